@@ -1,0 +1,45 @@
+# One library per layer. Sources are taken from the layer's own directory (and the
+# sub-directories named), so adding a unit needs no edit of the build files.
+
+function(zyl_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# zyl_add_layer(NAME dir... DEPENDS libs...)
+function(zyl_add_layer name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPENDS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.ui
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  zyl_warnings(${name})
+endfunction()
+
+# zyl_add_tests(NAME dir DEPENDS libs...): one test program of every *.cpp in dir.
+function(zyl_add_tests name dir)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} zyl_test_support)
+  zyl_warnings(${name})
+  # Discovery runs when the tests run, so the build never needs the database or a display.
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZYL_BUILD_DIR=${PROJECT_BINARY_DIR}"
+               TIMEOUT 300)
+endfunction()
