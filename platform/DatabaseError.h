@@ -1,0 +1,39 @@
+#pragma once
+// The error of every failed database call: the server's message (libpq's text when
+// the connection itself fails), the SQLSTATE, and the Oracle error number for the
+// states the program reacts to (23505 -> 1, 55P03 -> 54, 42703 -> 904, 42P01 -> 942,
+// 57014 -> 1013, P0002 -> 1403, P0003 -> 1422, anything else 0).
+
+#include "platform/Exception.h"
+
+typedef struct pg_result PGresult;
+typedef struct pg_conn PGconn;
+
+namespace platform {
+
+class DatabaseError : public Exception {
+public:
+    explicit DatabaseError(QString message, QString sqlState = {}, QString detail = {});
+
+    // The error of a failed result (message, state and detail taken from it).
+    static DatabaseError fromResult(const PGresult* result);
+    // The connection's current error text (lost or refused connection).
+    static DatabaseError fromConnection(const PGconn* connection);
+
+    const QString& sqlState() const { return sqlState_; }
+    const QString& detail() const { return detail_; }
+    int errorCode() const;
+    const char* className() const override { return "DatabaseError"; }
+
+    // The Oracle number of a SQLSTATE (0 for states without one).
+    static int oracleCodeOf(const QString& sqlState);
+
+private:
+    QString sqlState_;
+    QString detail_;
+};
+
+// The cancel error: a statement stopped by Session::breakExecution.
+constexpr int kCancelledErrorCode = 1013;
+
+} // namespace platform

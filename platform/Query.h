@@ -1,0 +1,75 @@
+#pragma once
+// A SQL statement with `:name` variables, run on a session; the stand-in for the
+// Oracle query component. A text whose first word is `begin` or `declare` is a
+// PL/pgSQL block: its variables are in/out, read back after it ran.
+
+#include "platform/FieldType.h"
+#include "platform/PgResult.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QList>
+
+namespace platform {
+
+class Session;
+
+class Query : public QObject {
+    Q_OBJECT
+public:
+    explicit Query(QObject* parent = nullptr);
+    ~Query() override;
+
+    void setSession(Session* session) { session_ = session; }
+    Session* session() const { return session_; }
+    void setSql(const QString& sql);
+    QString sql() const { return sql_; }
+
+    // Variable names ignore case and may be given with or without the colon.
+    void declareVariable(const QString& name, int variableType);
+    void setVariable(const QString& name, const QVariant& value);
+    QVariant getVariable(const QString& name) const;
+    void deleteVariables();
+    int variableCount() const { return int(variables_.size()); }
+    QString variableName(int index) const;
+    int variableType(int index) const;
+
+    void execute();
+    // Closes the result (the variables stay).
+    void close();
+
+    bool eof() const;
+    void next();
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    int fieldIndex(const QString& name) const;   // -1 when absent
+    QVariant field(int index) const;
+    QVariant field(const QString& name) const;   // raises for an unknown name
+    bool fieldIsNull(int index) const;
+    TFieldType fieldType(int index) const;
+    // NULL reads as "" and 0; a value that is no number raises EConvertError.
+    QString fieldAsString(int index) const;
+    long long fieldAsInteger(int index) const;
+    double fieldAsFloat(int index) const;
+
+    // Rows changed by the statement, or the rows a select returned.
+    int rowsProcessed() const { return rowsProcessed_; }
+
+private:
+    struct Variable { QString name; int type; QVariant value; };
+    int findVariable(const QString& name) const;
+    int requireVariable(const QString& name) const;
+    void checkField(int index) const;
+    void executeStatement();
+    void executeBlock();
+
+    Session* session_ = nullptr;
+    QString sql_;
+    QList<Variable> variables_;
+    PgResult result_;
+    int row_ = 0;
+    int rowsProcessed_ = 0;
+};
+
+} // namespace platform

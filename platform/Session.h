@@ -1,0 +1,152 @@
+#pragma once
+// One connection to the database, the program's stand-in for an Oracle session.
+//
+// It keeps the Oracle behaviour the rest of the program is written against:
+// - an implicit transaction: a transaction block opens before the first statement
+//   and stays open until commit() or rollback();
+// - statement-level rollback: every statement runs under an internal savepoint, so a
+//   failed statement undoes only itself and the transaction stays usable;
+// - inTransaction() answers "changes are pending", not "a block is open";
+// - current schema, enabled roles, application name and language survive rollback()
+//   and rollbackToSavepoint(), as session settings do in Oracle;
+// - breakExecution() cancels the running statement from any thread without waiting;
+// - every call serialises on the session's own lock, so threads may share a session.
+
+#include "platform/BoundValue.h"
+#include "platform/PgResult.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_cancel PGcancel;
+
+namespace platform {
+
+class DataSet;
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(QObject* parent = nullptr);
+    ~Session() override;   // logs off (rolling back) first
+
+    // --- logon ---
+    void setLogonUsername(const QString& v) { logonUsername_ = v; }
+    QString logonUsername() const { return logonUsername_; }
+    void setLogonPassword(const QString& v) { logonPassword_ = v; }
+    QString logonPassword() const { return logonPassword_; }
+    // A service name of the service file, or a libpq conninfo when it contains "=".
+    void setLogonDatabase(const QString& v) { logonDatabase_ = v; }
+    QString logonDatabase() const { return logonDatabase_; }
+
+    // Handlers, assignable and copyable (a clone copies them): before and after a
+    // logon, and after every change of the connected state.
+    std::function<void(Session*)> beforeLogOn;
+    std::function<void(Session*)> afterLogOn;
+    std::function<void(Session*)> onChange;
+
+    void logOn();    // raises DatabaseError with the server's (or libpq's) message
+    void logOff();   // rolls back pending work first
+    void setConnected(bool connected);
+    bool isConnected() const;
+    // Whether the server still answers; never reconnects, never raises.
+    bool checkConnection();
+    // The server process id of this connection (0 when not connected).
+    int backendPid() const { return backendPid_; }
+
+    // --- transactions ---
+    void commit();
+    void rollback();
+    // Savepoint names are identifiers; anything else raises Exception.
+    void savepoint(const QString& name);
+    void rollbackToSavepoint(const QString& name);
+    bool inTransaction();
+
+    // Cancels the running statement (it fails with error code 1013). Thread-safe,
+    // takes no lock; does nothing when no statement runs.
+    void breakExecution();
+
+    // Writes the cached updates of the datasets under a savepoint; with commit on,
+    // commits them. Defined with the dataset.
+    void applyUpdates(const QList<DataSet*>& dataSets, bool commit);
+
+    // Kept for the callers that set it; every session serialises its calls anyway.
+    void setThreadSafe(bool v) { threadSafe_ = v; }
+    bool threadSafe() const { return threadSafe_; }
+
+    // Shows the busy cursor while a statement runs on the GUI thread.
+    void setSqlWaitCursor(bool v) { sqlWaitCursor_ = v; }
+    bool sqlWaitCursor() const { return sqlWaitCursor_; }
+
+    // --- the low-level entry of queries, datasets and packages ---
+    // Runs one statement with `$1..$n` parameters inside the implicit transaction,
+    // guarded by a statement savepoint. "commit", "rollback [to [savepoint] x]" and
+    // "savepoint x" given as text go to the methods above.
+    PgResult execute(const QString& sql, const QList<BoundValue>& params = {});
+    // Several statements in one text (no parameters), guarded as one; the result of
+    // the last.
+    PgResult executeScript(const QString& script);
+    // Runs without opening the implicit transaction (cursor fetches after commit);
+    // inside an open transaction it is still guarded, since a failure there would
+    // otherwise abort the user's work.
+    PgResult executeUnguarded(const QString& sql, const QList<BoundValue>& params = {});
+    // Runs each statement at top level, outside any transaction block (for blocks
+    // that commit themselves). Refused while changes are pending; an open block
+    // without changes is ended first. Returns the last statement's result.
+    PgResult executeAtTopLevel(const QStringList& statements);
+
+    // The only quoting functions: a literal or identifier escaped by libpq.
+    QString quoteLiteral(const QString& text);
+    QString quoteIdentifier(const QString& name);
+
+    // The session's lock, for callers that must keep several calls together
+    // (recursive: the calls above take it again).
+    std::recursive_mutex& mutex() { return mutex_; }
+
+private:
+    struct SavepointMark { QString name; long long effectiveChanges; };
+    class Running;
+
+    void requireConnection() const;
+    void openBlockIfNone();
+    bool blockOpen() const;
+    PgResult run(const QString& sql, const QList<BoundValue>& params, bool forceParams);
+    PgResult runGuarded(const std::function<PgResult()>& statement);
+    PgResult exec(const QString& sql);
+    long long changeCounter();
+    long long effectiveChanges() const { return counter_ - discount_; }
+    bool routeTransactionStatement(const QString& sql);
+    QStringList settingsSnapshot();
+    void restoreSettings(const QStringList& snapshot);
+    void endBlock(const char* command);
+    void closeConnection();
+    void setCancel(PGcancel* cancel);
+
+    QString logonUsername_;
+    QString logonPassword_;
+    QString logonDatabase_;
+    bool threadSafe_ = false;
+    bool sqlWaitCursor_ = false;
+    int backendPid_ = 0;
+
+    PGconn* conn_ = nullptr;
+    std::recursive_mutex mutex_;
+    std::mutex cancelMutex_;          // guards cancel_ only; breakExecution never waits on mutex_
+    PGcancel* cancel_ = nullptr;
+    std::atomic<bool> running_{false};
+
+    // Rows changed in the open block as the server counts them, and how many of them
+    // were undone by savepoint rollbacks (the server keeps counting those).
+    long long counter_ = 0;
+    long long discount_ = 0;
+    QList<SavepointMark> savepoints_;
+};
+
+} // namespace platform
