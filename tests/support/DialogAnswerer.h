@@ -1,0 +1,49 @@
+#pragma once
+// Answering dialogs in tests. Boxes of the program go through the message hook
+// (MessageRecorder, answerNextMessage); other modal dialogs are answered by clicking
+// one of their buttons from the event loop (clickInNextModal).
+
+#include "foundation/ZylMessage.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Installs the message hook for its lifetime: records every request and answers it
+// with the next queued button caption, or with the request's default button.
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    // Queues the caption ("&" ignored) of the button that answers the next box.
+    void answerNext(const QString& buttonCaption);
+    const QList<ZylMessageRequest>& messages() const { return messages_; }
+    // Texts of the recorded boxes, in order.
+    QStringList texts() const;
+
+private:
+    int answer(const ZylMessageRequest& request);
+
+    ZylMessageHook previous_;
+    QStringList answers_;
+    QList<ZylMessageRequest> messages_;
+};
+
+// Answers only the next box with the button of that caption, then restores the hook.
+void answerNextMessage(const QString& buttonCaption);
+
+// The index of the button with that caption ("&" ignored); a test failure and the
+// cancel index when there is none.
+int buttonIndex(const ZylMessageRequest& request, const QString& buttonCaption);
+
+// Clicks, once a modal widget with such a button shows up, the button whose text ("&"
+// ignored) matches. Fails the test and closes the modal widget when none appears
+// within the time-out, so a test never hangs.
+void clickInNextModal(const QString& buttonText, int timeoutMs = 10000);
+
+} // namespace testsupport
