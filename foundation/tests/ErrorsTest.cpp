@@ -1,5 +1,6 @@
 #include "foundation/ZYL_Errors.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "foundation/ZylMessage.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,0 +1,54 @@
+#include "foundation/L1Utils.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+
+namespace {
+
+QMutex parametersLock;
+QStringList& setParameters() {
+    static QStringList parameters;
+    return parameters;
+}
+
+// A parameter that names a switch. On this system "/" is also the root of every
+// absolute path, so a parameter holding a further "/" is a path, not a switch.
+bool isSwitch(const QString& parameter, const TCharSet& switchChars) {
+    if (parameter.isEmpty() || !switchChars.contains(parameter[0]))
+        return false;
+    return !(parameter[0] == QLatin1Char('/') && parameter.indexOf(QLatin1Char('/'), 1) >= 0);
+}
+
+} // namespace
+
+void SetCommandLineParameters(const QStringList& parameters) {
+    QMutexLocker lock(&parametersLock);
+    setParameters() = parameters;
+}
+
+QStringList CommandLineParameters() {
+    {
+        QMutexLocker lock(&parametersLock);
+        if (!setParameters().isEmpty())
+            return setParameters();
+    }
+    return QCoreApplication::arguments();
+}
+
+QString GetCommandLineValue(const QString& name, const TCharSet& switchChars, bool ignoreCase) {
+    const QString wanted = ignoreCase ? name.toUpper() : name;
+    const QStringList parameters = CommandLineParameters();
+    QString switchName;
+    for (int i = 0; i + 1 < parameters.size(); ++i) {
+        if (isSwitch(parameters[i], switchChars)) {
+            switchName = parameters[i].mid(1);
+            if (ignoreCase)
+                switchName = switchName.toUpper();
+        }
+        const QString& next = parameters[i + 1];
+        // The first match wins; a switch followed by another switch has no value.
+        if (switchName == wanted && !isSwitch(next, switchChars))
+            return next;
+    }
+    return {};
+}
