@@ -3,18 +3,26 @@
 // `R` the function or procedure `P.R`; an owner prefix ("OWNER.P") is dropped.
 // Arguments go as bound values; the server converts them to the routine's types.
 
+#include <QHash>
 #include <QObject>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <initializer_list>
 
 namespace platform {
 
 class Session;
 
-using NamedArgs = QList<QPair<QString, QVariant>>;
+// Arguments by name: {{"a", 1}, {"b", "x"}} calls P.R(a => 1, b => 'x').
+struct NamedArgs {
+    NamedArgs() = default;
+    NamedArgs(std::initializer_list<QPair<QString, QVariant>> list) : items(list) {}
+    void append(const QString& name, const QVariant& value) { items.append({name, value}); }
+    QList<QPair<QString, QVariant>> items;
+};
 
 class Package : public QObject {
     Q_OBJECT
@@ -48,6 +56,7 @@ private:
 
     Session* session_ = nullptr;
     QString packageName_;
+    QHash<QString, bool> kinds_;   // routine -> is a procedure
 };
 
 } // namespace platform

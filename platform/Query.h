@@ -3,6 +3,7 @@
 // Oracle query component. A text whose first word is `begin` or `declare` is a
 // PL/pgSQL block: its variables are in/out, read back after it ran.
 
+#include "platform/BindVariable.h"
 #include "platform/FieldType.h"
 #include "platform/PgResult.h"
 
@@ -57,8 +58,6 @@ public:
     int rowsProcessed() const { return rowsProcessed_; }
 
 private:
-    struct Variable { QString name; int type; QVariant value; };
-    int findVariable(const QString& name) const;
     int requireVariable(const QString& name) const;
     void checkField(int index) const;
     void executeStatement();
@@ -66,7 +65,7 @@ private:
 
     Session* session_ = nullptr;
     QString sql_;
-    QList<Variable> variables_;
+    QList<BindVariable> variables_;
     PgResult result_;
     int row_ = 0;
     int rowsProcessed_ = 0;

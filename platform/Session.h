@@ -117,10 +117,10 @@ private:
     void requireConnection() const;
     void openBlockIfNone();
     bool blockOpen() const;
-    PgResult run(const QString& sql, const QList<BoundValue>& params, bool forceParams);
+    PgResult run(const QString& sql, const QList<BoundValue>& params, bool insideSavepoint);
     PgResult runGuarded(const std::function<PgResult()>& statement);
     PgResult exec(const QString& sql);
-    long long changeCounter();
+    void takeCounter(const PgResult& result);
     long long effectiveChanges() const { return counter_ - discount_; }
     bool routeTransactionStatement(const QString& sql);
     QStringList settingsSnapshot();
@@ -142,8 +142,9 @@ private:
     PGcancel* cancel_ = nullptr;
     std::atomic<bool> running_{false};
 
-    // Rows changed in the open block as the server counts them, and how many of them
-    // were undone by savepoint rollbacks (the server keeps counting those).
+    // The server's count of changed rows, and how much of it is not pending work of
+    // the open block: its value when the block began plus what savepoint rollbacks
+    // undid (the server keeps counting those).
     long long counter_ = 0;
     long long discount_ = 0;
     QList<SavepointMark> savepoints_;

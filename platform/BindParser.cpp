@@ -1,0 +1,146 @@
+#include "platform/BindParser.h"
+
+#include <QList>
+
+namespace platform {
+
+namespace {
+
+bool isIdentifierStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isIdentifierChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool isVariableChar(QChar c) { return isIdentifierChar(c) || c == u'#'; }
+
+// Marks which characters are SQL code, as opposed to string literals, quoted
+// identifiers, comments and dollar-quoted bodies.
+QList<bool> codeMask(const QString& sql) {
+    const int n = int(sql.size());
+    QList<bool> code(n, true);
+    auto skipTo = [&](int from, int to) {
+        for (int k = from; k < to && k < n; ++k) code[k] = false;
+    };
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        if (c == u'\'') {
+            const bool escapes = i > 0 && (sql[i - 1] == u'e' || sql[i - 1] == u'E')
+                                 && (i < 2 || !isIdentifierChar(sql[i - 2]));
+            int j = i + 1;
+            while (j < n) {
+                if (escapes && sql[j] == u'\\') { j += 2; continue; }
+                if (sql[j] == u'\'') {
+                    if (j + 1 < n && sql[j + 1] == u'\'') { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            skipTo(i, j + 1);
+            i = j + 1;
+        } else if (c == u'"') {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == u'"') {
+                    if (j + 1 < n && sql[j + 1] == u'"') { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            skipTo(i, j + 1);
+            i = j + 1;
+        } else if (c == u'-' && next == u'-') {
+            int j = i;
+            while (j < n && sql[j] != u'\n') ++j;
+            skipTo(i, j);
+            i = j;
+        } else if (c == u'/' && next == u'*') {
+            int depth = 1, j = i + 2;
+            while (j < n && depth > 0) {
+                if (sql[j] == u'/' && j + 1 < n && sql[j + 1] == u'*') { ++depth; j += 2; }
+                else if (sql[j] == u'*' && j + 1 < n && sql[j + 1] == u'/') { --depth; j += 2; }
+                else ++j;
+            }
+            skipTo(i, j);
+            i = j;
+        } else if (c == u'$' && (i == 0 || !isIdentifierChar(sql[i - 1]))) {
+            int j = i + 1;
+            if (j < n && isIdentifierStart(sql[j]))
+                while (j < n && isIdentifierChar(sql[j]) && sql[j] != u'$') ++j;
+            if (j < n && sql[j] == u'$') {
+                const QString tag = sql.mid(i, j - i + 1);
+                const qsizetype end = sql.indexOf(tag, j + 1);
+                const int stop = end < 0 ? n : int(end + tag.size());
+                skipTo(i, stop);
+                i = stop;
+            } else {
+                ++i;   // a positional parameter such as $1
+            }
+        } else {
+            ++i;
+        }
+    }
+    return code;
+}
+
+} // namespace
+
+QList<BindReference> findBindVariables(const QString& sql) {
+    const QList<bool> code = codeMask(sql);
+    const int n = int(sql.size());
+    QList<BindReference> refs;
+    int i = 0;
+    while (i < n) {
+        if (!code[i] || sql[i] != u':') { ++i; continue; }
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        if (next == u':' || next == u'=') { i += 2; continue; }
+        if (!isIdentifierStart(next) || !code[i + 1]) { ++i; continue; }
+        int j = i + 1;
+        while (j < n && code[j] && isVariableChar(sql[j])) ++j;
+        refs.append({sql.mid(i + 1, j - i - 1), i, j - i});
+        i = j;
+    }
+    return refs;
+}
+
+namespace {
+
+// Calls `visit` with each word of the code, in order, until it answers false.
+template <class F>
+void forEachWord(const QString& sql, F visit) {
+    const QList<bool> code = codeMask(sql);
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        if (!code[i] || !isIdentifierStart(sql[i])) { ++i; continue; }
+        // A variable (":x") or a qualified part ("a.x") is not a word of its own.
+        const QChar before = i > 0 ? sql[i - 1] : QChar(u' ');
+        const bool partOfName = before == u':' || before == u'.' || isVariableChar(before);
+        int j = i;
+        while (j < n && code[j] && isVariableChar(sql[j])) ++j;
+        if (!partOfName && !visit(QStringView(sql).mid(i, j - i))) return;
+        i = j;
+    }
+}
+
+} // namespace
+
+QString firstWord(const QString& sql) {
+    const QList<bool> code = codeMask(sql);
+    for (int i = 0; i < sql.size(); ++i) {
+        if (!code[i] || sql[i].isSpace()) continue;
+        int j = i;
+        while (j < sql.size() && code[j] && isIdentifierChar(sql[j])) ++j;
+        return sql.mid(i, j - i).toLower();
+    }
+    return {};
+}
+
+bool containsWord(const QString& sql, const QString& word) {
+    bool found = false;
+    forEachWord(sql, [&](QStringView w) {
+        found = w.compare(word, Qt::CaseInsensitive) == 0;
+        return !found;
+    });
+    return found;
+}
+
+} // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/Query.h"
+
+#include "platform/BindParser.h"
+#include "platform/Exception.h"
+#include "platform/PlsqlBlock.h"
+#include "platform/Session.h"
+#include "platform/VariantConvert.h"
+
+namespace platform {
+
+Query::Query(QObject* parent) : QObject(parent) {}
+
+Query::~Query() = default;
+
+void Query::setSql(const QString& sql) {
+    sql_ = sql;
+    close();
+}
+
+// ---------------------------------------------------------------- variables
+
+void Query::declareVariable(const QString& name, int variableType) {
+    const QString bare = name.startsWith(u':') ? name.mid(1) : name;
+    const int existing = findBindVariable(variables_, bare);
+    if (existing >= 0) variables_[existing].type = variableType;
+    else variables_.append({bare, variableType, {}});
+}
+
+int Query::requireVariable(const QString& name) const {
+    const int i = findBindVariable(variables_, name);
+    if (i < 0) throw Exception(QStringLiteral("Variabelen %1 er ikke deklarert").arg(name));
+    return i;
+}
+
+void Query::setVariable(const QString& name, const QVariant& value) { variables_[requireVariable(name)].value = value; }
+
+QVariant Query::getVariable(const QString& name) const { return variables_[requireVariable(name)].value; }
+
+void Query::deleteVariables() { variables_.clear(); }
+
+QString Query::variableName(int index) const { return variables_.at(index).name; }
+
+int Query::variableType(int index) const { return variables_.at(index).type; }
+
+// ---------------------------------------------------------------- running
+
+void Query::execute() {
+    if (!session_) throw EAssertionFailed(QStringLiteral("Spørringen har ingen sesjon"));
+    close();
+    if (isPlsqlBlock(sql_)) executeBlock();
+    else executeStatement();
+}
+
+void Query::executeStatement() {
+    // Each distinct name becomes one `$n`, numbered in order of first use.
+    const QList<BindReference> refs = findBindVariables(sql_);
+    QList<int> order;
+    QList<BoundValue> params;
+    for (const BindReference& r : refs) {
+        const int v = findBindVariable(variables_, r.name);
+        if (v < 0) throw Exception(QStringLiteral("Variabelen :%1 er ikke deklarert").arg(r.name));
+        if (!order.contains(v)) {
+            order.append(v);
+            params.append({variables_[v].value, variables_[v].type});
+        }
+    }
+    const QString sql = replaceBindVariables(sql_, refs, [&](const QString& name) {
+        return QStringLiteral("$%1").arg(order.indexOf(findBindVariable(variables_, name)) + 1);
+    });
+    result_ = session_->execute(sql, params);
+    rowsProcessed_ = result_.affectedRows();
+}
+
+void Query::executeBlock() {
+    runPlsqlBlock(*session_, sql_, variables_);
+    rowsProcessed_ = 0;
+}
+
+void Query::close() {
+    result_ = PgResult();
+    row_ = 0;
+    rowsProcessed_ = 0;
+}
+
+// ---------------------------------------------------------------- fields
+
+bool Query::eof() const { return row_ >= result_.rowCount(); }
+
+void Query::next() {
+    if (!eof()) ++row_;
+}
+
+int Query::fieldCount() const { return result_.columnCount(); }
+
+void Query::checkField(int index) const {
+    if (index < 0 || index >= result_.columnCount())
+        throw Exception(QStringLiteral("Feltindeks utenfor gyldig område: %1").arg(index));
+    if (eof()) throw Exception(QStringLiteral("Spørringen står ikke på en rad"));
+}
+
+QString Query::fieldName(int index) const {
+    if (index < 0 || index >= result_.columnCount())
+        throw Exception(QStringLiteral("Feltindeks utenfor gyldig område: %1").arg(index));
+    return result_.columnName(index);
+}
+
+int Query::fieldIndex(const QString& name) const { return result_.columnIndex(name); }
+
+QVariant Query::field(int index) const {
+    checkField(index);
+    return result_.value(row_, index);
+}
+
+QVariant Query::field(const QString& name) const {
+    const int index = fieldIndex(name);
+    if (index < 0) throw Exception(QStringLiteral("Feltet %1 finnes ikke").arg(name));
+    return field(index);
+}
+
+bool Query::fieldIsNull(int index) const {
+    checkField(index);
+    return result_.valueIsNull(row_, index);
+}
+
+TFieldType Query::fieldType(int index) const {
+    fieldName(index);   // range check
+    return result_.columnType(index);
+}
+
+QString Query::fieldAsString(int index) const { return variantAsString(field(index)); }
+
+long long Query::fieldAsInteger(int index) const { return variantAsInteger(field(index)); }
+
+double Query::fieldAsFloat(int index) const { return variantAsFloat(field(index)); }
+
+} // namespace platform

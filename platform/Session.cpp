@@ -1,0 +1,444 @@
+#include "platform/Session.h"
+
+#include "platform/BindParser.h"
+#include "platform/DatabaseError.h"
+#include "platform/PgConnect.h"
+#include "platform/ValueEncoding.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QThread>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The rows inserted, updated or deleted, as the server counts them: in functions too,
+// rows undone by a savepoint rollback included, and rows of earlier transactions not
+// yet reported to the statistics. Prepared once per connection (planning the view
+// costs more than running it); the second form skips the count while the
+// transaction has written nothing and answers NULL.
+const char kPrepareCounters[] =
+    "prepare zyl_changed_rows as "
+    "select coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) from pg_stat_xact_user_tables; "
+    "prepare zyl_changed_rows_if_written as "
+    "select case when pg_current_xact_id_if_assigned() is null then null else "
+    "(select coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) from pg_stat_xact_user_tables) end";
+const char kCounterQuery[] = "execute zyl_changed_rows";
+const char kCounterIfWrittenQuery[] = "execute zyl_changed_rows_if_written";
+
+// The session settings that survive a rollback, as Oracle session settings do.
+const char* const kKeptSettings[] = {"search_path", "zyl.enabled_roles", "application_name", "zyl.nls_language"};
+
+bool succeeded(const PGresult* r) {
+    const ExecStatusType s = PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+}
+
+void ignoreNotice(void*, const char*) {}
+
+// The busy cursor, shown only on the GUI thread and stacked by Qt.
+class WaitCursor {
+public:
+    explicit WaitCursor(bool wanted)
+        : shown_(wanted && qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                 && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        if (shown_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor() {
+        if (shown_) QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool shown_;
+};
+
+QString checkedSavepointName(const QString& name) {
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!identifier.match(name).hasMatch())
+        throw Exception(QStringLiteral("Ugyldig navn på lagringspunkt: \"%1\"").arg(name));
+    return name.toLower();
+}
+
+} // namespace
+
+// Marks the time a user statement runs, the only time a cancel may be sent.
+class Session::Running {
+public:
+    explicit Running(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
+    ~Running() { flag_ = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    std::atomic<bool>& flag_;
+};
+
+Session::Session(QObject* parent) : QObject(parent) {}
+
+Session::~Session() {
+    std::lock_guard lock(mutex_);
+    closeConnection();
+}
+
+// ---------------------------------------------------------------- logon
+
+void Session::logOn() {
+    std::lock_guard lock(mutex_);
+    if (conn_) return;
+    if (beforeLogOn) beforeLogOn(this);
+    conn_ = openConnection(logonUsername_, logonPassword_, logonDatabase_);
+    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+    PQsetClientEncoding(conn_, "UTF8");
+    backendPid_ = PQbackendPID(conn_);
+    setCancel(PQgetCancel(conn_));
+    try {
+        exec(QString::fromLatin1(kPrepareCounters));
+    } catch (...) {
+        closeConnection();
+        throw;
+    }
+    if (afterLogOn) afterLogOn(this);
+    if (onChange) onChange(this);
+}
+
+void Session::logOff() {
+    std::lock_guard lock(mutex_);
+    if (!conn_) return;
+    closeConnection();
+    if (onChange) onChange(this);
+}
+
+void Session::closeConnection() {
+    if (!conn_) return;
+    // The server would roll back too; saying so ends the work at once.
+    if (PQstatus(conn_) == CONNECTION_OK && blockOpen()) PQclear(PQexec(conn_, "rollback"));
+    setCancel(nullptr);
+    PQfinish(conn_);
+    conn_ = nullptr;
+    backendPid_ = 0;
+    counter_ = discount_ = 0;
+    savepoints_.clear();
+}
+
+void Session::setConnected(bool connected) {
+    if (connected) logOn();
+    else logOff();
+}
+
+bool Session::isConnected() const { return conn_ != nullptr; }
+
+bool Session::checkConnection() {
+    std::lock_guard lock(mutex_);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
+    PGresult* r = PQexec(conn_, "select 1");
+    const bool ok = r && PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+    return ok && PQstatus(conn_) == CONNECTION_OK;
+}
+
+void Session::setCancel(PGcancel* cancel) {
+    std::lock_guard lock(cancelMutex_);
+    if (cancel_) PQfreeCancel(cancel_);
+    cancel_ = cancel;
+}
+
+void Session::breakExecution() {
+    if (!running_) return;
+    std::lock_guard lock(cancelMutex_);
+    if (!cancel_) return;
+    char error[256];
+    PQcancel(cancel_, error, sizeof error);
+}
+
+void Session::requireConnection() const {
+    if (!conn_) throw DatabaseError(QStringLiteral("Ikke logget på databasen"), QStringLiteral("08003"));
+    if (PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+}
+
+bool Session::blockOpen() const { return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+
+// ---------------------------------------------------------------- running statements
+
+PgResult Session::exec(const QString& sql) {
+    PgResult r(PQexec(conn_, sql.toUtf8().constData()));
+    if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+    if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
+    return r;
+}
+
+// Until the transaction writes, the count stays where the block began.
+void Session::takeCounter(const PgResult& r) {
+    if (!r.valueIsNull(0, 0)) counter_ = r.value(0, 0).toLongLong();
+}
+
+void Session::openBlockIfNone() {
+    if (blockOpen()) return;
+    // The server's counts may still hold earlier transactions' rows that it has not
+    // yet reported, so the count at the start is the zero point.
+    counter_ = discount_ = exec(QStringLiteral("begin; ") + QLatin1String(kCounterQuery)).value(0, 0).toLongLong();
+    savepoints_.clear();
+}
+
+// Sends one statement. Untyped parameters the server cannot place ("select :x",
+// ":x is null") are sent again as text.
+PgResult Session::run(const QString& sql, const QList<BoundValue>& params, bool insideSavepoint) {
+    std::vector<EncodedValue> encoded;
+    encoded.reserve(size_t(params.size()));
+    for (const BoundValue& p : params) encoded.push_back(encodeValue(p));
+    const QByteArray text = sql.toUtf8();
+    auto send = [&](bool untypedAsText) {
+        const size_t n = encoded.size();
+        std::vector<Oid> types(n);
+        std::vector<const char*> values(n);
+        std::vector<int> lengths(n), formats(n);
+        for (size_t i = 0; i < n; ++i) {
+            const EncodedValue& e = encoded[i];
+            types[i] = e.type == 0 && untypedAsText ? 25 : e.type;
+            values[i] = e.isNull ? nullptr : e.bytes.constData();
+            lengths[i] = int(e.bytes.size());
+            formats[i] = e.binary ? 1 : 0;
+        }
+        Running running(running_);
+        return PgResult(PQexecParams(conn_, text.constData(), int(n), types.data(), values.data(),
+                                     lengths.data(), formats.data(), 0));
+    };
+    PgResult r = send(false);
+    const bool hasUntyped = std::any_of(encoded.begin(), encoded.end(), [](const EncodedValue& e) { return e.type == 0; });
+    if (!r.isNull() && hasUntyped && QByteArray(PQresultErrorField(r.raw(), PG_DIAG_SQLSTATE)) == "42P18") {
+        if (insideSavepoint) exec(QStringLiteral("rollback to savepoint zyl_statement"));
+        r = send(true);
+    }
+    return r;
+}
+
+PgResult Session::runGuarded(const std::function<PgResult()>& statement) {
+    openBlockIfNone();
+    exec(QStringLiteral("savepoint zyl_statement"));
+    const long long before = effectiveChanges();
+    PgResult r;
+    try {
+        r = statement();
+    } catch (...) {   // a value that could not be bound: nothing ran
+        exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+        throw;
+    }
+    if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+    if (succeeded(r.raw())) {
+        PgResult released(PQexec(conn_, (QStringLiteral("release savepoint zyl_statement; ")
+                                         + QLatin1String(kCounterIfWrittenQuery)).toUtf8().constData()));
+        if (!released.isNull() && PQresultStatus(released.raw()) == PGRES_TUPLES_OK) {
+            takeCounter(released);
+            return r;
+        }
+        r = std::move(released);   // a cancel that came late: the statement is undone below
+        if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+    }
+    const DatabaseError error = DatabaseError::fromResult(r.raw());
+    takeCounter(exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement; ")
+                     + QLatin1String(kCounterIfWrittenQuery)));
+    discount_ = counter_ - before;
+    throw error;
+}
+
+PgResult Session::execute(const QString& sql, const QList<BoundValue>& params) {
+    std::lock_guard lock(mutex_);
+    requireConnection();
+    if (routeTransactionStatement(sql)) return {};
+    WaitCursor cursor(sqlWaitCursor_);
+    return runGuarded([&] { return run(sql, params, true); });
+}
+
+PgResult Session::executeScript(const QString& script) {
+    std::lock_guard lock(mutex_);
+    requireConnection();
+    WaitCursor cursor(sqlWaitCursor_);
+    const QByteArray text = script.toUtf8();
+    return runGuarded([&] {
+        Running running(running_);
+        return PgResult(PQexec(conn_, text.constData()));
+    });
+}
+
+PgResult Session::executeUnguarded(const QString& sql, const QList<BoundValue>& params) {
+    std::lock_guard lock(mutex_);
+    requireConnection();
+    if (blockOpen()) return runGuarded([&] { return run(sql, params, true); });
+    PgResult r = run(sql, params, false);
+    if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+    if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
+    return r;
+}
+
+PgResult Session::executeAtTopLevel(const QStringList& statements) {
+    std::lock_guard lock(mutex_);
+    requireConnection();
+    if (inTransaction())
+        throw Exception(QStringLiteral("Kan ikke kjøre en blokk som selv gjør commit mens sesjonen har "
+                                       "endringer som ikke er lagret"));
+    if (blockOpen()) endBlock("commit");
+    WaitCursor cursor(sqlWaitCursor_);
+    PgResult last;
+    for (const QString& statement : statements) {
+        {
+            Running running(running_);
+            last = PgResult(PQexec(conn_, statement.toUtf8().constData()));
+        }
+        if (last.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+        if (!succeeded(last.raw())) {
+            const DatabaseError error = DatabaseError::fromResult(last.raw());
+            if (blockOpen()) PQclear(PQexec(conn_, "rollback"));
+            throw error;
+        }
+    }
+    return last;
+}
+
+// Transaction control written as SQL text must reach the session's own bookkeeping
+// (and must not run inside a statement savepoint).
+bool Session::routeTransactionStatement(const QString& sql) {
+    const QString word = firstWord(sql);
+    if (word != u"commit" && word != u"rollback" && word != u"savepoint") return false;
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*(commit|rollback|savepoint)(?:\\s+work)?(?:\\s+(to)(?:\\s+savepoint)?)?"
+                       "(?:\\s+([A-Za-z_][A-Za-z0-9_]*))?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = shape.match(sql);
+    if (!m.hasMatch()) return false;
+    const QString command = m.captured(1).toLower();
+    const QString name = m.captured(3);
+    if (command == u"commit" && name.isEmpty()) commit();
+    else if (command == u"savepoint" && !name.isEmpty()) savepoint(name);
+    else if (command == u"rollback" && m.captured(2).isEmpty() && name.isEmpty()) rollback();
+    else if (command == u"rollback" && !name.isEmpty()) rollbackToSavepoint(name);
+    else return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- transactions
+
+void Session::endBlock(const char* command) {
+    counter_ = discount_ = 0;
+    savepoints_.clear();
+    exec(QString::fromLatin1(command));
+}
+
+void Session::commit() {
+    std::lock_guard lock(mutex_);
+    if (!conn_) return;
+    requireConnection();
+    if (!blockOpen()) return;
+    endBlock("commit");
+}
+
+void Session::rollback() {
+    std::lock_guard lock(mutex_);
+    if (!conn_) return;
+    requireConnection();
+    if (!blockOpen()) return;
+    const QStringList kept = settingsSnapshot();
+    endBlock("rollback");
+    restoreSettings(kept);
+}
+
+void Session::savepoint(const QString& name) {
+    const QString id = checkedSavepointName(name);
+    std::lock_guard lock(mutex_);
+    requireConnection();
+    openBlockIfNone();
+    exec(QStringLiteral("savepoint ") + quoteIdentifier(id));
+    savepoints_.append({id, effectiveChanges()});
+}
+
+void Session::rollbackToSavepoint(const QString& name) {
+    const QString id = checkedSavepointName(name);
+    std::lock_guard lock(mutex_);
+    requireConnection();
+    const QStringList kept = settingsSnapshot();
+    openBlockIfNone();
+    // Guarded like any statement: an unknown name must not abort the transaction.
+    exec(QStringLiteral("savepoint zyl_statement"));
+    PgResult r(PQexec(conn_, (QStringLiteral("rollback to savepoint ") + quoteIdentifier(id)).toUtf8().constData()));
+    if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+    if (!succeeded(r.raw())) {
+        const DatabaseError error = DatabaseError::fromResult(r.raw());
+        exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+        throw error;
+    }
+    takeCounter(exec(QString::fromLatin1(kCounterIfWrittenQuery)));
+    for (qsizetype i = savepoints_.size() - 1; i >= 0; --i) {
+        if (savepoints_[i].name != id) continue;
+        discount_ = counter_ - savepoints_[i].effectiveChanges;
+        savepoints_.resize(i + 1);
+        break;
+    }
+    restoreSettings(kept);
+}
+
+bool Session::inTransaction() {
+    std::lock_guard lock(mutex_);
+    if (!conn_) return false;
+    requireConnection();
+    if (!blockOpen()) return false;
+    takeCounter(exec(QString::fromLatin1(kCounterIfWrittenQuery)));
+    return effectiveChanges() > 0;
+}
+
+QStringList Session::settingsSnapshot() {
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return {};
+    QString sql = QStringLiteral("select ");
+    for (const char* name : kKeptSettings)
+        sql += QStringLiteral("current_setting('%1', true), ").arg(QLatin1String(name));
+    sql.chop(2);
+    const PgResult r = exec(sql);
+    QStringList values;
+    for (int c = 0; c < r.columnCount(); ++c)
+        values.append(r.valueIsNull(0, c) ? QString() : r.text(0, c));
+    return values;
+}
+
+void Session::restoreSettings(const QStringList& snapshot) {
+    QStringList calls;
+    QList<BoundValue> params;
+    for (qsizetype i = 0; i < snapshot.size(); ++i) {
+        if (snapshot[i].isNull()) continue;
+        params.append({snapshot[i], otString});
+        calls.append(QStringLiteral("set_config('%1', $%2::text, false)")
+                         .arg(QLatin1String(kKeptSettings[i])).arg(params.size()));
+    }
+    if (calls.isEmpty()) return;
+    PgResult r = run(QStringLiteral("select ") + calls.join(u", "), params, false);
+    if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+    if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
+}
+
+// ---------------------------------------------------------------- quoting
+
+QString Session::quoteLiteral(const QString& text) {
+    std::lock_guard lock(mutex_);
+    requireConnection();
+    const QByteArray utf8 = text.toUtf8();
+    char* quoted = PQescapeLiteral(conn_, utf8.constData(), size_t(utf8.size()));
+    if (!quoted) throw DatabaseError::fromConnection(conn_);
+    const QString out = QString::fromUtf8(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
+QString Session::quoteIdentifier(const QString& name) {
+    std::lock_guard lock(mutex_);
+    requireConnection();
+    const QByteArray utf8 = name.toUtf8();
+    char* quoted = PQescapeIdentifier(conn_, utf8.constData(), size_t(utf8.size()));
+    if (!quoted) throw DatabaseError::fromConnection(conn_);
+    const QString out = QString::fromUtf8(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
+} // namespace platform

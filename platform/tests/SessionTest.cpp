@@ -1,0 +1,282 @@
+// The session against the real server: logon, the implicit transaction with
+// statement-level rollback, pending changes, savepoints, settings that outlive a
+// rollback, cancel from another thread, shared use by two threads, a lost connection.
+#include "AccessTestSession.h"
+
+#include "platform/DatabaseError.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace platform;
+using accesstest::connectedSession;
+using accesstest::selectValue;
+
+namespace {
+
+class SessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto s = connectedSession();
+        s->execute(QStringLiteral("drop table if exists %1").arg(table()));
+        s->execute(QStringLiteral("drop sequence if exists %1").arg(sequence()));
+        s->execute(QStringLiteral("create table %1 (id integer primary key, note text)").arg(table()));
+        s->execute(QStringLiteral("create sequence %1").arg(sequence()));
+        s->commit();
+    }
+    static void TearDownTestSuite() {
+        auto s = connectedSession();
+        s->execute(QStringLiteral("drop table if exists %1").arg(table()));
+        s->execute(QStringLiteral("drop sequence if exists %1").arg(sequence()));
+        s->commit();
+    }
+    void SetUp() override {
+        session = connectedSession();
+        session->execute(QStringLiteral("delete from %1").arg(table()));
+        session->commit();
+    }
+    static QString table() { return QStringLiteral("demo.") + testsupport::uniqueName(QStringLiteral("acc_session")); }
+    static QString sequence() { return QStringLiteral("demo.") + testsupport::uniqueName(QStringLiteral("acc_session_seq")); }
+
+    void insert(int id) {
+        session->execute(QStringLiteral("insert into %1 (id) values ($1)").arg(table()), {{id, otInteger}});
+    }
+    // Rows as a second session sees them (committed only).
+    long long committedRows() {
+        auto other = connectedSession();
+        return selectValue(*other, QStringLiteral("select count(*) from %1").arg(table())).toLongLong();
+    }
+
+    std::unique_ptr<Session> session;
+};
+
+TEST_F(SessionTest, WrongPasswordFailsWithTheServersMessageAndTheRightOneConnects) {
+    auto s = accesstest::newSession(QStringLiteral("wrong"));
+    try {
+        s->logOn();
+        FAIL() << "logged on with a wrong password";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(u"password authentication failed for user \"demo\"")) << e.what();
+    }
+    EXPECT_FALSE(s->isConnected());
+
+    int afterLogOnCalls = 0;
+    s->afterLogOn = [&](Session* sender) { EXPECT_EQ(sender, s.get()); ++afterLogOnCalls; };
+    s->setLogonPassword(QStringLiteral("demo"));
+    s->logOn();
+    EXPECT_TRUE(s->isConnected());
+    EXPECT_EQ(afterLogOnCalls, 1);
+    EXPECT_EQ(selectValue(*s, QStringLiteral("select pg_backend_pid()")).toInt(), s->backendPid());
+    EXPECT_EQ(selectValue(*s, QStringLiteral("select session_user")).toString(), QStringLiteral("demo"));
+}
+
+TEST_F(SessionTest, AFailedStatementUndoesOnlyItself) {
+    insert(1);
+    try {
+        insert(1);
+        FAIL() << "duplicate accepted";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.errorCode(), 1);
+        EXPECT_EQ(e.sqlState(), QStringLiteral("23505"));
+    }
+    insert(2);
+    session->commit();
+    EXPECT_EQ(committedRows(), 2);
+}
+
+TEST_F(SessionTest, ErrorsCarryTheOracleCodeAndLeaveTheTransactionUsable) {
+    insert(1);
+    auto locker = connectedSession();
+    locker->execute(QStringLiteral("insert into %1 (id) values (50)").arg(table()));
+    locker->commit();
+    locker->execute(QStringLiteral("select * from %1 where id = 50 for update").arg(table()));
+
+    const struct { const char* label; QString sql; int code; } cases[] = {
+        {"duplicate", QStringLiteral("insert into %1 (id) values (1)").arg(table()), 1},
+        {"missing table", QStringLiteral("select * from no_such_table_here"), 942},
+        {"missing column", QStringLiteral("select no_such_column from %1").arg(table()), 904},
+        {"no row", QStringLiteral("do $$ declare n int; begin select id into strict n from %1 where id < 0; end $$").arg(table()), 1403},
+        {"two rows", QStringLiteral("do $$ declare n int; begin select 1 into strict n from generate_series(1, 2); end $$"), 1422},
+        {"row locked", QStringLiteral("select * from %1 where id = 50 for update nowait").arg(table()), 54},
+        {"other error", QStringLiteral("select 1 / 0"), 0},
+    };
+    for (const auto& c : cases) {
+        try {
+            session->execute(c.sql);
+            ADD_FAILURE() << c.label << ": no error";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.errorCode(), c.code) << c.label << ": " << e.what();
+            EXPECT_FALSE(e.message().isEmpty()) << c.label;
+        }
+    }
+    EXPECT_EQ(selectValue(*session, QStringLiteral("select count(*) from %1 where id = 1").arg(table())).toInt(), 1);
+    EXPECT_TRUE(session->inTransaction());
+}
+
+struct PendingCase {
+    const char* label;
+    QStringList statements;   // "%T" is the table, "%S" the sequence
+    bool pending;
+};
+
+TEST_F(SessionTest, InTransactionMeansChangesArePending) {
+    const PendingCase cases[] = {
+        {"nothing ran", {}, false},
+        {"select", {"select count(*) from %T"}, false},
+        {"nextval", {"select nextval('%S')"}, false},
+        {"session setting", {"select set_config('zyl.probe', 'x', false)"}, false},
+        {"insert", {"insert into %T (id) values (1)"}, true},
+        {"insert then commit", {"insert into %T (id) values (99)", "commit"}, false},
+        {"insert then rollback", {"insert into %T (id) values (1)", "rollback"}, false},
+        {"failed insert only", {"insert into %T (id) select 7 union all select 7"}, false},
+        {"update of no row", {"update %T set note = 'x' where id = -1"}, false},
+        {"insert, savepoint, insert, back to it", {"insert into %T (id) values (1)", "savepoint a", "insert into %T (id) values (2)", "rollback to savepoint a"}, true},
+        {"savepoint, insert, back to it", {"savepoint a", "insert into %T (id) values (1)", "insert into %T (id) values (2)", "rollback to a"}, false},
+    };
+    for (const PendingCase& c : cases) {
+        session->rollback();
+        for (QString sql : c.statements) {
+            sql.replace(QStringLiteral("%T"), table()).replace(QStringLiteral("%S"), sequence());
+            try {
+                session->execute(sql);
+            } catch (const DatabaseError&) {   // the failing case fails on purpose
+            }
+        }
+        EXPECT_EQ(session->inTransaction(), c.pending) << c.label;
+        session->rollback();
+    }
+}
+
+TEST_F(SessionTest, RollbackToSavepointKeepsEarlierWork) {
+    insert(1);
+    session->savepoint(QStringLiteral("TDlgStep"));
+    insert(2);
+    insert(3);
+    session->rollbackToSavepoint(QStringLiteral("tdlgstep"));
+    insert(4);
+    session->commit();
+    auto other = connectedSession();
+    EXPECT_EQ(selectValue(*other, QStringLiteral("select string_agg(id::text, ',' order by id) from %1").arg(table())).toString(),
+              QStringLiteral("1,4"));
+
+    for (const char* bad : {"a b", "x;drop table t", "", "1abc", "\"q\""})
+        EXPECT_THROW(session->savepoint(QString::fromUtf8(bad)), Exception) << bad;
+    insert(5);
+    EXPECT_THROW(session->rollbackToSavepoint(QStringLiteral("never_set")), DatabaseError);
+    EXPECT_TRUE(session->inTransaction());   // the failed rollback-to undid nothing
+}
+
+TEST_F(SessionTest, SessionSettingsSurviveRollbacks) {
+    const struct { const char* setting; const char* value; } settings[] = {
+        {"search_path", "public, oracle"},
+        {"zyl.enabled_roles", "developer"},
+        {"application_name", "Zylvard - Proeve"},
+        {"zyl.nls_language", "NORWEGIAN"},
+    };
+    for (bool toSavepoint : {false, true}) {
+        for (const auto& s : settings) {
+            if (toSavepoint) session->savepoint(QStringLiteral("before_setting"));
+            session->execute(QStringLiteral("select set_config($1, $2, false)"),
+                             {{QString::fromUtf8(s.setting), otString}, {QString::fromUtf8(s.value), otString}});
+            insert(1);
+            if (toSavepoint) session->rollbackToSavepoint(QStringLiteral("before_setting"));
+            else session->rollback();
+            EXPECT_EQ(session->execute(QStringLiteral("select current_setting($1)"), {{QString::fromUtf8(s.setting), otString}})
+                          .value(0, 0).toString(),
+                      QString::fromUtf8(s.value))
+                << s.setting << (toSavepoint ? " (savepoint)" : " (rollback)");
+            EXPECT_FALSE(session->inTransaction()) << s.setting;
+        }
+        session->execute(QStringLiteral("select set_config('search_path', '\"$user\", zyl_metadata, public, oracle', false)"));
+        session->commit();
+    }
+}
+
+TEST_F(SessionTest, BreakExecutionFromAnotherThreadCancelsAndTheTransactionGoesOn) {
+    insert(1);
+    std::atomic<bool> done{false};
+    int code = -1;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread worker([&] {
+        try {
+            session->execute(QStringLiteral("select pg_sleep(30)"));
+        } catch (const DatabaseError& e) {
+            code = e.errorCode();
+        }
+        done = true;
+    });
+    while (!done && timer.elapsed() < 15000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        session->breakExecution();
+    }
+    worker.join();
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_EQ(code, kCancelledErrorCode);
+    EXPECT_TRUE(session->inTransaction());
+    insert(2);
+    session->commit();
+    EXPECT_EQ(committedRows(), 2);
+    session->breakExecution();   // nothing runs: no effect
+    EXPECT_EQ(selectValue(*session, QStringLiteral("select 1")).toInt(), 1);
+}
+
+TEST_F(SessionTest, TwoThreadsShareOneSession) {
+    auto work = [&](int base, bool& allRight) {
+        allRight = true;
+        for (int i = 0; i < 40; ++i) {
+            Query q;
+            q.setSession(session.get());
+            q.setSql(QStringLiteral("select :n * 2"));
+            q.declareVariable(QStringLiteral("n"), otInteger);
+            q.setVariable(QStringLiteral("n"), base + i);
+            q.execute();
+            allRight = allRight && q.fieldAsInteger(0) == 2 * (base + i);
+            insert(base + i);
+        }
+    };
+    bool first = false, second = false;
+    std::thread a([&] { work(1000, first); });
+    std::thread b([&] { work(2000, second); });
+    a.join();
+    b.join();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(selectValue(*session, QStringLiteral("select count(*) from %1").arg(table())).toInt(), 80);
+}
+
+TEST_F(SessionTest, ALostConnectionMakesEveryCallRaise) {
+    insert(1);
+    auto killer = connectedSession();
+    killer->execute(QStringLiteral("select pg_terminate_backend($1)"), {{session->backendPid(), otInteger}});
+    for (int i = 0; i < 50 && session->checkConnection(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(session->checkConnection());
+    EXPECT_TRUE(killer->checkConnection());
+    const std::function<void()> calls[] = {
+        [&] { session->execute(QStringLiteral("select 1")); },
+        [&] { session->commit(); },
+        [&] { session->rollback(); },
+        [&] { session->inTransaction(); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "a call on a lost connection did not raise";
+        } catch (const DatabaseError& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    }
+    session->logOff();
+    EXPECT_FALSE(session->isConnected());
+}
+
+TEST_F(SessionTest, DisconnectRollsBack) {
+    insert(1);
+    session->logOff();
+    EXPECT_EQ(committedRows(), 0);
+    EXPECT_NO_THROW(session->commit());   // nothing open
+}
+
+} // namespace
