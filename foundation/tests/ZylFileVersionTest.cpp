@@ -12,6 +12,23 @@
 namespace {
 
 const QString fixture = QStringLiteral(ZYL_VERSION_FIXTURE);
+// Spelt in two pieces, like the reader does, so this program carries no false record.
+const QByteArray magic = QByteArray("zYlVeRsIo") + "NrEcOrD";
+
+QByteArray fixtureBytes() {
+    QFile file(fixture);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_GE(bytes.indexOf(magic), 0);
+    return bytes;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+}
 
 TEST(ZylFileVersion, ModuleBuiltWithARecordTellsItsVersionAndKeys) {
     EXPECT_EQ(VersionNumberToString(GetFileVersionNumber(fixture)), "1.2.3.4");
@@ -41,24 +58,14 @@ TEST(ZylFileVersion, ReaderFindsItsProgramsRecordNotItsSearchConstant) {
 
 TEST(ZylFileVersion, FilesWithoutRecord) {
     QTemporaryDir dir;
-    QFile plain(dir.filePath("plain.txt"));
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.write("no record here\n");
-    plain.close();
-
-    // A chance match of the magic with broken structure, ahead of nothing valid.
-    QFile original(fixture);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray fixtureBytes = original.readAll();
-    const QByteArray magic = QByteArray("zYlVeRsIo") + "NrEcOrD";
-    const qsizetype at = fixtureBytes.indexOf(magic);
-    ASSERT_GE(at, 0);
-    QFile decoy(dir.filePath("decoy.bin"));
-    ASSERT_TRUE(decoy.open(QIODevice::WriteOnly));
-    decoy.write(fixtureBytes.left(at + magic.size() + 2 + 8));   // cut inside the record
-    decoy.close();
-
-    for (const QString& name : {plain.fileName(), decoy.fileName(), dir.filePath("missing.so")}) {
+    const QByteArray bytes = fixtureBytes();
+    const QStringList names{
+        writeFile(dir, "plain.txt", "no record here\n"),
+        // The magic and the start of a record, cut off inside it.
+        writeFile(dir, "cut.bin", bytes.left(bytes.indexOf(magic) + magic.size() + 2 + 8)),
+        dir.filePath("missing.so"),
+    };
+    for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(GetFileVersionNumber(name), -1);
         QStringList lines;
@@ -68,11 +75,6 @@ TEST(ZylFileVersion, FilesWithoutRecord) {
 }
 
 TEST(ZylFileVersion, BrokenCopyAheadOfTheRecordIsSkipped) {
-    QFile original(fixture);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    QByteArray bytes = original.readAll();
-    const QByteArray magic = QByteArray("zYlVeRsIo") + "NrEcOrD";
-    ASSERT_GE(bytes.indexOf(magic), 0);
     // Magic and version 9.9.9.9, then key entries that make no sense: a reader that
     // trusted the magic alone would answer 9.9.9.9.
     QByteArray decoy = magic + QByteArray("\x01\x00", 2);
@@ -80,11 +82,8 @@ TEST(ZylFileVersion, BrokenCopyAheadOfTheRecordIsSkipped) {
         decoy += QByteArray("\x09\x00", 2);
     decoy += QByteArray(40, '\xFF');
     QTemporaryDir dir;
-    QFile file(dir.filePath("two.bin"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(decoy + bytes);
-    file.close();
-    EXPECT_EQ(VersionNumberToString(GetFileVersionNumber(file.fileName())), "1.2.3.4");
+    const QString name = writeFile(dir, "two.bin", decoy + fixtureBytes());
+    EXPECT_EQ(VersionNumberToString(GetFileVersionNumber(name)), "1.2.3.4");
 }
 
 TEST(ZylFileVersion, VersionNumberToStringTakesFourUnsignedParts) {
