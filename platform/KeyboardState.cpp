@@ -1,0 +1,25 @@
+#include "platform/KeyboardState.h"
+
+#include <QGuiApplication>
+#include <utility>
+
+namespace platform {
+
+namespace {
+KeyboardModifiersSource& installedSource() {
+    static KeyboardModifiersSource source;
+    return source;
+}
+} // namespace
+
+Qt::KeyboardModifiers currentKeyboardModifiers() {
+    if (const auto& source = installedSource())
+        return source();
+    return QGuiApplication::queryKeyboardModifiers();
+}
+
+KeyboardModifiersSource setKeyboardModifiersSource(KeyboardModifiersSource source) {
+    return std::exchange(installedSource(), std::move(source));
+}
+
+} // namespace platform

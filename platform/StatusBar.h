@@ -1,0 +1,36 @@
+#pragma once
+// A status bar with two faces: one simple text across the whole bar, or a row of
+// panels (labels of fixed width). The simple-panel switch chooses which shows.
+
+#include <QList>
+#include <QStatusBar>
+
+class QLabel;
+
+namespace platform {
+
+class StatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget* parent = nullptr);
+
+    bool simplePanel() const { return simplePanel_; }
+    void setSimplePanel(bool on);
+
+    QString simpleText() const;
+    void setSimpleText(const QString& text);
+
+    // Appends a panel of the given width; the last one may be given stretch.
+    QLabel* addPanel(int width, bool stretch = false);
+    int panelCount() const { return int(panels_.size()); }
+    QLabel* panel(int index) const { return panels_.at(index); }
+
+private:
+    void showFace();
+
+    QLabel* simple_;
+    QList<QLabel*> panels_;
+    bool simplePanel_ = false;
+};
+
+} // namespace platform

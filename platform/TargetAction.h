@@ -1,0 +1,29 @@
+#pragma once
+// An action that decides for itself whether it can act on the focused widget. The
+// focus widget is offered as the target: `HandlesTarget` says whether the action
+// applies, `UpdateTarget` sets its enabled state, `ExecuteTarget` does the work.
+// The enabled state follows the focus, so a disabled action leaves its shortcut
+// to the focused widget (an Alt+Down meant for a combo box is not swallowed).
+
+#include <QAction>
+
+namespace platform {
+
+class TargetAction : public QAction {
+    Q_OBJECT
+public:
+    explicit TargetAction(QObject* parent = nullptr);
+
+    virtual bool HandlesTarget(QObject* target);
+    virtual void UpdateTarget(QObject* target);
+    virtual void ExecuteTarget(QObject* target);
+
+    // Recomputes the enabled state for the widget that has the focus now; called on
+    // every focus change, and by owners whose targets change under a steady focus.
+    void updateForFocus();
+
+private:
+    void executeForFocus();
+};
+
+} // namespace platform

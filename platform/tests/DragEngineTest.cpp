@@ -1,0 +1,135 @@
+// The in-process drag engine driven step by step: which widget is offered each
+// drag-over, in what order targets hear enter, move, leave and drop, the cursor
+// after each move, and how the source hears the end.
+#include "platform/DragControlObject.h"
+#include "platform/DragEngine.h"
+#include "platform/DragEvents.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::DragState;
+
+// Records what one widget hears; answers drag-overs when it is a target.
+class Listener : public QObject {
+public:
+    enum Kind { NoHandler, Accepts, Refuses };
+    Listener(QWidget* widget, QString name, Kind kind, QStringList* log)
+        : QObject(widget), name_(std::move(name)), kind_(kind), log_(log) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == platform::DragOverEvent::eventType() && kind_ != NoHandler) {
+            auto* over = static_cast<platform::DragOverEvent*>(event);
+            static const char* states[] = {"enter", "move", "leave"};
+            log_->append(name_ + ":" + states[int(over->state())]);
+            over->setDropAccepted(kind_ == Accepts);
+            return true;
+        }
+        if (event->type() == platform::DragDropEvent::eventType()) {
+            const QPoint p = static_cast<platform::DragDropEvent*>(event)->pos();
+            log_->append(QStringLiteral("%1:drop@%2,%3").arg(name_).arg(p.x()).arg(p.y()));
+            return true;
+        }
+        if (event->type() == platform::DragEndEvent::eventType()) {
+            QObject* target = static_cast<platform::DragEndEvent*>(event)->target();
+            log_->append("end:" + (target ? target->objectName() : QStringLiteral("none")));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QString name_;
+    Kind kind_;
+    QStringList* log_;
+};
+
+struct DragCase {
+    const char* name;
+    QStringList steps;  // "a", "a.child", "b", "plain", "nowhere", "drop", "cancel", "esc"
+    QStringList expected;
+};
+
+class DragEngineTest : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(DragEngineTest, TargetsAndSourceHearTheDragInOrder) {
+    QStringList log;
+    QWidget window;
+    auto* source = new QWidget(&window);
+    auto* a = new QWidget(&window);
+    auto* aChild = new QWidget(a);
+    auto* b = new QWidget(&window);
+    auto* plain = new QWidget(&window);
+    a->setObjectName("a");
+    b->setObjectName("b");
+    aChild->move(10, 10);
+    new Listener(source, "source", Listener::NoHandler, &log);
+    new Listener(a, "a", Listener::Accepts, &log);
+    new Listener(b, "b", Listener::Refuses, &log);
+    const QMap<QString, QWidget*> places{{"a", a}, {"a.child", aChild}, {"b", b}, {"plain", plain}};
+
+    platform::DragControlObject drag(source);
+    platform::DragEngine engine;
+    engine.start(&drag);
+    for (const QString& step : GetParam().steps) {
+        if (step == "drop") {
+            engine.drop();
+        } else if (step == "cancel") {
+            engine.cancel();
+        } else if (step == "esc") {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(source, &escape);
+        } else {
+            engine.moveTo(places.value(step), QPoint(5, 5));
+            log.append(engine.cursor().shape() == Qt::DragMoveCursor ? "cursor:drag" : "cursor:nodrop");
+        }
+    }
+    EXPECT_EQ(log.join(" ").toStdString(), GetParam().expected.join(" ").toStdString());
+    EXPECT_FALSE(engine.isDragging());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DragEngineTest,
+    ::testing::Values(
+        DragCase{"DropOnChildGoesToAcceptingParent",
+                 {"a.child", "drop"},
+                 {"a:enter", "a:move", "cursor:drag", "a:drop@15,15", "end:a"}},
+        DragCase{"MovesWithinTargetAreMovesOnly",
+                 {"a", "a.child", "drop"},
+                 {"a:enter", "a:move", "cursor:drag", "a:move", "cursor:drag", "a:drop@15,15", "end:a"}},
+        DragCase{"RefusingTargetTakesNoDrop",
+                 {"a", "b", "drop"},
+                 {"a:enter", "a:move", "cursor:drag", "a:leave", "b:enter", "b:move", "cursor:nodrop",
+                  "b:leave", "end:none"}},
+        DragCase{"LeavingForAPlaceWithoutHandler",
+                 {"a", "plain", "drop"},
+                 {"a:enter", "a:move", "cursor:drag", "a:leave", "cursor:nodrop", "end:none"}},
+        DragCase{"OutsideOurWindows", {"nowhere", "drop"}, {"cursor:nodrop", "end:none"}},
+        DragCase{"CancelOverAcceptingTarget",
+                 {"a", "cancel"},
+                 {"a:enter", "a:move", "cursor:drag", "a:leave", "end:none"}},
+        DragCase{"EscapeCancels",
+                 {"a", "esc", "drop"},
+                 {"a:enter", "a:move", "cursor:drag", "a:leave", "end:none"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DragEngine, DragObjectGoneMidDragEndsQuietly) {
+    QWidget source;
+    auto* drag = new platform::DragControlObject(&source);
+    platform::DragEngine engine;
+    engine.start(drag);
+    delete drag;
+    engine.moveTo(&source, QPoint(1, 1));
+    EXPECT_FALSE(engine.isDragging());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
