@@ -1,0 +1,26 @@
+#pragma once
+// A list of same-sized images addressed by index, as list views, tree views and tool
+// buttons take their icons.
+
+#include <QIcon>
+#include <QImage>
+#include <QList>
+
+class TImageList {
+public:
+    TImageList(int width, int height) : width_(width), height_(height) {}
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Count() const { return int(images_.size()); }
+    // Appends the image, scaled to the list's size when it has another; returns its index.
+    int Add(const QImage& image);
+    // The image at index (an index out of range is an assertion failure).
+    QImage Image(int index) const;
+    QIcon Icon(int index) const;
+
+private:
+    int width_;
+    int height_;
+    QList<QImage> images_;
+};
