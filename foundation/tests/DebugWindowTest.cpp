@@ -1,0 +1,160 @@
+// The trace client against a trace server of the test's own, run on its own thread
+// so the client's synchronous version question is answered.
+#include "foundation/L1DebugWindow.h"
+#include "platform/TraceProtocol.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMutex>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+
+namespace {
+
+namespace trace = platform::trace;
+
+// Records what arrives and answers the version question with the given number.
+class RecordingServer {
+public:
+    explicit RecordingServer(int version)
+        : name_(QStringLiteral("zyl-trace-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial)) {
+        server_ = new QLocalServer;
+        server_->moveToThread(&thread_);
+        QObject::connect(&thread_, &QThread::finished, server_, &QObject::deleteLater);
+        QObject::connect(server_, &QLocalServer::newConnection, server_, [this, version] {
+            QLocalSocket* socket = server_->nextPendingConnection();
+            socket_ = socket;
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, version] {
+                while (const auto message = trace::readMessage(*socket)) {
+                    record(message->method + "|" + message->text);
+                    if (message->method == trace::kVersionQuery)
+                        socket->write(trace::encodeAnswer(version));
+                }
+            });
+        });
+        thread_.start();
+        QMetaObject::invokeMethod(server_, [this] { server_->listen(name_); }, Qt::BlockingQueuedConnection);
+    }
+    ~RecordingServer() {
+        thread_.quit();
+        thread_.wait();
+    }
+
+    const QString& name() const { return name_; }
+
+    // What arrived once `count` messages did (or what there is after waiting).
+    QStringList received(int count) {
+        for (int i = 0; i < 300; ++i) {
+            {
+                QMutexLocker lock(&mutex_);
+                if (messages_.size() >= count)
+                    return messages_;
+            }
+            QThread::msleep(10);
+        }
+        QMutexLocker lock(&mutex_);
+        return messages_;
+    }
+
+    void dropConnection() {
+        QMetaObject::invokeMethod(server_, [this] {
+            if (socket_)
+                socket_->abort();
+            server_->close();
+        }, Qt::BlockingQueuedConnection);
+    }
+
+private:
+    void record(const QString& line) {
+        QMutexLocker lock(&mutex_);
+        messages_.append(line);
+    }
+
+    static inline std::atomic<int> serial{0};
+    QString name_;
+    QThread thread_;
+    QLocalServer* server_;
+    QLocalSocket* socket_ = nullptr;
+    QMutex mutex_;
+    QStringList messages_;
+};
+
+std::string joined(const QStringList& lines) { return lines.join(" / ").toStdString(); }
+
+class DisplayName {
+public:
+    explicit DisplayName(const QString& name) : previous_(QGuiApplication::applicationDisplayName()) {
+        QGuiApplication::setApplicationDisplayName(name);
+    }
+    ~DisplayName() { QGuiApplication::setApplicationDisplayName(previous_); }
+
+private:
+    QString previous_;
+};
+
+TEST(DebugWindow, WithoutListenerEveryCallReturnsAtOnce) {
+    TL1DebugWindow client(QStringLiteral("zyl-trace-test-nobody-%1").arg(QCoreApplication::applicationPid()));
+    EXPECT_FALSE(client.Active());
+    client.Print("x");
+    client.Warning("x");
+    client.xBegin("x");
+    client.xEnd("x");
+    EXPECT_EQ(client.GetMajorVersion(), 0);
+}
+
+TEST(DebugWindow, OldWindowGetsTheVersionWarningThenNothing) {
+    RecordingServer server(1);
+    TL1DebugWindow client(server.name());
+    EXPECT_FALSE(client.Active());
+    client.Print("later");
+    const QString text = "This version requires major version 2 of DebugWindow (or newer version).";
+    EXPECT_EQ(joined(server.received(4)),
+              joined({"Print|Service running...", "GetMajorVersionNr|", "Print|" + text,
+                      "Warning|" + text + "   [Application unspecified]"}));
+}
+
+TEST(DebugWindow, TracesLinesWarningsBlocksUnlessSuspended) {
+    DisplayName title("Tolvek");
+    RecordingServer server(2);
+    TL1DebugWindow client(server.name());
+    ASSERT_TRUE(client.Active());
+    EXPECT_EQ(client.ApplicationName(), "Tolvek");
+    client.xBegin("Laster");
+    client.Warning("Pass på");
+    client.Suspend();
+    client.Suspend();
+    client.Print("skjult 1");
+    client.Resume();
+    client.Print("skjult 2");
+    client.Resume();
+    client.Resume();  // one too many: must not let a later Suspend go unheeded
+    client.Suspend();
+    client.Print("skjult 3");
+    client.Resume();
+    client.xEnd("Laster");
+    EXPECT_EQ(joined(server.received(5)),
+              joined({"Print|Service running...", "GetMajorVersionNr|", "xBegin|Laster",
+                      "Warning|Pass på   [Tolvek]", "xEnd|Laster"}));
+}
+
+TEST(DebugWindow, WindowClosedMidSessionEndsTracingQuietly) {
+    RecordingServer server(2);
+    TL1DebugWindow client(server.name());
+    ASSERT_TRUE(client.Active());
+    server.dropConnection();
+    EXPECT_NO_THROW({
+        for (int i = 0; i < 3; ++i) {
+            client.xBegin("blokk");
+            client.Print("linje");
+            client.xEnd("blokk");
+        }
+    });
+    EXPECT_EQ(client.GetMajorVersion(), 0);
+}
+
+} // namespace
