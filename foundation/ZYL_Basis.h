@@ -5,6 +5,15 @@
 
 #include "foundation/ZylInterface.h"
 
+// The small core interfaces and the objects behind the simplest of them.
+#include "foundation/ZylControlDisabler.h"
+#include "foundation/ZylDragControlObject.h"
+#include "foundation/ZylObjectViewer.h"
+#include "foundation/ZylObjectViewerAction.h"
+#include "foundation/ZylObjectViewerArgument.h"
+#include "foundation/ZylProperties.h"
+#include "foundation/ZylWait.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
