@@ -26,6 +26,10 @@ QStringList splitNames(const QString& names) {
 
 Event::Event(QObject* parent) : QObject(parent), wake_(std::make_unique<WakePipe>()) {}
 
+void Event::setSession(Session* session) { session_ = session; }
+
+Session* Event::session() const { return session_; }
+
 Event::~Event() {
     stop();
     joinListener();

@@ -41,8 +41,8 @@ public:
     ~Event() override;   // stops and closes the connection
 
     // The settings below take effect at the next start().
-    void setSession(Session* session) { session_ = session; }
-    Session* session() const { return session_; }
+    void setSession(Session* session);
+    Session* session() const;
     void setKind(Kind kind) { kind_ = kind; }
     Kind kind() const { return kind_; }
     // Names joined by ";" (blanks around them ignored).

@@ -19,6 +19,10 @@ void appendNew(QStringList& list, const QString& item) {
 
 LogonDialog::LogonDialog(QObject* parent) : QObject(parent) {}
 
+void LogonDialog::setSession(Session* session) { session_ = session; }
+
+Session* LogonDialog::session() const { return session_; }
+
 bool LogonDialog::execute() {
     if (!session_)
         throw Exception(QStringLiteral("Påloggingsdialogen har ingen sesjon"));

@@ -30,8 +30,8 @@ public:
 
     explicit LogonDialog(QObject* parent = nullptr);
 
-    void setSession(Session* session) { session_ = session; }
-    Session* session() const { return session_; }
+    void setSession(Session* session);
+    Session* session() const;
     void setOptions(Options options) { options_ = options; }
     Options options() const { return options_; }
     // A registry-style key ("Software\ZYL\LogonHistory"); backslashes become groups.
