@@ -1,5 +1,7 @@
 #include "foundation/ZylDragDetect.h"
 
+#include "foundation/L1DebugWindow.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
@@ -22,10 +24,12 @@ public:
         connect(window_, &QObject::destroyed, &loop_, [this] { finish(false); });
         qApp->installEventFilter(this);
         window_->grabMouse();
+        L1DebugWindow().Print(QStringLiteral("DragDetectPlus start"));
         loop_.exec();
         qApp->removeEventFilter(this);
         if (window_)
             window_->releaseMouse();
+        L1DebugWindow().Print(QStringLiteral("DragDetectPlus end"));
         return result_;
     }
 

@@ -1,5 +1,6 @@
 #include "foundation/ZylGraphics.h"
 
+#include "foundation/L1DebugWindow.h"
 #include "foundation/ZYL_Errors.h"
 
 #include <QImage>
@@ -42,6 +43,7 @@ int hexDigit(QChar c) {
 } // namespace
 
 void BitmapFromHex(const QString& hex, QImage& bitmap) {
+    L1DebugWindow().Print(hex);
     QByteArray bytes;
     bytes.reserve(hex.size() / 2);
     for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
