@@ -128,6 +128,13 @@ public:
     ZYL_INTERFACE_ID("{3C0D7A52-6B1E-4F0A-9E37-2A5D81C4B6F0}")
 };
 
+// The store of the field layouts of the result grids; its operations come with the
+// field layouts.
+class IZylMetaData_FieldLayoutManager : public virtual zyl::IUnknown {
+public:
+    ZYL_INTERFACE_ID("{A624C993-7CCA-11D4-87DE-00500440EA8A}")
+};
+
 // Declared for viewers that pick objects; nothing implements it.
 class IZYLObjectSelector : public virtual zyl::IUnknown {
 public:

@@ -1,0 +1,18 @@
+#pragma once
+// Reading the columns of the metadata queries' current row, with the metadata's rules
+// for NULL: Oracle does not tell NULL from '', so both read as empty text or 0.
+
+#include <QString>
+
+namespace platform {
+class DataSet;
+}
+
+namespace metadatacolumns {
+
+QString text(platform::DataSet* dataset, const char* column);
+// 0 (or the default) for NULL.
+int integer(platform::DataSet* dataset, const char* column, int defaultValue = 0);
+bool isEmpty(platform::DataSet* dataset, const char* column);
+
+} // namespace metadatacolumns

@@ -1,0 +1,92 @@
+// Field metadata: ids and names from the build, the rest loaded per table on first use.
+#include "MetaDataTestSupport.h"
+
+namespace {
+
+class MetaDataField : public metatest::SessionTest {
+protected:
+    void SetUp() override
+    {
+        logOn();
+        build(1);
+    }
+
+    QList<int> loadedTables()
+    {
+        QList<int> loaded;
+        for (int i = 0; i < metaData->GetTableCount(); ++i)
+            if (metaData->GetTable(i)->FieldsLoaded())
+                loaded << metaData->GetTable(i)->TableID();
+        return loaded;
+    }
+};
+
+TEST_F(MetaDataField, TheFirstAttributeAskedForLoadsTheFieldsOfThatTableOnly)
+{
+    TZylMetaData_Table* article = table(101);
+    QStringList names;
+    for (int i = 0; i < article->GetFieldCount(); ++i)
+        names << article->GetField(i)->Name();
+    // Stored order; the field without a sort number comes last.
+    EXPECT_EQ(names, (QStringList{"ARTIKKEL_ID", "OPPSLAG", "SORTFORM", "ARTIKKELTYPE", "ORDKLASSE_ID", "STATUS_ID",
+                                  "HOVUDARTIKKEL_ID", "OPPRETTA", "MERKNAD"}));
+    TZylMetaData_Field* headword = article->MustFindFieldByName("oppslag");
+    EXPECT_EQ(headword->FieldID(), 10102);
+    EXPECT_EQ(headword->Table(), article);
+    EXPECT_TRUE(loadedTables().isEmpty()) << "ids, names and tables load nothing";
+
+    EXPECT_EQ(headword->GetDisplayName(), "Oppslagsord");
+    EXPECT_EQ(loadedTables(), QList<int>{101});
+    EXPECT_EQ(headword->GetDataTypeName(), "VARCHAR2");
+    EXPECT_EQ(headword->GetFieldType(), platform::ftString);
+    EXPECT_EQ(headword->GetDataLength(), 1000);
+    EXPECT_TRUE(headword->GetMandatory());
+    EXPECT_TRUE(headword->GetIncludeInCopy());
+    EXPECT_EQ(headword->GetDefaultWidth(), 200);
+    EXPECT_TRUE(headword->HasDefaultWidth());
+    EXPECT_EQ(headword->GetShortDescription(), "Oppslagsordet slik det står i ordboka");
+    EXPECT_EQ(article->MustFindFieldByName("ORDKLASSE_ID")->GetPopupQuery(),
+              "select ordklasse_id as id, namn as tekst from zyl_demo_ordbok.ordklasse order by namn");
+    EXPECT_FALSE(article->MustFindFieldByName("MERKNAD")->HasDefaultWidth());
+    EXPECT_EQ(loadedTables(), QList<int>{101});
+}
+
+TEST_F(MetaDataField, AttributesReadFromTheFieldRows)
+{
+    struct Case {
+        int table;
+        const char* field;
+        const char* displayName;
+        platform::TFieldType type;
+        bool ignore;
+        TEditCharCase letterCase;
+        int searchKind;
+        int popupType;
+        const char* withSuffix;
+        int sortNo;
+    };
+    const Case cases[] = {
+        {101, "OPPSLAG", "Oppslagsord", platform::ftString, false, ecNormal, 1, 0, "Oppslagsord (%)", 2},
+        {101, "SORTFORM", "Sorteringsform", platform::ftString, true, ecNormal, 0, 0, "Sorteringsform (%)", 3},
+        {101, "ARTIKKELTYPE", "Artikkeltype", platform::ftString, false, ecLowerCase, 0, 2, "Artikkeltype (%)", 4},
+        {101, "ORDKLASSE_ID", "Ordklasse", platform::ftFloat, false, ecNormal, 0, 1, "Ordklasse", 5},
+        {101, "OPPRETTA", "Oppretta", platform::ftDate, false, ecNormal, 2, 0, "Oppretta", 8},
+        {101, "MERKNAD", "Merknad", platform::ftOraClob, false, ecNormal, 0, 0, "Merknad (K)", 0},
+        {104, "KODE", "Kode", platform::ftString, false, ecUpperCase, 0, 0, "Kode (%)", 2},
+        {108, "FAKSIMILE", "Faksimile", platform::ftOraBlob, false, ecNormal, 0, 0, "Faksimile", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        TZylMetaData_Field* field = table(c.table)->MustFindFieldByName(c.field);
+        EXPECT_EQ(field->GetDisplayName(), c.displayName);
+        EXPECT_EQ(field->GetFieldType(), c.type);
+        EXPECT_EQ(field->GetIgnore(), c.ignore);
+        EXPECT_EQ(field->GetLetterCase(), c.letterCase);
+        EXPECT_EQ(field->GetDefaultSearchKind(), c.searchKind);
+        EXPECT_EQ(field->GetPopupType(), c.popupType);
+        EXPECT_EQ(field->GetDisplayNameWithSuffix(), c.withSuffix);
+        EXPECT_EQ(field->GetSortNo(), c.sortNo);
+    }
+}
+
+} // namespace
