@@ -1,0 +1,43 @@
+#include "foundation/ZylIntegerConversion.h"
+
+#include "foundation/ZYL_Errors.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void notAnInteger(const QString& shown) {
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(shown));
+}
+
+bool inIntRange(long double v) {
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+} // namespace
+
+int ZylStrToInt(const QString& text) {
+    bool ok = false;
+    const long long v = text.trimmed().toLongLong(&ok);
+    if (!ok || !inIntRange(v))
+        notAnInteger(text);
+    return int(v);
+}
+
+int ZylVariantToInteger(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double v = value.toDouble();
+        if (!std::isfinite(v) || std::trunc(v) != v || !inIntRange(v))
+            notAnInteger(value.toString());
+        return int(v);
+    }
+    default:
+        // Integer types and texts alike: their text is checked digit by digit.
+        return ZylStrToInt(value.toString());
+    }
+}

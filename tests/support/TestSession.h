@@ -1,0 +1,20 @@
+#pragma once
+// Sessions of the access layer for tests, logged on to the test service.
+
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+class Session;
+}
+
+namespace testsupport {
+
+// The service the tests log on to (ZYL_TEST_SERVICE, else "zylvard").
+QString serviceName();
+
+// A new session logged on as user (password = user name, as the test roles have).
+std::unique_ptr<platform::Session> connectedSession(const QString& user = QStringLiteral("demo"));
+
+} // namespace testsupport
