@@ -1,6 +1,44 @@
-#include <QApplication>
+// The program's start-up, as one sequence; the finalization undoes it in reverse.
+#include "foundation/ZylScreenCursors.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Forms/ZYLF_FSplash.h"
+#include "shell/Units/ZYLF_UApplicationUnits.h"
+#include "shell/Units/ZYL_CursorsLoad.h"
+#include "shell/Units/ZylApplication.h"
+
+#include <utility>
+
+namespace {
+
+void startAndRun() {
+    // The splash shows before any database work, so the logon dialog appears over it.
+    ShowSplashScreen();
+    ZYLFdmMain = new TZYLFdmMain;
+    // A cancelled logon ends the program here, without a message.
+    if (ZYLFdmMain->Initialize(-1) == TZYLFdmMain::TInitializeResult::Halt)
+        return;
+    LoadZylCursors();
+    RunApplication(ZylProductName() + QStringLiteral(", Tolvek"));
+}
+
+void finalize() {
+    ZylClearScreenCursors();
+    delete std::exchange(ZYLFdmMain, nullptr);
+    FreeSplashScreen();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    ZylApplication app(argc, argv);
+    int exitCode = 0;
+    try {
+        startAndRun();
+    } catch (...) {
+        // Start-up failed outside any event handler: tell the user and end.
+        ZylHandleCurrentException();
+        exitCode = 1;
+    }
+    finalize();
+    return exitCode;
 }

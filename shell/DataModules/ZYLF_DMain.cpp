@@ -1,0 +1,137 @@
+#include "shell/DataModules/ZYLF_DMain.h"
+
+#include "foundation/L1Utils.h"
+#include "foundation/ZYL_DOABasis.h"
+#include "foundation/ZYL_Errors.h"
+#include "foundation/ZylIntegerConversion.h"
+#include "foundation/ZylMessage.h"
+#include "platform/Event.h"
+#include "platform/LogonDialog.h"
+#include "platform/Package.h"
+#include "platform/Query.h"
+#include "platform/Session.h"
+#include "shell/Units/ZylApplicationIdle.h"
+
+#include <QCoreApplication>
+
+using platform::Session;
+
+TZYLFdmMain* ZYLFdmMain = nullptr;
+
+QString ZylNlsLanguageOf(const QLocale& locale) {
+    switch (locale.language()) {
+    case QLocale::English: return QStringLiteral("ENGLISH");
+    case QLocale::NorwegianBokmal:
+    case QLocale::NorwegianNynorsk: return QStringLiteral("NORWEGIAN");
+    case QLocale::Swedish: return QStringLiteral("SWEDISH");
+    default: return {};
+    }
+}
+
+TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
+    mainSession = new Session(this);
+    mainSession->setObjectName(QStringLiteral("mainSession"));
+    mainSession->afterLogOn = [this](Session* sender) { mainSessionAfterLogOn(sender); };
+    mainSession->setSqlWaitCursor(true);
+    mainSession->setThreadSafe(true);
+
+    mainLogon = new platform::LogonDialog(this);
+    mainLogon->setObjectName(QStringLiteral("mainLogon"));
+    mainLogon->setSession(mainSession);
+    mainLogon->setOptions(platform::LogonDialog::AutoLogon | platform::LogonDialog::DatabaseField
+                          | platform::LogonDialog::DatabaseList | platform::LogonDialog::History);
+    mainLogon->setHistorySection(QStringLiteral("Software\\ZYL\\LogonHistory"));
+
+    PackageMetaData = new platform::Package(this);
+    PackageMetaData->setObjectName(QStringLiteral("PackageMetaData"));
+    PackageMetaData->setSession(mainSession);
+
+    listSession = new Session(this);
+    listSession->setObjectName(QStringLiteral("listSession"));
+    listSession->setSqlWaitCursor(true);
+    listSession->setThreadSafe(false);
+
+    // Configured for the post office; nothing starts it.
+    OracleEvent = new platform::Event(this);
+    OracleEvent->setObjectName(QStringLiteral("OracleEvent"));
+    OracleEvent->setSession(mainSession);
+    OracleEvent->setKind(platform::Event::Alert);
+    OracleEvent->setObjectNames(QStringLiteral("zyl_postoffice_alert"));
+
+    dbServices_ = zyl::Ref<IZylDBServices>(new TZYLDOADBServices(mainSession, false));
+    ZylSetApplicationOnIdle([this](bool& done) { ApplicationIdle(done); });
+}
+
+TZYLFdmMain::~TZYLFdmMain() {
+    ZylSetApplicationOnIdle({});
+    // The services go before the sessions they serve.
+    dbServices_.reset();
+}
+
+TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId) {
+    try {
+        SetLogonFromCommandLine(mainSession, QStringLiteral("u"), TCharSet("-/"), true);
+        if (!mainLogon->execute() || !mainSession->isConnected())
+            return TInitializeResult::Halt;
+
+        dbServices_->ExecSQL(QStringLiteral("select zyl_role_admin.enable_roles_for_meta_appl()"), true);
+
+        CloneOracleSession(mainSession, listSession);
+
+        const QString applicationId = GetCommandLineValue(QStringLiteral("a"), TCharSet("-/"), true);
+        ActivateMetaController(applicationId.isEmpty() ? defaultApplicationId : ZylStrToInt(applicationId));
+    } catch (const EAbort&) {
+        // The user gave up (the list session's retry dialog); the program runs on.
+    } catch (const Exception& e) {
+        ZylShowMessage(e.message());
+    }
+    return TInitializeResult::Continue;
+}
+
+void TZYLFdmMain::ActivateMetaController(int applicationId) {
+    activatedApplicationId_ = applicationId;
+}
+
+void TZYLFdmMain::mainSessionAfterLogOn(Session* sender) {
+    // Clones copy this handler; only the main session gets a language.
+    if (sender != mainSession || !sender->isConnected())
+        return;
+    const QString language = ZylNlsLanguageOf(userLocale_);
+    if (language.isEmpty())
+        return;
+    platform::Query query;
+    query.setSession(sender);
+    query.setSql(QStringLiteral("select set_config('zyl.nls_language', :lang, false)"));
+    query.declareVariable(QStringLiteral("lang"), platform::otString);
+    query.setVariable(QStringLiteral("lang"), language);
+    query.execute();
+}
+
+void TZYLFdmMain::ApplicationIdle(bool& done) {
+    done = true;
+    // A copy: handlers may add or remove handlers while they run.
+    const QList<TZylIdleEvent> handlers = idleHandlers_.entries();
+    for (const TZylIdleEvent& handler : handlers) {
+        bool handlerDone = true;
+        handler(QCoreApplication::instance(), handlerDone);
+        done = done && handlerDone;
+    }
+}
+
+void TZYLFdmMain::AddIdleHandler(const TZylIdleEvent& handler) { idleHandlers_.add(handler); }
+
+void TZYLFdmMain::RemoveIdleHandler(const TZylIdleEvent& handler) { idleHandlers_.remove(handler); }
+
+void TZYLFdmMain::AddEnterSizeMoveHandler(const TZylNotifyEvent& handler) { enterSizeMoveHandlers_.add(handler); }
+
+void TZYLFdmMain::RemoveEnterSizeMoveHandler(const TZylNotifyEvent& handler) {
+    enterSizeMoveHandlers_.remove(handler);
+}
+
+void TZYLFdmMain::AddExitSizeMoveHandler(const TZylNotifyEvent& handler) { exitSizeMoveHandlers_.add(handler); }
+
+void TZYLFdmMain::RemoveExitSizeMoveHandler(const TZylNotifyEvent& handler) { exitSizeMoveHandlers_.remove(handler); }
+
+void TZYLFdmMain::NotifyEnterSizeMove(QObject* sender) { enterSizeMoveHandlers_.notify(sender); }
+
+void TZYLFdmMain::NotifyExitSizeMove(QObject* sender) { exitSizeMoveHandlers_.notify(sender); }

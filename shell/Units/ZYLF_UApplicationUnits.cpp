@@ -1,0 +1,53 @@
+#include "shell/Units/ZYLF_UApplicationUnits.h"
+
+#include "foundation/ZYL_Basis.h"
+#include "platform/Query.h"
+#include "platform/Session.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Forms/ZYLF_FMain.h"
+#include "shell/Forms/ZYLF_FSplash.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <memory>
+
+namespace {
+
+// The module name that tells the sessions apart on the server.
+void nameSession(platform::Session* session, const QString& name) {
+    if (!session->isConnected())
+        return;
+    platform::Query query;
+    query.setSession(session);
+    query.setSql(QStringLiteral("select set_config('application_name', :name, false)"));
+    query.declareVariable(QStringLiteral("name"), platform::otString);
+    query.setVariable(QStringLiteral("name"), name);
+    query.execute();
+}
+
+} // namespace
+
+QString ZylProductName() {
+    return QStringLiteral("Zylvard");
+}
+
+void RunApplication(const QString& title) {
+    if (SplashScreen)
+        SplashScreen->repaint();
+    QGuiApplication::setApplicationDisplayName(ZylProductName());
+
+    const auto mainWindow = std::make_unique<TFormMain>();
+    FormMain = mainWindow.get();
+    const zyl::Ref<IZylDBServices> services = ZYLFdmMain->GetDBServices();
+    FormMain->StatusPanel(2)->setText(services->GetLogonUsername() + QLatin1Char('@') + services->GetLogonDatabase());
+    FormMain->setWindowTitle(title.isEmpty() ? ZylProductName() : title);
+
+    nameSession(ZYLFdmMain->mainSession, QGuiApplication::applicationDisplayName() + QStringLiteral(" - Hovudsesjon"));
+    nameSession(ZYLFdmMain->listSession, QGuiApplication::applicationDisplayName() + QStringLiteral(" - Listesesjon"));
+
+    FreeSplashScreen();
+    FormMain->show();
+    QApplication::exec();
+    FormMain = nullptr;
+}

@@ -1,0 +1,10 @@
+#include "shell/Units/ZylShellResources.h"
+
+#include <QtGlobal>
+
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
+void ZylInitShellResources() {
+    static const bool once = (initResources(), true);
+    Q_UNUSED(once);
+}

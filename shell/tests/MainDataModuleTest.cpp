@@ -1,0 +1,105 @@
+// Start-up of the main data module against the demo database.
+#include "foundation/L1Utils.h"
+#include "platform/Query.h"
+#include "platform/Session.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestSession.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+QString logonValue() {
+    return QStringLiteral("demo/demo@") + testsupport::serviceName();
+}
+
+QVariant selectOn(platform::Session* session, const QString& sql) {
+    platform::Query query;
+    query.setSession(session);
+    query.setSql(sql);
+    query.execute();
+    return query.field(0);
+}
+
+class MainDataModule : public ::testing::Test {
+protected:
+    void SetUp() override { ZYLFdmMain = new TZYLFdmMain; }
+    void TearDown() override {
+        delete std::exchange(ZYLFdmMain, nullptr);
+        SetCommandLineParameters({});
+    }
+    TZYLFdmMain::TInitializeResult initializeWith(const QStringList& arguments) {
+        SetCommandLineParameters(QStringList{"zylvard"} + arguments);
+        return ZYLFdmMain->Initialize(-1);
+    }
+};
+
+TEST_F(MainDataModule, InitializeLogsOnFromTheCommandLineAndChoosesTheApplication) {
+    struct Case { QStringList arguments; std::optional<int> applicationId; QStringList boxes; };
+    const Case cases[] = {
+        {{"-u", logonValue()}, -1, {}},
+        {{"/U", logonValue(), "-a", "7"}, 7, {}},
+        {{"-a", "7", "-U", logonValue()}, 7, {}},
+        // A bad application id ends the start-up steps with a box; the program runs on.
+        {{"-u", logonValue(), "-a", "x"}, std::nullopt, {"'x' is not a valid integer value"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        delete ZYLFdmMain;
+        ZYLFdmMain = new TZYLFdmMain;
+        testsupport::MessageRecorder recorder;
+        EXPECT_EQ(initializeWith(c.arguments), TZYLFdmMain::TInitializeResult::Continue);
+        EXPECT_TRUE(ZYLFdmMain->mainSession->isConnected());
+        EXPECT_TRUE(ZYLFdmMain->listSession->isConnected());
+        EXPECT_EQ(ZYLFdmMain->ActivatedApplicationID(), c.applicationId);
+        EXPECT_EQ(recorder.texts(), c.boxes);
+        if (!c.boxes.isEmpty()) {
+            EXPECT_EQ(recorder.messages().front().type, ZylMessageType::Plain);
+        }
+    }
+}
+
+TEST_F(MainDataModule, CancelledLogonHaltsWithoutAMessage) {
+    testsupport::MessageRecorder recorder;
+    testsupport::clickInNextModal("Avbryt");
+    EXPECT_EQ(initializeWith({}), TZYLFdmMain::TInitializeResult::Halt);
+    EXPECT_FALSE(ZYLFdmMain->mainSession->isConnected());
+    EXPECT_FALSE(ZYLFdmMain->listSession->isConnected());
+    EXPECT_TRUE(recorder.messages().isEmpty());
+}
+
+TEST_F(MainDataModule, ListSessionSharesUserRolesAndSchemaOnItsOwnConnection) {
+    ASSERT_EQ(initializeWith({"-u", logonValue()}), TZYLFdmMain::TInitializeResult::Continue);
+    platform::Session* main = ZYLFdmMain->mainSession;
+    platform::Session* list = ZYLFdmMain->listSession;
+    EXPECT_NE(list->backendPid(), main->backendPid());
+    for (const char* sql : {"select session_user::text", "select zyl_role_admin.get_enabled_roles()",
+                            "select upper(current_schema())"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(selectOn(list, sql), selectOn(main, sql));
+    }
+    EXPECT_EQ(selectOn(list, "select zyl_role_admin.get_enabled_roles()"), "DEVELOPER, ZYLR_LOKALADM");
+    EXPECT_EQ(ZYLFdmMain->GetDBServices()->GetLogonUsername(), "demo");
+}
+
+TEST_F(MainDataModule, OnlyTheMainSessionGetsTheUsersLanguage) {
+    struct Case { QLocale::Language language; const char* setting; };
+    for (const Case& c : {Case{QLocale::NorwegianNynorsk, "NORWEGIAN"}, Case{QLocale::NorwegianBokmal, "NORWEGIAN"},
+                          Case{QLocale::English, "ENGLISH"}, Case{QLocale::Swedish, "SWEDISH"},
+                          Case{QLocale::German, ""}}) {
+        SCOPED_TRACE(c.setting);
+        delete ZYLFdmMain;
+        ZYLFdmMain = new TZYLFdmMain;
+        ZYLFdmMain->SetUserLocale(QLocale(c.language));
+        ASSERT_EQ(initializeWith({"-u", logonValue()}), TZYLFdmMain::TInitializeResult::Continue);
+        const QString setting = "select coalesce(current_setting('zyl.nls_language', true), '')";
+        EXPECT_EQ(selectOn(ZYLFdmMain->mainSession, setting), c.setting);
+        EXPECT_EQ(selectOn(ZYLFdmMain->listSession, setting), "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The run routine and the program itself against the demo database.
+#include "foundation/L1Utils.h"
+#include "platform/Query.h"
+#include "platform/Session.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Forms/ZYLF_FMain.h"
+#include "shell/Forms/ZYLF_FSplash.h"
+#include "shell/Units/ZYLF_UApplicationUnits.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestSession.h"
+
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString applicationNameOf(platform::Session* observer, int pid) {
+    platform::Query query;
+    query.setSession(observer);
+    query.setSql("select application_name from pg_stat_activity where pid = :pid");
+    query.declareVariable("pid", platform::otInteger);
+    query.setVariable("pid", pid);
+    query.execute();
+    return query.eof() ? QString() : query.fieldAsString(0);
+}
+
+class RunApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZYLFdmMain = new TZYLFdmMain;
+        SetCommandLineParameters({"zylvard", "-u", "demo/demo@" + testsupport::serviceName()});
+        ASSERT_EQ(ZYLFdmMain->Initialize(-1), TZYLFdmMain::TInitializeResult::Continue);
+        ShowSplashScreen();
+    }
+    void TearDown() override {
+        FreeSplashScreen();
+        delete std::exchange(ZYLFdmMain, nullptr);
+        SetCommandLineParameters({});
+    }
+};
+
+TEST_F(RunApplicationTest, ShowsTheMainWindowNamesConnectedSessionsAndEndsWhenItCloses) {
+    auto observer = testsupport::connectedSession();
+    for (const bool listConnected : {true, false}) {
+        SCOPED_TRACE(listConnected ? "list session connected" : "list session failed");
+        if (!SplashScreen)
+            ShowSplashScreen();
+        if (!listConnected)
+            ZYLFdmMain->listSession->logOff();
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            checked = true;
+            EXPECT_EQ(SplashScreen, nullptr);
+            ASSERT_NE(FormMain, nullptr);
+            EXPECT_TRUE(FormMain->isVisible());
+            EXPECT_EQ(FormMain->windowTitle(), "Zylvard, Tolvek");
+            EXPECT_EQ(FormMain->StatusPanel(2)->text(), "demo@" + testsupport::serviceName());
+            EXPECT_EQ(applicationNameOf(observer.get(), ZYLFdmMain->mainSession->backendPid()),
+                      "Zylvard - Hovudsesjon");
+            if (listConnected) {
+                EXPECT_EQ(applicationNameOf(observer.get(), ZYLFdmMain->listSession->backendPid()),
+                          "Zylvard - Listesesjon");
+            }
+            FormMain->close();
+        });
+        RunApplication("Zylvard, Tolvek");
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(FormMain, nullptr);
+    }
+}
+
+// The built program, started as a user would, names both its sessions on the server.
+TEST(ProgramProcess, StartsLogsOnAndNamesBothSessions) {
+    const QString buildDir = qEnvironmentVariable("ZYL_BUILD_DIR");
+    if (buildDir.isEmpty())
+        GTEST_SKIP() << "ZYL_BUILD_DIR names the build directory (CTest sets it)";
+    auto observer = testsupport::connectedSession();
+    platform::Query since;
+    since.setSession(observer.get());
+    since.setSql("select extract(epoch from clock_timestamp())::float8");
+    since.execute();
+    const QVariant started = since.field(0);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(buildDir + "/zylvard", {"-u", "demo/demo@" + testsupport::serviceName()});
+    ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
+
+    platform::Query names;
+    names.setSession(observer.get());
+    names.setSql("select string_agg(distinct application_name, ';' order by application_name) "
+                 "from pg_stat_activity where usename = 'demo' and backend_start >= to_timestamp(:started) "
+                 "and application_name like 'Zylvard - %'");
+    names.declareVariable("started", platform::otFloat);
+    names.setVariable("started", started);
+    QString seen;
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && program.state() == QProcess::Running;
+         QThread::msleep(200)) {
+        names.execute();
+        seen = names.fieldAsString(0);
+        observer->rollback();   // a fresh snapshot of pg_stat_activity next time
+        if (seen == "Zylvard - Hovudsesjon;Zylvard - Listesesjon")
+            break;
+    }
+    EXPECT_EQ(seen, "Zylvard - Hovudsesjon;Zylvard - Listesesjon") << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
+}
+
+} // namespace
