@@ -1,0 +1,254 @@
+#pragma once
+// The rows of a select on a session, to browse and edit: the program's stand-in for
+// the Oracle dataset component.
+//
+// - Rows: the first block is read at open and the rest as the caller moves on
+//   (all at open with setQueryAllRecords(true)); the dataset outlives its session's
+//   commit and rollback.
+// - Writes: a posted row is written to the relation the ROWID field comes from (see
+//   RecordWriter.h) and, with commitOnPost on (the default), committed. A failed
+//   post raises and leaves the dataset editing with the user's values.
+// - Cached updates: posts stay in the dataset until applied (Session::applyUpdates).
+//   Applied rows are not written again; a rollback of the applying transaction, or
+//   to a savepoint set before the apply, makes them pending again.
+// - Master and detail: a detail's variables are named after master fields
+//   (setDetailFields("A;B")); it is read again when the master's values change, new
+//   detail rows take the master's values, and an editing master is posted before
+//   its detail edits.
+// - A dataset used on a worker thread emits nothing.
+
+#include "platform/BindVariable.h"
+#include "platform/DataSetRecord.h"
+#include "platform/FieldType.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class Field;
+class RecordWriter;
+class ResultCursor;
+class Session;
+struct FieldDefinition;
+
+enum DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// Whether editing locks the row first. Kept for the callers that set it; no row is
+// locked yet.
+enum class LockingMode { LockOnEdit, None };
+
+// Which fields are read back from the server around writes. Kept for the callers
+// that set them; nothing is read back yet but the ROWID of a new row.
+enum RefreshOption { RefreshBeforeEdit = 0x1, RefreshAfterInsert = 0x2, RefreshAfterUpdate = 0x4, RefreshAllFields = 0x8 };
+
+enum LocateOption { LocateCaseInsensitive = 0x1, LocatePartialKey = 0x2 };
+
+// Handlers for the dataset's events. Kept for the callers that set them; not called yet.
+struct DataSetEvents {
+    std::function<void(class DataSet*)> afterOpen, afterScroll, onNewRecord, beforePost, afterPost,
+        beforeDelete, afterDelete;
+};
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    using Bookmark = unsigned long long;   // 0 is no row
+    // Replaces the write of a row when set. `action` is 'I', 'U' or 'D' ('L' and 'R',
+    // lock and refresh, are not asked for yet); the handler sets `applied` when the
+    // dataset must not write the row itself. A handler that inserts may hand the
+    // new row's ROWID back with setAppliedRowId().
+    using ApplyRecordHandler = std::function<void(DataSet*, char action, bool& applied)>;
+
+    explicit DataSet(QObject* parent = nullptr);
+    ~DataSet() override;
+
+    void setSession(Session* session);
+    Session* session() const;
+    // Changing the text closes the dataset.
+    void setSql(const QString& sql);
+    QString sql() const { return sql_; }
+
+    // Variable names ignore case and may be written with the colon.
+    void declareVariable(const QString& name, int variableType);
+    void setVariable(const QString& name, const QVariant& value);
+    QVariant getVariable(const QString& name) const;
+    void deleteVariables();
+
+    void setQueryAllRecords(bool v) { queryAllRecords_ = v; }
+    bool queryAllRecords() const { return queryAllRecords_; }
+    // Rows read from the server at a time when not all are read at open.
+    void setReadBuffer(int rows) { readBuffer_ = qMax(1, rows); }
+    int readBuffer() const { return readBuffer_; }
+
+    void open();
+    void close();
+    void setActive(bool active) { active ? open() : close(); }
+    bool isActive() const { return state_ != dsInactive; }
+    DataSetState state() const { return state_; }
+
+    // --- moving; an edited row is posted first (an unmodified one cancelled) ---
+    void first();
+    void next();
+    void prior();
+    void last();   // reads every remaining row
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return records_.isEmpty(); }
+    int recordCount() const { return int(records_.size()); }   // rows read so far
+    int recNo() const;                                            // counted from 1; 0 when empty
+    // Moves to the first row whose fields ("A;B") hold the values (one value, or a
+    // QVariantList with one per field); false and no move when none does.
+    bool locate(const QString& fieldNames, const QVariant& values, int options = 0);
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark bookmark) const;
+    void gotoBookmark(Bookmark bookmark);   // raises for a row no longer there
+
+    // --- fields ---
+    int fieldCount() const { return int(fields_.size()); }
+    Field* field(int index) const;
+    Field* fieldByName(const QString& name) const;   // raises naming an unknown field
+    Field* findField(const QString& name) const;     // nullptr for an unknown field
+
+    // --- editing ---
+    void edit();     // on an empty dataset: insert
+    void insert();   // a new row before the current one
+    void append();   // a new row after the rows read so far
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool isModified() const { return modified_; }
+    void setReadOnly(bool v) { readOnly_ = v; }
+    bool readOnly() const { return readOnly_; }
+    void setCommitOnPost(bool v) { commitOnPost_ = v; }
+    bool commitOnPost() const { return commitOnPost_; }
+    void setApplyRecordHandler(ApplyRecordHandler handler) { applyRecord_ = std::move(handler); }
+    void setAppliedRowId(const QVariant& rowId) { appliedRowId_ = rowId; }
+
+    // --- cached updates ---
+    // Switching off raises while updates are pending.
+    void setCachedUpdates(bool on);
+    bool cachedUpdates() const { return cachedUpdates_; }
+    // Rows posted but not applied, or applied in work since rolled back.
+    bool updatesPending();
+    // Applies through the session under a savepoint, without commit.
+    void applyUpdates();
+    // Forgets the applied rows (their transaction committed).
+    void commitUpdates();
+    // Discards the pending rows, restoring the values the database holds.
+    void cancelUpdates();
+
+    // --- master and detail ---
+    void setMaster(DataSet* master);
+    DataSet* master() const { return master_; }
+    void setDetailFields(const QString& fieldNames);
+    QString detailFields() const { return detailFields_.join(u';'); }
+    QList<DataSet*> details() const;
+
+    // --- kept for callers that set them; no behaviour yet ---
+    void setLockingMode(LockingMode mode) { lockingMode_ = mode; }
+    LockingMode lockingMode() const { return lockingMode_; }
+    void setRefreshOptions(int options) { refreshOptions_ = options; }
+    int refreshOptions() const { return refreshOptions_; }
+    // The field a new row takes from `nextval` of the sequence.
+    void setSequenceField(const QString& field, const QString& sequence);
+    QString sequenceField() const { return sequenceField_; }
+    QString sequenceName() const { return sequenceName_; }
+    DataSetEvents& events() { return events_; }
+
+private:
+    friend class Field;
+    friend class Session;
+
+    // fields
+    QVariant fieldValue(int index) const;
+    void setFieldValue(int index, const QVariant& value);
+    QList<FieldDefinition> fieldDefinitions() const;
+    void makeFields(const QList<FieldDefinition>& definitions);
+    int requireField(const QString& name) const;
+
+    // rows
+    void execute();
+    int fetchMore(bool all = false);
+    DataSetRecord newRecord(RowValues values) const;
+    void moveTo(int index);
+    void requireActive() const;
+    void checkBrowseMode();
+
+    // writing
+    void requireWritable() const;
+    int rowIdIndex() const;
+    RecordWriter& writer();
+    bool handled(char action);
+    void writeInsert(RowValues& row);
+    void writeUpdate(const DataSetRecord& record, const RowValues& row);
+    void writeDelete(const DataSetRecord& record);
+    void beginInsert(int position);
+    void postToCache();
+    void postToDatabase();
+
+    // cached updates
+    void reconcileApplied();
+    void writeCachedUpdates(unsigned long long serial);
+    void abandonApply(unsigned long long serial);
+    static char pendingAction(const DataSetRecord& record, bool deleted);
+
+    // master and detail
+    RowValues linkValues() const;
+    void assignLinkVariables();
+    void postMasterIfEditing();
+    void notifyDetails();
+    void masterChanged();
+
+    QPointer<Session> session_;
+    QString sql_;
+    QList<BindVariable> variables_;
+    bool queryAllRecords_ = false;
+    int readBuffer_ = 100;
+    bool readOnly_ = false;
+    bool commitOnPost_ = true;
+    bool cachedUpdates_ = false;
+    ApplyRecordHandler applyRecord_;
+    QVariant appliedRowId_;
+
+    DataSetState state_ = dsInactive;
+    std::unique_ptr<ResultCursor> cursor_;
+    std::unique_ptr<RecordWriter> writer_;   // made at the first write after open
+    std::vector<std::unique_ptr<Field>> fields_;
+    QList<DataSetRecord> records_;
+    QList<DataSetRecord> deleted_;           // deleted under cached updates, until committed
+    mutable Bookmark lastBookmark_ = 0;
+    unsigned long long lastChange_ = 0;
+    int current_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+
+    RowValues buffer_;          // the row being edited or inserted
+    int insertAt_ = 0;
+    bool modified_ = false;
+    const DataSetRecord* shown_ = nullptr;   // the row the fields show while it is applied
+
+    struct AppliedBatch { unsigned long long serial; QString transaction; };
+    QList<AppliedBatch> batches_;
+    QString applyMarker_;       // session setting holding the last applied batch
+
+    QPointer<DataSet> master_;
+    QList<QPointer<DataSet>> details_;
+    QStringList detailFields_;
+    RowValues link_;            // master values the detail was read with
+
+    LockingMode lockingMode_ = LockingMode::LockOnEdit;
+    int refreshOptions_ = 0;
+    QString sequenceField_;
+    QString sequenceName_;
+    DataSetEvents events_;
+};
+
+} // namespace platform

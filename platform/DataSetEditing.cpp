@@ -1,0 +1,169 @@
+#include "platform/DataSet.h"
+
+#include "platform/Exception.h"
+#include "platform/Field.h"
+#include "platform/RecordWriter.h"
+#include "platform/Session.h"
+
+namespace platform {
+
+void DataSet::requireWritable() const {
+    requireActive();
+    if (readOnly_) throw Exception(QStringLiteral("Datasettet er skrivebeskyttet"));
+}
+
+int DataSet::rowIdIndex() const {
+    for (const auto& f : fields_)
+        if (f->isRowId()) return f->index();
+    return -1;
+}
+
+RecordWriter& DataSet::writer() {
+    if (!writer_) writer_ = std::make_unique<RecordWriter>(*session_, fieldDefinitions());
+    return *writer_;
+}
+
+// Asks the apply-record handler; true when it took the write over.
+bool DataSet::handled(char action) {
+    if (!applyRecord_) return false;
+    bool applied = false;
+    appliedRowId_ = QVariant();
+    applyRecord_(this, action, applied);
+    return applied;
+}
+
+void DataSet::edit() {
+    requireWritable();
+    if (state_ == dsEdit || state_ == dsInsert) return;
+    if (records_.isEmpty()) {
+        insert();
+        return;
+    }
+    postMasterIfEditing();
+    buffer_ = records_[current_].values;
+    modified_ = false;
+    state_ = dsEdit;
+}
+
+void DataSet::beginInsert(int position) {
+    postMasterIfEditing();
+    buffer_ = RowValues(fieldCount());
+    const RowValues fromMaster = linkValues();
+    for (qsizetype i = 0; i < detailFields_.size() && master_; ++i)
+        if (Field* f = findField(detailFields_[i])) buffer_[f->index()] = fromMaster.value(i);
+    insertAt_ = position;
+    modified_ = false;
+    state_ = dsInsert;
+    notifyDetails();
+}
+
+void DataSet::insert() {
+    requireWritable();
+    checkBrowseMode();
+    beginInsert(qMax(current_, 0));
+}
+
+void DataSet::append() {
+    requireWritable();
+    checkBrowseMode();
+    beginInsert(int(records_.size()));
+}
+
+void DataSet::cancel() {
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    const bool inserting = state_ == dsInsert;
+    state_ = dsBrowse;
+    buffer_.clear();
+    modified_ = false;
+    if (inserting) notifyDetails();
+}
+
+void DataSet::post() {
+    requireActive();
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    if (cachedUpdates_) postToCache();
+    else postToDatabase();
+    state_ = dsBrowse;
+    buffer_.clear();
+    modified_ = false;
+    notifyDetails();
+}
+
+void DataSet::writeInsert(RowValues& row) {
+    const int rowId = rowIdIndex();
+    if (handled('I')) {
+        if (rowId >= 0 && appliedRowId_.isValid()) row[rowId] = appliedRowId_;
+        return;
+    }
+    const QVariant newRowId = writer().insert(row);
+    if (rowId >= 0) row[rowId] = newRowId;
+}
+
+void DataSet::writeUpdate(const DataSetRecord& record, const RowValues& row) {
+    if (record.stored == row) return;
+    if (!handled('U')) writer().update(record.stored, row);
+}
+
+void DataSet::writeDelete(const DataSetRecord& record) {
+    if (!handled('D')) writer().remove(record.stored);
+}
+
+// Written first and committed (with commitOnPost) before the dataset takes the row,
+// so that a failure leaves the row being edited with the user's values.
+void DataSet::postToDatabase() {
+    RowValues row = buffer_;
+    if (state_ == dsInsert) writeInsert(row);
+    else writeUpdate(records_[current_], row);
+    if (commitOnPost_) session_->commit();
+    if (state_ == dsInsert) {
+        records_.insert(insertAt_, newRecord(row));
+        current_ = insertAt_;
+        eof_ = bof_ = false;
+    } else {
+        records_[current_].values = row;
+        records_[current_].stored = row;
+    }
+}
+
+void DataSet::postToCache() {
+    if (state_ == dsInsert) {
+        DataSetRecord r = newRecord(buffer_);
+        r.inDatabase = false;
+        r.stored.clear();
+        r.changeOrder = ++lastChange_;
+        records_.insert(insertAt_, std::move(r));
+        current_ = insertAt_;
+        eof_ = bof_ = false;
+    } else if (records_[current_].values != buffer_) {
+        records_[current_].values = buffer_;
+        records_[current_].changeOrder = ++lastChange_;
+    }
+}
+
+void DataSet::deleteRecord() {
+    requireWritable();
+    if (state_ == dsInsert) {
+        cancel();
+        return;
+    }
+    if (records_.isEmpty()) throw Exception(QStringLiteral("Kan ikke slette: datasettet er tomt"));
+    state_ = dsBrowse;
+    buffer_.clear();
+    modified_ = false;
+    if (cachedUpdates_) {
+        DataSetRecord r = records_[current_];
+        r.changeOrder = ++lastChange_;
+        r.position = current_;
+        if (r.inDatabase) deleted_.append(std::move(r));
+    } else {
+        writeDelete(records_[current_]);
+        if (commitOnPost_) session_->commit();
+    }
+    records_.removeAt(current_);
+    if (current_ >= records_.size()) current_ = int(records_.size()) - 1;
+    eof_ = records_.isEmpty();
+    bof_ = records_.isEmpty();
+    notifyDetails();
+}
+
+} // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/DataSet.h"
+
+#include "platform/Exception.h"
+#include "platform/Field.h"
+#include "platform/FieldValue.h"
+#include "platform/ResultCursor.h"
+#include "platform/VariantConvert.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+bool isText(TFieldType type) {
+    return type == ftString || type == ftFixedChar || type == ftWideString || type == ftMemo || type == ftFmtMemo
+           || type == ftOraClob;
+}
+
+bool matches(const Field& field, const QVariant& stored, const QVariant& wanted, int options) {
+    if (wanted.isNull() || stored.isNull()) return wanted.isNull() && stored.isNull();
+    if (options != 0 || isText(field.dataType())) {
+        const QString have = variantAsString(stored);
+        const QString want = variantAsString(wanted);
+        const Qt::CaseSensitivity cs = options & LocateCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        return options & LocatePartialKey ? have.startsWith(want, cs) : have.compare(want, cs) == 0;
+    }
+    return stored == fieldStorageValue(field.dataType(), wanted);
+}
+
+} // namespace
+
+DataSetRecord DataSet::newRecord(RowValues values) const {
+    DataSetRecord r;
+    r.id = ++lastBookmark_;
+    r.stored = values;
+    r.values = std::move(values);
+    return r;
+}
+
+// Reads the next block of rows (or all of them); the number of rows added.
+int DataSet::fetchMore(bool all) {
+    if (!cursor_ || cursor_->exhausted()) return 0;
+    const QList<RowValues> rows = cursor_->take(all);
+    for (const RowValues& row : rows) records_.append(newRecord(row));
+    return int(rows.size());
+}
+
+// Makes the row current and tells the details when it is another row.
+void DataSet::moveTo(int index) {
+    const bool changed = index != current_;
+    current_ = index;
+    if (changed) notifyDetails();
+}
+
+void DataSet::checkBrowseMode() {
+    requireActive();
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    if (modified_) post();
+    else cancel();
+}
+
+void DataSet::first() {
+    checkBrowseMode();
+    bof_ = true;
+    eof_ = records_.isEmpty();
+    moveTo(records_.isEmpty() ? -1 : 0);
+}
+
+void DataSet::next() {
+    checkBrowseMode();
+    bof_ = false;
+    if (current_ + 1 < records_.size() || fetchMore() > 0) {
+        eof_ = false;
+        moveTo(current_ + 1);
+    } else {
+        eof_ = true;
+    }
+}
+
+void DataSet::prior() {
+    checkBrowseMode();
+    eof_ = false;
+    if (current_ > 0) {
+        bof_ = false;
+        moveTo(current_ - 1);
+    } else {
+        bof_ = true;
+    }
+}
+
+void DataSet::last() {
+    checkBrowseMode();
+    fetchMore(true);
+    eof_ = true;
+    bof_ = records_.isEmpty();
+    moveTo(int(records_.size()) - 1);
+}
+
+int DataSet::recNo() const {
+    if (state_ == dsInsert) return insertAt_ + 1;
+    return current_ + 1;
+}
+
+bool DataSet::locate(const QString& fieldNames, const QVariant& values, int options) {
+    checkBrowseMode();
+    QList<const Field*> keys;
+    for (const QString& name : fieldNames.split(u';', Qt::SkipEmptyParts)) keys.append(fieldByName(name.trimmed()));
+    const QVariantList wanted =
+        keys.size() == 1 && values.typeId() != QMetaType::QVariantList ? QVariantList{values} : values.toList();
+    if (wanted.size() != keys.size())
+        throw Exception(QStringLiteral("Locate har %1 felt og %2 verdier").arg(keys.size()).arg(wanted.size()));
+    for (int i = 0; i < records_.size() || fetchMore() > 0; ++i) {
+        bool all = true;
+        for (qsizetype k = 0; k < keys.size() && all; ++k)
+            all = matches(*keys[k], records_[i].values.value(keys[k]->index()), wanted[k], options);
+        if (!all) continue;
+        eof_ = bof_ = false;
+        moveTo(i);
+        return true;
+    }
+    return false;
+}
+
+DataSet::Bookmark DataSet::bookmark() const { return current_ >= 0 ? records_[current_].id : 0; }
+
+bool DataSet::bookmarkValid(Bookmark bookmark) const {
+    return std::any_of(records_.cbegin(), records_.cend(), [&](const DataSetRecord& r) { return r.id == bookmark; });
+}
+
+void DataSet::gotoBookmark(Bookmark bookmark) {
+    checkBrowseMode();
+    for (int i = 0; i < records_.size(); ++i) {
+        if (records_[i].id != bookmark) continue;
+        eof_ = bof_ = false;
+        moveTo(i);
+        return;
+    }
+    throw Exception(QStringLiteral("Raden bokmerket viser til finnes ikke lenger i datasettet"));
+}
+
+} // namespace platform

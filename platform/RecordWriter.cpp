@@ -1,0 +1,147 @@
+#include "platform/RecordWriter.h"
+
+#include "platform/BoundValue.h"
+#include "platform/Exception.h"
+#include "platform/PgResult.h"
+#include "platform/Session.h"
+
+namespace platform {
+
+namespace {
+
+const char kCatalogQuery[] =
+    "select c.oid::regclass::text, a.attnum, a.attname, a.attidentity = 'a' or a.attgenerated <> '',"
+    "  (select string_agg(i.indkey::text, ';' order by i.indisprimary desc, i.indexrelid)"
+    "     from pg_index i"
+    "    where i.indrelid = c.oid and i.indisunique and i.indpred is null and i.indexprs is null)"
+    "  from pg_class c join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped"
+    " where c.oid = $1::oid";
+
+} // namespace
+
+RecordWriter::RecordWriter(Session& session, const QList<FieldDefinition>& fields)
+    : session_(session), fields_(fields) {
+    for (int i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].isRowId()) {
+            rowIdField_ = i;
+            relation_ = fields_[i].originTable;
+            break;
+        }
+    }
+    for (int i = 0; i < fields_.size() && relation_ == 0; ++i) relation_ = fields_[i].originTable;
+    if (relation_ == 0) return;
+
+    const PgResult r = session_.execute(QLatin1String(kCatalogQuery), {{QString::number(relation_), otString}});
+    for (int row = 0; row < r.rowCount(); ++row) {
+        relationName_ = r.text(row, 0);
+        columns_.insert(r.value(row, 1).toInt(), {r.text(row, 2), !r.value(row, 3).toBool()});
+        if (row > 0) continue;
+        for (const QString& key : r.text(row, 4).split(u';', Qt::SkipEmptyParts)) {
+            QList<int> attnums;
+            for (const QString& n : key.split(u' ', Qt::SkipEmptyParts)) attnums.append(n.toInt());
+            uniqueKeys_.append(attnums);
+        }
+    }
+}
+
+void RecordWriter::requireRelation() const {
+    if (relation_ == 0 || columns_.isEmpty())
+        throw Exception(QStringLiteral("Datasettet kan ikke oppdateres: ingen av feltene kommer fra en tabell"));
+}
+
+// The fields written: those of the relation's writable columns, each column once.
+QList<int> RecordWriter::writableFields() const {
+    QList<int> out;
+    QList<int> seen;
+    for (int i = 0; i < fields_.size(); ++i) {
+        const FieldDefinition& f = fields_[i];
+        if (i == rowIdField_ || f.originTable != relation_ || seen.contains(f.originColumn)) continue;
+        const auto c = columns_.constFind(f.originColumn);
+        if (c == columns_.cend() || !c->writable) continue;
+        seen.append(f.originColumn);
+        out.append(i);
+    }
+    return out;
+}
+
+QString RecordWriter::where(const RowValues& before, QList<BoundValue>& params) const {
+    auto condition = [&](int field) {
+        params.append({before.at(field), otUnspecified});
+        return QStringLiteral("%1 = $%2")
+            .arg(session_.quoteIdentifier(columns_.value(fields_[field].originColumn).name))
+            .arg(params.size());
+    };
+    if (rowIdField_ >= 0 && !before.value(rowIdField_).isNull()) return condition(rowIdField_);
+    for (const QList<int>& key : uniqueKeys_) {
+        QList<int> keyFields;
+        for (int attnum : key) {
+            for (int i = 0; i < fields_.size(); ++i) {
+                if (fields_[i].originTable == relation_ && fields_[i].originColumn == attnum
+                    && !before.value(i).isNull()) {
+                    keyFields.append(i);
+                    break;
+                }
+            }
+        }
+        if (keyFields.size() != key.size()) continue;
+        QStringList parts;
+        for (int i : keyFields) parts.append(condition(i));
+        return parts.join(QStringLiteral(" and "));
+    }
+    throw Exception(QStringLiteral("Kan ikke finne raden i %1: datasettet har verken ROWID eller unike felt fra tabellen")
+                        .arg(relationName_));
+}
+
+void RecordWriter::requireOneRow(int affected) const {
+    if (affected == 0)
+        throw Exception(QStringLiteral("Raden finnes ikke lenger i %1; den er endret eller slettet av en annen bruker")
+                            .arg(relationName_));
+}
+
+QVariant RecordWriter::insert(const RowValues& row) {
+    requireRelation();
+    QStringList names, placeholders;
+    QList<BoundValue> params;
+    for (int i : writableFields()) {
+        if (row.value(i).isNull()) continue;   // left to the column's default
+        params.append({row.at(i), otUnspecified});
+        names.append(session_.quoteIdentifier(columns_.value(fields_[i].originColumn).name));
+        placeholders.append(QStringLiteral("$%1").arg(params.size()));
+    }
+    QString sql = QStringLiteral("insert into ") + relationName_
+                  + (names.isEmpty() ? QStringLiteral(" default values")
+                                     : QStringLiteral(" (%1) values (%2)").arg(names.join(u", "), placeholders.join(u", ")));
+    if (rowIdField_ >= 0)
+        sql += QStringLiteral(" returning ") + session_.quoteIdentifier(columns_.value(fields_[rowIdField_].originColumn).name);
+    const PgResult r = session_.execute(sql, params);
+    return rowIdField_ >= 0 && r.rowCount() > 0 ? r.value(0, 0) : QVariant();
+}
+
+void RecordWriter::update(const RowValues& before, const RowValues& after) {
+    requireRelation();
+    QStringList assignments;
+    QList<BoundValue> params;
+    for (int i : writableFields()) {
+        if (before.value(i) == after.value(i)) continue;
+        params.append({after.at(i), otUnspecified});
+        assignments.append(QStringLiteral("%1 = $%2")
+                               .arg(session_.quoteIdentifier(columns_.value(fields_[i].originColumn).name))
+                               .arg(params.size()));
+    }
+    if (assignments.isEmpty()) return;
+    const QString condition = where(before, params);
+    requireOneRow(session_.execute(QStringLiteral("update %1 set %2 where %3")
+                                       .arg(relationName_, assignments.join(u", "), condition),
+                                   params)
+                      .affectedRows());
+}
+
+void RecordWriter::remove(const RowValues& before) {
+    requireRelation();
+    QList<BoundValue> params;
+    const QString condition = where(before, params);
+    requireOneRow(session_.execute(QStringLiteral("delete from %1 where %2").arg(relationName_, condition), params)
+                      .affectedRows());
+}
+
+} // namespace platform

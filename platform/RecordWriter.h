@@ -1,0 +1,50 @@
+#pragma once
+// Writes dataset rows to the one relation a dataset updates: the relation its ROWID
+// field comes from, else the relation of its first field that comes from a table.
+// Only that relation's columns are written (never rowid, identity or generated
+// ones); a row is found by its ROWID, else by a unique key of the relation whose
+// fields the dataset holds, else the write is refused with a clear error.
+
+#include "platform/BoundValue.h"
+#include "platform/Field.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace platform {
+
+class Session;
+using RowValues = QList<QVariant>;
+
+class RecordWriter {
+public:
+    // Reads the relation's columns and unique keys from the catalog.
+    RecordWriter(Session& session, const QList<FieldDefinition>& fields);
+
+    // Inserts the row's non-null writable values; returns the new ROWID (null when
+    // the dataset has no ROWID field).
+    QVariant insert(const RowValues& row);
+    // Writes the fields of the relation that changed; nothing when none did.
+    void update(const RowValues& before, const RowValues& after);
+    void remove(const RowValues& before);
+
+private:
+    struct Column { QString name; bool writable = false; };
+
+    void requireRelation() const;
+    QString where(const RowValues& before, QList<BoundValue>& params) const;
+    void requireOneRow(int affected) const;
+    QList<int> writableFields() const;
+
+    Session& session_;
+    QList<FieldDefinition> fields_;
+    int rowIdField_ = -1;
+    unsigned int relation_ = 0;
+    QString relationName_;            // qualified and quoted as needed
+    QHash<int, Column> columns_;      // by attribute number
+    QList<QList<int>> uniqueKeys_;    // attribute numbers, primary key first
+};
+
+} // namespace platform

@@ -1,0 +1,133 @@
+#include "platform/ResultCursor.h"
+
+#include "platform/BindParser.h"
+#include "platform/DatabaseError.h"
+#include "platform/PgResult.h"
+#include "platform/Session.h"
+
+#include <QRegularExpression>
+#include <atomic>
+#include <libpq-fe.h>
+
+namespace platform {
+
+namespace {
+
+enum : Oid { kBpchar = 1042, kVarchar = 1043 };
+
+const char kCursorMissing[] = "34000";
+
+// Whether the server can keep the statement as a holdable cursor.
+bool fitsCursor(const QString& sql) {
+    const QString word = firstWord(sql);
+    if (word != u"select" && word != u"with" && word != u"values" && word != u"table") return false;
+    if (containsWord(sql, QStringLiteral("for"))
+        && (containsWord(sql, QStringLiteral("update")) || containsWord(sql, QStringLiteral("share"))))
+        return false;
+    if (word == u"with")
+        for (const char* verb : {"insert", "update", "delete", "merge"})
+            if (containsWord(sql, QLatin1String(verb))) return false;
+    return true;
+}
+
+QString withoutTrailingSemicolon(QString sql) {
+    static const QRegularExpression tail(QStringLiteral("[;\\s]+$"));
+    return sql.remove(tail);
+}
+
+QString nextCursorName() {
+    static std::atomic<long long> serial{0};
+    return QStringLiteral("zyl_dataset_%1").arg(++serial);
+}
+
+// The declared length of a varchar or char column (the result keeps the type
+// modifier only on the server's column, which the kept column is matched to).
+int declaredTextSize(const PgResult& r, int column) {
+    const Oid type = r.columnTypeOid(column);
+    if (type != kVarchar && type != kBpchar) return 0;
+    const PGresult* raw = r.raw();
+    const QByteArray name = r.serverColumnName(column).toUtf8();
+    for (int c = 0; c < PQnfields(raw); ++c) {
+        if (PQftype(raw, c) == type && PQftable(raw, c) == r.tableOid(column)
+            && PQftablecol(raw, c) == r.tableColumn(column) && name == PQfname(raw, c))
+            return PQfmod(raw, c) >= 4 ? PQfmod(raw, c) - 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+ResultCursor::ResultCursor(Session* session, BoundStatement statement, bool readAll, int blockSize)
+    : session_(session), statement_(std::move(statement)), blockSize_(qMax(1, blockSize)) {
+    statement_.sql = withoutTrailingSemicolon(statement_.sql);
+    if (readAll || !fitsCursor(statement_.sql)) {
+        read(session_->execute(statement_.sql, statement_.params));
+        exhausted_ = true;
+        return;
+    }
+    name_ = nextCursorName();
+    declare();
+    fetchBlock(false);
+}
+
+ResultCursor::~ResultCursor() { closeServerCursor(); }
+
+void ResultCursor::declare() {
+    session_->execute(QStringLiteral("declare %1 no scroll cursor with hold for %2").arg(name_, statement_.sql),
+                      statement_.params);
+}
+
+// A cursor lost to a rollback is made again and moved past what was delivered.
+PgResult ResultCursor::fetch(const QString& count) {
+    const QString sql = QStringLiteral("fetch forward %1 from %2").arg(count, name_);
+    try {
+        return session_->executeUnguarded(sql);
+    } catch (const DatabaseError& e) {
+        if (e.sqlState() != QLatin1String(kCursorMissing)) throw;
+    }
+    declare();
+    if (delivered_ > 0) session_->executeUnguarded(QStringLiteral("move forward %1 in %2").arg(delivered_).arg(name_));
+    return session_->executeUnguarded(sql);
+}
+
+void ResultCursor::read(const PgResult& result) {
+    if (columns_.isEmpty()) {
+        for (int c = 0; c < result.columnCount(); ++c)
+            columns_.append({result.columnName(c), result.columnType(c), declaredTextSize(result, c),
+                             result.tableOid(c), result.tableColumn(c), fkData});
+    }
+    const int rows = result.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        RowValues row;
+        row.reserve(result.columnCount());
+        for (int c = 0; c < result.columnCount(); ++c) row.append(result.value(r, c));
+        buffered_.append(std::move(row));
+    }
+    delivered_ += rows;
+}
+
+void ResultCursor::fetchBlock(bool all) {
+    const PgResult block = fetch(all ? QStringLiteral("all") : QString::number(blockSize_));
+    read(block);
+    if (all || block.rowCount() < blockSize_) {
+        exhausted_ = true;
+        closeServerCursor();
+    }
+}
+
+QList<RowValues> ResultCursor::take(bool all) {
+    if (!exhausted_ && (all || buffered_.isEmpty())) fetchBlock(all);
+    return std::exchange(buffered_, {});
+}
+
+void ResultCursor::closeServerCursor() {
+    if (name_.isEmpty() || !session_ || !session_->isConnected()) return;
+    const QString name = std::exchange(name_, {});
+    try {
+        session_->executeUnguarded(QStringLiteral("close ") + name);
+    } catch (const DatabaseError&) {
+        // Already gone with a rollback or a lost connection: nothing to close.
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// The rows of a dataset's statement, handed out block by block. A select runs as a
+// server cursor WITH HOLD, so a large result shows its first rows at once and the
+// rest are fetched as they are read, and the cursor outlives the session's commit.
+// A rollback drops a cursor made in the rolled-back transaction: the cursor is then
+// made again and moved past the rows already delivered. Statements a cursor cannot
+// hold (locking selects, data-modifying statements) are read whole at open.
+
+#include "platform/BoundStatement.h"
+#include "platform/Field.h"
+
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+
+namespace platform {
+
+class Session;
+class PgResult;
+
+using RowValues = QList<QVariant>;
+
+class ResultCursor {
+public:
+    // Runs the statement and reads its first block (everything when readAll is set).
+    ResultCursor(Session* session, BoundStatement statement, bool readAll, int blockSize);
+    ~ResultCursor();   // closes the server cursor
+    ResultCursor(const ResultCursor&) = delete;
+    ResultCursor& operator=(const ResultCursor&) = delete;
+
+    const QList<FieldDefinition>& columns() const { return columns_; }
+    // The rows read but not yet taken, then the next block from the server (all the
+    // rest when `all`); empty once the result is exhausted.
+    QList<RowValues> take(bool all = false);
+    bool exhausted() const { return exhausted_ && buffered_.isEmpty(); }
+
+private:
+    void declare();
+    PgResult fetch(const QString& count);
+    void fetchBlock(bool all);
+    void read(const PgResult& result);
+    void closeServerCursor();
+
+    QPointer<Session> session_;
+    BoundStatement statement_;
+    QString name_;              // empty when the result was read whole
+    int blockSize_;
+    long long delivered_ = 0;   // rows fetched from the cursor so far
+    bool exhausted_ = false;
+    QList<FieldDefinition> columns_;
+    QList<RowValues> buffered_;
+};
+
+} // namespace platform

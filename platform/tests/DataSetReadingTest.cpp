@@ -1,0 +1,126 @@
+// Reading rows: the first block at open and the rest as the caller moves on, across
+// the session's commit and rollback; moving, locating and bookmarks.
+#include "platform/tests/DataSetFixture.h"
+
+namespace datasettest {
+namespace {
+
+using platform::DataSet;
+
+struct FetchCase {
+    const char* name;
+    bool readAll;
+    const char* endOfTransaction;   // "commit", "rollback" or "" while reading
+};
+void PrintTo(const FetchCase& c, std::ostream* os) { *os << c.name; }
+
+
+class DataSetFetch : public DataSetFixture, public ::testing::WithParamInterface<FetchCase> {};
+
+TEST_P(DataSetFetch, ReadsEveryRowOnceInOrder) {
+    const FetchCase& c = GetParam();
+    const QString t = table("ds_fetch", "id int", "(id) select g from generate_series(1, 1000) g");
+    const QString scratch = table("ds_scratch", "id int");
+    auto d = dataSet(QStringLiteral("select id from %1 order by id").arg(t), false);
+    d->setQueryAllRecords(c.readAll);
+    d->open();
+    EXPECT_EQ(d->recordCount(), c.readAll ? 1000 : d->readBuffer());
+
+    int expected = 1;
+    for (; expected <= 150; d->next()) ASSERT_EQ(d->fieldByName("ID")->asInteger(), expected++);
+    session->execute(QStringLiteral("insert into %1 (id) values (1)").arg(scratch));
+    if (QLatin1String(c.endOfTransaction) == QLatin1String("commit")) session->commit();
+    if (QLatin1String(c.endOfTransaction) == QLatin1String("rollback")) session->rollback();
+    for (; !d->eof(); d->next()) ASSERT_EQ(d->fieldByName("ID")->asInteger(), expected++);
+
+    EXPECT_EQ(expected, 1001);
+    EXPECT_EQ(d->recordCount(), 1000);
+    const QString openCursors = QStringLiteral("select count(*) from pg_cursors where name like 'zyl_dataset%'");
+    EXPECT_EQ(accesstest::selectValue(*session, openCursors).toInt(), 0) << "a fully read cursor is closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Transactions, DataSetFetch,
+                         ::testing::Values(FetchCase{"Lazy", false, ""}, FetchCase{"LazyAcrossCommit", false, "commit"},
+                                           FetchCase{"LazyAcrossRollback", false, "rollback"},
+                                           FetchCase{"ReadAllAtOpen", true, "rollback"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataSetFixture, AHugeResultOpensWithItsFirstBlockAndLeavesNoCursorBehind) {
+    const QString openCursors = QStringLiteral("select count(*) from pg_cursors where name like 'zyl_dataset%'");
+    {
+        auto d = dataSet(QStringLiteral("select generate_series(1, 100000000) as id"));
+        EXPECT_EQ(d->recordCount(), d->readBuffer());
+        d->next();
+        EXPECT_EQ(d->fieldByName("ID")->asInteger(), 2);
+        EXPECT_EQ(accesstest::selectValue(*session, openCursors).toInt(), 1);
+    }
+    EXPECT_EQ(accesstest::selectValue(*session, openCursors).toInt(), 0);
+}
+
+TEST_F(DataSetFixture, MovingKeepsBofEofAndRecNoAsCallersExpect) {
+    const QString t = table("ds_move", "id int", "(id) values (1), (2), (3)");
+    auto d = dataSet(QStringLiteral("select id from %1 order by id").arg(t));
+    struct Step { const char* name; void (DataSet::*move)(); int recNo; bool bof; bool eof; };
+    const Step steps[] = {
+        {"open", nullptr, 1, true, false},       {"prior at first", &DataSet::prior, 1, true, false},
+        {"next", &DataSet::next, 2, false, false}, {"last", &DataSet::last, 3, false, true},
+        {"next at last", &DataSet::next, 3, false, true}, {"prior", &DataSet::prior, 2, false, false},
+        {"first", &DataSet::first, 1, true, false},
+    };
+    for (const Step& s : steps) {
+        if (s.move) (d.get()->*s.move)();
+        EXPECT_EQ(d->recNo(), s.recNo) << s.name;
+        EXPECT_EQ(d->bof(), s.bof) << s.name;
+        EXPECT_EQ(d->eof(), s.eof) << s.name;
+        EXPECT_EQ(d->fieldByName("id")->asInteger(), s.recNo) << s.name;
+    }
+    auto empty = dataSet(QStringLiteral("select id from %1 where id < 0").arg(t));
+    EXPECT_TRUE(empty->eof() && empty->bof());
+    EXPECT_EQ(empty->recNo(), 0);
+    EXPECT_TRUE(empty->fieldByName("ID")->isNull());
+}
+
+TEST_F(DataSetFixture, LocateAndBookmarksFindTheirRows) {
+    const QString t = table("ds_locate", "id int, navn text, dato timestamp(0)",
+                            "(id, navn, dato) values (1, 'Ærlig', '2024-01-31 10:00'), (2, 'ærlig', null), "
+                            "(3, 'Båt', '2024-02-01 00:00')");
+    auto d = dataSet(QStringLiteral("select rowid, t.* from %1 t order by id").arg(t), false);
+    d->setReadBuffer(1);   // locate must read on past the rows read so far
+    d->open();
+    d->setCommitOnPost(false);
+    struct Case { const char* fields; QVariant values; int options; int foundId; };
+    const Case cases[] = {
+        {"NAVN", "ærlig", 0, 2},
+        {"NAVN", "ÆRLIG", platform::LocateCaseInsensitive, 1},
+        {"navn", "bå", platform::LocatePartialKey | platform::LocateCaseInsensitive, 3},
+        {"ID;NAVN", QVariantList{"1", "ærlig"}, 0, 0},
+        {"ID;NAVN", QVariantList{"2", "ærlig"}, 0, 2},
+        {"DATO", QVariant(), 0, 2},
+        {"DATO", "01.02.2024", 0, 3},
+        {"ID", 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        d->first();
+        const bool found = d->locate(c.fields, c.values, c.options);
+        EXPECT_EQ(found, c.foundId != 0) << c.fields << " " << c.values.toString().toStdString();
+        EXPECT_EQ(d->fieldByName("ID")->asInteger(), c.foundId ? c.foundId : 1) << "no move when not found";
+    }
+
+    d->last();
+    const DataSet::Bookmark third = d->bookmark();
+    d->first();
+    d->insert();   // before row 1: positions move, the bookmark stays with its row
+    d->fieldByName("ID")->setAsInteger(0);
+    d->post();
+    d->gotoBookmark(third);
+    EXPECT_EQ(d->fieldByName("ID")->asInteger(), 3);
+    EXPECT_EQ(d->recNo(), 4);
+    d->deleteRecord();
+    EXPECT_FALSE(d->bookmarkValid(third));
+    EXPECT_THROW(d->gotoBookmark(third), platform::Exception);
+    EXPECT_THROW(d->fieldByName("NOSUCH"), platform::Exception);
+    EXPECT_EQ(d->findField("nosuch"), nullptr);
+}
+
+} // namespace
+} // namespace datasettest
