@@ -1,0 +1,40 @@
+#include "schema/ZYL_SQLText.h"
+
+#include "schema/ZYL_MetaDataTable.h"
+
+#include <QRegularExpression>
+
+QString ZylSQLName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (plain.match(name).hasMatch())
+        return name;
+    QString lower = name.toLower();
+    return u'"' + lower.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString ZylSQLColumn(const QString& alias, const QString& columnName)
+{
+    return ZylSQLName(alias) + u'.' + ZylSQLName(columnName);
+}
+
+QString ZylSQLTableName(const TZylMetaData_Table* table)
+{
+    if (table->Schema().isEmpty())
+        return ZylSQLName(table->Name());
+    return ZylSQLName(table->Schema()) + u'.' + ZylSQLName(table->GetNameWithoutSchema());
+}
+
+QString ZylQuotedSQLText(const QString& text)
+{
+    QString inner = text;
+    inner.remove(QChar(u'\0'));
+    inner.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + inner + u'\'';
+}
+
+QString ZylQuotedLikePattern(const QString& text)
+{
+    QString pattern = text;
+    return ZylQuotedSQLText(pattern.replace(u'\\', QStringLiteral("\\\\")));
+}
