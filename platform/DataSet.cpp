@@ -112,8 +112,6 @@ void DataSet::execute() {
 
 void DataSet::close() {
     if (!isActive()) return;
-    for (const QPointer<DataSet>& d : std::as_const(details_))
-        if (d) d->close();
     cursor_.reset();
     writer_.reset();
     fields_.clear();
@@ -125,6 +123,7 @@ void DataSet::close() {
     current_ = -1;
     eof_ = bof_ = true;
     modified_ = false;
+    notifyDetails();
 }
 
 void DataSet::requireActive() const {

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "platform/FieldValue.h"
 #include "platform/RecordWriter.h"
 #include "platform/Session.h"
 
@@ -50,7 +51,7 @@ void DataSet::beginInsert(int position) {
     buffer_ = RowValues(fieldCount());
     const RowValues fromMaster = linkValues();
     for (qsizetype i = 0; i < detailFields_.size() && master_; ++i)
-        if (Field* f = findField(detailFields_[i])) buffer_[f->index()] = fromMaster.value(i);
+        if (Field* f = findField(detailFields_[i])) buffer_[f->index()] = fieldStorageValue(f->dataType(), fromMaster.value(i));
     insertAt_ = position;
     modified_ = false;
     state_ = dsInsert;

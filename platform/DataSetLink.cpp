@@ -4,7 +4,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Field.h"
-#include "platform/FieldValue.h"
+#include "platform/ResultCursor.h"
 
 namespace platform {
 
@@ -75,11 +75,20 @@ void DataSet::notifyDetails() {
 }
 
 // Reads the rows of the master's new values, keeping the fields; a row being edited
-// is posted first.
+// is posted first. While the master is closed the detail stays open and empty, so
+// that it follows the master again when it opens.
 void DataSet::masterChanged() {
-    if (!isActive() || linkValues() == link_) return;
+    if (!isActive() || (master_->isActive() && linkValues() == link_)) return;
     checkBrowseMode();
-    execute();
+    if (master_->isActive()) {
+        execute();
+    } else {
+        cursor_.reset();
+        records_.clear();
+        current_ = -1;
+        eof_ = bof_ = true;
+        link_.clear();
+    }
     notifyDetails();
 }
 

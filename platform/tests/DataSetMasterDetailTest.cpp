@@ -37,6 +37,8 @@ TEST_F(MasterDetail, DetailFollowsTheMastersRow) {
         {"locate", [](DataSet& d) { d.locate("NAVN", "en"); }, "x,y"},
         {"insert", [](DataSet& d) { d.insert(); }, ""},
         {"cancel", [](DataSet& d) { d.cancel(); }, "x,y"},
+        {"close", [](DataSet& d) { d.close(); }, ""},
+        {"open again", [](DataSet& d) { d.open(); }, "x,y"},
     };
     platform::Field* tekst = detail->fieldByName("TEKST");
     for (const Step& s : steps) {

@@ -70,10 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataSetFixture, RowidSelectedTwiceIsOneFieldAndCommitOnPostCommits) {
-    const QString t = table("ds_twice", "id int, navn text", "(id, navn) values (1, 'a')");
+    const QString t = table("ds_twice", "id int, navn varchar(30)", "(id, navn) values (1, 'a')");
     auto d = dataSet(QStringLiteral("select rowid, t.* from %1 t").arg(t));
     ASSERT_EQ(d->fieldCount(), 3);
     EXPECT_EQ(d->field(0)->fieldName(), "ROWID");
+    EXPECT_EQ(d->fieldByName("NAVN")->size(), 30);
     EXPECT_TRUE(d->field(0)->readOnly());
     EXPECT_THROW(d->field(0)->setValue(5), platform::Exception);   // not editing
     d->edit();
