@@ -91,7 +91,7 @@ struct RelationCase {
     const char* name;
     const char* script;   // %1: the base name; objects %1, %1_v, %1_o
     const char* sql;      // the dataset
-    const char* after;    // id|navn of %1 after NAVN (and TEKST) of id 2 were changed
+    const char* after;    // id|navn of %1 after NAVN (and TEKST) of id 2 were changed and id 3 added
     const char* error;    // instead: part of the refusal
 };
 void PrintTo(const RelationCase& c, std::ostream* os) { *os << c.name; }
@@ -124,7 +124,15 @@ TEST_P(DataSetRelation, WritesOnlyTheUpdatingRelation) {
         return;
     }
     d->post();
+    d->append();
+    d->fieldByName("ID")->setAsInteger(3);
+    d->fieldByName("NAVN")->setAsString("c");
+    if (platform::Field* tekst = d->findField("TEKST")) tekst->setAsString("q");
+    d->post();
     EXPECT_EQ(rows(*observer, QStringLiteral("select id, navn from %1 order by id").arg(base)), c.after);
+    if (platform::Field* rowId = d->findField("ROWID")) {
+        EXPECT_EQ(rowId->asString(), rows(*observer, QStringLiteral("select rowid from %1 where id = 3").arg(base)));
+    }
     if (d->findField("TEKST")) {
         EXPECT_EQ(rows(*observer, QStringLiteral("select tekst from %1_o order by id").arg(base)), "x,y");
     }
@@ -141,16 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "create table %1 (rowid bigint generated always as identity unique, id int, navn text);"
                      "insert into %1 (id, navn) values (1, 'a'), (2, 'b');"
                      "create view %1_v as select rowid, id, navn from %1;",
-                     "select * from %1_v order by id", "1|a,2|B", nullptr},
+                     "select * from %1_v order by id", "1|a,2|B,3|c", nullptr},
         RelationCase{"JoinWritesTheRowidTableOnly",
                      "create table %1 (rowid bigint generated always as identity unique, id int, navn text);"
                      "insert into %1 (id, navn) values (1, 'a'), (2, 'b');"
                      "create table %1_o (id int, tekst text); insert into %1_o values (1, 'x'), (2, 'y');",
                      "select o.tekst, t.rowid, t.id, t.navn from %1_o o join %1 t on t.id = o.id order by t.id",
-                     "1|a,2|B", nullptr},
+                     "1|a,2|B,3|c", nullptr},
         RelationCase{"UniqueKeyWithoutRowid",
                      "create table %1 (id int primary key, navn text); insert into %1 values (1, 'a'), (2, 'b');",
-                     "select 'k'::text as konst, navn, id from %1 order by id", "1|a,2|B", nullptr},
+                     "select 'k'::text as konst, navn, id from %1 order by id", "1|a,2|B,3|c", nullptr},
         RelationCase{"NoRowidNoUniqueKey",
                      "create table %1 (id int, navn text); insert into %1 values (1, 'a'), (2, 'b');",
                      "select id, navn from %1 order by id", nullptr, "verken ROWID eller unike felt"},
