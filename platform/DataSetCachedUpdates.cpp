@@ -169,6 +169,9 @@ void DataSet::abandonApply(unsigned long long serial) {
 
 void Session::applyUpdates(const QList<DataSet*>& dataSets, bool commit) {
     std::lock_guard lock(mutex());
+    for (DataSet* d : dataSets)
+        if (d->session() != this)
+            throw EAssertionFailed(QStringLiteral("Datasettet hører til en annen sesjon"));
     for (DataSet* d : dataSets) d->reconcileApplied();
     const QString savepointName = QStringLiteral("zyl_apply_updates");
     savepoint(savepointName);

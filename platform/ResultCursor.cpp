@@ -67,7 +67,12 @@ ResultCursor::ResultCursor(Session* session, BoundStatement statement, bool read
     }
     name_ = nextCursorName();
     declare();
-    fetchBlock(false);
+    try {
+        fetchBlock(false);
+    } catch (...) {
+        closeServerCursor();   // no destructor runs for a constructor that throws
+        throw;
+    }
 }
 
 ResultCursor::~ResultCursor() { closeServerCursor(); }

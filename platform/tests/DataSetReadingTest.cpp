@@ -2,6 +2,8 @@
 // the session's commit and rollback; moving, locating and bookmarks.
 #include "platform/tests/DataSetFixture.h"
 
+#include "platform/DatabaseError.h"
+
 namespace datasettest {
 namespace {
 
@@ -45,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Transactions, DataSetFetch,
                                            FetchCase{"ReadAllAtOpen", true, "rollback"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DataSetFixture, AHugeResultOpensWithItsFirstBlockAndLeavesNoCursorBehind) {
+TEST_F(DataSetFixture, AHugeResultOpensWithItsFirstBlockAndNoOpenLeavesACursorBehind) {
     const QString openCursors = QStringLiteral("select count(*) from pg_cursors where name like 'zyl_dataset%'");
     {
         auto d = dataSet(QStringLiteral("select generate_series(1, 100000000) as id"));
@@ -55,6 +57,8 @@ TEST_F(DataSetFixture, AHugeResultOpensWithItsFirstBlockAndLeavesNoCursorBehind)
         EXPECT_EQ(accesstest::selectValue(*session, openCursors).toInt(), 1);
     }
     EXPECT_EQ(accesstest::selectValue(*session, openCursors).toInt(), 0);
+    EXPECT_THROW(dataSet(QStringLiteral("select 1 / (g - 1) from generate_series(1, 3) g")), platform::DatabaseError);
+    EXPECT_EQ(accesstest::selectValue(*session, openCursors).toInt(), 0) << "a failed open leaves no cursor";
 }
 
 TEST_F(DataSetFixture, MovingKeepsBofEofAndRecNoAsCallersExpect) {
