@@ -45,26 +45,21 @@ Session* TZYLDOADBServices::session() const {
 }
 
 std::unique_ptr<Query> TZYLDOADBServices::OpenQuery(const QString& sql, bool showHourglass) {
+    return executeQuery(sql, showHourglass, QString(), QVariant());
+}
+
+std::unique_ptr<Query> TZYLDOADBServices::executeQuery(const QString& sql, bool showHourglass,
+                                                       const QString& variable, const QVariant& value) {
     Session* s = session();
     ZYL_ASSERT_MSG(s->isConnected(), QStringLiteral("The session is not connected"));
     const ZylDOAHourglass hourglass(showHourglass);
     auto query = std::make_unique<Query>();
     query->setSession(s);
     query->setSql(sql);
-    query->execute();
-    return query;
-}
-
-std::unique_ptr<Query> TZYLDOADBServices::openBound(const QString& sql, const QString& variable,
-                                                    const QVariant& value) {
-    Session* s = session();
-    ZYL_ASSERT_MSG(s->isConnected(), QStringLiteral("The session is not connected"));
-    const ZylDOAHourglass hourglass(true);
-    auto query = std::make_unique<Query>();
-    query->setSession(s);
-    query->setSql(sql);
-    query->declareVariable(variable, platform::otString);
-    query->setVariable(variable, value);
+    if (!variable.isEmpty()) {
+        query->declareVariable(variable, platform::otString);
+        query->setVariable(variable, value);
+    }
     query->execute();
     return query;
 }
@@ -151,8 +146,8 @@ void TZYLDOADBServices::Savepoint(const QString& name) { session()->savepoint(na
 void TZYLDOADBServices::RollbackToSavepoint(const QString& name) { session()->rollbackToSavepoint(name); }
 
 bool TZYLDOADBServices::HasRole(const QString& role) {
-    return !openBound(QStringLiteral("select role from session_roles where role = upper(:role)"),
-                      QStringLiteral("role"), role)
+    return !executeQuery(QStringLiteral("select role from session_roles where role = upper(:role)"), true,
+                         QStringLiteral("role"), role)
                 ->eof();
 }
 
@@ -213,7 +208,7 @@ int TZYLDOADBServices::GetSessionID() {
 
 int TZYLDOADBServices::GetNextSequenceValue(const QString& sequenceName) {
     // The name is bound: it reaches the server as a value, never as SQL text.
-    const auto query = openBound(QStringLiteral("select nextval(:name)"), QStringLiteral("name"), sequenceName);
+    const auto query = executeQuery(QStringLiteral("select nextval(:name)"), true, QStringLiteral("name"), sequenceName);
     const int value = query->eof() || query->fieldIsNull(0) ? -1 : ZylVariantToInteger(query->field(0));
     if (value == -1)
         ZylInternalError(QStringLiteral("Klarte ikke finne verdi for sekvens: ") + sequenceName,

@@ -81,8 +81,9 @@ protected:
 
 private:
     platform::Session* session() const;
-    // Runs sql with one bound variable; the caller owns the executed query.
-    std::unique_ptr<platform::Query> openBound(const QString& sql, const QString& variable, const QVariant& value);
+    // Runs sql, with one bound text variable when named; the caller owns the query.
+    std::unique_ptr<platform::Query> executeQuery(const QString& sql, bool showHourglass, const QString& variable,
+                                                  const QVariant& value);
     bool takesSession(QObject* component);
 
     platform::Session* session_;
@@ -125,6 +126,9 @@ QString SessionConnectString(platform::Session* session);
 
 // The bind-variable type code of an Oracle type name.
 int ZylFieldTypeNameToDOAOracleType(const QString& typeName);
+
+// Runs one statement on a session with a text value bound to the variable.
+void ZylExecBound(platform::Session* session, const QString& sql, const QString& variable, const QString& value);
 
 // Makes schema the session's current schema, followed by the shared schemas. The
 // schema must exist; it is quoted as an identifier.

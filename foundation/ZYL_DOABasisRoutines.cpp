@@ -32,15 +32,6 @@ bool userGivesUpConnecting() {
            != 0;
 }
 
-void runBound(Session* session, const QString& sql, const QString& variable, const QString& value) {
-    Query query;
-    query.setSession(session);
-    query.setSql(sql);
-    query.declareVariable(variable, platform::otString);
-    query.setVariable(variable, value);
-    query.execute();
-}
-
 void copyRolesAndSchema(Session* source, Session* target) {
     Query read;
     read.setSession(source);
@@ -51,17 +42,26 @@ void copyRolesAndSchema(Session* source, Session* target) {
     if (!schema.isEmpty())
         SetSessionCurrentSchema(target, schema);
     if (!roles.isEmpty())
-        runBound(target, QStringLiteral("select zyl_role_admin.set_roles(:roles)"), QStringLiteral("roles"), roles);
+        ZylExecBound(target, QStringLiteral("select zyl_role_admin.set_roles(:roles)"), QStringLiteral("roles"), roles);
 }
 
 } // namespace
+
+void ZylExecBound(Session* session, const QString& sql, const QString& variable, const QString& value) {
+    Query query;
+    query.setSession(session);
+    query.setSql(sql);
+    query.declareVariable(variable, platform::otString);
+    query.setVariable(variable, value);
+    query.execute();
+}
 
 void SetSessionCurrentSchema(Session* session, const QString& schema) {
     ZYL_ASSERT(session);
     // The regnamespace cast reads the text as one identifier and fails with the
     // server's error when no such schema exists; its output comes back quoted. An
     // empty text travels as NULL, which must fail as well.
-    runBound(session,
+    ZylExecBound(session,
              QStringLiteral("select set_config('search_path', concat_ws(', ', coalesce(:schema, '')::regnamespace::text, "
                             "current_setting('zyl.shared_schemas', true)), false)"),
              QStringLiteral("schema"), schema);

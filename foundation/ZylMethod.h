@@ -24,7 +24,8 @@ public:
     explicit operator bool() const { return bool(call_); }
 
     friend bool operator==(const ZylMethod& a, const ZylMethod& b) {
-        return a.instance_ == b.instance_ && a.type_ == b.type_ && a.code_ == b.code_;
+        return a.instance_ == b.instance_ && (a.type_ == b.type_ || (a.type_ && b.type_ && *a.type_ == *b.type_))
+               && a.code_ == b.code_;
     }
 
 private:

@@ -160,4 +160,19 @@ TEST_F(DOABasisEdits, CancelEditsDropsEditsButKeepsTheCache) {
     EXPECT_FALSE(session->inTransaction());
 }
 
+TEST_F(DOABasisEdits, DisconnectingOrReleasingACloneRollsItsWorkBack) {
+    const QString insert = "insert into " + masterTable + " (id, name) values (2, 'uncommitted')";
+    const QString count = "select count(*) from " + masterTable;
+    {
+        const zyl::Ref<IZylDBServices> clone = services->CloneConnection();
+        clone->ExecSQL(insert, false);
+        EXPECT_TRUE(clone->HasPendingChanges(&form, true));
+    }
+    services->ExecSQL(insert, false);
+    services->SetConnected(false);
+    services->SetConnected(true);
+    EXPECT_EQ(select(other.get(), count), "1");
+    EXPECT_EQ(select(session.get(), count), "1");
+}
+
 } // namespace

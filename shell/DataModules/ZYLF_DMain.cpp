@@ -8,7 +8,6 @@
 #include "platform/Event.h"
 #include "platform/LogonDialog.h"
 #include "platform/Package.h"
-#include "platform/Query.h"
 #include "platform/Session.h"
 #include "shell/Units/ZylApplicationIdle.h"
 
@@ -84,6 +83,8 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
         // The user gave up (the list session's retry dialog); the program runs on.
     } catch (const Exception& e) {
         ZylShowMessage(e.message());
+    } catch (const std::exception& e) {
+        ZylShowMessage(QString::fromUtf8(e.what()));
     }
     return TInitializeResult::Continue;
 }
@@ -99,12 +100,8 @@ void TZYLFdmMain::mainSessionAfterLogOn(Session* sender) {
     const QString language = ZylNlsLanguageOf(userLocale_);
     if (language.isEmpty())
         return;
-    platform::Query query;
-    query.setSession(sender);
-    query.setSql(QStringLiteral("select set_config('zyl.nls_language', :lang, false)"));
-    query.declareVariable(QStringLiteral("lang"), platform::otString);
-    query.setVariable(QStringLiteral("lang"), language);
-    query.execute();
+    ZylExecBound(sender, QStringLiteral("select set_config('zyl.nls_language', :lang, false)"), QStringLiteral("lang"),
+                 language);
 }
 
 void TZYLFdmMain::ApplicationIdle(bool& done) {

@@ -1,7 +1,6 @@
 #include "shell/Units/ZYLF_UApplicationUnits.h"
 
-#include "foundation/ZYL_Basis.h"
-#include "platform/Query.h"
+#include "foundation/ZYL_DOABasis.h"
 #include "platform/Session.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FMain.h"
@@ -16,14 +15,9 @@ namespace {
 
 // The module name that tells the sessions apart on the server.
 void nameSession(platform::Session* session, const QString& name) {
-    if (!session->isConnected())
-        return;
-    platform::Query query;
-    query.setSession(session);
-    query.setSql(QStringLiteral("select set_config('application_name', :name, false)"));
-    query.declareVariable(QStringLiteral("name"), platform::otString);
-    query.setVariable(QStringLiteral("name"), name);
-    query.execute();
+    if (session->isConnected())
+        ZylExecBound(session, QStringLiteral("select set_config('application_name', :name, false)"),
+                     QStringLiteral("name"), name);
 }
 
 } // namespace
