@@ -204,6 +204,7 @@ private:
     RowValues linkValues() const;
     void assignLinkVariables();
     void postMasterIfEditing();
+    void requireDetailsWithoutPendingUpdates();
     void notifyDetails();
     void masterChanged();
 

@@ -10,6 +10,8 @@ namespace platform {
 
 namespace {
 
+const char kDetailPending[] = "Detaljen har endringer som ikke er lagret; lagre eller angre dem først";
+
 int variableTypeOf(TFieldType type) {
     switch (type) {
     case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc: return otInteger;
@@ -69,6 +71,16 @@ void DataSet::postMasterIfEditing() {
     if (master_ && (master_->state() == dsEdit || master_->state() == dsInsert)) master_->post();
 }
 
+// A detail read again would drop rows posted to its cache and not yet applied.
+void DataSet::requireDetailsWithoutPendingUpdates() {
+    for (const QPointer<DataSet>& d : details_) {
+        if (!d) continue;
+        if (d->updatesPending())
+            throw Exception(QString::fromUtf8(kDetailPending));
+        d->requireDetailsWithoutPendingUpdates();
+    }
+}
+
 void DataSet::notifyDetails() {
     for (const QPointer<DataSet>& d : details_)
         if (d) d->masterChanged();
@@ -80,6 +92,8 @@ void DataSet::notifyDetails() {
 void DataSet::masterChanged() {
     if (!isActive() || (master_->isActive() && linkValues() == link_)) return;
     checkBrowseMode();
+    if (updatesPending())
+        throw Exception(QString::fromUtf8(kDetailPending));
     if (master_->isActive()) {
         execute();
     } else {

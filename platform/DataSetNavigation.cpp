@@ -49,6 +49,7 @@ int DataSet::fetchMore(bool all) {
 // Makes the row current and tells the details when it is another row.
 void DataSet::moveTo(int index) {
     const bool changed = index != current_;
+    if (changed) requireDetailsWithoutPendingUpdates();
     current_ = index;
     if (changed) notifyDetails();
 }

@@ -81,5 +81,22 @@ TEST_F(MasterDetail, NewDetailRowsTakeTheMastersValueAfterTheMasterIsPosted) {
     EXPECT_EQ(rows(*observer, QStringLiteral("select mid, navn from %1 order by mid").arg(m)), "1|en,2|TO,3|tre,4|fire");
 }
 
+TEST_F(MasterDetail, MasterStaysWhileItsDetailHoldsUnappliedCachedRows) {
+    detail->setCachedUpdates(true);
+    detail->append();
+    detail->fieldByName("DID")->setAsInteger(4);
+    detail->fieldByName("TEKST")->setAsString("w");
+    detail->post();
+
+    EXPECT_THROW(master->next(), platform::Exception);
+    EXPECT_EQ(master->fieldByName("MID")->asInteger(), 1);
+    EXPECT_EQ(shown(*detail, {"TEKST"}), "x,y,w");
+
+    session->applyUpdates({detail.get()}, true);
+    master->next();
+    EXPECT_EQ(shown(*detail, {"TEKST"}), "z");
+    EXPECT_EQ(rows(*observer, QStringLiteral("select did, mid, tekst from %1 where did = 4").arg(dt)), "4|1|w");
+}
+
 } // namespace
 } // namespace datasettest
