@@ -4,6 +4,8 @@
 
 #include "platform/DatabaseError.h"
 
+#include <thread>
+
 namespace datasettest {
 namespace {
 
@@ -59,6 +61,26 @@ TEST_F(DataSetFixture, AHugeResultOpensWithItsFirstBlockAndNoOpenLeavesACursorBe
     EXPECT_EQ(accesstest::selectValue(*session, openCursors).toInt(), 0);
     EXPECT_THROW(dataSet(QStringLiteral("select 1 / (g - 1) from generate_series(1, 3) g")), platform::DatabaseError);
     EXPECT_EQ(accesstest::selectValue(*session, openCursors).toInt(), 0) << "a failed open leaves no cursor";
+}
+
+TEST_F(DataSetFixture, OpensAndReadsOnAWorkerThread) {
+    const QString t = table("ds_thread", "id int", "(id) select g from generate_series(1, 250) g");
+    long long sum = 0;
+    QString error;
+    std::thread worker([&] {
+        try {
+            DataSet d;
+            d.setSession(session.get());
+            d.setSql(QStringLiteral("select id from %1").arg(t));
+            d.open();
+            for (; !d.eof(); d.next()) sum += d.fieldByName("ID")->asInteger();
+        } catch (const platform::Exception& e) {
+            error = e.message();
+        }
+    });
+    worker.join();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(sum, 250 * 251 / 2);
 }
 
 TEST_F(DataSetFixture, MovingKeepsBofEofAndRecNoAsCallersExpect) {
