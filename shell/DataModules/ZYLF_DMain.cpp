@@ -12,6 +12,7 @@
 #include "shell/Units/ZylApplicationIdle.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 using platform::Session;
 
@@ -30,7 +31,11 @@ QString ZylNlsLanguageOf(const QLocale& locale) {
 TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     mainSession = new Session(this);
     mainSession->setObjectName(QStringLiteral("mainSession"));
-    mainSession->afterLogOn = [this](Session* sender) { mainSessionAfterLogOn(sender); };
+    // Clones copy the handler and may outlive the data module.
+    mainSession->afterLogOn = [self = QPointer<TZYLFdmMain>(this)](Session* sender) {
+        if (self)
+            self->mainSessionAfterLogOn(sender);
+    };
     mainSession->setSqlWaitCursor(true);
     mainSession->setThreadSafe(true);
 
