@@ -162,8 +162,6 @@ Field* DataSet::fieldByName(const QString& name) const {
     return f;
 }
 
-int DataSet::requireField(const QString& name) const { return fieldByName(name)->index(); }
-
 QVariant DataSet::fieldValue(int index) const {
     if (shown_) return shown_->values.value(index);
     if (state_ == dsEdit || state_ == dsInsert) return buffer_.value(index);

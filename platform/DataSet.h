@@ -172,7 +172,6 @@ private:
     void setFieldValue(int index, const QVariant& value);
     QList<FieldDefinition> fieldDefinitions() const;
     void makeFields(const QList<FieldDefinition>& definitions);
-    int requireField(const QString& name) const;
 
     // rows
     void execute();
