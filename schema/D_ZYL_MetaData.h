@@ -16,8 +16,10 @@ public:
     static constexpr int kBuiltInImageCount = 9;
     static constexpr int kDefaultTableImage = 7;
 
-    // The module of the process, owned by the application object.
+    // The module of the process, owned by the application object; made again on the
+    // next call after the owner freed it.
     static TdmZylMetadata* Instance();
+    ~TdmZylMetadata() override;
 
     TImageList metaTableSmallImages{16, 16};
     TImageList metaTableLargeImages{32, 32};
@@ -27,5 +29,4 @@ public:
 
 private:
     explicit TdmZylMetadata(QObject* owner);
-    ~TdmZylMetadata() override;
 };
