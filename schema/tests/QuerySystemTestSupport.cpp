@@ -4,7 +4,9 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/Session.h"
+#include "schema/ZYL_AdvancedStringSearch.h"
 #include "schema/ZYL_MetaData.h"
+#include "schema/ZYL_QuerySystem_Imp.h"
 #include "schema/ZYL_TableNodes.h"
 #include "tests/support/TestSession.h"
 
@@ -35,6 +37,7 @@ public:
     {
         delete fixture();
         fixture() = nullptr;
+        ZylFinalizeQuerySystem();
     }
 };
 
@@ -49,6 +52,8 @@ Fixture& loaded()
         f->metaData = zyl::Ref<IZYLMetaData>(new TZYLMetaData);
         f->metaData->BuildFromDatabaseConnection(f->connection, kFixtureApplication);
         fixture() = f;
+        ZylInitializeQuerySystem();
+        ZylRegisterAdvancedStringSearch();
     }
     return *fixture();
 }
