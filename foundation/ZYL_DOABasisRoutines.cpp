@@ -5,7 +5,7 @@
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZYL_SessionMonitor.h"
-#include "foundation/ZylMessage.h"
+#include "foundation/ZylMessageDlg.h"
 #include "platform/FieldType.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
@@ -26,9 +26,9 @@ void tryConnect(Session* session) {
 }
 
 bool userGivesUpConnecting() {
-    return ZylMessageBox(ZylMessageType::Error, QStringLiteral("Pålogging feilet"),
-                         QStringLiteral("Klarte ikke å opprette ny kobling til databasen."),
-                         {QStringLiteral("&Prøv på nytt"), QStringLiteral("&Avbryt")}, 0, 1)
+    return ZylMessageDlgEx(QStringLiteral("Pålogging feilet"), ZylMessageType::Error,
+                           QStringLiteral("Klarte ikke å opprette ny kobling til databasen."), {},
+                           {QStringLiteral("&Prøv på nytt"), QStringLiteral("&Avbryt")}, 0, 1, QString())
            != 0;
 }
 

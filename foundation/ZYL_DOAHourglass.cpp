@@ -1,12 +1,9 @@
 #include "foundation/ZYL_DOAHourglass.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QThread>
 
 namespace {
-
-int holds = 0;   // GUI thread only
 
 bool onGuiThread() {
     const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -15,12 +12,5 @@ bool onGuiThread() {
 
 } // namespace
 
-ZylDOAHourglass::ZylDOAHourglass(bool show) : held_(show && onGuiThread()) {
-    if (held_ && holds++ == 0)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-ZylDOAHourglass::~ZylDOAHourglass() {
-    if (held_ && --holds == 0)
-        QGuiApplication::restoreOverrideCursor();
-}
+ZylDOAHourglass::ZylDOAHourglass(bool show)
+    : wait_(show && onGuiThread() ? TZylWaitManager::Wait() : zyl::Ref<IZylWait>()) {}

@@ -1,14 +1,16 @@
 #pragma once
-// The wait cursor over one database call. Holds nest: the cursor shows while any is
-// held. Only the GUI thread changes the cursor; elsewhere a hold does nothing.
+// The wait cursor over one database call: a hold of the program's hourglass. Holds
+// nest: the cursor shows while any is held. Only the GUI thread holds the hourglass;
+// elsewhere a hold does nothing.
+
+#include "foundation/ZylWait.h"
 
 class ZylDOAHourglass {
 public:
     explicit ZylDOAHourglass(bool show);
-    ~ZylDOAHourglass();
     ZylDOAHourglass(const ZylDOAHourglass&) = delete;
     ZylDOAHourglass& operator=(const ZylDOAHourglass&) = delete;
 
 private:
-    bool held_;
+    zyl::Ref<IZylWait> wait_;
 };

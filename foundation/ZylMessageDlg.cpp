@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QThread>
 
 #include <optional>
 
@@ -50,6 +51,17 @@ bool messageHookInstalled() {
     const bool installed = bool(hook);
     ZylSetMessageHook(std::move(hook));
     return installed;
+}
+
+// Widgets belong to the GUI thread: a worker's call waits there for the answer.
+template <class Show>
+int onGuiThread(Show show) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (QThread::currentThread() == app->thread())
+        return show();
+    int pressed = -1;
+    QMetaObject::invokeMethod(app, [&] { pressed = show(); }, Qt::BlockingQueuedConnection);
+    return pressed;
 }
 
 } // namespace
@@ -128,14 +140,18 @@ int ZylMessageDlgEx(const QString& caption, ZylMessageType type, const QString& 
     if (messageHookInstalled())
         return ZylMessageBox(type, caption, text, buttonCaptions, defaultIndex, cancelIndex);
 
-    const std::unique_ptr<ZylButtonDialog> dialog = ZylCreateMessageDlg(
-        caption, type, text, buttonCaptions, defaultIndex, cancelIndex, remembers, QApplication::activeWindow());
-    dialog->exec();
-    const int pressed = dialog->pressedIndex();
+    bool ticked = false;
+    const int pressed = onGuiThread([&] {
+        const std::unique_ptr<ZylButtonDialog> dialog = ZylCreateMessageDlg(
+            caption, type, text, buttonCaptions, defaultIndex, cancelIndex, remembers, QApplication::activeWindow());
+        dialog->exec();
+        ticked = remembers && dialog->suppressCheckBox()->isChecked();
+        return dialog->pressedIndex();
+    });
     // Only a ticked box answered with the default is remembered: a remembered
     // message always answers the default, so a tick on "cancel" must not turn later
     // confirmations into silent ones.
-    if (remembers && dialog->suppressCheckBox()->isChecked() && pressed == defaultIndex)
+    if (ticked && pressed == defaultIndex)
         ZylSuppressMessage(registryKey, signature);
     return pressed;
 }
@@ -145,8 +161,10 @@ int ZylCustomButtonDialog(const QString& caption, const QString& text, const QSt
     ZYL_ASSERT(!buttonCaptions.isEmpty());
     if (messageHookInstalled())
         return ZylMessageBox(ZylMessageType::Custom, caption, text, buttonCaptions, -1, cancelIndex);
-    const std::unique_ptr<ZylButtonDialog> dialog =
-        ZylCreateCustomButtonDialog(caption, text, buttonCaptions, cancelIndex, QApplication::activeWindow());
-    dialog->exec();
-    return dialog->pressedIndex();
+    return onGuiThread([&] {
+        const std::unique_ptr<ZylButtonDialog> dialog =
+            ZylCreateCustomButtonDialog(caption, text, buttonCaptions, cancelIndex, QApplication::activeWindow());
+        dialog->exec();
+        return dialog->pressedIndex();
+    });
 }

@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 const QStringList kButtons{"&Slett", "&Avbryt"};
@@ -41,10 +44,12 @@ QMap<QString, QString> stored(const QString& key) {
 class NextDialog {
 public:
     NextDialog(bool tick, QString button) {
-        QTimer::singleShot(0, qApp, [this, tick, button] {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this, tick, button] {
             auto* dialog = qobject_cast<ZylButtonDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
+            timer_.stop();
             shown_ = true;
             hadCheckBox_ = dialog->suppressCheckBox() != nullptr;
             if (tick && dialog->suppressCheckBox())
@@ -53,12 +58,13 @@ public:
                 if (b->text() == button)
                     b->click();
         });
+        timer_.start();
     }
-    ~NextDialog() { QCoreApplication::processEvents(); }  // a dialog that never came
     bool shown() const { return shown_; }
     bool hadCheckBox() const { return hadCheckBox_; }
 
 private:
+    QTimer timer_;
     bool shown_ = false;
     bool hadCheckBox_ = false;
 };
@@ -135,6 +141,20 @@ TEST(MessageDlg, InstalledMessageHookAnswersWithTheFormattedText) {
     EXPECT_EQ(boxes.messages().at(0).text.toStdString(),
               "Denne operasjonen vil slette markerte objekter fra listen 'Mine ord'");
     EXPECT_EQ(boxes.messages().at(0).type, ZylMessageType::Confirmation);
+}
+
+TEST(MessageDlg, CallFromWorkerThreadIsAnsweredOnTheGuiThread) {
+    NextDialog answer(false, "&Avbryt");
+    std::atomic<int> pressed{-2};
+    std::thread worker([&] {
+        pressed = ZylMessageDlgEx("Pålogging feilet", ZylMessageType::Error, "Klarte ikke.", {}, kButtons, 0, 1,
+                                  QString());
+    });
+    while (pressed == -2)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    worker.join();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(answer.shown());
 }
 
 struct ClearCase {
