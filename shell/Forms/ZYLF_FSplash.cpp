@@ -1,8 +1,10 @@
 #include "shell/Forms/ZYLF_FSplash.h"
 
+#include "foundation/ZylFileVersion.h"
 #include "shell/Units/ZylShellResources.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -64,5 +66,5 @@ void FreeSplashScreen() {
 }
 
 QString ZylProgramVersion() {
-    return QStringLiteral(ZYL_PROGRAM_VERSION);
+    return VersionNumberToString(GetFileVersionNumber(QCoreApplication::applicationFilePath()));
 }
