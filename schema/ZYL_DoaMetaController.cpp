@@ -60,6 +60,26 @@ private:
 
 } // namespace
 
+platform::Session* TZYL_DOAMetaController::Session() const
+{
+    return session_;
+}
+
+void TZYL_DOAMetaController::SetSession(platform::Session* session)
+{
+    session_ = session;
+}
+
+platform::Package* TZYL_DOAMetaController::GenericOperationsPackage() const
+{
+    return genericOperationsPackage_;
+}
+
+void TZYL_DOAMetaController::SetGenericOperationsPackage(platform::Package* package)
+{
+    genericOperationsPackage_ = package;
+}
+
 zyl::Ref<IZylMetaData_FieldLayoutManager> TZYL_DOAMetaController::CreateFieldLayoutManager()
 {
     L1NotImplemented(ClassName(), QStringLiteral("CreateFieldLayoutManager"));

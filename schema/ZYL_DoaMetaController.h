@@ -19,10 +19,10 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TZYL_DOAMetaController"); }
 
-    platform::Session* Session() const { return session_; }
-    void SetSession(platform::Session* session) { session_ = session; }
-    platform::Package* GenericOperationsPackage() const { return genericOperationsPackage_; }
-    void SetGenericOperationsPackage(platform::Package* package) { genericOperationsPackage_ = package; }
+    platform::Session* Session() const;
+    void SetSession(platform::Session* session);
+    platform::Package* GenericOperationsPackage() const;
+    void SetGenericOperationsPackage(platform::Package* package);
 
     zyl::Ref<IZylMetaData_FieldLayoutManager> CreateFieldLayoutManager() override;
     void InitIconModule(TdmZylMetadata* module) override;

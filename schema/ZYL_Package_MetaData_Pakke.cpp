@@ -9,6 +9,16 @@ TPackage_PAKKA& TPackage_PAKKA::Instance()
     return wrapper;
 }
 
+platform::Package* TPackage_PAKKA::OraclePackage() const
+{
+    return package_;
+}
+
+void TPackage_PAKKA::SetOraclePackage(platform::Package* package)
+{
+    package_ = package;
+}
+
 void TPackage_PAKKA::MergeEntities(const QString& schema, const QVariant& tableId, const QVariant& sourceIds,
                                    const QVariant& destinationId)
 {

@@ -15,8 +15,8 @@ public:
     // The wrapper of the process.
     static TPackage_PAKKA& Instance();
 
-    platform::Package* OraclePackage() const { return package_; }
-    void SetOraclePackage(platform::Package* package) { package_ = package; }
+    platform::Package* OraclePackage() const;
+    void SetOraclePackage(platform::Package* package);
 
     // Merges the rows sourceIds ("#" after each) of the table into destinationId. Does
     // not commit.

@@ -9,6 +9,9 @@
 #include "platform/LogonDialog.h"
 #include "platform/Package.h"
 #include "platform/Session.h"
+#include "schema/ZYL_DoaMetaController.h"
+#include "schema/ZYL_GUIController.h"
+#include "schema/ZYL_InterfacedMetaControllerImp.h"
 #include "shell/Units/ZylApplicationIdle.h"
 
 #include <QCoreApplication>
@@ -50,6 +53,16 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     PackageMetaData->setObjectName(QStringLiteral("PackageMetaData"));
     PackageMetaData->setSession(mainSession);
 
+    TheMetaController = new TZYL_DOAMetaController(this);
+    TheMetaController->setObjectName(QStringLiteral("TheMetaController"));
+    TheMetaController->SetApplicationID(-1);
+    TheMetaController->SetSession(mainSession);
+    TheMetaController->SetGenericOperationsPackage(PackageMetaData);
+    GUIController = new TZYLStandardGUIController(this);
+    GUIController->setObjectName(QStringLiteral("GUIController"));
+    GUIController->SetMetaController(TheMetaController);
+    TheMetaController->SetGUIController(GUIController);
+
     listSession = new Session(this);
     listSession->setObjectName(QStringLiteral("listSession"));
     listSession->setSqlWaitCursor(true);
@@ -62,6 +75,8 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     OracleEvent->setKind(platform::Event::Alert);
     OracleEvent->setObjectNames(QStringLiteral("zyl_postoffice_alert"));
 
+    interfacedMetaController_ = TZYLInterfacedMetaController::Create();
+    interfacedMetaController_->SetMetaController(TheMetaController);
     dbServices_ = zyl::Ref<IZylDBServices>(new TZYLDOADBServices(mainSession, false));
     ZylSetApplicationOnIdle([this](bool& done) { ApplicationIdle(done); });
 }
@@ -70,6 +85,9 @@ TZYLFdmMain::~TZYLFdmMain() {
     ZylSetApplicationOnIdle({});
     // The services go before the sessions they serve.
     dbServices_.reset();
+    // The metadata holds a connection over the main session.
+    TheMetaController->ReleaseMetaData();
+    interfacedMetaController_.reset();
 }
 
 TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId) {
@@ -96,6 +114,8 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
 
 void TZYLFdmMain::ActivateMetaController(int applicationId) {
     activatedApplicationId_ = applicationId;
+    TheMetaController->SetApplicationID(applicationId);
+    TheMetaController->SetActive(true);
 }
 
 void TZYLFdmMain::mainSessionAfterLogOn(Session* sender) {

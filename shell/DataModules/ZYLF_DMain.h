@@ -5,6 +5,7 @@
 
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZylMethod.h"
+#include "schema/ZYL_InterfacedMetaController.h"
 
 #include <QLocale>
 #include <QObject>
@@ -17,6 +18,9 @@ class LogonDialog;
 class Package;
 class Session;
 }
+
+class TZYLStandardGUIController;
+class TZYL_DOAMetaController;
 
 // Idle handler (sender; done) and notify handler (sender).
 using TZylIdleEvent = ZylMethod<QObject*, bool&>;
@@ -38,6 +42,8 @@ public:
     TInitializeResult Initialize(int defaultApplicationId);
 
     zyl::Ref<IZylDBServices> GetDBServices() const { return dbServices_; }
+    // The meta controller as viewer packages reach it.
+    zyl::Ref<IZYLMetaControllerEx> GetInterfacedMetaController() const { return interfacedMetaController_; }
 
     // After-logon handler of the main session (clones copy it; it acts on the main
     // session only): sets the session language from the user's locale.
@@ -61,14 +67,17 @@ public:
 
     platform::Session* mainSession;
     platform::LogonDialog* mainLogon;
+    TZYL_DOAMetaController* TheMetaController;
+    TZYLStandardGUIController* GUIController;
     platform::Package* PackageMetaData;
     platform::Session* listSession;
     platform::Event* OracleEvent;
 
 private:
-    // Activates the metadata of the application id (kept for the meta controller).
+    // Activates the meta controller with the metadata of the application id.
     void ActivateMetaController(int applicationId);
 
+    zyl::Ref<IZYLMetaControllerEx> interfacedMetaController_;
     zyl::Ref<IZylDBServices> dbServices_;
     ZylMethodList<QObject*, bool&> idleHandlers_;
     ZylMethodList<QObject*> enterSizeMoveHandlers_;

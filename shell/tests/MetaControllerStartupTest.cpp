@@ -1,0 +1,60 @@
+// The main data module's meta controller at start-up: the "-a" switch chooses the
+// application whose metadata is built.
+#include "foundation/L1Utils.h"
+#include "schema/ZYL_DoaMetaController.h"
+#include "schema/ZYL_GUIController.h"
+#include "schema/ZYL_InterfacedMetaController.h"
+#include "schema/ZYL_MetaData.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MetaControllerStartup : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        delete std::exchange(ZYLFdmMain, nullptr);
+        SetCommandLineParameters({});
+    }
+};
+
+TEST_F(MetaControllerStartup, TheApplicationSwitchChoosesTheMetadata)
+{
+    struct Case { QStringList switches; bool active; int applicationId; int tables; QStringList boxes; };
+    const Case cases[] = {
+        {{"-a", "1"}, true, 1, 10, {}},
+        {{}, true, -1, 0, {}},
+        {{"/A", "2"}, true, 2, 2, {}},
+        {{"-a", "x"}, false, -1, 0, {"'x' is not a valid integer value"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches.join(' ').toStdString());
+        delete ZYLFdmMain;
+        ZYLFdmMain = new TZYLFdmMain;
+        TZYL_DOAMetaController* controller = ZYLFdmMain->TheMetaController;
+        EXPECT_EQ(controller->GUIController(), ZYLFdmMain->GUIController);
+        EXPECT_EQ(ZYLFdmMain->GUIController->MetaController(), controller);
+        EXPECT_EQ(ZYLFdmMain->GetInterfacedMetaController()->GetMetaController(), controller);
+        EXPECT_FALSE(controller->Active());
+
+        testsupport::MessageRecorder messages;
+        SetCommandLineParameters(QStringList{"zylvard", "-u", "demo/demo@" + testsupport::serviceName()} + c.switches);
+        ZYLFdmMain->Initialize(-1);
+        EXPECT_EQ(messages.texts(), c.boxes);
+        EXPECT_EQ(controller->Active(), c.active);
+        EXPECT_EQ(controller->ApplicationID(), c.applicationId);
+        EXPECT_EQ(controller->MetaData() ? controller->MetaData()->GetTableCount() : 0, c.tables);
+        if (c.active)
+            EXPECT_EQ(ZylCurrentMetaData(), controller->MetaData());
+    }
+    // The data module lets go of the metadata before its sessions.
+    delete std::exchange(ZYLFdmMain, nullptr);
+    EXPECT_FALSE(ZylCurrentMetaData());
+}
+
+} // namespace
