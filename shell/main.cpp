@@ -1,4 +1,5 @@
 // The program's start-up, as one sequence; the finalization undoes it in reverse.
+#include "foundation/L1TraceBlock.h"
 #include "foundation/ZylScreenCursors.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
@@ -13,9 +14,16 @@ namespace {
 void startAndRun() {
     // The splash shows before any database work, so the logon dialog appears over it.
     ShowSplashScreen();
-    ZYLFdmMain = new TZYLFdmMain;
+    {
+        const TL1TraceBlock trace(QStringLiteral("Create ZYLF_DMain"));
+        ZYLFdmMain = new TZYLFdmMain;
+    }
+    const auto initialized = [] {
+        const TL1TraceBlock trace(QStringLiteral("Initialize ZYLF_DMain"));
+        return ZYLFdmMain->Initialize(-1);
+    }();
     // A cancelled logon ends the program here, without a message.
-    if (ZYLFdmMain->Initialize(-1) == TZYLFdmMain::TInitializeResult::Halt)
+    if (initialized == TZYLFdmMain::TInitializeResult::Halt)
         return;
     LoadZylCursors();
     RunApplication(ZylProductName() + QStringLiteral(", Tolvek"));
