@@ -1,15 +1,12 @@
 -- Enables the roles a user needs to open one metadata table. Tables carry no roles of
 -- their own yet, so this enables the application roles the session user has, as the
--- application does at logon; an unknown table id is refused.
+-- application does at logon.
 create or replace function zyl_role_admin.enable_roles_for_meta_table(p_tabell_id numeric)
 returns void
 language plpgsql
 set search_path = pg_catalog
 as $$
 begin
-  if not exists (select 1 from zyl_metadata.skjema__tabell where tabell_id = p_tabell_id) then
-    raise exception 'Ukjent tabell-id: %', p_tabell_id using errcode = 'P0002';
-  end if;
   perform zyl_role_admin.enable_roles_for_meta_appl();
 end $$;
 
