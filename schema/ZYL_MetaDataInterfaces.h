@@ -11,6 +11,7 @@
 class IZylDBServices;
 class IZYLDatabaseConnection;
 class IZylGraphicSymbolProvider;
+class IZylMetaData_FieldLayoutInfo;
 class IZylOperationSystem;
 class IZylReports;
 class IZylTableObjectIterator;
@@ -128,11 +129,19 @@ public:
     ZYL_INTERFACE_ID("{3C0D7A52-6B1E-4F0A-9E37-2A5D81C4B6F0}")
 };
 
-// The store of the field layouts of the result grids; its operations come with the
-// field layouts.
+// The store of the field layouts of the result grids (ZYL_FieldLayoutInterfaces.h has
+// the layouts themselves). Writes are committed at once on a session of their own.
 class IZylMetaData_FieldLayoutManager : public virtual zyl::IUnknown {
 public:
     ZYL_INTERFACE_ID("{A624C993-7CCA-11D4-87DE-00500440EA8A}")
+    // A missing layout gives an empty info with that id, show-all on and sort ".PK.".
+    virtual zyl::Ref<IZylMetaData_FieldLayoutInfo> Load(int layoutId) = 0;
+    // Updates the stored row, or inserts one; an info with id 0 gets a new id.
+    virtual void Save(IZylMetaData_FieldLayoutInfo* info) = 0;
+    // Appends each layout's name with its id as the line's object; answers how many.
+    virtual int ListForTable(int tableId, TStringList* strings) = 0;
+    // A layout that is not stored is an error.
+    virtual void Delete(int layoutId) = 0;
 };
 
 // Declared for viewers that pick objects; nothing implements it.
