@@ -67,6 +67,10 @@ zyl::Ref<IZylSimpleQueryConstraint> TAdvancedStringConstraintReader::CreateConst
 
 void ZylRegisterAdvancedStringSearch()
 {
+    // Start-up may run more than once in a process; the search is registered once.
+    const zyl::Ref<IZylQueryConstraintReaders> readers = ZylConstraintReaders();
+    if (readers && readers->Find(QStringLiteral("AdvancedString")))
+        return;
     ZylRegisterConstraintHandler(zyl::Ref<IZylQueryConstraintHandler>(new TAdvancedStringConstraintHandler));
     ZylRegisterConstraintReader(zyl::Ref<IZylQueryConstraintReader>(new TAdvancedStringConstraintReader));
 }

@@ -29,5 +29,6 @@ public:
                                                          const QString& valueText) override;
 };
 
-// Registers the handler, then the reader, into the process-wide registries.
+// Registers the handler, then the reader, into the process-wide registries, once:
+// a later call changes nothing.
 void ZylRegisterAdvancedStringSearch();

@@ -8,6 +8,7 @@
 #include "platform/Package.h"
 #include "platform/Session.h"
 #include "schema/D_ZYL_MetaData.h"
+#include "schema/ZYL_FieldLayoutStore.h"
 #include "schema/ZYL_GraphicSymbols.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_Package_MetaData_Pakke.h"
@@ -82,7 +83,7 @@ void TZYL_DOAMetaController::SetGenericOperationsPackage(platform::Package* pack
 
 zyl::Ref<IZylMetaData_FieldLayoutManager> TZYL_DOAMetaController::CreateFieldLayoutManager()
 {
-    L1NotImplemented(ClassName(), QStringLiteral("CreateFieldLayoutManager"));
+    return zyl::Ref<IZylMetaData_FieldLayoutManager>(new TZylMetaData_OracleFieldLayoutManager(this));
 }
 
 void TZYL_DOAMetaController::InternalActivate()

@@ -193,7 +193,6 @@ TEST_F(MetaController, SessionStatementsDatasetsAndTableRoles)
     const zyl::Ref<IZylDBServices> services = metaController->GetDBServices();
     EnableRolesForMetaTable(services.get(), metaController->MetaData()->FindTableByID(101));
     EXPECT_EQ(services->GetEnabledRoles(), "DEVELOPER, ZYLR_LOKALADM");
-    EXPECT_EQ(messageOf([&] { metaController->CreateFieldLayoutManager(); }).contains("CreateFieldLayoutManager"), true);
 }
 
 } // namespace

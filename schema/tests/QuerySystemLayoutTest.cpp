@@ -206,10 +206,7 @@ protected:
         querytest::services()->Commit();
     }
 
-    zyl::Ref<IZylMetaData_FieldLayoutManager> store() const
-    {
-        return zyl::Ref<IZylMetaData_FieldLayoutManager>(new TZylMetaData_OracleFieldLayoutManager(controller));
-    }
+    zyl::Ref<IZylMetaData_FieldLayoutManager> store() const { return controller->GetFieldLayoutManager(); }
 
     static QString describe(IZylMetaData_FieldLayoutInfo* info)
     {

@@ -9,9 +9,11 @@
 #include "platform/LogonDialog.h"
 #include "platform/Package.h"
 #include "platform/Session.h"
+#include "schema/ZYL_AdvancedStringSearch.h"
 #include "schema/ZYL_DoaMetaController.h"
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_InterfacedMetaControllerImp.h"
+#include "schema/ZYL_QuerySystem_Imp.h"
 #include "shell/Units/ZylApplicationIdle.h"
 
 #include <QCoreApplication>
@@ -102,6 +104,10 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
 
         const QString applicationId = GetCommandLineValue(QStringLiteral("a"), TCharSet("-/"), true);
         ActivateMetaController(applicationId.isEmpty() ? defaultApplicationId : ZylStrToInt(applicationId));
+
+        // The query system, with the advanced string search of text fields.
+        ZylInitializeQuerySystem();
+        ZylRegisterAdvancedStringSearch();
     } catch (const EAbort&) {
         // The user gave up (the list session's retry dialog); the program runs on.
     } catch (const Exception& e) {

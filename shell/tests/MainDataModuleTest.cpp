@@ -2,6 +2,7 @@
 #include "foundation/L1Utils.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
+#include "schema/ZYL_ConstraintHandlers.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
@@ -61,6 +62,9 @@ TEST_F(MainDataModule, InitializeLogsOnFromTheCommandLineAndChoosesTheApplicatio
             EXPECT_EQ(recorder.messages().front().type, ZylMessageType::Plain);
         }
     }
+    // Start-up registered the advanced string search, once however often it ran.
+    ASSERT_TRUE(ZylConstraintReaders());
+    EXPECT_TRUE(ZylConstraintReaders()->Find(QStringLiteral("AdvancedString")));
 }
 
 TEST_F(MainDataModule, CancelledLogonHaltsWithoutAMessage) {
