@@ -6,6 +6,7 @@
 #include "platform/DatabaseError.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -270,6 +271,32 @@ TEST_F(SessionTest, ALostConnectionMakesEveryCallRaise) {
     }
     session->logOff();
     EXPECT_FALSE(session->isConnected());
+}
+
+TEST_F(SessionTest, TheBusyCursorShowsOnlyWhileAStatementRunsOnTheGuiThread) {
+    session->setSqlWaitCursor(true);
+    std::atomic<bool> seen{false}, stop{false};
+    std::thread watcher([&] {
+        while (!stop) {
+            if (QGuiApplication::overrideCursor()) seen = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    session->execute(QStringLiteral("select pg_sleep(0.5)"));
+    stop = true;
+    watcher.join();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    std::atomic<bool> done{false};
+    bool shownForWorker = false;
+    std::thread worker([&] {
+        session->execute(QStringLiteral("select pg_sleep(0.3)"));
+        done = true;
+    });
+    while (!done) shownForWorker = shownForWorker || QGuiApplication::overrideCursor();
+    worker.join();
+    EXPECT_FALSE(shownForWorker);
 }
 
 TEST_F(SessionTest, DisconnectRollsBack) {
