@@ -4,6 +4,7 @@
 #include "schema/tests/QuerySystemTestSupport.h"
 
 #include "foundation/ZYL_Errors.h"
+#include "schema/ZYL_FieldLayout.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_QueryConstraints.h"
 #include "schema/ZYL_QuerySystem_Imp.h"
@@ -46,6 +47,17 @@ QStringList describe(IZylQueryConstraints* constraints)
 TEST(QueryXmlTest, WritesOnlyTheInnerNodesAndTheConstraints)
 {
     const zyl::Ref<IZylQueryBuilder> builder = wordBuilder();
+    // A node only the layout shows is not part of the query.
+    const zyl::Ref<IZylMetaData_FieldLayout> layout(new TZylMetaData_FieldLayout(querytest::metaData()));
+    layout->SetRootNode(builder->GetRootNode());
+    const zyl::Ref<IZylTableNode> meaning = builder->GetRootNode()->FollowPathExpression(QStringLiteral("ORD->TYDING"), true);
+    zyl::Ref<IZylMetaData_FieldInLayout> shown;
+    layout->GetFields()->AddNew(&shown);
+    shown->SetTableNode(meaning);
+    shown->SetField(meaning->GetTable()->FindFieldByName(QStringLiteral("TEKST")));
+    builder->SetFieldLayout(layout);
+    builder->EnsureState(IZylQueryBuilder::kStateNone);
+    builder->EnsureState(IZylQueryBuilder::kStateDefining);
     addFromText(builder.get(), QStringLiteral("ORD"), QStringLiteral("OPPSLAG"), QStringLiteral("hus%"));
     addFromText(builder.get(), QStringLiteral("ORD.BOK_ID->FORFATTER"), QStringLiteral("NAVN"), QStringLiteral("Aasen"));
     const QStringList expected = {
