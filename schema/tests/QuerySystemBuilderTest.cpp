@@ -87,6 +87,12 @@ struct BuilderCase {
     const char* rows;
 };
 
+// Test names show the case name instead of the bytes of the case.
+void PrintTo(const BuilderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // The rows of the statement, with the row id column left out (its values depend on
 // how often the fixture was installed).
 QString rowsOf(const QString& sql)

@@ -46,6 +46,12 @@ struct TextCase {
     const char* rows;
 };
 
+// Test names show the case name instead of the bytes of the case.
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SearchTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(SearchTextTest, BecomesTheBestConstraintAndFindsTheRows)

@@ -118,6 +118,12 @@ struct BrokenLayout {
     const char* place;
 };
 
+// Test names show the case name instead of the bytes of the case.
+void PrintTo(const BrokenLayout& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BrokenLayoutXmlTest : public ::testing::TestWithParam<BrokenLayout> {};
 
 TEST_P(BrokenLayoutXmlTest, NamesTheFault)

@@ -30,6 +30,12 @@ struct PathCase {
     const char* expected;
 };
 
+// Test names show the case name instead of the bytes of the case.
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PathExpressionTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathExpressionTest, FollowsOrNamesTheFault)

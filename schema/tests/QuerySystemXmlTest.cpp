@@ -123,6 +123,12 @@ struct BrokenCase {
     int kept;
 };
 
+// Test names show the case name instead of the bytes of the case.
+void PrintTo(const BrokenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BrokenQueryXmlTest : public ::testing::TestWithParam<BrokenCase> {};
 
 #define CONSTRAINT(type, value, ref) "<Constraint " type "><Value>" value "</Value><FieldRef " ref "/></Constraint>"
