@@ -100,6 +100,19 @@ TEST(TableNodeTest, FindOrAddChildForTableUsesTheFirstKeyOrNamesTheMissingOne)
     }
 }
 
+TEST(TableNodeTest, AddMissingParentsCompletesTheChainsToTheRoot)
+{
+    querytest::ExpandedTree tree(QStringLiteral("ORD"));
+    const zyl::Ref<IZylTableNodes> nodes(new TZylTableNodes);
+    nodes->Add(tree.node(3));
+    nodes->Add(tree.node(5));
+    nodes->AddMissingParents();
+    QList<int> ids;
+    for (int i = 0; i < nodes->GetCount(); ++i)
+        ids << nodes->GetItem(i)->GetNodeID();
+    EXPECT_EQ(ids, QList<int>({3, 5, 2, 1, 4}));
+}
+
 // Joins print parent side first whichever way the key points.
 TEST(TableJoinTest, PrintsEachPairParentSideFirst)
 {

@@ -109,6 +109,13 @@ TEST(QueryXmlTest, ASecondBuilderReadsTheSameQuery)
     EXPECT_EQ(second->GetSQL(), first->GetSQL());
     EXPECT_EQ(second->SaveToXML(), xml);
     EXPECT_NO_THROW(querytest::column(second->GetSQL()));
+
+    // The inspector finds the editable constraint of a node's field; an id list is not one.
+    const zyl::Ref<IZylInspectorEditableConstraint> editable = second->GetConstraints()->FindEditable(
+        second->GetRootNode().get(), querytest::table(QStringLiteral("ORD"))->FindFieldByName(QStringLiteral("AAR")));
+    ASSERT_TRUE(editable);
+    EXPECT_EQ(editable->GetValueText(), QStringLiteral("1990..2000"));
+    EXPECT_FALSE(second->GetConstraints()->FindEditable(second->GetRootNode().get(), id));
 }
 
 struct BrokenCase {
