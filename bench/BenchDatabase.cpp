@@ -1,0 +1,64 @@
+#include "bench/BenchDatabase.h"
+
+#include "platform/Session.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestSession.h"
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <stdexcept>
+#include <string>
+
+namespace bench {
+
+namespace {
+
+struct FinishConnection {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+
+BareResult checked(PGconn* conn, PGresult* raw) {
+    BareResult r(raw);
+    const ExecStatusType s = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
+        throw std::runtime_error(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn));
+    return r;
+}
+
+} // namespace
+
+void ClearResult::operator()(PGresult* r) const { PQclear(r); }
+
+platform::Session& idleSession() {
+    static const std::unique_ptr<platform::Session> session = testsupport::connectedSession();
+    // What an earlier benchmark left open (cursors, work) must not weigh on the next.
+    session->rollback();
+    return *session;
+}
+
+PGconn* idleBareConnection() {
+    static const std::unique_ptr<PGconn, FinishConnection> conn = [] {
+        std::unique_ptr<PGconn, FinishConnection> c(PQconnectdb(testsupport::conninfo().toUtf8().constData()));
+        if (PQstatus(c.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c.get()));
+        PQsetClientEncoding(c.get(), "UTF8");
+        return c;
+    }();
+    if (PQtransactionStatus(conn.get()) != PQTRANS_IDLE) bareExec(conn.get(), "rollback");
+    return conn.get();
+}
+
+BareResult bareExec(PGconn* conn, const char* sql) { return checked(conn, PQexec(conn, sql)); }
+
+BareResult bareExecParams(PGconn* conn, const char* sql, int count, const char* const* values) {
+    return checked(conn, PQexecParams(conn, sql, count, nullptr, values, nullptr, nullptr, 0));
+}
+
+void reportingErrors(benchmark::State& state, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+} // namespace bench

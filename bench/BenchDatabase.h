@@ -1,0 +1,38 @@
+#pragma once
+// The two ways to the database that the benchmarks compare: a session of our access
+// layer and a bare libpq connection, each logged on once per run to the service the
+// tests use, and handed out with no transaction block open.
+
+#include <functional>
+#include <memory>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace benchmark {
+class State;
+}
+namespace platform {
+class Session;
+}
+
+namespace bench {
+
+platform::Session& idleSession();
+PGconn* idleBareConnection();
+
+struct ClearResult {
+    void operator()(PGresult* r) const;
+};
+using BareResult = std::unique_ptr<PGresult, ClearResult>;
+
+// One statement on the bare connection, text parameters only; raises
+// std::runtime_error with the server's message when it fails.
+BareResult bareExec(PGconn* conn, const char* sql);
+BareResult bareExecParams(PGconn* conn, const char* sql, int count, const char* const* values);
+
+// Runs a benchmark's body; an exception becomes the benchmark's error instead of
+// ending the whole run.
+void reportingErrors(benchmark::State& state, const std::function<void()>& body);
+
+} // namespace bench

@@ -1,0 +1,100 @@
+// The cost of one small statement: a select of two bound values through a query
+// (also in a transaction that has written, where the session counts changed rows
+// after every statement) and through the database services, beside plain libpq, once
+// bare and once under the savepoint our session puts around every statement.
+#include "bench/BenchDatabase.h"
+#include "foundation/ZYL_DOABasis.h"
+#include "platform/FieldType.h"
+#include "platform/Query.h"
+#include "platform/Session.h"
+
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+const char kBareSql[] = "select $1::integer + $2::integer";
+const char* const kBareValues[] = {"17", "25"};
+
+void expectSum(long long sum) {
+    if (sum != 42) throw std::runtime_error("the select answered a wrong sum");
+}
+
+void expectSum(const PGresult* r) { expectSum(std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10)); }
+
+void querying(benchmark::State& state, bool afterWrite) {
+    bench::reportingErrors(state, [&] {
+        platform::Session& session = bench::idleSession();
+        // A transaction id, as the first write of the transaction would give it.
+        if (afterWrite) session.execute(QStringLiteral("select pg_current_xact_id()"));
+        platform::Query query;
+        query.setSession(&session);
+        query.setSql(QStringLiteral("select :a + :b"));
+        query.declareVariable(QStringLiteral("a"), platform::otInteger);
+        query.declareVariable(QStringLiteral("b"), platform::otInteger);
+        for (auto _ : state) {
+            query.setVariable(QStringLiteral("a"), 17);
+            query.setVariable(QStringLiteral("b"), 25);
+            query.execute();
+            expectSum(query.fieldAsInteger(0));
+        }
+    });
+}
+
+void SmallSelectQuery(benchmark::State& state) { querying(state, false); }
+void SmallSelectQueryAfterWrite(benchmark::State& state) { querying(state, true); }
+
+// The services take no variables: the two values are written into the text.
+void SmallSelectServices(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        const zyl::Ref<TZYLDOADBServices> services(new TZYLDOADBServices(&bench::idleSession(), false));
+        const QString sql = QStringLiteral("select 17 + 25");
+        for (auto _ : state) expectSum(services->SelectInteger(sql, -1));
+    });
+}
+
+void SmallSelectLibpq(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        PGconn* conn = bench::idleBareConnection();
+        for (auto _ : state) expectSum(bench::bareExecParams(conn, kBareSql, 2, kBareValues).get());
+    });
+}
+
+void SmallSelectLibpqText(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        PGconn* conn = bench::idleBareConnection();
+        for (auto _ : state) expectSum(bench::bareExec(conn, "select 17 + 25").get());
+    });
+}
+
+// What statement-level rollback costs at the least: a savepoint before and a release after.
+void SmallSelectLibpqSavepoint(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        PGconn* conn = bench::idleBareConnection();
+        bench::bareExec(conn, "begin");
+        for (auto _ : state) {
+            bench::bareExec(conn, "savepoint bench_statement");
+            expectSum(bench::bareExecParams(conn, kBareSql, 2, kBareValues).get());
+            bench::bareExec(conn, "release savepoint bench_statement");
+        }
+        bench::bareExec(conn, "rollback");
+    });
+}
+
+} // namespace
+
+BENCHMARK(SmallSelectQuery)->Name("SmallSelect/Query")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SmallSelectQueryAfterWrite)
+    ->Name("SmallSelect/QueryAfterWrite")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SmallSelectServices)->Name("SmallSelect/ServicesSelectInteger")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SmallSelectLibpq)->Name("SmallSelect/LibpqExecParams")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SmallSelectLibpqText)->Name("SmallSelect/LibpqExec")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SmallSelectLibpqSavepoint)
+    ->Name("SmallSelect/LibpqExecParamsSavepoint")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
