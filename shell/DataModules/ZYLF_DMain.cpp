@@ -1,5 +1,6 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 
+#include "foundation/L1TraceBlock.h"
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
@@ -84,6 +85,7 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
 }
 
 TZYLFdmMain::~TZYLFdmMain() {
+    const TL1TraceBlock trace(QStringLiteral("TZYLFdmMain dør"));
     ZylSetApplicationOnIdle({});
     // The services go before the sessions they serve.
     dbServices_.reset();
