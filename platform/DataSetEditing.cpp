@@ -82,6 +82,7 @@ void DataSet::cancel() {
 void DataSet::post() {
     requireActive();
     if (state_ != dsEdit && state_ != dsInsert) return;
+    checkRequiredFields(*this);
     if (cachedUpdates_) postToCache();
     else postToDatabase();
     state_ = dsBrowse;

@@ -1,6 +1,7 @@
 #include "platform/Field.h"
 
 #include "platform/DataSet.h"
+#include "platform/Exception.h"
 #include "platform/FieldValue.h"
 #include "platform/VariantConvert.h"
 
@@ -28,6 +29,14 @@ QDateTime Field::asDateTime() const { return variantAsDateTime(value()); }
 QByteArray Field::asBytes() const {
     const QVariant v = value();
     return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : asString().toUtf8();
+}
+
+void checkRequiredFields(const DataSet& dataSet) {
+    for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        const Field* f = dataSet.field(i);
+        if (f->required() && f->fieldKind() == fkData && !f->readOnly() && f->isNull())
+            throw Exception(QStringLiteral("Feltet «%1» må ha en verdi.").arg(f->displayLabel()));
+    }
 }
 
 } // namespace platform

@@ -49,6 +49,13 @@ public:
     bool isRowId() const { return def_.isRowId(); }
     bool readOnly() const { return isRowId(); }
 
+    // A required field refuses a post while it is NULL.
+    void setRequired(bool required) { required_ = required; }
+    bool required() const { return required_; }
+    // The name users see; the field name until one is set.
+    void setDisplayLabel(const QString& label) { displayLabel_ = label; }
+    QString displayLabel() const { return displayLabel_.isEmpty() ? fieldName() : displayLabel_; }
+
     QVariant value() const;
     // Raises unless the dataset edits or inserts; converts to the field's type.
     void setValue(const QVariant& value);
@@ -73,6 +80,12 @@ private:
     DataSet* dataSet_;
     int index_;
     FieldDefinition def_;
+    bool required_ = false;
+    QString displayLabel_;
 };
+
+// Raises, naming the first one's display label, when a required data field that the
+// program may write is NULL in the row being posted.
+void checkRequiredFields(const DataSet& dataSet);
 
 } // namespace platform
