@@ -32,11 +32,6 @@ bool TZYLDatabaseConnection::queryInterface(const zyl::Guid& iid, void** out)
         || TZYLDOADBServices::queryInterface(iid, out);
 }
 
-std::unique_ptr<platform::DataSet> TZYLDatabaseConnection::OpenDataSet(const QString& sql)
-{
-    return TZYLDOADBServices::OpenDataSet(sql);
-}
-
 zyl::Ref<IL1QueryDataset> TZYLDatabaseConnection::CreateQueryDataset()
 {
     ZYL_ASSERT(GetSession());

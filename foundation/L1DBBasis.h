@@ -30,7 +30,7 @@ public:
     virtual void Close() = 0;
 };
 
-class IZYLDatabaseConnection : public IZylDBServices {
+class IZYLDatabaseConnection : public virtual IZylDBServices {
 public:
     ZYL_INTERFACE_ID("{1AF51542-A648-11D3-8737-00500440EA8A}")
     virtual zyl::Ref<IL1QueryDataset> CreateQueryDataset() = 0;
@@ -51,60 +51,8 @@ public:
     QString ClassName() const override { return QStringLiteral("TZYLDatabaseConnection"); }
 
     zyl::Ref<IL1QueryDataset> CreateQueryDataset() override;
+    // The connection interface declares its own GetSession; the services have it.
     platform::Session* GetSession() override { return TZYLDOADBServices::GetSession(); }
-
-    // The connection interface extends the services on a base of its own: its
-    // services operations are those of the inherited services.
-    void CancelEdits(QObject* owner) override { TZYLDOADBServices::CancelEdits(owner); }
-    void PostEdits(QObject* owner) override { TZYLDOADBServices::PostEdits(owner); }
-    void ExecSQL(const QString& sql, bool showHourglass) override { TZYLDOADBServices::ExecSQL(sql, showHourglass); }
-    int ExecSQLRowsProcessed(const QString& sql) override { return TZYLDOADBServices::ExecSQLRowsProcessed(sql); }
-    QWidget* RunInBackground(const zyl::Ref<IZylDBBackgroundThread>& work) override
-    {
-        return TZYLDOADBServices::RunInBackground(work);
-    }
-    QWidget* RunSQLInBackground(const QByteArray& sql, const QByteArray& caption,
-                                const QByteArray& description) override
-    {
-        return TZYLDOADBServices::RunSQLInBackground(sql, caption, description);
-    }
-    bool HasPendingChanges(QObject* owner, bool checkTransaction) override
-    {
-        return TZYLDOADBServices::HasPendingChanges(owner, checkTransaction);
-    }
-    void AssignConnectionToAll(QObject* component) override { TZYLDOADBServices::AssignConnectionToAll(component); }
-    void AssignConnectionTo(QObject* component) override { TZYLDOADBServices::AssignConnectionTo(component); }
-    int SelectInteger(const QString& sql, int defaultValue) override
-    {
-        return TZYLDOADBServices::SelectInteger(sql, defaultValue);
-    }
-    QString SelectString(const QString& sql, const QString& defaultValue) override
-    {
-        return TZYLDOADBServices::SelectString(sql, defaultValue);
-    }
-    QVariant SelectVariant(const QString& sql, const QVariant& defaultValue) override
-    {
-        return TZYLDOADBServices::SelectVariant(sql, defaultValue);
-    }
-    QVariant SelectRow(const QString& sql) override { return TZYLDOADBServices::SelectRow(sql); }
-    std::unique_ptr<platform::DataSet> OpenDataSet(const QString& sql) override;
-    int SelectIntoStrings(const QString& sql, TStringList* list, bool withObjects, int defaultObject) override
-    {
-        return TZYLDOADBServices::SelectIntoStrings(sql, list, withObjects, defaultObject);
-    }
-    void Commit() override { TZYLDOADBServices::Commit(); }
-    void Rollback() override { TZYLDOADBServices::Rollback(); }
-    void Savepoint(const QString& name) override { TZYLDOADBServices::Savepoint(name); }
-    void RollbackToSavepoint(const QString& name) override { TZYLDOADBServices::RollbackToSavepoint(name); }
-    bool HasRole(const QString& role) override { return TZYLDOADBServices::HasRole(role); }
-    QString GetEnabledRoles() override { return TZYLDOADBServices::GetEnabledRoles(); }
-    zyl::Ref<IZylDBServices> CloneConnection() override { return TZYLDOADBServices::CloneConnection(); }
-    QString GetLogonUsername() override { return TZYLDOADBServices::GetLogonUsername(); }
-    QString GetLogonPassword() override { return TZYLDOADBServices::GetLogonPassword(); }
-    QString GetLogonDatabase() override { return TZYLDOADBServices::GetLogonDatabase(); }
-    void ShowLogonDialog() override { TZYLDOADBServices::ShowLogonDialog(); }
-    bool CheckConnection() override { return TZYLDOADBServices::CheckConnection(); }
-    void SetConnected(bool connected) override { TZYLDOADBServices::SetConnected(connected); }
 
 protected:
     ~TZYLDatabaseConnection() override = default;

@@ -99,7 +99,9 @@ public:
     virtual void SetConnected(bool connected) = 0;
 };
 
-class IZylOracleDBServices : public IZylDBServices {
+// Interfaces that extend the services derive from them virtually, so an object
+// offering several of them has one set of services operations.
+class IZylOracleDBServices : public virtual IZylDBServices {
 public:
     ZYL_INTERFACE_ID("{47CB9A54-4B7D-11D5-8861-00500440EA8A}")
 

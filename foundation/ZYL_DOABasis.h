@@ -14,7 +14,7 @@ class Query;
 class Session;
 }
 
-class IZylOracleDOADBServices : public IZylOracleDBServices {
+class IZylOracleDOADBServices : public virtual IZylOracleDBServices {
 public:
     ZYL_INTERFACE_ID("{1D55C872-2BC9-11D6-88E8-00500440EA8A}")
 
