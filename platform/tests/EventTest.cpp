@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <mutex>
@@ -42,6 +43,9 @@ protected:
 
     void TearDown() override {
         event.stop();
+        // The server holds a fixed number of pipes and keeps empty ones: free ours.
+        for (const QString& pipe : std::as_const(pipesUsed))
+            send(QStringLiteral("select dbms_pipe.remove_pipe('%1')").arg(pipe));
         PQfinish(sender);
     }
 
@@ -61,7 +65,9 @@ protected:
         QString sql = QStringLiteral("select ");
         for (const QString& item : packedItems)
             sql += QStringLiteral("dbms_pipe.pack_message(%1), ").arg(item);
-        send(sql + QStringLiteral("dbms_pipe.send_message('%1')").arg(pipe));
+        pipesUsed.insert(pipe);
+        // A time-out, so that a server without a free pipe fails the test instead of hanging it.
+        send(sql + QStringLiteral("dbms_pipe.send_message('%1', 10)").arg(pipe));
     }
 
     std::vector<Delivery> waitForDeliveries(size_t count) {
@@ -78,6 +84,7 @@ protected:
     }
 
     const QString listenerTag = testsupport::uniqueName(QStringLiteral("zyl_event_test"));
+    QSet<QString> pipesUsed;
     platform::Session session;
     Event event;
     PGconn* sender = nullptr;
