@@ -40,6 +40,8 @@ function(zyl_add_tests name dir)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    # Case names from the name generators, not raw bytes of the parameter.
+    NO_PRETTY_VALUES
     # One variable per property: a list here would be split into separate properties.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "ZYL_BUILD_DIR=set:${PROJECT_BINARY_DIR}"
