@@ -16,17 +16,21 @@ namespace platform {
 
 namespace {
 
-// The rows inserted, updated or deleted, as the server counts them: in functions too,
-// rows undone by a savepoint rollback included, and rows of earlier transactions not
-// yet reported to the statistics. Prepared once per connection (planning the view
-// costs more than running it); the second form skips the count while the
-// transaction has written nothing and answers NULL.
+// The rows inserted, updated or deleted in user tables, as the server counts them: in
+// functions too, rows undone by a savepoint rollback included, and rows of earlier
+// transactions not yet reported to the statistics. The same sum as over
+// pg_stat_xact_user_tables, asked of pg_class directly: the view's joins and grouping
+// cost three times as much. Prepared once per connection; the second form skips the
+// count while the transaction has no id (it cannot have written) and answers NULL.
+#define ZYL_CHANGED_ROWS                                                                                       \
+    "select coalesce(sum(pg_stat_get_xact_tuples_inserted(c.oid) + pg_stat_get_xact_tuples_updated(c.oid) "    \
+    "+ pg_stat_get_xact_tuples_deleted(c.oid)), 0) from pg_class c where c.relkind in ('r', 'm', 'p') "       \
+    "and c.relnamespace not in ('pg_catalog'::regnamespace, 'information_schema'::regnamespace)"
 const char kPrepareCounters[] =
-    "prepare zyl_changed_rows as "
-    "select coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) from pg_stat_xact_user_tables; "
+    "prepare zyl_changed_rows as " ZYL_CHANGED_ROWS "; "
     "prepare zyl_changed_rows_if_written as "
-    "select case when pg_current_xact_id_if_assigned() is null then null else "
-    "(select coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) from pg_stat_xact_user_tables) end";
+    "select case when pg_current_xact_id_if_assigned() is null then null else (" ZYL_CHANGED_ROWS ") end";
+#undef ZYL_CHANGED_ROWS
 const char kCounterQuery[] = "execute zyl_changed_rows";
 const char kCounterIfWrittenQuery[] = "execute zyl_changed_rows_if_written";
 
@@ -39,6 +43,14 @@ bool succeeded(const PGresult* r) {
 }
 
 void ignoreNotice(void*, const char*) {}
+
+// A command that reports rows it inserted, updated or deleted has written.
+bool wroteRows(const PGresult* r) {
+    const QByteArray tag(PQcmdStatus(const_cast<PGresult*>(r)));
+    const bool writing = tag.startsWith("INSERT ") || tag.startsWith("UPDATE ") || tag.startsWith("DELETE ")
+                         || tag.startsWith("MERGE ");
+    return writing && QByteArray(PQcmdTuples(const_cast<PGresult*>(r))).toLongLong() > 0;
+}
 
 // The busy cursor, shown only on the GUI thread and stacked by Qt.
 class WaitCursor {
@@ -122,7 +134,8 @@ void Session::closeConnection() {
     PQfinish(conn_);
     conn_ = nullptr;
     backendPid_ = 0;
-    counter_ = discount_ = 0;
+    pending_ = false;
+    baseline_ = 0;
     savepoints_.clear();
 }
 
@@ -172,16 +185,17 @@ PgResult Session::exec(const QString& sql) {
     return r;
 }
 
-// Until the transaction writes, the count stays where the block began.
-void Session::takeCounter(const PgResult& r) {
-    if (!r.valueIsNull(0, 0)) counter_ = r.value(0, 0).toLongLong();
+// A NULL count: the transaction has no id, so nothing was written since the last one.
+void Session::takeBaseline(const PgResult& count) {
+    if (!count.valueIsNull(0, 0)) baseline_ = count.value(0, 0).toLongLong();
 }
 
 void Session::openBlockIfNone() {
     if (blockOpen()) return;
     // The server's counts may still hold earlier transactions' rows that it has not
     // yet reported, so the count at the start is the zero point.
-    counter_ = discount_ = exec(QStringLiteral("begin; ") + QLatin1String(kCounterQuery)).value(0, 0).toLongLong();
+    baseline_ = exec(QStringLiteral("begin; ") + QLatin1String(kCounterQuery)).value(0, 0).toLongLong();
+    pending_ = false;
     savepoints_.clear();
 }
 
@@ -220,7 +234,6 @@ PgResult Session::run(const QString& sql, const QList<BoundValue>& params, bool 
 PgResult Session::runGuarded(const std::function<PgResult()>& statement) {
     openBlockIfNone();
     exec(QStringLiteral("savepoint zyl_statement"));
-    const long long before = effectiveChanges();
     PgResult r;
     try {
         r = statement();
@@ -230,19 +243,23 @@ PgResult Session::runGuarded(const std::function<PgResult()>& statement) {
     }
     if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     if (succeeded(r.raw())) {
-        PgResult released(PQexec(conn_, (QStringLiteral("release savepoint zyl_statement; ")
-                                         + QLatin1String(kCounterIfWrittenQuery)).toUtf8().constData()));
-        if (!released.isNull() && PQresultStatus(released.raw()) == PGRES_TUPLES_OK) {
-            takeCounter(released);
+        // Only while nothing is known to be pending does the server need asking.
+        const bool count = !pending_ && !wroteRows(r.raw());
+        PgResult released(PQexec(conn_, count ? "release savepoint zyl_statement; execute zyl_changed_rows_if_written"
+                                              : "release savepoint zyl_statement"));
+        if (!released.isNull() && succeeded(released.raw())) {
+            if (count) pending_ = !released.valueIsNull(0, 0) && released.value(0, 0).toLongLong() > baseline_;
+            else pending_ = true;
             return r;
         }
         r = std::move(released);   // a cancel that came late: the statement is undone below
         if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     }
+    // What the failed statement undid must not count as pending work later.
     const DatabaseError error = DatabaseError::fromResult(r.raw());
-    takeCounter(exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement; ")
-                     + QLatin1String(kCounterIfWrittenQuery)));
-    discount_ = counter_ - before;
+    const QString undo = QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement");
+    if (pending_) exec(undo);
+    else takeBaseline(exec(undo + QStringLiteral("; ") + QLatin1String(kCounterIfWrittenQuery)));
     throw error;
 }
 
@@ -323,7 +340,8 @@ bool Session::routeTransactionStatement(const QString& sql) {
 // ---------------------------------------------------------------- transactions
 
 void Session::endBlock(const char* command) {
-    counter_ = discount_ = 0;
+    pending_ = false;
+    baseline_ = 0;
     savepoints_.clear();
     exec(QString::fromLatin1(command));
 }
@@ -352,7 +370,7 @@ void Session::savepoint(const QString& name) {
     requireConnection();
     openBlockIfNone();
     exec(QStringLiteral("savepoint ") + quoteIdentifier(id));
-    savepoints_.append({id, effectiveChanges()});
+    savepoints_.append({id, pending_});
 }
 
 void Session::rollbackToSavepoint(const QString& name) {
@@ -370,23 +388,30 @@ void Session::rollbackToSavepoint(const QString& name) {
         exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
         throw error;
     }
-    takeCounter(exec(QString::fromLatin1(kCounterIfWrittenQuery)));
+    // The savepoint stays; those set after it are gone.
     for (qsizetype i = savepoints_.size() - 1; i >= 0; --i) {
         if (savepoints_[i].name != id) continue;
-        discount_ = counter_ - savepoints_[i].effectiveChanges;
+        pending_ = savepoints_[i].pending;
         savepoints_.resize(i + 1);
         break;
     }
+    if (!pending_) takeBaseline(exec(QString::fromLatin1(kCounterIfWrittenQuery)));
     restoreSettings(kept);
 }
 
 bool Session::inTransaction() {
     std::lock_guard lock(mutex_);
     if (!conn_) return false;
+    noticeClosedConnection();
     requireConnection();
-    if (!blockOpen()) return false;
-    takeCounter(exec(QString::fromLatin1(kCounterIfWrittenQuery)));
-    return effectiveChanges() > 0;
+    return blockOpen() && pending_;
+}
+
+// A server that ended the session has sent its last message and closed the socket.
+// Reading what is there tells so without a round trip: the first read takes the
+// message, the second meets the end of the stream.
+void Session::noticeClosedConnection() {
+    for (int i = 0; i < 2 && PQstatus(conn_) == CONNECTION_OK; ++i) PQconsumeInput(conn_);
 }
 
 QStringList Session::settingsSnapshot() {

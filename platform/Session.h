@@ -111,7 +111,7 @@ public:
     std::recursive_mutex& mutex() { return mutex_; }
 
 private:
-    struct SavepointMark { QString name; long long effectiveChanges; };
+    struct SavepointMark { QString name; bool pending; };
     class Running;
 
     void requireConnection() const;
@@ -120,8 +120,8 @@ private:
     PgResult run(const QString& sql, const QList<BoundValue>& params, bool insideSavepoint);
     PgResult runGuarded(const std::function<PgResult()>& statement);
     PgResult exec(const QString& sql);
-    void takeCounter(const PgResult& result);
-    long long effectiveChanges() const { return counter_ - discount_; }
+    void takeBaseline(const PgResult& count);
+    void noticeClosedConnection();
     bool routeTransactionStatement(const QString& sql);
     QStringList settingsSnapshot();
     void restoreSettings(const QStringList& snapshot);
@@ -142,11 +142,12 @@ private:
     PGcancel* cancel_ = nullptr;
     std::atomic<bool> running_{false};
 
-    // The server's count of changed rows, and how much of it is not pending work of
-    // the open block: its value when the block began plus what savepoint rollbacks
-    // undid (the server keeps counting those).
-    long long counter_ = 0;
-    long long discount_ = 0;
+    // Whether the open block holds changes. While it does not, `baseline_` is the
+    // server's count of changed rows that is no pending work (the server keeps
+    // counting rows of earlier transactions and rows a savepoint rollback undid);
+    // a count above it means the block has written.
+    bool pending_ = false;
+    long long baseline_ = 0;
     QList<SavepointMark> savepoints_;
 };
 

@@ -132,6 +132,16 @@ TEST_F(SessionTest, InTransactionMeansChangesArePending) {
         {"insert then rollback", {"insert into %T (id) values (1)", "rollback"}, false},
         {"failed insert only", {"insert into %T (id) select 7 union all select 7"}, false},
         {"update of no row", {"update %T set note = 'x' where id = -1"}, false},
+        {"update of no row once the transaction has an id", {"select pg_current_xact_id()", "update %T set note = 'x' where id = -1"}, false},
+        {"insert of no row", {"insert into %T (id) select 1 where false"}, false},
+        {"select after an insert", {"insert into %T (id) values (1)", "select count(*) from %T"}, true},
+        {"function that writes, called by a select", {"create function pg_temp.zyl_probe_write() returns integer language sql as 'insert into %T (id) values (5) returning id'", "select pg_temp.zyl_probe_write()"}, true},
+        {"block that writes", {"do $$ begin insert into %T (id) values (6); end $$"}, true},
+        {"insert inside a select", {"with w as (insert into %T (id) values (8) returning id) select count(*) from w"}, true},
+        {"failed insert, then a select", {"insert into %T (id) select 7 union all select 7", "select count(*) from %T"}, false},
+        {"insert, then a failed insert", {"insert into %T (id) values (1)", "insert into %T (id) values (1)", "select 1"}, true},
+        {"savepoint, insert, back to it, then a select", {"savepoint a", "insert into %T (id) values (1)", "rollback to a", "select count(*) from %T"}, false},
+        {"the later of two savepoints of one name", {"savepoint a", "insert into %T (id) values (1)", "savepoint a", "insert into %T (id) values (2)", "rollback to a"}, true},
         {"insert, savepoint, insert, back to it", {"insert into %T (id) values (1)", "savepoint a", "insert into %T (id) values (2)", "rollback to savepoint a"}, true},
         {"savepoint, insert, back to it", {"savepoint a", "insert into %T (id) values (1)", "insert into %T (id) values (2)", "rollback to a"}, false},
     };
@@ -271,6 +281,24 @@ TEST_F(SessionTest, ALostConnectionMakesEveryCallRaise) {
     }
     session->logOff();
     EXPECT_FALSE(session->isConnected());
+}
+
+// The ended session is noticed without a statement of the caller's in between.
+TEST_F(SessionTest, PendingChangesOfALostConnectionRaise) {
+    insert(1);
+    ASSERT_TRUE(session->inTransaction());
+    auto killer = connectedSession();
+    killer->execute(QStringLiteral("select pg_terminate_backend($1)"), {{session->backendPid(), otInteger}});
+    bool raised = false;
+    for (int i = 0; i < 100 && !raised; ++i) {
+        try {
+            session->inTransaction();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } catch (const DatabaseError& e) {
+            raised = !e.message().isEmpty();
+        }
+    }
+    EXPECT_TRUE(raised);
 }
 
 TEST_F(SessionTest, TheBusyCursorShowsOnlyWhileAStatementRunsOnTheGuiThread) {
