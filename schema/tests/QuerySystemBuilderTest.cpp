@@ -230,4 +230,35 @@ TEST(QueryBuilderStateTest, GoingBackToDefiningClearsTheConstraints)
     EXPECT_EQ(builder->GetSQL(), QStringLiteral("SELECT ORD.ID FROM LEKS.ORD ORD"));
 }
 
+// Parents and children hold each other: a replaced tree that was not taken apart
+// would stay alive.
+TEST(QueryBuilderStateTest, ANewRootTakesTheOldTreeApart)
+{
+    const int nodesBefore = TZylTableNode::LiveCount();
+    const zyl::Ref<IZylQueryBuilder> builder(
+        new TZylQueryBuilder(querytest::metaData(), querytest::table(QStringLiteral("ORD"))));
+    builder->EnsureState(IZylQueryBuilder::kStateBuilt);
+    builder->SetRootTable(querytest::table(QStringLiteral("BOK")));
+    EXPECT_EQ(TZylTableNode::LiveCount() - nodesBefore, builder->GetTableNodes()->GetCount());
+    EXPECT_EQ(builder->GetSQL(), QStringLiteral("SELECT BOK.ID FROM LEKS.BOK BOK"));
+}
+
+TEST(QueryBuilderStateTest, TheRootKeyIsAddedToTheBuildersCopyOfTheLayoutOnly)
+{
+    const zyl::Ref<IZylQueryBuilder> builder(
+        new TZylQueryBuilder(querytest::metaData(), querytest::table(QStringLiteral("ORD"))));
+    const zyl::Ref<IZylMetaData_FieldLayout> layout(new TZylMetaData_FieldLayout(querytest::metaData()));
+    layout->SetRootNode(builder->GetRootNode());
+    zyl::Ref<IZylMetaData_FieldInLayout> headword;
+    layout->GetFields()->AddNew(&headword);
+    headword->SetTableNode(builder->GetRootNode());
+    headword->SetField(querytest::table(QStringLiteral("ORD"))->FindFieldByName(QStringLiteral("OPPSLAG")));
+    builder->SetFieldLayout(layout);
+
+    // Neither has a display order: by name.
+    EXPECT_EQ(builder->GetSQL(), QStringLiteral("SELECT ORD.ID, ORD.OPPSLAG FROM LEKS.ORD ORD"));
+    EXPECT_EQ(builder->GetFieldsInLayout()->GetCount(), 2);
+    EXPECT_EQ(layout->GetFields()->GetCount(), 1);
+}
+
 } // namespace

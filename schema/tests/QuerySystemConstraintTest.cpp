@@ -129,6 +129,30 @@ const TextCase textCases[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, SearchTextTest, ::testing::ValuesIn(textCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Made by the program from ids or a list's stored SQL, never from a search row.
+TEST(InSubQueryConstraintTest, RestrictsToTheIdsOfAListOrASubQuery)
+{
+    querytest::ExpandedTree tree(QStringLiteral("ORD"), 0);
+    tree.root()->SetAlias(QStringLiteral("ORD"));
+    TZylMetaData_Field* id = querytest::table(QStringLiteral("ORD"))->FindFieldByName(QStringLiteral("ID"));
+    const struct {
+        const char* text;
+        const char* condition;
+        const char* rows;
+    } cases[] = {
+        {"12,5,1", "(ORD.ID in (12,5,1))", "1,5,12"},
+        {" (2, 3) ", "(ORD.ID in (2, 3))", "2,3"},
+        {"select ord_id from leks.tyding", "(ORD.ID in (select ord_id from leks.tyding))", "1,6"},
+        {"  ", "", "1,2,3,4,5,6,7,8,9,10,11,12,13"},
+    };
+    for (const auto& c : cases) {
+        const zyl::Ref<IZylSimpleQueryConstraint> constraint(
+            new TZylInSubQueryConstraint(tree.root(), QString::fromUtf8(c.text), id));
+        EXPECT_EQ(constraint->GetSQLConstraint(), QString::fromUtf8(c.condition)) << c.text;
+        EXPECT_EQ(runOnWords(constraint->GetSQLConstraint()), QString::fromUtf8(c.rows)) << c.text;
+    }
+}
+
 // Makes no constraint: only its score matters.
 class FixedScoreHandler : public TZylQueryConstraintHandler {
 public:
@@ -175,6 +199,25 @@ TEST(ConstraintHandlersTest, BestHandlerOfALocalRegistryAndOfTheProcess)
     const zyl::Ref<IZylNodeField> anyField(
         new TZylNodeField(tree.root(), querytest::table(QStringLiteral("ORD"))->FindFieldByName(QStringLiteral("ID"))));
     EXPECT_EQ(builtIns->FindBest(anyField.get(), QStringLiteral("x")).get(), first.get()) << "a tie keeps the first";
+}
+
+TEST(ConstraintHandlersTest, ATextNoHandlerTakesIsNamedInTheError)
+{
+    querytest::ExpandedTree tree(QStringLiteral("ORD"), 0);
+    const zyl::Ref<IZylNodeField> nodeField(new TZylNodeField(
+        tree.root(), querytest::table(QStringLiteral("ORD"))->FindFieldByName(QStringLiteral("OPPSLAG"))));
+    const zyl::Ref<IZylQueryConstraintReaders> readers = ZylConstraintReaders();
+    const zyl::Ref<IZylQueryConstraintHandlers> handlers = ZylConstraintHandlers();
+    ZylSetConstraintRegistries(readers, zyl::Ref<IZylQueryConstraintHandlers>(new TZYLQueryConstraintHandlers));
+    QString message;
+    try {
+        const zyl::Ref<IZylQueryConstraints> constraints(new TZylQueryConstraints);
+        constraints->CreateFromText(nodeField.get(), QStringLiteral("hus"));
+    } catch (const Exception& e) {
+        message = e.message();
+    }
+    ZylSetConstraintRegistries(readers, handlers);
+    EXPECT_EQ(message, QStringLiteral("Komponent for å håndtere søk av type: 'hus' mangler."));
 }
 
 TEST(ConstraintReadersTest, FoundWithoutRegardToCaseAndRegisteredOnce)

@@ -110,6 +110,19 @@ TEST(FieldLayoutXmlTest, SkipsUnknownNodesAndFields)
     EXPECT_EQ(describe(layout->GetFields().get()), QStringList({"1:OPPSLAG 0 1000000000", "2:TITTEL 0 1000000000"}));
 }
 
+// The builder shows the columns in this order.
+TEST(FieldLayoutXmlTest, SortsByDisplayOrderThenByFieldName)
+{
+    querytest::ExpandedTree tree(QStringLiteral("ORD"));
+    const zyl::Ref<IZylMetaData_FieldLayout> layout = layoutOn(
+        tree.root(), {{"ORD", "VEKT", 0, kNone}, {"ORD", "OPPSLAG", 0, 2}, {"ORD", "AAR", 0, kNone},
+                      {"ORD.BOK_ID", "TITTEL", 0, 2}, {"ORD", "KODE", 0, 7}, {"ORD.BOK_ID", "ID", 0, 2}});
+    layout->GetFields()->SortByDisplayOrder();
+    EXPECT_EQ(describe(layout->GetFields().get()),
+              QStringList({"2:ID 0 2", "1:OPPSLAG 0 2", "2:TITTEL 0 2", "1:KODE 0 7", "1:AAR 0 1000000000",
+                           "1:VEKT 0 1000000000"}));
+}
+
 struct BrokenLayout {
     const char* name;
     const char* xml;

@@ -147,6 +147,17 @@ TEST(TableJoinTest, PrintsEachPairParentSideFirst)
         join->SetOuterJoin(true);
         EXPECT_EQ(join->GetSQL(), QString::fromUtf8(c.expected)) << "the outer flag is the builder's business";
     }
+
+    // Joins take their pairs from the key.
+    const zyl::Ref<IZylTableNode> parent(new TZylTableNode(word));
+    const zyl::Ref<IZYLTableJoin> join(new TZylTableJoin_ForeignKey(onePair, nullptr, parent));
+    try {
+        join->AddNewFieldPair();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("not meant to be called.")));
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("Problemet oppstod i: TZylTableJoin_ForeignKey.AddNewFieldPair")));
+    }
 }
 
 } // namespace

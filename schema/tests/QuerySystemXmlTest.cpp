@@ -163,6 +163,8 @@ TEST_P(BrokenQueryXmlTest, NamesTheFaultAndKeepsWhatWasRead)
     if (*c.place) {
         EXPECT_TRUE(message.contains(QStringLiteral("Problemet oppstod i: ") + QString::fromUtf8(c.place)))
             << message.toStdString();
+    } else {
+        EXPECT_FALSE(message.contains(QStringLiteral("Problemet oppstod i: "))) << message.toStdString();
     }
     EXPECT_EQ(builder->GetConstraints()->GetCount(), c.kept);
     EXPECT_EQ(builder->GetState(), IZylQueryBuilder::kStateDefining);
@@ -211,6 +213,11 @@ TEST(StoredQueryTest, BecomesSQLThatSelectsTheRootKeysOfTheSearch)
     EXPECT_EQ(querytest::ids(QStringLiteral("SELECT ORD.ID FROM LEKS.ORD ORD WHERE ORD.ID in (") + sql
                              + QStringLiteral(") ORDER BY ORD.ID")),
               found);
+
+    // Stored texts may spell the document element in capitals.
+    const QString capitals =
+        search->SaveToXML().replace(QStringLiteral("Query>"), QStringLiteral("QUERY>"));
+    EXPECT_EQ(BuildSQLForXMLQuery(querytest::metaData(), 201, capitals), sql);
 
     try {
         BuildSQLForXMLQuery(querytest::metaData(), 999, search->SaveToXML());
