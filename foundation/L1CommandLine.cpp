@@ -11,12 +11,10 @@ QStringList& setParameters() {
     return parameters;
 }
 
-// A parameter that names a switch. On this system "/" is also the root of every
-// absolute path, so a parameter holding a further "/" is a path, not a switch.
+// A parameter that names a switch. With "/" among the switch characters an absolute
+// path names a switch too, so a value given that way must not begin with "/".
 bool isSwitch(const QString& parameter, const TCharSet& switchChars) {
-    if (parameter.isEmpty() || !switchChars.contains(parameter[0]))
-        return false;
-    return !(parameter[0] == QLatin1Char('/') && parameter.indexOf(QLatin1Char('/'), 1) >= 0);
+    return !parameter.isEmpty() && switchChars.contains(parameter[0]);
 }
 
 } // namespace

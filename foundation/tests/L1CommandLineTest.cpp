@@ -38,9 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"last_without_value", {program, "-a", "12", "-u"}, "u", true, ""},
         CommandLineCase{"first_match_wins", {program, "-a", "12", "/A", "13"}, "a", true, "12"},
         CommandLineCase{"among_others", {program, "-a", "7", "-p", "ordbok", "-u", "x/y@z"}, "p", true, "ordbok"},
-        CommandLineCase{"absolute_path_is_a_value", {program, "-p", "/usr/lib/zylvard/ordbok.so"}, "p", true,
-                        "/usr/lib/zylvard/ordbok.so"},
-        CommandLineCase{"path_is_no_switch", {"/opt/zylvard", "x"}, "opt/zylvard", true, ""}),
+        // "/" is a switch character, so a value beginning with it reads as a switch.
+        CommandLineCase{"absolute_path_reads_as_switch", {program, "-p", "/usr/lib/zylvard/ordbok.so"}, "p", true,
+                        ""},
+        CommandLineCase{"program_path_is_read_too", {"/opt/zylvard", "x"}, "opt/zylvard", true, "x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

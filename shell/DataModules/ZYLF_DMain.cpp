@@ -110,9 +110,8 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
         // The query system, with the advanced string search of text fields.
         ZylInitializeQuerySystem();
         ZylRegisterAdvancedStringSearch();
-    } catch (const EAbort&) {
-        // The user gave up (the list session's retry dialog); the program runs on.
     } catch (const Exception& e) {
+        // Giving up the list session's retry dialog is reported like any other failure.
         ZylShowMessage(e.message());
     } catch (const std::exception& e) {
         ZylShowMessage(QString::fromUtf8(e.what()));

@@ -1,5 +1,6 @@
 // Start-up of the main data module against the demo database.
 #include "foundation/L1Utils.h"
+#include "foundation/ZYL_Errors.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "schema/ZYL_ConstraintHandlers.h"
@@ -65,6 +66,23 @@ TEST_F(MainDataModule, InitializeLogsOnFromTheCommandLineAndChoosesTheApplicatio
     // Start-up registered the advanced string search, once however often it ran.
     ASSERT_TRUE(ZylConstraintReaders());
     EXPECT_TRUE(ZylConstraintReaders()->Find(QStringLiteral("AdvancedString")));
+}
+
+TEST_F(MainDataModule, GivingUpTheListSessionIsShownAndSkipsTheLaterSteps) {
+    // The list session copies the main session's handlers; this one refuses it alone.
+    ZYLFdmMain->mainSession->beforeLogOn = [](platform::Session* sender) {
+        if (sender != ZYLFdmMain->mainSession)
+            throw Exception("listesesjonen nektes");
+    };
+    testsupport::MessageRecorder recorder;
+    recorder.answerNext("&Avbryt");
+    EXPECT_EQ(initializeWith({"-u", logonValue(), "-a", "7"}), TZYLFdmMain::TInitializeResult::Continue);
+    EXPECT_TRUE(ZYLFdmMain->mainSession->isConnected());
+    EXPECT_FALSE(ZYLFdmMain->listSession->isConnected());
+    EXPECT_EQ(ZYLFdmMain->ActivatedApplicationID(), std::nullopt);
+    EXPECT_EQ(recorder.texts(), (QStringList{"Klarte ikke å opprette ny kobling til databasen.", "Operasjon avbrutt."}));
+    ASSERT_EQ(recorder.messages().size(), 2);
+    EXPECT_EQ(recorder.messages().back().type, ZylMessageType::Plain);
 }
 
 TEST_F(MainDataModule, CancelledLogonHaltsWithoutAMessage) {
