@@ -113,6 +113,35 @@ TEST_F(DOABasis, RolesAreEnabledReadAndTestedWithoutInjection) {
     }
 }
 
+TEST_F(DOABasis, SetRolesTakesAnyWritingAndRefusesRolesNotGranted) {
+    struct Case { const char* roles; const char* enabled; const char* refused; };
+    const Case cases[] = {
+        {" Developer ,zylr_LOKALADM ", "DEVELOPER, ZYLR_LOKALADM", nullptr},
+        {"developer,DEVELOPER,,", "DEVELOPER", nullptr},
+        {"", "", nullptr},
+        {"zylr_lokaladm", "ZYLR_LOKALADM", nullptr},
+        // A refused set leaves the roles enabled before it.
+        {"developer, postgres", "ZYLR_LOKALADM", "role POSTGRES not granted"},
+        {"no_such_role", "ZYLR_LOKALADM", "role NO_SUCH_ROLE not granted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.roles);
+        const QString call = QStringLiteral("select zyl_role_admin.set_roles('%1')").arg(QString::fromUtf8(c.roles));
+        if (c.refused) {
+            EXPECT_TRUE(messageOf<platform::DatabaseError>([&] { services->ExecSQL(call, false); })
+                            .contains(QString::fromUtf8(c.refused)));
+        } else {
+            services->ExecSQL(call, false);
+        }
+        EXPECT_EQ(services->GetEnabledRoles(), c.enabled);
+        EXPECT_EQ(services->SelectString("select zyl_role_admin.get_enabled_roles()", "null"), c.enabled);
+    }
+    // Only roles the user really has count, whatever the setting holds.
+    services->ExecSQL("select set_config('zyl.enabled_roles', 'postgres,developer', false)", false);
+    EXPECT_EQ(services->GetEnabledRoles(), "DEVELOPER");
+    EXPECT_FALSE(services->HasRole("postgres"));
+}
+
 TEST_F(DOABasis, CurrentSchemaIsCheckedQuotedAndSurvivesRollback) {
     EXPECT_EQ(services->GetCurrentSchema(), "DEMO");
     services->SetCurrentSchema("ZYL_ROLE_ADMIN");

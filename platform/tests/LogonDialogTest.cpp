@@ -127,6 +127,29 @@ TEST_F(LogonDialogTest, AWrongPasswordKeepsTheWindowOpenWithTheServersMessageUnt
     EXPECT_EQ(LogonHistory(kSection, 6).entries(), QStringList{QStringLiteral("demo@") + service()});
 }
 
+TEST_F(LogonDialogTest, AnUnknownServiceShowsTheClientLibrarysMessageUntilAKnownOneIsGiven) {
+    session.setLogonUsername(QStringLiteral("demo"));
+    session.setLogonPassword(QStringLiteral("demo"));
+    session.setLogonDatabase(QStringLiteral("zyl_no_such_service"));
+    QString message;
+    whenLogonWindowShows([&](QDialog* window) {
+        auto* label = window->findChild<QLabel*>(QStringLiteral("messageLabel"));
+        auto* database = window->findChild<QComboBox*>(QStringLiteral("databaseEdit"));
+        auto* ok = window->findChild<QPushButton*>(QStringLiteral("okButton"));
+        ASSERT_TRUE(label && database && ok);
+        message = label->text();
+        database->setCurrentText(service());
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+
+    EXPECT_TRUE(dialog.execute());
+    EXPECT_TRUE(message.contains(QStringLiteral("definition of service \"zyl_no_such_service\" not found")))
+        << message.toStdString();
+    EXPECT_TRUE(session.isConnected());
+    EXPECT_EQ(session.logonDatabase(), service());
+    EXPECT_EQ(LogonHistory(kSection, 6).entries(), QStringList{QStringLiteral("demo@") + service()});
+}
+
 struct CancelCase {
     const char* name;
     std::function<void(QDialog*)> cancel;
