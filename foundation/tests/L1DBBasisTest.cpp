@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+
 #include <functional>
 
 namespace {
@@ -114,6 +116,17 @@ TEST_F(L1DBBasis, ConnectionAnswersEveryIdentityOfTheServices)
     EXPECT_EQ(conn->GetSession(), session.get());
     // The connection interface's own services slots reach the same session.
     EXPECT_EQ(conn->SelectInteger("select pg_backend_pid()", -1), session->backendPid());
+}
+
+TEST_F(L1DBBasis, InternalErrorsOfTheServicesNameTheConnectionClass)
+{
+    const zyl::Ref<IZYLDatabaseConnection> conn = connect();
+    QObject noDatabaseComponent;
+    const QString expected = messageOf([] {
+        ZylInternalError("Klarte ikke tilordne TOracleSession til objekt med klasse: QObject",
+                         "TZYLDatabaseConnection.AssignConnectionTo");
+    });
+    EXPECT_EQ(messageOf([&] { conn->AssignConnectionTo(&noDatabaseComponent); }), expected);
 }
 
 } // namespace

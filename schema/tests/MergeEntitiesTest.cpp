@@ -3,6 +3,7 @@
 
 #include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
+#include "schema/ZYL_Package_MetaData_Pakke.h"
 
 namespace {
 
@@ -59,6 +60,16 @@ TEST_F(MergeEntities, TheDestinationAmongTheSourcesIsKept)
     const QStringList none;
     metaController->ExecuteMergeEntities(callers, 104, &none, "1");
     EXPECT_EQ(callersCount("select count(*) from zyl_demo_ordbok.ordklasse where ordklasse_id <= 4"), 4);
+}
+
+TEST_F(MergeEntities, TheWrapperWithoutAPackageRefusesTheCall)
+{
+    TPackage_PAKKA& wrapper = TPackage_PAKKA::Instance();
+    wrapper.SetOraclePackage(nullptr);
+    EXPECT_TRUE(messageOf([&] { wrapper.MergeEntities("ZYL_DEMO_ORDBOK", 104, "5#", "1"); })
+                    .startsWith("Assertion failure: The OraclePackage property was not set, please assign a DOA "
+                                "OraclePacakge component to this property."));
+    EXPECT_EQ(callersCount(QString(wordClass).arg(5)), 1);
 }
 
 // Fixtures in metadata: the merge runs on the session that planted them.

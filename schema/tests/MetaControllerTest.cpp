@@ -177,6 +177,9 @@ TEST_F(MetaController, SessionStatementsDatasetsAndTableRoles)
     metaController->SessionInitializationStatements() << "SET zyl.t = 'a'" << "SET zyl.t = 'b'";
     metaController->InitializeSession(session.get());
     EXPECT_EQ(session->execute("select current_setting('zyl.t')").value(0, 0), "b");
+    // Statements of the controller itself run on its own session.
+    metaController->ExecuteSQL("SET zyl.t = 'c'");
+    EXPECT_EQ(session->execute("select current_setting('zyl.t')").value(0, 0), "c");
 
     std::unique_ptr<platform::DataSet> slips(
         metaController->GetOpenDatasetFor(metaController->MetaData()->FindTableByID(108), false));

@@ -99,6 +99,59 @@ TEST_F(MetaDataFault, BadFieldAttributesFailTheFirstGetterOnceAndAreNotReadAgain
     }
 }
 
+TEST_F(MetaDataFault, EmptyColumnsAndUnusualFlagTextsReadAsDefaultsWithoutRaising)
+{
+    // Codes and flags left null, and "J" where a flag is "1" or "0": only NORMALISERING
+    // reads anything but "0" as set; the rest read as unset.
+    plant(R"(
+        insert into skjema__tabell (tabell_id, navn, tabell_type, skjema, normalisering) values
+          (9051, 'TOMME_FELT', 2, 'ZYL_TEST', 'J'), (9052, 'UTAN_NORMAL', 2, 'ZYL_TEST', null);
+        insert into skjema__tabell_for_appl (applikasjon_id, tabell_id) values (905, 9051), (905, 9052);
+        insert into skjema__felt (felt_id, tabell_id, navn, data_type, ignorer) values
+          (905101, 9051, 'TOM', 'NUMBER', null), (905102, 9051, 'IGNORER_J', 'NUMBER', 'J'),
+          (905201, 9052, 'TOM', 'NUMBER', null);
+        insert into skjema__fremmed_nokkel (nokkel_id, navn, fra_tabell_id, til_tabell_id, bruk_invers, felt_par,
+                                            ignorer) values
+          (9051, 'TOM_NOKKEL', 9051, 9052, 'J', 'TOM#TOM', 'J');
+    )");
+    testsupport::MessageRecorder messages;
+    IZYLMetaData* meta = build(905);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_TRUE(table(9051)->Normalised());
+    EXPECT_FALSE(table(9052)->Normalised());
+    ASSERT_EQ(meta->GetForeignKeyCount(), 1) << "IGNORER \"J\" does not hide the key";
+    EXPECT_FALSE(meta->GetForeignKey(0)->UseInverse());
+
+    for (const char* name : {"TOM", "IGNORER_J"}) {
+        SCOPED_TRACE(name);
+        TZylMetaData_Field* field = table(9051)->MustFindFieldByName(name);
+        EXPECT_EQ(messageOf([&] { field->GetIgnore(); }), "<nothing raised>");
+        EXPECT_FALSE(field->GetIgnore());
+        EXPECT_FALSE(field->IsContextField());
+        EXPECT_FALSE(field->GetIncludeInCopy());
+        EXPECT_FALSE(field->GetMandatory());
+        EXPECT_EQ(field->GetLetterCase(), ecNormal);
+        EXPECT_EQ(field->GetDefaultSearchKind(), 0);
+        EXPECT_EQ(field->GetPopupType(), 0);
+        EXPECT_EQ(field->GetDefaultWidth(), 0);
+        EXPECT_EQ(field->GetDataLength(), 0);
+        EXPECT_EQ(field->GetSortNo(), 0);
+        EXPECT_EQ(field->GetDisplayName(), "");
+        EXPECT_EQ(field->GetDisplayNameWithSuffix(), "");
+    }
+}
+
+TEST_F(MetaDataFault, AFieldRowAddedAfterTheBuildFailsTheLoadOfItsTable)
+{
+    build(1);
+    plant("insert into skjema__felt (felt_id, tabell_id, navn, data_type) values (910401, 104, 'SEINT', 'NUMBER')");
+    TZylMetaData_Table* wordClass = table(104);
+    EXPECT_EQ(messageOf([&] { wordClass->GetField(0)->GetDisplayName(); }),
+              internalError("Felt under innlesing av tabell: ZYL_DEMO_ORDBOK.ORDKLASSE ble ikke funnet"));
+    EXPECT_TRUE(wordClass->FieldsLoaded());
+    EXPECT_EQ(wordClass->FindFieldByName("SEINT"), nullptr);
+}
+
 TEST_F(MetaDataFault, TableWithoutSchemaOrSortNumber)
 {
     plant(R"(
