@@ -3,6 +3,7 @@
 #include "foundation/L1StringList.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
+#include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
@@ -86,6 +87,26 @@ TEST_F(DOABasis, SelectRowGivesNullOneRowOrRaises) {
     EXPECT_EQ(services->SelectRow("select 1, 'to', null::text").toList(), (QVariantList{1, "to", QVariant()}));
     EXPECT_EQ(messageOf<Exception>([&] { services->SelectRow("select * from generate_series(1, 2)"); }),
               "Spørring returnerer mer enn en rad");
+}
+
+TEST_F(DOABasis, StatementsCountTheirRowsAndDatasetsReadAsTheCallerMoves) {
+    services->ExecSQL("create temp table counted as select g from generate_series(1, 5) g", false);
+    EXPECT_EQ(services->ExecSQLRowsProcessed("update counted set g = g + 1 where g > 2"), 3);
+    EXPECT_EQ(services->ExecSQLRowsProcessed("delete from counted where g > 100"), 0);
+
+    const auto rows = services->OpenDataSet("select g from generate_series(1, 100000) g");
+    ASSERT_TRUE(rows->isActive());
+    EXPECT_EQ(rows->session(), session.get());
+    EXPECT_LT(rows->recordCount(), 100000) << "every row was read at open";
+    int read = 0;
+    for (; !rows->eof(); rows->next())
+        ++read;
+    EXPECT_EQ(read, 100000);
+    EXPECT_THROW(services->OpenDataSet("select * from no_such_table_here"), platform::DatabaseError);
+
+    EXPECT_EQ(services->GetLogonUsername(), session->logonUsername());
+    EXPECT_EQ(services->GetLogonPassword(), "demo");
+    EXPECT_EQ(services->GetLogonDatabase(), session->logonDatabase());
 }
 
 TEST_F(DOABasis, SelectIntoStringsAppendsRowsWithOrWithoutObjects) {
