@@ -12,6 +12,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -297,6 +298,19 @@ TEST(DOABasisRoutines, LogonFromTheCommandLine) {
         }
     }
     SetCommandLineParameters({});
+}
+
+TEST(DOABasisRoutines, QueryHolderKeepsItsQueryUntilTheLastReferenceGoes) {
+    auto owned = std::make_unique<platform::Query>();
+    const QPointer<platform::Query> query(owned.get());
+    zyl::Ref<zyl::IUnknown> first(new TZylOracleQueryHolder(std::move(owned)));
+    zyl::Ref<IZylOracleQueryHolder> second = zyl::queryInterface<IZylOracleQueryHolder>(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetQuery(), query.data());
+    first.reset();
+    EXPECT_FALSE(query.isNull());
+    second.reset();
+    EXPECT_TRUE(query.isNull());
 }
 
 TEST(DOABasisRoutines, OracleTypeNamesGiveVariableTypes) {
