@@ -241,6 +241,12 @@ TEST(QueryBuilderStateTest, ANewRootTakesTheOldTreeApart)
     builder->SetRootTable(querytest::table(QStringLiteral("BOK")));
     EXPECT_EQ(TZylTableNode::LiveCount() - nodesBefore, builder->GetTableNodes()->GetCount());
     EXPECT_EQ(builder->GetSQL(), QStringLiteral("SELECT BOK.ID FROM LEKS.BOK BOK"));
+
+    // Clear keeps the root alone.
+    builder->Clear();
+    EXPECT_EQ(TZylTableNode::LiveCount() - nodesBefore, 1);
+    EXPECT_EQ(builder->GetRootNode()->GetChildren()->GetCount(), 0);
+    EXPECT_EQ(builder->GetTableNodes()->GetCount(), 0);
 }
 
 TEST(QueryBuilderStateTest, TheRootKeyIsAddedToTheBuildersCopyOfTheLayoutOnly)
