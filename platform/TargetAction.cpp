@@ -26,9 +26,6 @@ void TargetAction::updateForFocus() {
         UpdateTarget(target);
     else
         setEnabled(false);
-    // The first decision waits until a subclass is fully built, so its own
-    // HandlesTarget is the one asked.
-    QMetaObject::invokeMethod(this, &TargetAction::updateForFocus, Qt::QueuedConnection);
 }
 
 void TargetAction::executeForFocus() {
