@@ -21,3 +21,7 @@ void TZylHourglassCounter::TurnOff() {
 void ZylHourglassResetCursor() {
     platform::showDefaultCursor();
 }
+
+bool ZylHourglassHoldCountsHere() {
+    return platform::isGuiThread();
+}

@@ -26,12 +26,23 @@ private:
     int counter_ = 0;
 };
 
+// Whether a hold made on this thread counts: only the GUI thread's do. The screen
+// cursor belongs to that thread, so a worker's hold could neither show nor restore
+// it, and counted it would keep the hourglass up after the GUI's own hold ended.
+bool ZylHourglassHoldCountsHere();
+
 // One hold of a manager's hourglass, answering the manager's guard interface.
 template <class GuardInterface>
 class TZylHourglassHold final : public zyl::InterfacedObject, public GuardInterface {
 public:
-    explicit TZylHourglassHold(TZylHourglassCounter& manager) : manager_(manager) { manager_.TurnOn(); }
+    explicit TZylHourglassHold(TZylHourglassCounter& manager)
+        : manager_(manager), counted_(ZylHourglassHoldCountsHere()) {
+        if (counted_)
+            manager_.TurnOn();
+    }
     ~TZylHourglassHold() override {
+        if (!counted_)
+            return;
         try {
             manager_.TurnOff();
         } catch (...) {
@@ -42,5 +53,6 @@ public:
 
 private:
     TZylHourglassCounter& manager_;
+    const bool counted_;
 };
 

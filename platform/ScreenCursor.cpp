@@ -10,22 +10,22 @@ namespace {
 
 bool pushed = false;
 
-bool onGuiThread() {
+} // namespace
+
+bool isGuiThread() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
            && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-} // namespace
-
 void showWaitCursor() {
-    if (!onGuiThread() || pushed)
+    if (!isGuiThread() || pushed)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     pushed = true;
 }
 
 void showDefaultCursor() {
-    if (!onGuiThread() || !pushed)
+    if (!isGuiThread() || !pushed)
         return;
     QGuiApplication::restoreOverrideCursor();
     pushed = false;

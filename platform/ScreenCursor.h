@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// Whether this is the thread the screen cursor belongs to.
+bool isGuiThread();
+
 void showWaitCursor();
 void showDefaultCursor();
 

@@ -9,6 +9,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
+#include <optional>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -83,6 +87,37 @@ TEST(WaitCursor, TooManyOffsFailAndLeaveTheCountAtZero) {
     // Balanced again: the next hold still shows the hourglass.
     const zyl::Ref<IZylWait> hold = TZylWaitManager::Wait();
     EXPECT_EQ(screenCursor(), 'W');
+}
+
+// A worker's hold (a database call on a worker thread) must neither show the
+// hourglass nor keep it up once the GUI's own hold has ended.
+TEST(WaitCursor, HoldsOfWorkerThreadsLeaveTheScreenCursorAlone) {
+    const std::pair<const char*, std::function<Hold()>> managers[] = {
+        {"TZylWaitManager", [] { return Hold(TZylWaitManager::Wait()); }},
+        {"TL1WaitCursor", [] { return Hold(TL1WaitCursor::Process()); }},
+    };
+    for (const auto& [name, take] : managers) {
+        SCOPED_TRACE(name);
+        std::optional<Hold> guiHold = take();
+        std::promise<void> taken;
+        std::promise<void> release;
+        std::thread worker([&, take = take] {
+            const Hold hold = take();
+            taken.set_value();
+            release.get_future().wait();
+        });
+        taken.get_future().wait();
+        EXPECT_EQ(screenCursor(), 'W');
+        guiHold.reset();
+        EXPECT_EQ(screenCursor(), '-');
+        release.set_value();
+        worker.join();
+        EXPECT_EQ(screenCursor(), '-');
+        const Hold next = take();
+        EXPECT_EQ(screenCursor(), 'W');
+    }
+    EXPECT_EQ(TZylWaitManager::Instance().Counter(), 0);
+    EXPECT_EQ(TL1WaitCursor::Instance().Counter(), 0);
 }
 
 } // namespace
