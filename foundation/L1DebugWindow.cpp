@@ -19,7 +19,11 @@ bool onMainThread() {
 } // namespace
 
 TL1DebugWindow::TL1DebugWindow(const QString& socketName)
-    : socket_(std::make_unique<QLocalSocket>()), applicationName_(QStringLiteral("Application unspecified")) {
+    : applicationName_(QStringLiteral("Application unspecified")) {
+    // A socket belongs to the thread that made it, and tracing to the main thread.
+    if (!onMainThread())
+        return;
+    socket_ = std::make_unique<QLocalSocket>();
     socket_->connectToServer(socketName.isEmpty() ? platform::trace::socketName() : socketName);
     if (socket_->waitForConnected(kConnectTimeoutMs)) {
         send("Print", QStringLiteral("Service running..."));
@@ -89,6 +93,12 @@ int TL1DebugWindow::GetMajorVersion() {
 }
 
 TL1DebugWindow& L1DebugWindow() {
+    // Other threads trace nothing: they get a client that never connects, so the
+    // program's own client is still made, and connected, on the main thread.
+    if (!onMainThread()) {
+        static TL1DebugWindow offMainThread;
+        return offMainThread;
+    }
     static TL1DebugWindow* client = nullptr;
     if (!client) {
         client = new TL1DebugWindow;

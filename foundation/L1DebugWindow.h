@@ -12,7 +12,8 @@ class QLocalSocket;
 
 class TL1DebugWindow {
 public:
-    // One connection attempt, under the program's trace socket name unless given.
+    // One connection attempt, under the program's trace socket name unless given;
+    // none off the main thread.
     explicit TL1DebugWindow(const QString& socketName = {});
     ~TL1DebugWindow();
     TL1DebugWindow(const TL1DebugWindow&) = delete;

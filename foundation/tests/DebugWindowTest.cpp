@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -155,6 +156,31 @@ TEST(DebugWindow, WindowClosedMidSessionEndsTracingQuietly) {
         }
     });
     EXPECT_EQ(client.GetMajorVersion(), 0);
+}
+
+// Tracing belongs to the main thread: a client made or called on a worker neither
+// connects nor sends, and the program's client is not made there either (its
+// socket would belong to that thread).
+TEST(DebugWindow, OtherThreadsNeitherConnectNorTrace) {
+    RecordingServer server(2);
+    const QByteArray previousName = qgetenv("ZYL_TRACE_SOCKET");
+    qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
+    std::thread worker([&] {
+        TL1DebugWindow own(server.name());
+        EXPECT_FALSE(own.Active());
+        own.Print("fra tråd");
+        TL1DebugWindow& program = L1DebugWindow();
+        EXPECT_FALSE(program.Active());
+        program.Print("fra tråd");
+        program.xBegin("fra tråd");
+    });
+    worker.join();
+    qputenv("ZYL_TRACE_SOCKET", previousName);
+
+    TL1DebugWindow client(server.name());
+    client.Print("fra hovedtråden");
+    EXPECT_EQ(joined(server.received(3)),
+              joined({"Print|Service running...", "GetMajorVersionNr|", "Print|fra hovedtråden"}));
 }
 
 } // namespace
