@@ -36,6 +36,8 @@ function(zyl_add_tests name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} zyl_test_support)
   zyl_warnings(${name})
+  # Test programs are programs of the project too: each tells its version.
+  zyl_add_version_record(${name})
   # Discovery runs when the tests run, so the build never needs the database or a display.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
