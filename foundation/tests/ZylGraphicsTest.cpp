@@ -2,6 +2,10 @@
 // hexadecimal text, pictures from bytea values and tree-list cells.
 #include "foundation/ZylGraphics.h"
 
+#include "platform/Query.h"
+#include "platform/Session.h"
+#include "tests/support/TestSession.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -146,6 +150,25 @@ TEST(ZylGraphics, GraphicClassOfTreeListNode) {
     EXPECT_TRUE(GraphicClassOfTreeListNode(model.index(1, 0)).isEmpty());
     EXPECT_TRUE(GraphicClassOfTreeListNode(model.index(2, 0)).isEmpty());
     EXPECT_TRUE(GraphicClassOfTreeListNode(QModelIndex()).isEmpty());
+}
+
+// The picture as the database hands it out: a bytea column, and a NULL one.
+TEST(ZylGraphics, LoadPictureFromByteaColumn) {
+    const auto session = testsupport::connectedSession();
+    platform::Query query;
+    query.setSession(session.get());
+    query.setSql("select :picture::bytea as picture, null::bytea as none");
+    query.declareVariable("picture", platform::otBLOB);
+    query.setVariable("picture", saved("PNG"));
+    query.execute();
+    ASSERT_FALSE(query.eof());
+
+    QImage picture;
+    ASSERT_TRUE(LoadPictureFromLOB(query.field("picture"), picture));
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), sample());
+    QImage untouched;
+    EXPECT_FALSE(LoadPictureFromLOB(query.field("none"), untouched));
+    EXPECT_TRUE(untouched.isNull());
 }
 
 } // namespace
