@@ -1,9 +1,9 @@
 #pragma once
-// Graphic symbols: icons addressed by name. A symbol has a name and a number unique in
-// the process; each image list (one per image size) maps symbol numbers to its own
-// image indexes. The metadata creates a provider and makes it the process-wide one.
-// Loading symbols from the database comes with its own unit; until then a provider
-// starts with the empty lists "16x16" and "32x32".
+// Graphic symbols: icons kept in the database and addressed by name. A symbol has a
+// name and a number unique in the process; a graphic format is an image size; each
+// format has one image list, which maps symbol numbers to its own image indexes, so one
+// symbol can have an image in several sizes. The metadata creates a provider, makes it
+// the process-wide one and loads it while it is built.
 
 #include "foundation/ZylInterface.h"
 
@@ -21,6 +21,22 @@ public:
     virtual int GetNumber() = 0;
 };
 
+class IZYLGraphicFormat : public virtual zyl::IUnknown {
+public:
+    ZYL_INTERFACE_ID("{E87976CC-68AF-471F-B8C4-C4A13C00CA0A}")
+    virtual QString GetName() = 0;
+    virtual int GetHeight() = 0;
+    virtual int GetWidth() = 0;
+};
+
+// Integers by non-negative key; keys never written read -1.
+class IZylIntToIntMapping : public virtual zyl::IUnknown {
+public:
+    ZYL_INTERFACE_ID("{EDE07772-6651-49E9-8C76-9B8BC12F8DB3}")
+    virtual void SetValue(int key, int value) = 0;
+    virtual int GetValue(int key) = 0;
+};
+
 class IZylImageList : public virtual zyl::IUnknown {
 public:
     ZYL_INTERFACE_ID("{53A82712-7694-41EA-B59C-4D76DBB0B3EB}")
@@ -29,29 +45,34 @@ public:
     // -1 when the symbol has no image here; with raise, that is an internal error.
     virtual int FindImageIndex(IZYLGraphicSymbol* symbol, bool raise) = 0;
     // Appends the image, transparent where it has the colour of its lower-left pixel,
-    // and maps the symbol to it.
+    // and maps the symbol to it (a symbol added again maps to its newest image).
     virtual void AddImage(IZYLGraphicSymbol* symbol, const QImage& bitmap) = 0;
 };
 
 class IZylGraphicSymbolProvider : public virtual zyl::IUnknown {
 public:
     ZYL_INTERFACE_ID("{4400DC7B-1287-4CC6-A35B-A0BB2B44BE2B}")
-    // Case-insensitive; none when absent, or with raise an internal error.
+    // Lookups ignore letter case; absent gives none, or with raise an internal error.
     virtual zyl::Ref<IZYLGraphicSymbol> FindSymbol(const QString& name, bool raise) = 0;
     // The symbol of that name, created with the next process-wide number when absent.
     virtual zyl::Ref<IZYLGraphicSymbol> GetSymbol(const QString& name) = 0;
-    // Case-insensitive; none when absent, or with raise an internal error.
     virtual zyl::Ref<IZylImageList> FindImageList(const QString& formatName, bool raise) = 0;
+    virtual zyl::Ref<IZYLGraphicFormat> FindGraphicFormat(const QString& name, bool raise) = 0;
+    // The list of that format, created when absent; a format never loaded raises.
+    virtual zyl::Ref<IZylImageList> GetImageList(const QString& formatName) = 0;
 };
 
 class IZylGraphicSymbolProviderLoader : public IZylGraphicSymbolProvider {
 public:
     ZYL_INTERFACE_ID("{0612E9E4-1CD6-4B9D-B4B5-226F28E68B47}")
+    // Reads the formats, the named images and the icons of the metadata's tables.
     virtual void Load(const zyl::Ref<IZylDBServices>& dbServices, IZYLMetaData* metaData) = 0;
 };
 
-// A new provider with the empty lists "16x16" and "32x32".
+// A new, empty provider.
 zyl::Ref<IZylGraphicSymbolProvider> CreateGraphicSymbolProvider();
+
+zyl::Ref<IZylIntToIntMapping> CreateIntToIntMapping();
 
 // The process-wide provider: the one of the metadata created last.
 zyl::Ref<IZylGraphicSymbolProvider> ZylGraphicSymbolProvider();

@@ -83,8 +83,9 @@ TEST_F(IconModule, SymbolsAreFoundWithoutRegardToCase)
     EXPECT_EQ(metatest::messageOf([&] { small->FindImageIndex(symbol.get(), true); }),
               metatest::internalError("Klarte ikke finne imageindex for: ObjectType:X i formatet: 16x16",
                                       "TZylImageList.FindImageIndex"));
+    const int next = small->GetImageList()->Count();
     small->AddImage(symbol.get(), square(Qt::blue, 16));
-    EXPECT_EQ(small->FindImageIndex(symbol.get(), true), 0);
+    EXPECT_EQ(small->FindImageIndex(symbol.get(), true), next);
     EXPECT_EQ(metatest::messageOf([&] { provider->FindImageList("48x48", true); }),
               metatest::internalError("Klarte ikke å finne imagelist med navn: 48x48",
                                       "TZylGraphicSymbolProvider.FindImageList"));
