@@ -19,7 +19,8 @@ namespace {
 
 namespace trace = platform::trace;
 
-// Records what arrives and answers the version question with the given number.
+// Records what arrives and answers the version question with the given number (a
+// negative one: never answers).
 class RecordingServer {
 public:
     explicit RecordingServer(int version)
@@ -33,7 +34,7 @@ public:
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, version] {
                 while (const auto message = trace::readMessage(*socket)) {
                     record(message->method + "|" + message->text);
-                    if (message->method == trace::kVersionQuery)
+                    if (message->method == trace::kVersionQuery && version >= 0)
                         socket->write(trace::encodeAnswer(version));
                 }
             });
@@ -108,15 +109,18 @@ TEST(DebugWindow, WithoutListenerEveryCallReturnsAtOnce) {
     EXPECT_EQ(client.GetMajorVersion(), 0);
 }
 
-TEST(DebugWindow, OldWindowGetsTheVersionWarningThenNothing) {
-    RecordingServer server(1);
-    TL1DebugWindow client(server.name());
-    EXPECT_FALSE(client.Active());
-    client.Print("later");
-    const QString text = "This version requires major version 2 of DebugWindow (or newer version).";
-    EXPECT_EQ(joined(server.received(4)),
-              joined({"Print|Service running...", "GetMajorVersionNr|", "Print|" + text,
-                      "Warning|" + text + "   [Application unspecified]"}));
+TEST(DebugWindow, OldOrSilentWindowGetsTheVersionWarningThenNothing) {
+    for (const int version : {1, -1}) {
+        SCOPED_TRACE(version);
+        RecordingServer server(version);
+        TL1DebugWindow client(server.name());
+        EXPECT_FALSE(client.Active());
+        client.Print("later");
+        const QString text = "This version requires major version 2 of DebugWindow (or newer version).";
+        EXPECT_EQ(joined(server.received(4)),
+                  joined({"Print|Service running...", "GetMajorVersionNr|", "Print|" + text,
+                          "Warning|" + text + "   [Application unspecified]"}));
+    }
 }
 
 TEST(DebugWindow, TracesLinesWarningsBlocksUnlessSuspended) {
@@ -138,7 +142,7 @@ TEST(DebugWindow, TracesLinesWarningsBlocksUnlessSuspended) {
     client.Print("skjult 3");
     client.Resume();
     client.xEnd("Laster");
-    EXPECT_EQ(joined(server.received(5)),
+    EXPECT_EQ(joined(server.received(4)),
               joined({"Print|Service running...", "GetMajorVersionNr|", "xBegin|Laster",
                       "Warning|Pass på   [Tolvek]", "xEnd|Laster"}));
 }
