@@ -34,6 +34,7 @@
 namespace platform {
 
 class Field;
+class PgResult;
 class RecordWriter;
 class ResultCursor;
 class Session;
@@ -176,6 +177,7 @@ private:
     // rows
     void execute();
     int fetchMore(bool all = false);
+    int appendRecords(const PgResult& block);
     DataSetRecord newRecord(RowValues values) const;
     void moveTo(int index);
     void requireActive() const;

@@ -40,10 +40,27 @@ DataSetRecord DataSet::newRecord(RowValues values) const {
 
 // Reads the next block of rows (or all of them); the number of rows added.
 int DataSet::fetchMore(bool all) {
-    if (!cursor_ || cursor_->exhausted()) return 0;
-    const QList<RowValues> rows = cursor_->take(all);
-    for (const RowValues& row : rows) records_.append(newRecord(row));
-    return int(rows.size());
+    int added = 0;
+    while (cursor_ && !cursor_->exhausted()) {
+        added += appendRecords(cursor_->take(all));
+        if (!all) break;
+    }
+    return added;
+}
+
+// The rows of a block as records, each value converted once from the server's text.
+int DataSet::appendRecords(const PgResult& block) {
+    const int rows = block.rowCount();
+    const int columns = block.columnCount();
+    const qsizetype needed = records_.size() + rows;
+    if (needed > records_.capacity()) records_.reserve(qMax(needed, 2 * records_.size()));
+    for (int r = 0; r < rows; ++r) {
+        RowValues values;
+        values.reserve(columns);
+        for (int c = 0; c < columns; ++c) values.append(block.value(r, c));
+        records_.append(newRecord(std::move(values)));
+    }
+    return rows;
 }
 
 // Makes the row current and tells the details when it is another row.

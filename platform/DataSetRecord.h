@@ -29,3 +29,7 @@ struct DataSetRecord {
 };
 
 } // namespace platform
+
+// Lists and numbers only: the record lists may grow by moving memory.
+Q_DECLARE_TYPEINFO(platform::AppliedWrite, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(platform::DataSetRecord, Q_RELOCATABLE_TYPE);

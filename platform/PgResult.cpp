@@ -16,21 +16,52 @@ enum : Oid {
     kTimestamp = 1114, kNumeric = 1700,
 };
 
-QDateTime parseTimestamp(const QByteArray& text) {
-    // ISO output: "2024-01-31 13:45:10[.123456]".
-    const qsizetype space = text.indexOf(' ');
-    if (space < 0) return {};
-    const QDate date = QDate::fromString(QString::fromLatin1(text.left(space)), Qt::ISODate);
-    QByteArray clock = text.mid(space + 1);
-    const qsizetype dot = clock.indexOf('.');
-    int ms = 0;
-    if (dot >= 0) {
-        ms = clock.mid(dot + 1).leftJustified(3, '0').left(3).toInt();
-        clock.truncate(dot);
+// The number the `count` characters at `at` spell; -1 unless they are all digits.
+int digits(QByteArrayView text, qsizetype at, qsizetype count) {
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        n = n * 10 + (text[i] - '0');
     }
-    QTime time = QTime::fromString(QString::fromLatin1(clock), QStringLiteral("HH:mm:ss"));
+    return n;
+}
+
+// Dates and timestamps come in the server's ISO style, "2024-01-31" and
+// "2024-01-31 13:45:10[.123456]", with " BC" after years before Christ (negative
+// years to QDate). Anything else (such as "infinity") is no date: invalid.
+bool dropBeforeChrist(QByteArrayView& text) {
+    if (!text.endsWith(" BC")) return false;
+    text.chop(3);
+    return true;
+}
+
+QDate parseDate(QByteArrayView text, bool beforeChrist) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return {};
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0) return {};
+    return QDate(beforeChrist ? -year : year, month, day);
+}
+
+QDate parseDate(QByteArrayView text) {
+    const bool beforeChrist = dropBeforeChrist(text);
+    return parseDate(text, beforeChrist);
+}
+
+QDateTime parseTimestamp(QByteArrayView text) {
+    const bool beforeChrist = dropBeforeChrist(text);
+    if (text.size() < 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':') return {};
+    const QDate date = parseDate(text.first(10), beforeChrist);
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+    int ms = 0;   // the first three digits of the fraction
+    if (text.size() > 19) {
+        const QByteArrayView fraction = text.sliced(20);
+        if (text[19] != '.' || fraction.isEmpty() || digits(fraction, 0, fraction.size()) < 0) return {};
+        for (qsizetype i = 0; i < 3; ++i) ms = ms * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    }
+    if (hour < 0 || minute < 0 || second < 0) return {};
+    const QTime time(hour, minute, second, ms);
     if (!date.isValid() || !time.isValid()) return {};
-    return QDateTime(date, time.addMSecs(ms));
+    return QDateTime(date, time);
 }
 
 } // namespace
@@ -89,8 +120,8 @@ QString PgResult::text(int row, int column) const {
 QVariant PgResult::value(int row, int column) const {
     const int c = columns_.at(column);
     if (PQgetisnull(result_.get(), row, c)) return {};
-    const QByteArray text(PQgetvalue(result_.get(), row, c), PQgetlength(result_.get(), row, c));
-    return convertText(PQftype(result_.get(), c), text);
+    return convertText(PQftype(result_.get(), c),
+                       QByteArrayView(PQgetvalue(result_.get(), row, c), PQgetlength(result_.get(), row, c)));
 }
 
 int PgResult::affectedRows() const {
@@ -111,14 +142,14 @@ TFieldType PgResult::fieldTypeOf(Oid type) {
     }
 }
 
-QVariant PgResult::convertText(Oid type, const QByteArray& text) {
+QVariant PgResult::convertText(Oid type, QByteArrayView text) {
     switch (type) {
     case kInt2: case kInt4: return text.toInt();
     case kInt8: return text.toLongLong();
     case kFloat4: case kFloat8: case kNumeric: return text.toDouble();
     case kBool: return text == "t" || text == "true";
     case kDate: {
-        const QDate d = QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
+        const QDate d = parseDate(text);
         return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(text));
     }
     case kTimestamp: {
@@ -127,7 +158,7 @@ QVariant PgResult::convertText(Oid type, const QByteArray& text) {
     }
     case kBytea: {
         size_t length = 0;
-        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text.constData()), &length);
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text.data()), &length);
         QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(length));
         PQfreemem(bytes);
         return out;

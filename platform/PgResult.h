@@ -8,6 +8,7 @@
 
 #include "platform/FieldType.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -52,8 +53,9 @@ public:
     int affectedRows() const;
 
     // The value of a type's text form as the program's QVariant (also used for block
-    // variables read back as text).
-    static QVariant convertText(Oid type, const QByteArray& text);
+    // variables read back as text). The text must end in a NUL, as libpq's values and
+    // QByteArray's data do (bytes are unescaped by libpq, which reads up to it).
+    static QVariant convertText(Oid type, QByteArrayView text);
     static TFieldType fieldTypeOf(Oid type);
 
 private:

@@ -61,14 +61,15 @@ ResultCursor::ResultCursor(Session* session, BoundStatement statement, bool read
     : session_(session), statement_(std::move(statement)), blockSize_(qMax(1, blockSize)) {
     statement_.sql = withoutTrailingSemicolon(statement_.sql);
     if (readAll || !fitsCursor(statement_.sql)) {
-        read(session_->execute(statement_.sql, statement_.params));
+        unread_ = session_->execute(statement_.sql, statement_.params);
+        describe(unread_);
         exhausted_ = true;
         return;
     }
     name_ = nextCursorName();
     declare();
     try {
-        fetchBlock(false);
+        unread_ = fetchBlock(false);
     } catch (...) {
         closeServerCursor();   // no destructor runs for a constructor that throws
         throw;
@@ -95,34 +96,27 @@ PgResult ResultCursor::fetch(const QString& count) {
     return session_->executeUnguarded(sql);
 }
 
-void ResultCursor::read(const PgResult& result) {
-    if (columns_.isEmpty()) {
-        for (int c = 0; c < result.columnCount(); ++c)
-            columns_.append({result.columnName(c), result.columnType(c), declaredTextSize(result, c),
-                             result.tableOid(c), result.tableColumn(c), fkData});
-    }
-    const int rows = result.rowCount();
-    for (int r = 0; r < rows; ++r) {
-        RowValues row;
-        row.reserve(result.columnCount());
-        for (int c = 0; c < result.columnCount(); ++c) row.append(result.value(r, c));
-        buffered_.append(std::move(row));
-    }
-    delivered_ += rows;
+void ResultCursor::describe(const PgResult& result) {
+    for (int c = 0; c < result.columnCount(); ++c)
+        columns_.append({result.columnName(c), result.columnType(c), declaredTextSize(result, c),
+                         result.tableOid(c), result.tableColumn(c), fkData});
 }
 
-void ResultCursor::fetchBlock(bool all) {
-    const PgResult block = fetch(all ? QStringLiteral("all") : QString::number(blockSize_));
-    read(block);
+PgResult ResultCursor::fetchBlock(bool all) {
+    PgResult block = fetch(all ? QStringLiteral("all") : QString::number(blockSize_));
+    if (columns_.isEmpty()) describe(block);
+    delivered_ += block.rowCount();
     if (all || block.rowCount() < blockSize_) {
         exhausted_ = true;
         closeServerCursor();
     }
+    return block;
 }
 
-QList<RowValues> ResultCursor::take(bool all) {
-    if (!exhausted_ && (all || buffered_.isEmpty())) fetchBlock(all);
-    return std::exchange(buffered_, {});
+PgResult ResultCursor::take(bool all) {
+    if (!unread_.isNull()) return std::exchange(unread_, PgResult());
+    if (exhausted_) return {};
+    return fetchBlock(all);
 }
 
 void ResultCursor::closeServerCursor() {

@@ -8,17 +8,14 @@
 
 #include "platform/BoundStatement.h"
 #include "platform/Field.h"
+#include "platform/PgResult.h"
 
 #include <QList>
 #include <QPointer>
-#include <QVariant>
 
 namespace platform {
 
 class Session;
-class PgResult;
-
-using RowValues = QList<QVariant>;
 
 class ResultCursor {
 public:
@@ -29,16 +26,17 @@ public:
     ResultCursor& operator=(const ResultCursor&) = delete;
 
     const QList<FieldDefinition>& columns() const { return columns_; }
-    // The rows read but not yet taken, then the next block from the server (all the
-    // rest when `all`); empty once the result is exhausted.
-    QList<RowValues> take(bool all = false);
-    bool exhausted() const { return exhausted_ && buffered_.isEmpty(); }
+    // The rows read but not yet taken, else the next block from the server (all the
+    // rest when `all`); a result without rows once the rows are exhausted. The caller
+    // turns rows into values only once, straight from the server's result.
+    PgResult take(bool all = false);
+    bool exhausted() const { return exhausted_ && unread_.isNull(); }
 
 private:
     void declare();
     PgResult fetch(const QString& count);
-    void fetchBlock(bool all);
-    void read(const PgResult& result);
+    PgResult fetchBlock(bool all);
+    void describe(const PgResult& result);
     void closeServerCursor();
 
     QPointer<Session> session_;
@@ -48,7 +46,7 @@ private:
     long long delivered_ = 0;   // rows fetched from the cursor so far
     bool exhausted_ = false;
     QList<FieldDefinition> columns_;
-    QList<RowValues> buffered_;
+    PgResult unread_;           // read from the server, not yet taken
 };
 
 } // namespace platform
