@@ -1,6 +1,6 @@
 #include "platform/Query.h"
 
-#include "platform/BindParser.h"
+#include "platform/BoundStatement.h"
 #include "platform/Exception.h"
 #include "platform/PlsqlBlock.h"
 #include "platform/Session.h"
@@ -52,22 +52,8 @@ void Query::execute() {
 }
 
 void Query::executeStatement() {
-    // Each distinct name becomes one `$n`, numbered in order of first use.
-    const QList<BindReference> refs = findBindVariables(sql_);
-    QList<int> order;
-    QList<BoundValue> params;
-    for (const BindReference& r : refs) {
-        const int v = findBindVariable(variables_, r.name);
-        if (v < 0) throw Exception(QStringLiteral("Variabelen :%1 er ikke deklarert").arg(r.name));
-        if (!order.contains(v)) {
-            order.append(v);
-            params.append({variables_[v].value, variables_[v].type});
-        }
-    }
-    const QString sql = replaceBindVariables(sql_, refs, [&](const QString& name) {
-        return QStringLiteral("$%1").arg(order.indexOf(findBindVariable(variables_, name)) + 1);
-    });
-    result_ = session_->execute(sql, params);
+    const BoundStatement bound = bindStatement(sql_, variables_);
+    result_ = session_->execute(bound.sql, bound.params);
     rowsProcessed_ = result_.affectedRows();
 }
 
