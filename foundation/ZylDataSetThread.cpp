@@ -1,0 +1,120 @@
+#include "foundation/ZylDataSetThread.h"
+
+#include "foundation/ZYL_Errors.h"
+#include "foundation/ZylMessage.h"
+#include "platform/DataSet.h"
+#include "platform/DatabaseError.h"
+
+#include <QCoreApplication>
+#include <QList>
+
+#include <exception>
+#include <mutex>
+
+namespace {
+
+// The sessions that search now. Checking and adding are one step under the lock,
+// so two starts can never both pass the check.
+class SearchingSessions {
+public:
+    bool contains(platform::Session* session) {
+        std::lock_guard lock(mutex_);
+        return sessions_.contains(session);
+    }
+    bool addIfAbsent(platform::Session* session) {
+        std::lock_guard lock(mutex_);
+        if (sessions_.contains(session))
+            return false;
+        sessions_.append(session);
+        return true;
+    }
+    void remove(platform::Session* session) {
+        std::lock_guard lock(mutex_);
+        sessions_.removeOne(session);
+    }
+
+private:
+    std::mutex mutex_;
+    QList<platform::Session*> sessions_;
+};
+
+SearchingSessions& searchingSessions() {
+    static SearchingSessions sessions;
+    return sessions;
+}
+
+QString refusalText() {
+    return QStringLiteral("Kan ikkje starte søk før det forrige er avslutta eller avbrutt");
+}
+
+} // namespace
+
+TZYLDataSetThread::TZYLDataSetThread(platform::DataSet* dataSet, TZylDataSetThreadDoneEvent onDone,
+                                     QObject* receiver)
+    : dataSet_(dataSet),
+      session_(dataSet->session()),
+      onDone_(std::move(onDone)),
+      receiver_(receiver),
+      hasReceiver_(receiver != nullptr) {
+    // Delivered to the application object, so that the thread object may delete
+    // itself in the handler without deleting the receiver of the running event.
+    connect(this, &QThread::finished, QCoreApplication::instance(), [this] { finishOnMainThread(); },
+            Qt::QueuedConnection);
+}
+
+TZYLDataSetThread::~TZYLDataSetThread() {
+    wait();
+    searchingSessions().remove(session_);
+}
+
+void TZYLDataSetThread::run() {
+    try {
+        dataSet_->open();
+    } catch (const platform::Exception& e) {
+        fail(e.message());
+    } catch (const std::exception& e) {
+        fail(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        fail(QStringLiteral("Ukjent feil under søket"));
+    }
+}
+
+// Every failure counts: a callback told "not failed" would read a closed dataset.
+void TZYLDataSetThread::fail(const QString& message) {
+    failed_ = true;
+    returnValue_ = 1;
+    errorMessage_ = message;
+    ZylShowMessage(message);   // waits for the main thread to show it
+}
+
+void TZYLDataSetThread::finishOnMainThread() {
+    struct DeleteWhenDone {
+        TZYLDataSetThread* thread;
+        ~DeleteWhenDone() { delete thread; }
+    } const deleteWhenDone{this};
+    wait();
+    if (onDone_ && (!hasReceiver_ || receiver_))
+        onDone_(this);
+}
+
+void OpenDataSetInThread(platform::DataSet* dataSet, const QString& newSql, TZylDataSetThreadDoneEvent onDone,
+                         QObject* receiver) {
+    ZYL_ASSERT(dataSet);
+    ZYL_ASSERT(dataSet->session());
+    ZYL_ASSERT(QCoreApplication::instance());   // the callback comes through its event loop
+    if (!searchingSessions().addIfAbsent(dataSet->session()))
+        throw Exception(refusalText());
+    try {
+        dataSet->close();
+        if (!newSql.isEmpty())
+            dataSet->setSql(newSql);
+    } catch (...) {
+        searchingSessions().remove(dataSet->session());
+        throw;
+    }
+    (new TZYLDataSetThread(dataSet, std::move(onDone), receiver))->start();
+}
+
+bool IsSessionSearching(platform::Session* session) {
+    return searchingSessions().contains(session);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Opens a search's dataset on a worker thread so that the window stays alive while
+// the server works. The window greys itself out but for its Stop button, which
+// calls breakExecution on the dataset's session: the open then fails with the
+// cancel error. At most one search runs on a session; the session counts as
+// searching from the start until the completion callback has returned.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+
+namespace platform {
+class DataSet;
+class Session;
+}
+
+class TZYLDataSetThread;
+
+// Called on the main thread when the search has ended; Sender is the thread, whose
+// Failed() tells whether the dataset is open.
+using TZylDataSetThreadDoneEvent = std::function<void(TZYLDataSetThread* sender)>;
+
+class TZYLDataSetThread final : public QThread {
+    Q_OBJECT
+public:
+    platform::DataSet* DataSet() const { return dataSet_; }
+    // Set when the open raised; the text was shown to the user once already.
+    bool Failed() const { return failed_; }
+    QString ErrorMessage() const { return errorMessage_; }
+    // 1 after a failed open, else 0.
+    int ReturnValue() const { return returnValue_; }
+
+protected:
+    void run() override;
+
+private:
+    friend void OpenDataSetInThread(platform::DataSet*, const QString&, TZylDataSetThreadDoneEvent, QObject*);
+
+    TZYLDataSetThread(platform::DataSet* dataSet, TZylDataSetThreadDoneEvent onDone, QObject* receiver);
+    // Takes the session off the searching list: only now may it search again.
+    ~TZYLDataSetThread() override;
+
+    void fail(const QString& message);
+    void finishOnMainThread();
+
+    platform::DataSet* dataSet_;
+    platform::Session* session_;
+    TZylDataSetThreadDoneEvent onDone_;
+    // The object whose callback OnDone is; once it is gone the callback is skipped.
+    QPointer<QObject> receiver_;
+    bool hasReceiver_;
+    bool failed_ = false;
+    QString errorMessage_;
+    int returnValue_ = 0;
+};
+
+// Starts a search: closes the dataset, gives it the SQL text when that is not empty,
+// and opens it on a worker thread. Raises "Kan ikkje starte søk før det forrige er
+// avslutta eller avbrutt" and changes nothing while the session searches already.
+// The dataset must outlive the search. With a receiver, onDone runs only while the
+// receiver still exists.
+void OpenDataSetInThread(platform::DataSet* dataSet, const QString& newSql, TZylDataSetThreadDoneEvent onDone,
+                         QObject* receiver = nullptr);
+
+// Whether a search runs on the session (its callback included).
+bool IsSessionSearching(platform::Session* session);
