@@ -1,0 +1,148 @@
+#include "schema/ZYL_TableObjectIterators.h"
+
+#include "foundation/L1StringList.h"
+#include "foundation/ZYL_Errors.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+#include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
+
+// --- TZylSimpleTableObjectIterator ---
+
+zyl::Ref<TZylSimpleTableObjectIterator> TZylSimpleTableObjectIterator::CreateFromIterator(
+    IZylTableObjectIterator* source) {
+    ZYL_ASSERT(source);
+    zyl::Ref<TZylSimpleTableObjectIterator> copy(new TZylSimpleTableObjectIterator);
+    copy->singleTable_ = source->GetSingleTable();
+    for (bool more = source->First(); more; more = source->Next())
+        copy->Add(source->GetTable(), source->GetObjectID());
+    return copy;
+}
+
+bool TZylSimpleTableObjectIterator::queryInterface(const zyl::Guid& iid, void** out) {
+    return zyl::answerInterfaces<IZylTableObjectIterator, IZylSimpleTableObjectIterator>(this, iid, out)
+           || zyl::InterfacedObject::queryInterface(iid, out);
+}
+
+TZylMetaData_Table* TZylSimpleTableObjectIterator::GetTable() {
+    ZYL_ASSERT(!Eof());
+    return entries_[position_].table;
+}
+
+QString TZylSimpleTableObjectIterator::GetObjectID() {
+    ZYL_ASSERT(!Eof());
+    return entries_[position_].objectId;
+}
+
+bool TZylSimpleTableObjectIterator::First() {
+    position_ = 0;
+    return !Eof();
+}
+
+bool TZylSimpleTableObjectIterator::Next() {
+    ++position_;
+    return !Eof();
+}
+
+int TZylSimpleTableObjectIterator::Add(TZylMetaData_Table* table, const QString& objectId) {
+    ZYL_ASSERT(table);
+    if (entries_.isEmpty())
+        singleTable_ = table;
+    else if (table != singleTable_)
+        singleTable_ = nullptr;
+    entries_.append({table, objectId});
+    return int(entries_.size() - 1);
+}
+
+// --- TZylDatasetTableObjectIterator ---
+
+TZylDatasetTableObjectIterator::TZylDatasetTableObjectIterator(platform::DataSet* dataSet,
+                                                               TZylMetaData_Table* table)
+    : dataSet_(dataSet), table_(table) {
+    ZYL_ASSERT(dataSet);
+    ZYL_ASSERT(table);
+    keyFieldName_ = table->PrimaryKeyFieldName();
+    ZYL_ASSERT(dataSet->findField(keyFieldName_));
+}
+
+bool TZylDatasetTableObjectIterator::queryInterface(const zyl::Guid& iid, void** out) {
+    return zyl::answerInterfaces<IZylTableObjectIterator>(this, iid, out)
+           || zyl::InterfacedObject::queryInterface(iid, out);
+}
+
+platform::DataSet* TZylDatasetTableObjectIterator::liveDataSet() const {
+    ZYL_ASSERT(dataSet_);
+    return dataSet_;
+}
+
+QString TZylDatasetTableObjectIterator::GetObjectID() {
+    platform::DataSet* dataSet = liveDataSet();
+    ZYL_ASSERT(dataSet->isActive() && !dataSet->isEmpty() && !dataSet->eof());
+    return dataSet->fieldByName(keyFieldName_)->asString();
+}
+
+bool TZylDatasetTableObjectIterator::First() {
+    platform::DataSet* dataSet = liveDataSet();
+    dataSet->first();
+    return !dataSet->eof();
+}
+
+bool TZylDatasetTableObjectIterator::Next() {
+    platform::DataSet* dataSet = liveDataSet();
+    dataSet->next();
+    return !dataSet->eof();
+}
+
+bool TZylDatasetTableObjectIterator::Eof() {
+    return liveDataSet()->eof();
+}
+
+// --- TZylTableObjectIterator_DragObjectWrapper ---
+
+TZylTableObjectIterator_DragObjectWrapper::TZylTableObjectIterator_DragObjectWrapper(
+    TZylTableObjectsDragObject* dragObject)
+    : dragObject_(dragObject) {
+    ZYL_ASSERT(dragObject);
+}
+
+bool TZylTableObjectIterator_DragObjectWrapper::queryInterface(const zyl::Guid& iid, void** out) {
+    return zyl::answerInterfaces<IZylTableObjectIterator>(this, iid, out)
+           || zyl::InterfacedObject::queryInterface(iid, out);
+}
+
+TZylTableObjectsDragObject* TZylTableObjectIterator_DragObjectWrapper::liveDragObject() const {
+    ZYL_ASSERT(dragObject_);
+    return dragObject_;
+}
+
+TZylMetaData_Table* TZylTableObjectIterator_DragObjectWrapper::GetTable() {
+    ZYL_ASSERT(!Eof());
+    return liveDragObject()->GetSourceTable();
+}
+
+TZylMetaData_Table* TZylTableObjectIterator_DragObjectWrapper::GetSingleTable() {
+    if (!singleTableRead_) {
+        singleTable_ = liveDragObject()->GetSourceTable();
+        singleTableRead_ = true;
+    }
+    return singleTable_;
+}
+
+QString TZylTableObjectIterator_DragObjectWrapper::GetObjectID() {
+    ZYL_ASSERT(!Eof());
+    return liveDragObject()->GetObjectIDs()->strings(position_);
+}
+
+bool TZylTableObjectIterator_DragObjectWrapper::First() {
+    position_ = 0;
+    return !Eof();
+}
+
+bool TZylTableObjectIterator_DragObjectWrapper::Next() {
+    ++position_;
+    return !Eof();
+}
+
+bool TZylTableObjectIterator_DragObjectWrapper::Eof() {
+    return position_ >= liveDragObject()->GetObjectIDs()->count();
+}
