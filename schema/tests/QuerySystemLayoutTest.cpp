@@ -145,24 +145,7 @@ TEST_P(BrokenLayoutXmlTest, NamesTheFault)
     querytest::ExpandedTree tree(QStringLiteral("ORD"));
     const zyl::Ref<IZylMetaData_FieldLayout> layout(new TZylMetaData_FieldLayout(querytest::metaData()));
     layout->SetRootNode(tree.root());
-    QString kind = QStringLiteral("none");
-    QString message;
-    try {
-        layout->LoadFromXML(QString::fromUtf8(c.xml));
-    } catch (const EConvertError& e) {
-        kind = QStringLiteral("convert");
-        message = e.message();
-    } catch (const Exception& e) {
-        kind = e.message().startsWith(QStringLiteral("Intern feil: ")) ? QStringLiteral("internal")
-                                                                     : QStringLiteral("plain");
-        message = e.message();
-    }
-    EXPECT_EQ(kind, QString::fromUtf8(c.kind)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
-    if (*c.place) {
-        EXPECT_TRUE(message.contains(QStringLiteral("Problemet oppstod i: ") + QString::fromUtf8(c.place)))
-            << message.toStdString();
-    }
+    querytest::expectRaised([&] { layout->LoadFromXML(QString::fromUtf8(c.xml)); }, c.kind, c.message, c.place);
 }
 
 #define FIELDS "<Fields><Field ID=\"20102\" Node=\"1\"/></Fields>"

@@ -1,6 +1,7 @@
 #include "schema/tests/QuerySystemTestSupport.h"
 
 #include "foundation/L1DBBasis.h"
+#include "foundation/ZYL_Errors.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/Session.h"
@@ -114,6 +115,30 @@ zyl::Ref<IZylTableNode> ExpandedTree::node(int nodeId) const
             return all->GetItem(i);
     ADD_FAILURE() << "no node " << nodeId;
     return {};
+}
+
+void expectRaised(const std::function<void()>& action, const char* kind, const char* message,
+                  const char* place)
+{
+    QString raisedKind = QStringLiteral("none");
+    QString text;
+    try {
+        action();
+    } catch (const EConvertError& e) {
+        raisedKind = QStringLiteral("convert");
+        text = e.message();
+    } catch (const Exception& e) {
+        raisedKind = e.message().startsWith(QStringLiteral("Intern feil: ")) ? QStringLiteral("internal")
+                                                                            : QStringLiteral("plain");
+        text = e.message();
+    }
+    EXPECT_EQ(raisedKind, QString::fromUtf8(kind)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(message))) << text.toStdString();
+    const QString placeLine = QStringLiteral("Problemet oppstod i: ");
+    if (*place)
+        EXPECT_TRUE(text.contains(placeLine + QString::fromUtf8(place))) << text.toStdString();
+    else
+        EXPECT_FALSE(text.contains(placeLine)) << text.toStdString();
 }
 
 } // namespace querytest

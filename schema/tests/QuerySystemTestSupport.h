@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class IZYLMetaData;
 class IZylDBServices;
 class IZylTableNode;
@@ -25,6 +27,12 @@ TZylMetaData_Table* table(const QString& name);
 QStringList column(const QString& sql);
 // The ORD ids that the statement selects in its first column, in its order.
 QList<int> ids(const QString& sql);
+
+// Runs the action and checks what it raised: the kind ("none", "convert",
+// "internal" or "plain"), a part of the message, and the place named after
+// "Problemet oppstod i: " (none named when place is empty).
+void expectRaised(const std::function<void()>& action, const char* kind, const char* message,
+                  const char* place);
 
 // A root node of the table with its tree expanded as the query builder does; taken
 // apart when the holder goes.

@@ -146,26 +146,7 @@ TEST_P(BrokenQueryXmlTest, NamesTheFaultAndKeepsWhatWasRead)
 {
     const BrokenCase& c = GetParam();
     const zyl::Ref<IZylQueryBuilder> builder = wordBuilder();
-    QString kind = QStringLiteral("none");
-    QString message;
-    try {
-        builder->LoadFromXML(QString::fromUtf8(c.xml));
-    } catch (const EConvertError& e) {
-        kind = QStringLiteral("convert");
-        message = e.message();
-    } catch (const Exception& e) {
-        kind = e.message().startsWith(QStringLiteral("Intern feil: ")) ? QStringLiteral("internal")
-                                                                     : QStringLiteral("plain");
-        message = e.message();
-    }
-    EXPECT_EQ(kind, QString::fromUtf8(c.kind)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
-    if (*c.place) {
-        EXPECT_TRUE(message.contains(QStringLiteral("Problemet oppstod i: ") + QString::fromUtf8(c.place)))
-            << message.toStdString();
-    } else {
-        EXPECT_FALSE(message.contains(QStringLiteral("Problemet oppstod i: "))) << message.toStdString();
-    }
+    querytest::expectRaised([&] { builder->LoadFromXML(QString::fromUtf8(c.xml)); }, c.kind, c.message, c.place);
     EXPECT_EQ(builder->GetConstraints()->GetCount(), c.kept);
     EXPECT_EQ(builder->GetState(), IZylQueryBuilder::kStateDefining);
 }
