@@ -3,6 +3,7 @@
 #include "foundation/ZYL_DOAHourglass.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZYL_SessionMonitor.h"
+#include "foundation/ZylDOABackgroundThread.h"
 #include "foundation/ZylIntegerConversion.h"
 #include "foundation/L1StringList.h"
 #include "platform/DataSet.h"
@@ -72,12 +73,14 @@ int TZYLDOADBServices::ExecSQLRowsProcessed(const QString& sql) {
     return OpenQuery(sql, true)->rowsProcessed();
 }
 
-QWidget* TZYLDOADBServices::RunInBackground(const zyl::Ref<IZylDBBackgroundThread>&) {
-    L1NotImplemented(ClassName(), QStringLiteral("RunInBackground"));
+QWidget* TZYLDOADBServices::RunInBackground(const zyl::Ref<IZylDBBackgroundThread>& work) {
+    return new TZylDOADBBackgroundThreadWindow(work, this);
 }
 
-QWidget* TZYLDOADBServices::RunSQLInBackground(const QByteArray&, const QByteArray&, const QByteArray&) {
-    L1NotImplemented(ClassName(), QStringLiteral("RunSQLInBackground"));
+QWidget* TZYLDOADBServices::RunSQLInBackground(const QByteArray& sql, const QByteArray& caption,
+                                               const QByteArray& description) {
+    return RunInBackground(zyl::Ref<IZylDBBackgroundThread>(new TZylDBSimpleBackgroundThread(
+        QString::fromUtf8(sql), QString::fromUtf8(caption), QString::fromUtf8(description))));
 }
 
 int TZYLDOADBServices::SelectInteger(const QString& sql, int defaultValue) {

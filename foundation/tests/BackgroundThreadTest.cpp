@@ -1,0 +1,222 @@
+// Background work on a cloned connection, reporting through its progress pipe.
+#include "foundation/ZYL_DOABasis.h"
+#include "foundation/ZylDOABackgroundThread.h"
+#include "foundation/ZylDOABackgroundThreadListener.h"
+#include "foundation/ZylPipeProgress.h"
+#include "platform/Session.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestSession.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// "select dbms_pipe.pack_message(a), ...; send to this connection's progress pipe".
+QString sendProgressSql(const QStringList& packedItems) {
+    QString sql = QStringLiteral("select ");
+    for (const QString& item : packedItems)
+        sql += QStringLiteral("dbms_pipe.pack_message(%1), ").arg(item);
+    return sql + QStringLiteral("dbms_pipe.send_message(zyl_background.get_pipename(), 10)");
+}
+
+bool pipeExists(IZylDBServices* services, const QString& pipe) {
+    return services->SelectInteger(
+               QStringLiteral("select count(*) from dbms_pipe.db_pipes where name = '%1'").arg(pipe), 0)
+           > 0;
+}
+
+// --- reading one message -----------------------------------------------------------
+
+TEST(PipeProgressMessage, PairsAreReadInOrderAndAnythingElseIsSkipped) {
+    struct Case {
+        const char* what;
+        QVariantList items;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"mixed kinds, in order", {1, 50, 0, "lagrer", 2, "rad 1"}, {"percent 50", "status lagrer", "line rad 1"}},
+        {"kinds and percents as the server's numeric text", {"1", "99.9", "0", "x"}, {"percent 99.9", "status x"}},
+        {"unknown kind skips its value", {7, "ignored", 2, "kept"}, {"line kept"}},
+        {"a single number is no pair", {5}, {}},
+        {"an incomplete last pair", {0, "a", 1}, {"status a"}},
+        {"a percent that is no number", {1, "mye", 0, "b"}, {"status b"}},
+        {"a kind that is no whole number", {0.5, "x", "tekst", "y"}, {}},
+    };
+    for (const Case& c : cases) {
+        QStringList got;
+        ZylDispatchPipeMessage(c.items,
+                               {[&](const QString& t) { got << "status " + t; },
+                                [&](double p) { got << "percent " + QString::number(p); },
+                                [&](const QString& t) { got << "line " + t; }});
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
+// --- the progress window -----------------------------------------------------------
+
+// Reports through the pipe, then waits until the test lets it end.
+class ReportingWork : public zyl::InterfacedObject, public IZylDBBackgroundThread {
+public:
+    explicit ReportingWork(QList<QStringList> messages) : messages_(std::move(messages)) {}
+    bool queryInterface(const zyl::Guid& iid, void** out) override {
+        return zyl::answerInterfaces<IZylDBBackgroundThread>(this, iid, out)
+               || zyl::InterfacedObject::queryInterface(iid, out);
+    }
+    QString GetCaption() override { return QStringLiteral("Omrekning"); }
+    QString GetDescription() override { return QStringLiteral("Reknar om alle oppslag"); }
+    void Execute(IZylDBBackgroundThreadArgument* argument) override {
+        pipeName = argument->GetPipeName();
+        for (const QStringList& message : std::as_const(messages_))
+            argument->GetDBServices()->ExecSQL(sendProgressSql(message), false);
+        while (!mayEnd)
+            QThread::msleep(10);
+    }
+    std::atomic<bool> mayEnd{false};
+    QString pipeName;
+
+private:
+    QList<QStringList> messages_;
+};
+
+class BackgroundWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session = testsupport::connectedSession();
+        services = zyl::Ref<IZylOracleDOADBServices>(new TZYLDOADBServices(session.get(), false));
+    }
+    void TearDown() override {
+        if (window)
+            delete window.data();
+        services.reset();
+        session.reset();
+    }
+    TZylDOADBBackgroundThreadWindow* start(const zyl::Ref<IZylDBBackgroundThread>& work) {
+        window = qobject_cast<TZylDOADBBackgroundThreadWindow*>(services->RunInBackground(work));
+        return window.data();
+    }
+
+    std::unique_ptr<platform::Session> session;
+    zyl::Ref<IZylOracleDOADBServices> services;
+    QPointer<TZylDOADBBackgroundThreadWindow> window;
+};
+
+TEST_F(BackgroundWindow, ShowsTheReportsAndRemovesItsPipeWhenClosed) {
+    testsupport::MessageRecorder boxes;
+    zyl::Ref<ReportingWork> work(new ReportingWork(
+        {{"1", "50", "0", "'lagrer'::text", "2", "'første linje'::text"}, {"2", "'andre linje'::text"},
+         {"7", "'ukjend'::text"}, {"3"}, {"1", "99.9"}}));
+    auto* w = start(work);
+    ASSERT_TRUE(w);
+    auto* bar = w->findChild<QProgressBar*>();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 99; }, 10000)) << bar->value();
+    EXPECT_EQ(w->windowTitle(), QLocale().toString(99.9) + QStringLiteral("% - Omrekning"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("status"))->text(), QStringLiteral("lagrer"));
+    const auto memos = w->findChildren<QPlainTextEdit*>();
+    ASSERT_EQ(memos.size(), 1);
+    EXPECT_EQ(memos[0]->toPlainText(), QStringLiteral("første linje\nandre linje"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("description"))->text(), QStringLiteral("Reknar om alle oppslag"));
+
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(boxes.texts(), QStringList{"Du har en aktiv prosess. Avbryt denne før du kan lukke vinduet"});
+
+    const QString pipe = work->pipeName;
+    ASSERT_FALSE(pipe.isEmpty());
+    EXPECT_TRUE(pipeExists(services.get(), pipe));
+    work->mayEnd = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 10000));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Ferdig - Omrekning"));
+    EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("cancel"))->isEnabled());
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
+    EXPECT_FALSE(pipeExists(services.get(), pipe));
+    EXPECT_EQ(boxes.texts().size(), 1);
+}
+
+TEST_F(BackgroundWindow, CancelStopsOnlyWhenTheUserSaysStopAndFailuresAreShownOnce) {
+    struct Case {
+        const char* what;
+        const char* sql;          // %1: a tag that finds the running statement
+        const char* answer;       // empty: nobody presses the stop button
+        const char* caption;
+        int errorBoxes;
+    };
+    const Case cases[] = {
+        {"stop", "select pg_sleep(60) /* %1 */", "&Stopp", "Avbrutt - Jobb", 0},
+        {"continue", "select pg_sleep(1) /* %1 */", "&Fortsett", "Ferdig - Jobb", 0},
+        {"failure", "select 1 / 0 /* %1 */", "", "Ferdig - Jobb", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::MessageRecorder boxes;
+        const QString tag = testsupport::uniqueName(QStringLiteral("bg_") + QString::fromLatin1(c.what));
+        const QString sql = QString::fromLatin1(c.sql).arg(tag);
+        window = qobject_cast<TZylDOADBBackgroundThreadWindow*>(
+            services->RunSQLInBackground(sql.toUtf8(), "Jobb", ""));
+        ASSERT_TRUE(window);
+        if (*c.answer) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    services->Rollback();   // the activity view is read once per transaction
+                    return services->SelectInteger(
+                               QStringLiteral("select count(*) from pg_stat_activity where state = 'active' "
+                                              "and query like '%%1%' and pid <> pg_backend_pid()")
+                                   .arg(tag),
+                               0)
+                           == 1;
+                },
+                10000));
+            boxes.answerNext(QString::fromLatin1(c.answer));
+            window->findChild<QToolButton*>(QStringLiteral("cancel"))->click();
+        }
+        // Well inside the long sleep: only a real cancel ends it in time.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsRunning(); }, 20000));
+        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.caption));
+        int errors = 0;
+        for (const ZylMessageRequest& r : boxes.messages())
+            errors += r.type == ZylMessageType::Error;
+        EXPECT_EQ(errors, c.errorBoxes) << boxes.texts().join(" | ").toStdString();
+        delete window.data();
+    }
+}
+
+// --- the listener component -----------------------------------------------------------
+
+TEST(BackgroundListener, ReportsInOrderOnlyWhileActiveAndWithServices) {
+    auto session = testsupport::connectedSession();
+    zyl::Ref<IZylOracleDOADBServices> services(new TZYLDOADBServices(session.get(), false));
+    TZylDOADBBackgroundThreadListener listener;
+    QStringList got;
+    listener.OnStatus = [&](TZylDOADBBackgroundThreadListener* s) { got << "status " + s->LastStatus(); };
+    listener.OnPercent = [&](TZylDOADBBackgroundThreadListener* s) {
+        got << "percent " + QString::number(s->LastPercent());
+    };
+    listener.OnMessageLine = [&](TZylDOADBBackgroundThreadListener* s) { got << "line " + s->LastMessageLine(); };
+
+    listener.SetActive(true);
+    EXPECT_FALSE(listener.Active()) << "no services yet";
+    listener.SetDBServices(services.get());
+    listener.SetActive(true);
+    EXPECT_TRUE(listener.Active());
+    const QString pipe = listener.PipeName();
+    EXPECT_EQ(pipe, services->SelectString(QStringLiteral("select zyl_background.get_pipename()"), QString()));
+
+    services->ExecSQL(sendProgressSql({"1", "50", "0", "'en'::text", "2", "'to'::text"}), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return got.size() >= 3; }, 10000));
+    EXPECT_EQ(got, (QStringList{"percent 50", "status en", "line to"}));
+
+    listener.SetDBServices(services.get());
+    EXPECT_FALSE(listener.Active()) << "new services leave the listener stopped";
+    services->ExecSQL(QStringLiteral("select dbms_pipe.remove_pipe('%1')").arg(pipe), false);
+}
+
+} // namespace
