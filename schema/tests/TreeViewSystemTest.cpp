@@ -5,6 +5,8 @@
 #include "MetaDataTestSupport.h"
 
 #include "foundation/ZYL_Basis.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
 #include "schema/ZYL_TreeQueryTemplates.h"
@@ -338,6 +340,58 @@ TEST_F(TreeViewSystemTest, HandlersWaitForTheLoadAreAttachedAfterItAndUnknownNam
     EXPECT_EQ(group->GetChildFactory({}), zyl::queryInterface<IZylTreeNodeChildFactory>(factory));
     EXPECT_EQ(messageOf([&] { fresh->RegisterNodeTypeHandler("Finst_ikkje", later); }), "<nothing raised>");
     EXPECT_TRUE(messageOf([&] { fresh->RegisterNodeTypeHandler("Gruppe", {}); }).contains("handler"));
+}
+
+// The value of the preferred column, else of the fallback one (which must exist).
+QString firstColumn(platform::DataSet* dataset, const char* preferred, const char* fallback)
+{
+    const platform::Field* field = dataset->findField(preferred);
+    return (field ? field : dataset->fieldByName(fallback))->asString();
+}
+
+// The demo article tree as installed: each stored query runs, names its id and caption
+// columns, and the refresh query finds exactly the child it narrows to.
+TEST_F(TreeViewSystemTest, TheDemoTreeQueriesRunAndTheRefreshQueryFindsItsOneChild)
+{
+    build(1);
+    system = zyl::queryInterface<IZylTreeViewSystem>(metaData->GetTreeViewSystem());
+    const zyl::Ref<TreeLog> tree(new TreeLog);
+    const zyl::Ref<IZylDBServices> db = metaData->GetDBServices();
+    EXPECT_EQ(childTypeNames(type("ORDBOK")), QStringList({"ORDKLASSAR"}));
+    EXPECT_FALSE(type("ORDBOK")->FindParentChildInfo(type("ORDKLASSAR")));
+    struct Case {
+        const char *parent, *child, *parentId;
+        int children;
+        bool hasChildren;
+    } const cases[] = {
+        {"ORDKLASSAR", "ORDKLASSE", "", 5, true},
+        {"ORDKLASSE", "ARTIKKEL", "1", 3, true},
+        {"ORDKLASSE", "ARTIKKEL", "3", 0, false},
+        {"ARTIKKEL", "TYDING", "3", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 below %2 %3").arg(c.child, c.parent, c.parentId).toStdString());
+        const zyl::Ref<IZylTreeNodeTypeRelation> relation = type(c.parent)->FindParentChildInfo(type(c.child));
+        ASSERT_TRUE(relation);
+        const zyl::Ref<IZylTreeNode> parent(new LoggingNode(tree.get(), type(c.parent), c.parentId));
+        const auto children = db->OpenDataSet(SubstituteNodePlaceholders(parent, {}, relation->GetChildQuery()));
+        int count = 0;
+        for (; !children->eof(); children->next()) {
+            ++count;
+            const QString id = firstColumn(children.get(), "NODE_ID", "ID");
+            EXPECT_FALSE(firstColumn(children.get(), "NODE_CAPTION", "CAPTION").isEmpty());
+            const zyl::Ref<IZylTreeNode> node(new LoggingNode(tree.get(), type(c.child), id));
+            const auto refreshed = db->OpenDataSet(SubstituteNodePlaceholders(parent, node, relation->GetRefreshQuery()));
+            ASSERT_FALSE(refreshed->eof());
+            EXPECT_EQ(firstColumn(refreshed.get(), "NODE_ID", "ID"), id);
+            refreshed->next();
+            EXPECT_TRUE(refreshed->eof());
+        }
+        EXPECT_EQ(count, c.children);
+        const bool hasChildren = relation->GetHasChildrenQuery().isEmpty()
+            || db->ExecSQLRowsProcessed(SubstituteNodePlaceholders(parent, {}, relation->GetHasChildrenQuery())) > 0;
+        EXPECT_EQ(hasChildren, c.hasChildren);
+    }
 }
 
 struct LoadFault {
