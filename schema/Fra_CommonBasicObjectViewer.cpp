@@ -1,0 +1,161 @@
+#include "schema/Fra_CommonBasicObjectViewer.h"
+
+#include "foundation/ZYL_Basis.h"
+#include "foundation/ZYL_Errors.h"
+#include "foundation/ZylMessage.h"
+#include "foundation/ZylMessageDlg.h"
+
+namespace {
+
+QString errorText(const std::exception& e) {
+    if (const auto* exception = dynamic_cast<const Exception*>(&e))
+        return exception->message();
+    return QString::fromUtf8(e.what());
+}
+
+// True when the user chose Abort in the error box.
+bool userAborts(const QString& text) {
+    return ZylMessageBox(ZylMessageType::Error, QString(), text,
+                         {QStringLiteral("&Avbryt"), QStringLiteral("&Ignorer")}, 0, 0)
+           == 0;
+}
+
+} // namespace
+
+TZylCommonBasicObjectViewer::TZylCommonBasicObjectViewer(QObject* owner, TZYL_MetaController* metaController,
+                                                         int tableId)
+    : TZylCommonBasicObjectViewer(owner, metaController, tableId, QStringLiteral("ZylCommonBasicObjectViewer")) {}
+
+TZylCommonBasicObjectViewer::TZylCommonBasicObjectViewer(QObject* owner, TZYL_MetaController* metaController,
+                                                         int tableId, const QString& formName)
+    : TZylObjectViewerFrame(owner, metaController, tableId, formName),
+      metaController_(metaController),
+      tableId_(tableId),
+      lastModifiedCheck_(CurrentTime()) {}
+
+void TZylCommonBasicObjectViewer::BrowserChanged() {
+    TZylObjectViewerFrame::BrowserChanged();
+    if (const zyl::Ref<IZylDBServices> services = GetDBServices()) {
+        services->AssignConnectionToAll(this);
+        connected_ = true;
+    }
+}
+
+void TZylCommonBasicObjectViewer::ShowObject(const QString& objectId,
+                                             const zyl::Ref<IZYLObjectViewerArgument>& argument) {
+    struct ArgumentHold {
+        zyl::Ref<IZYLObjectViewerArgument>& slot;
+        ~ArgumentHold() { slot.reset(); }
+    } hold{currentArgument_};
+    currentArgument_ = argument;
+    CloseCurrentObject(true);
+    currentObjectId_ = objectId;
+    LoadObject();
+}
+
+void TZylCommonBasicObjectViewer::ClearObject(bool newObject) {
+    CloseCurrentObject(true);
+    currentObjectId_ = newObject ? GetNewObjectId() : QString();
+    LoadObject();
+}
+
+void TZylCommonBasicObjectViewer::CloseQuery(TCloseAction& action) {
+    TZylObjectViewerFrame::CloseQuery(action);
+    try {
+        CloseCurrentObject(true);
+    } catch (const EAbort&) {
+        action = caNone;
+    } catch (const std::exception& e) {
+        if (userAborts(QStringLiteral("Kan ikke lukke objektet. [%1]").arg(errorText(e))))
+            action = caNone;
+    }
+}
+
+void TZylCommonBasicObjectViewer::CloseCurrentObject(bool askSave) {
+    if (currentObjectId_.isEmpty())
+        return;
+    if (askSave)
+        AskSaveChanges();
+    else
+        Rollback();
+    currentObjectId_.clear();
+}
+
+void TZylCommonBasicObjectViewer::ReloadObject() {
+    const QString id = currentObjectId_;
+    CloseCurrentObject(false);
+    currentObjectId_ = id;
+    LoadObject();
+}
+
+void TZylCommonBasicObjectViewer::AskSaveChanges() {
+    // Without services (no browser yet) there is nothing that could be saved.
+    const zyl::Ref<IZylDBServices> services = GetDBServices();
+    if (!services)
+        return;
+    services->PostEdits(this);
+    if (!services->HasPendingChanges(this, true))
+        return;
+    switch (ZylCustomButtonDialog(QStringLiteral("Objekt er endret"),
+                                  QStringLiteral("Objektet er endret. Vil du lagre endringer?"),
+                                  {QStringLiteral("&Lagre"), QStringLiteral("&Forkast"), QStringLiteral("&Avbryt")},
+                                  2)) {
+    case 0: Commit(); break;
+    case 1: Rollback(); break;
+    default: ZylAbortOperation();
+    }
+}
+
+void TZylCommonBasicObjectViewer::Commit() {
+    RunTransactionStep(QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[%1]"),
+                       true);
+}
+
+void TZylCommonBasicObjectViewer::Rollback() {
+    RunTransactionStep(QStringLiteral("Kan ikke omgjøre endringer. \r\nFeilmelding fra basen: \r\n[%1]"),
+                       false);
+}
+
+void TZylCommonBasicObjectViewer::RunTransactionStep(const QString& failureText, bool save) {
+    try {
+        if (const zyl::Ref<IZylDBServices> services = GetDBServices()) {
+            if (save)
+                services->PostEdits(this);
+            else
+                services->CancelEdits(this);
+            if (services->HasPendingChanges(this, true)) {
+                if (save)
+                    services->Commit();
+                else
+                    services->Rollback();
+            }
+        }
+        modified_ = false;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (userAborts(failureText.arg(errorText(e))))
+            ZylAbortOperation();
+    }
+}
+
+bool TZylCommonBasicObjectViewer::IsModified() {
+    const QDateTime now = CurrentTime();
+    // Whole milliseconds: a check exactly one interval after the last does not re-check.
+    if (lastModifiedCheck_.msecsTo(now) <= modifiedCheckInterval_)
+        return modified_;
+    lastModifiedCheck_ = now;
+    if (!connected_) {
+        modified_ = false;
+        return modified_;
+    }
+    try {
+        const zyl::Ref<IZylDBServices> services = GetDBServices();
+        modified_ = services && services->HasPendingChanges(this, true);
+    } catch (const std::exception&) {
+        connected_ = false;
+        modified_ = false;
+        ZylShowMessage(QStringLiteral("Er ikke koblet til databasen. Du kan ikke lenger lagre endringer i databasen"));
+    }
+    return modified_;
+}

@@ -1,0 +1,312 @@
+// Viewer frames on the demo metadata: creation for a table, the attached browser, and
+// the common base's leaving, saving and discarding of an object on a real session.
+#include "MetaDataTestSupport.h"
+
+#include "foundation/ZYL_DOABasis.h"
+#include "platform/DataSet.h"
+#include "platform/PgResult.h"
+#include "schema/Fra_CommonBasicObjectViewer.h"
+#include "tests/support/DialogAnswerer.h"
+
+#include <QPointer>
+
+namespace {
+
+using metatest::messageOf;
+
+// A browser over services of its own; it remembers how it was stepped.
+class TestBrowser final : public zyl::InterfacedObject, public IZYLObjectViewerBrowser {
+public:
+    explicit TestBrowser(zyl::Ref<IZylDBServices> services, bool* freed = nullptr)
+        : services_(std::move(services)), freed_(freed) {}
+    ~TestBrowser() override { if (freed_) *freed_ = true; }
+
+    bool Next(bool skipSameObject) override { steps << QStringLiteral("next %1").arg(skipSameObject); return true; }
+    bool Previous(bool skipSameObject) override { steps << QStringLiteral("previous %1").arg(skipSameObject); return false; }
+    void BrowseObjects(const QStringList&) override {}
+    zyl::Ref<IZylDBServices> GetDBServices() override { return services_; }
+    bool queryInterface(const zyl::Guid& iid, void** out) override {
+        return zyl::answerInterfaces<IZYLObjectViewerBrowser>(this, iid, out)
+               || zyl::InterfacedObject::queryInterface(iid, out);
+    }
+
+    QStringList steps;
+
+private:
+    zyl::Ref<IZylDBServices> services_;
+    bool* freed_;
+};
+
+class CountingFrame : public TZylObjectViewerFrame {
+public:
+    using TZylObjectViewerFrame::TZylObjectViewerFrame;
+    int browserChanges = 0;
+
+protected:
+    void BrowserChanged() override { ++browserChanges; }
+};
+
+// A common-base viewer whose clock the test moves and whose loads it counts.
+class TestViewer : public TZylCommonBasicObjectViewer {
+public:
+    using TZylCommonBasicObjectViewer::TZylCommonBasicObjectViewer;
+    QStringList loads;
+    QDateTime now;
+
+    void LoadObject() override { loads << CurrentObjectID(); }
+    QString GetNewObjectId() override { return QStringLiteral("ny"); }
+
+protected:
+    QDateTime CurrentTime() const override { return now; }
+};
+
+class ObjectViewerFrame : public metatest::ControllerTest {
+protected:
+    void SetUp() override {
+        makeControllers(1);
+        metaController->SetActive(true);
+        // A temporary table of the session: the test commits without touching shared data.
+        // Its deferred key lets a commit fail.
+        session->execute(QStringLiteral("create temp table endring (id integer unique deferrable initially deferred)"));
+        session->commit();
+        services = zyl::Ref<IZylDBServices>(new TZYLDOADBServices(session.get(), false));
+    }
+    void TearDown() override {
+        services.reset();
+        ControllerTest::TearDown();
+    }
+
+    TestViewer* makeViewer() {
+        auto* viewer = new TestViewer(owner.get(), metaController, 101);
+        viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new TestBrowser(services)));
+        return viewer;
+    }
+    void change(int id = 1) { session->execute(QStringLiteral("insert into endring values (%1)").arg(id)); }
+    qlonglong saved() {
+        return session->execute(QStringLiteral("select count(*) from endring")).value(0, 0).toLongLong();
+    }
+
+    zyl::Ref<IZylDBServices> services;
+};
+
+TEST_F(ObjectViewerFrame, FramesUnderOneOwnerAreNumberedInCreationOrder) {
+    auto frames = std::make_unique<QObject>();
+    const int before = ViewerFrameCounter;
+    auto* first = new TZylObjectViewerFrame(frames.get(), metaController, 101);
+    auto* second = new TZylObjectViewerFrame(frames.get(), metaController, 101);
+    auto* common = new TZylCommonBasicObjectViewer(frames.get(), metaController, 102);
+    EXPECT_EQ(first->objectName(), QStringLiteral("ZylObjectViewerFrame%1").arg(before + 1));
+    EXPECT_EQ(second->objectName(), QStringLiteral("ZylObjectViewerFrame%1").arg(before + 2));
+    EXPECT_EQ(common->objectName(), QStringLiteral("ZylCommonBasicObjectViewer%1").arg(before + 3));
+    EXPECT_EQ(first->Table()->TableID(), 101);
+    EXPECT_EQ(common->TableID(), 102);
+    EXPECT_FALSE(common->Connected());
+    EXPECT_TRUE(common->CurrentObjectID().isEmpty());
+
+    // A non-widget owner frees its frames all the same.
+    QPointer<TZylObjectViewerFrame> watched(first);
+    frames.reset();
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(ObjectViewerFrame, CreationWithoutControllerOrForAnUnknownTableFailsItsAssertion) {
+    for (const auto& [controller, tableId] :
+         std::vector<std::pair<TZYL_MetaController*, int>>{{nullptr, 101}, {metaController, 999999}}) {
+        const int before = ViewerFrameCounter;
+        EXPECT_TRUE(messageOf([&] { new TZylObjectViewerFrame(owner.get(), controller, tableId); })
+                        .startsWith(QStringLiteral("Assertion failure")))
+            << tableId;
+        EXPECT_LE(ViewerFrameCounter, before + 1);
+    }
+}
+
+TEST_F(ObjectViewerFrame, AnEmptyBrowserReleasesTheOldOneWithoutBrowserChanged) {
+    auto* frame = new CountingFrame(owner.get(), metaController, 101);
+    EXPECT_TRUE(messageOf([&] { frame->BrowseNext(); }).startsWith(QStringLiteral("Assertion failure")));
+    EXPECT_FALSE(frame->GetDBServices());
+
+    bool freed = false;
+    auto* browser = new TestBrowser(services, &freed);
+    static_cast<IZYLObjectViewer*>(frame)->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(browser));
+    EXPECT_EQ(frame->browserChanges, 1);
+    EXPECT_EQ(frame->GetDBServices().get(), services.get());
+    EXPECT_TRUE(frame->BrowseNext());
+    EXPECT_FALSE(frame->BrowsePrevious());
+    EXPECT_EQ(browser->steps, QStringList({"next 0", "previous 0"}));
+
+    frame->SetBrowser({});
+    EXPECT_EQ(frame->browserChanges, 1);
+    EXPECT_TRUE(freed);
+    EXPECT_FALSE(frame->GetBrowser());
+}
+
+TEST_F(ObjectViewerFrame, TheBaseFrameOnlyAnnouncesObjectsAndCannotStartOne) {
+    auto* frame = new TZylObjectViewerFrame(owner.get(), metaController, 101);
+    testsupport::MessageRecorder recorder;
+    frame->ShowObject(QStringLiteral("42"), {});
+    EXPECT_EQ(recorder.texts(), QStringList({"Skal vise objekt: 42, men vieweren er ikke ferdig ennå."}));
+    EXPECT_EQ(messageOf([&] { frame->ClearObject(true); }),
+              QStringLiteral("ClearObject er ikke implemntert for denne fremviser"));
+    TCloseAction action = caFree;
+    frame->CloseQuery(action);
+    EXPECT_EQ(action, caFree);
+    bool allow = true;
+    zyl::queryInterface<IZYLObjectViewerActivation>(static_cast<IZYLObjectViewer*>(frame))->CanDeactivate(allow);
+    EXPECT_TRUE(allow);
+}
+
+TEST_F(ObjectViewerFrame, BrowserServicesReachTheViewersOwnDatasets) {
+    auto* viewer = new TestViewer(owner.get(), metaController, 101);
+    auto* dataSet = new platform::DataSet(viewer);
+    viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new TestBrowser(services)));
+    EXPECT_TRUE(viewer->Connected());
+    EXPECT_EQ(dataSet->session(), session.get());
+}
+
+// Leaving a shown object: what the user is asked and answers, and what becomes of the
+// change and of the object shown.
+struct LeaveCase {
+    const char* name;
+    bool pendingChange;
+    const char* answer;        // the button pressed, "" when no question is expected
+    bool clearInstead;         // ClearObject(false) instead of ShowObject("8")
+    const char* idAfter;
+    qlonglong savedAfter;
+    bool aborts;
+};
+
+class LeavingAnObject : public ObjectViewerFrame, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingAnObject, AsksOnlyWhenChangedAndKeepsTheObjectWhenCancelled) {
+    const LeaveCase& c = GetParam();
+    TestViewer* viewer = makeViewer();
+    testsupport::MessageRecorder recorder;
+    viewer->ShowObject(QStringLiteral("7"), {});
+    if (c.pendingChange)
+        change();
+    if (*c.answer)
+        recorder.answerNext(QString::fromUtf8(c.answer));
+
+    const QString raised = messageOf([&] {
+        if (c.clearInstead)
+            viewer->ClearObject(false);
+        else
+            viewer->ShowObject(QStringLiteral("8"), {});
+    });
+
+    EXPECT_EQ(recorder.texts(), *c.answer ? QStringList({"Objektet er endret. Vil du lagre endringer?"}) : QStringList());
+    EXPECT_EQ(raised, c.aborts ? QStringLiteral("Operasjon avbrutt.") : QStringLiteral("<nothing raised>"));
+    EXPECT_EQ(viewer->CurrentObjectID(), QString::fromUtf8(c.idAfter));
+    EXPECT_EQ(viewer->loads.size(), c.aborts ? 1 : 2);
+    session->rollback();
+    EXPECT_EQ(saved(), c.savedAfter);
+    EXPECT_FALSE(viewer->CurrentArgument());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeavingAnObject,
+    ::testing::Values(LeaveCase{"unchanged", false, "", false, "8", 0, false},
+                      LeaveCase{"saved", true, "&Lagre", false, "8", 1, false},
+                      LeaveCase{"discarded", true, "&Forkast", false, "8", 0, false},
+                      LeaveCase{"cancelled", true, "&Avbryt", false, "7", 0, true},
+                      LeaveCase{"cleared_after_saving", true, "&Lagre", true, "", 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjectViewerFrame, TheFirstObjectAndANewObjectLoadWithoutQuestions) {
+    testsupport::MessageRecorder recorder;
+    // No browser yet: nothing could be saved, so leaving asks nothing.
+    auto* viewer = new TestViewer(owner.get(), metaController, 101);
+    viewer->ShowObject(QStringLiteral("1"), TZYLObjectViewerArgument::Create());
+    viewer->ShowObject(QStringLiteral("2"), {});
+    viewer->ClearObject(true);
+    EXPECT_EQ(viewer->loads, QStringList({"1", "2", "ny"}));
+    EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+TEST_F(ObjectViewerFrame, ReloadDiscardsChangesWithoutAsking) {
+    TestViewer* viewer = makeViewer();
+    testsupport::MessageRecorder recorder;
+    viewer->ShowObject(QStringLiteral("7"), {});
+    change();
+    viewer->ReloadObject();
+    EXPECT_EQ(viewer->loads, QStringList({"7", "7"}));
+    EXPECT_FALSE(session->inTransaction());
+    EXPECT_EQ(saved(), 0);
+    EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+TEST_F(ObjectViewerFrame, TheModifiedCheckAsksTheDatabaseOnlyAfterMoreThanTheInterval) {
+    TestViewer* viewer = makeViewer();
+    // Well past the creation time: this call checks, finds nothing and starts the interval.
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(60);
+    viewer->now = start;
+    EXPECT_FALSE(viewer->IsModified());
+    change();
+    // (milliseconds after that check, expected answer): the cached false holds through
+    // exactly 2000 ms; the first later call sees the change and is then cached in turn.
+    const std::vector<std::pair<int, bool>> steps{{0, false}, {1999, false}, {2000, false}, {2001, true}};
+    for (const auto& [ms, expected] : steps) {
+        viewer->now = start.addMSecs(ms);
+        EXPECT_EQ(viewer->IsModified(), expected) << ms;
+    }
+    session->rollback();
+    viewer->now = start.addMSecs(4001);
+    EXPECT_TRUE(viewer->IsModified()) << "cached until the next interval";
+    viewer->now = start.addMSecs(4002);
+    EXPECT_FALSE(viewer->IsModified());
+}
+
+// A commit the database refuses: Abort keeps the object, Ignore goes on unsaved.
+struct FailedCommitCase {
+    const char* name;
+    const char* answer;
+    bool viaCloseQuery;
+    TCloseAction actionAfter;
+    const char* idAfter;
+};
+
+class FailedCommit : public ObjectViewerFrame, public ::testing::WithParamInterface<FailedCommitCase> {};
+
+TEST_P(FailedCommit, ShowsTheServersMessageAndFollowsTheAnswer) {
+    const FailedCommitCase& c = GetParam();
+    TestViewer* viewer = makeViewer();
+    testsupport::MessageRecorder recorder;
+    viewer->ShowObject(QStringLiteral("7"), {});
+    change(1);
+    change(1);
+    recorder.answerNext(QStringLiteral("&Lagre"));
+    recorder.answerNext(QString::fromUtf8(c.answer));
+
+    TCloseAction action = caFree;
+    if (c.viaCloseQuery)
+        viewer->CloseQuery(action);
+    else
+        messageOf([&] { viewer->ShowObject(QStringLiteral("8"), {}); });
+
+    ASSERT_EQ(recorder.messages().size(), 2);
+    EXPECT_TRUE(recorder.texts()[1].startsWith(QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[")))
+        << recorder.texts()[1].toStdString();
+    EXPECT_EQ(recorder.messages()[1].type, ZylMessageType::Error);
+    EXPECT_EQ(action, c.actionAfter);
+    EXPECT_EQ(viewer->CurrentObjectID(), QString::fromUtf8(c.idAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedCommit,
+    ::testing::Values(FailedCommitCase{"abort_keeps_object", "&Avbryt", false, caFree, "7"},
+                      FailedCommitCase{"ignore_goes_on", "&Ignorer", false, caFree, "8"},
+                      FailedCommitCase{"abort_refuses_closing", "&Avbryt", true, caNone, "7"},
+                      FailedCommitCase{"ignore_closes", "&Ignorer", true, caFree, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjectViewerFrame, CloseQueryWithNothingShownClosesWithoutDialogs) {
+    TestViewer* viewer = makeViewer();
+    testsupport::MessageRecorder recorder;
+    change();
+    TCloseAction action = caFree;
+    viewer->CloseQuery(action);
+    EXPECT_EQ(action, caFree);
+    EXPECT_TRUE(recorder.texts().isEmpty());
+}
+
+} // namespace
