@@ -1,25 +1,50 @@
-#include "schema/ZYL_OperationSystem.h"
+#include "schema/ZYL_Operations.h"
 
+#include "foundation/L1DBBasis.h"
+#include "foundation/L1DebugWindow.h"
 #include "foundation/ZYL_Errors.h"
+#include "platform/DataSet.h"
 
-namespace {
+TZylOperationSystem::TZylOperationSystem() : operations_(new TZylOperations) {}
 
-// Holds no operations yet: loading only checks what it is given.
-class TZylOperationSystem : public zyl::InterfacedObject, public IZylOperationSystem {
-public:
-    bool queryInterface(const zyl::Guid& iid, void** out) override
-    {
-        return zyl::answerInterfaces<IZylOperationSystem>(this, iid, out) || InterfacedObject::queryInterface(iid, out);
+bool TZylOperationSystem::queryInterface(const zyl::Guid& iid, void** out)
+{
+    return zyl::answerInterfaces<IZylOperationSystem>(this, iid, out) || InterfacedObject::queryInterface(iid, out);
+}
+
+bool TZylOperationSystem::RegisterHandler(const QString& schema, const QString& tableName,
+                                          const QString& operationName, const zyl::Ref<IZylOperationHandler>& handler)
+{
+    ZYL_ASSERT(handler);
+    const zyl::Ref<IZylOperation> operation = operations_->Find(schema, tableName, operationName);
+    if (!operation) {
+        L1DebugWindow().Warning(QStringLiteral("Fant ikke Operasjon med navn: ") + operationName
+                                + QStringLiteral(" (og riktig skjema og tabellnavn)"));
+        return false;
     }
+    operation->SetHandler(handler);
+    return true;
+}
 
-    void LoadFromDB(const zyl::Ref<IZYLDatabaseConnection>& connection, IZYLMetaData* metaData, int) override
-    {
-        ZYL_ASSERT(connection);
-        ZYL_ASSERT(metaData);
+void TZylOperationSystem::LoadFromDB(const zyl::Ref<IZYLDatabaseConnection>& connection, IZYLMetaData* metaData,
+                                     int applicationId)
+{
+    ZYL_ASSERT(connection);
+    ZYL_ASSERT(metaData);
+    const zyl::Ref<IL1QueryDataset> query = connection->CreateQueryDataset();
+    // Ordered, so that the first of several operations with the same names is the same
+    // one on every load.
+    query->SetSQL(QStringLiteral("SELECT * FROM SKJEMA__OPERASJON WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
+                                 "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = ")
+                  + QString::number(applicationId) + QStringLiteral(") ORDER BY OPERASJON_ID"));
+    query->Open();
+    for (platform::DataSet* dataset = query->GetDataset(); !dataset->eof(); dataset->next()) {
+        const zyl::Ref<IZylOperation> operation(new TZylOperation);
+        operation->LoadFromDataset(dataset, metaData);
+        operations_->Add(operation);
     }
-};
-
-} // namespace
+    query->Close();
+}
 
 zyl::Ref<IZylOperationSystem> CreateOperationSystem()
 {
