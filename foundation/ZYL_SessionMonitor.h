@@ -1,10 +1,77 @@
 #pragma once
-// The program's register of its sessions. Services tell it about every session they
-// serve and about every change of a session's logon or connected state.
+// The program's register of its sessions, and one alert listener per database. The
+// database signals an alert naming sessions that wait on another session's lock; the
+// monitor then tells the waiting user who blocks them and lets them stop waiting. A
+// second alert carries the operators' broadcast texts.
+//
+// Services tell it about every session they serve and about every change of a
+// session's logon or connected state; a freed session leaves the register by itself.
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace platform {
+class Event;
 class Session;
 }
+
+// What the monitor knows of a session, copied at registration.
+struct TZylDoaSessionHolder {
+    platform::Session* Session = nullptr;
+    QString SessionID;   // the server process id; empty while not connected
+    QString LogonDatabase;
+    QString LogonUsername;
+    QString LogonPassword;
+    bool Connected = false;
+    QMetaObject::Connection freedConnection;
+};
+
+class TZylDoaSessionMonitor : public QObject {
+    Q_OBJECT
+public:
+    TZylDoaSessionMonitor();
+    ~TZylDoaSessionMonitor() override;
+
+    // Records the session, or refreshes its record; a connected session gets a listener
+    // for its database unless one exists. Errors fetching the alert names or starting
+    // the listener reach the caller.
+    void AddSession(platform::Session* session);
+    void RemoveSession(platform::Session* session);
+    // Runs on the listener's thread.
+    void AlertReceived(platform::Event* listener, const QString& alertName, const QVariantList& info);
+
+    QString BlockingSignalName() const;
+    QString BroadcastSignalName() const;
+    // The logon database of each listener, in the order they were made.
+    QStringList ListenerDatabases() const;
+    // The recorded id of the session; empty for a session not recorded or not connected.
+    QString SessionIDOf(platform::Session* session) const;
+
+private:
+    struct Listener;
+
+    void EnsureAlertListener(platform::Session* session);
+    void AskAboutBlockedSession(platform::Event* listener, const QString& message);
+    Listener* listenerOf(platform::Event* event) const;
+
+    // The monitor lock is always taken before the list lock, never the other way round.
+    mutable std::mutex monitorLock_;
+    mutable std::mutex listLock_;
+    std::vector<std::unique_ptr<TZylDoaSessionHolder>> sessions_;
+    std::vector<std::unique_ptr<Listener>> listeners_;
+    QString blockingSignalName_;
+    QString broadcastSignalName_;
+};
+
+// The one monitor of the program.
+TZylDoaSessionMonitor& ZylSessionMonitor();
 
 // Adds a session to the register.
 void MonitorSession(platform::Session* session);

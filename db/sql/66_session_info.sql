@@ -1,0 +1,23 @@
+-- zyl_session_info: what the client needs to tell a waiting user who blocks them. The
+-- alert names are fixed; the session id is the server process id, as the client reads it.
+
+create schema if not exists zyl_session_info;
+
+create or replace function zyl_session_info.get_blocking_signal_name() returns text
+language sql immutable as $$ select 'zyl_blocking_session'::text $$;
+
+create or replace function zyl_session_info.get_broadcast_msg_signal_name() returns text
+language sql immutable as $$ select 'zyl_broadcast_message'::text $$;
+
+-- The user holding the lock the session waits for; NULL when it waits for nothing.
+create or replace function zyl_session_info.username_of_blocking_session(p_session_id integer) returns text
+language sql stable security definer set search_path = pg_catalog as $$
+  select upper(a.usename::text)
+  from unnest(pg_blocking_pids(p_session_id)) with ordinality b(pid, n)
+  join pg_stat_activity a on a.pid = b.pid
+  order by b.n
+  limit 1
+$$;
+
+grant usage on schema zyl_session_info to demo, zyltest;
+grant execute on all functions in schema zyl_session_info to demo, zyltest;
