@@ -20,4 +20,26 @@ language sql stable security definer set search_path = pg_catalog as $$
 $$;
 
 grant usage on schema zyl_session_info to demo, zyltest;
+
+-- "#id#" for every session that waits on another's lock, as the blocking alert carries it.
+create or replace function zyl_session_info.blocked_sessions_message() returns text
+language sql stable security definer set search_path = pg_catalog as $$
+  select coalesce(string_agg('#' || a.pid || '#', '' order by a.pid), '')
+  from pg_stat_activity a
+  where a.datname = current_database() and cardinality(pg_blocking_pids(a.pid)) > 0
+$$;
+
+-- Run by the database's scheduler: tells the clients which of their sessions are blocked.
+-- Nothing is sent while nobody waits.
+create or replace function zyl_session_info.signal_blocked_sessions() returns void
+language plpgsql security definer set search_path = pg_catalog as $$
+declare
+  m text := zyl_session_info.blocked_sessions_message();
+begin
+  if m <> '' then
+    perform pg_notify(zyl_session_info.get_blocking_signal_name(), m);
+  end if;
+end
+$$;
+
 grant execute on all functions in schema zyl_session_info to demo, zyltest;

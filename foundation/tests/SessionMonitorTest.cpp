@@ -148,8 +148,15 @@ TEST_F(BlockedSession, AsksAboutTheNamedOrFirstBlockedSessionAndCancelStopsTheWa
 
 TEST_F(BlockedSession, RetryLeavesTheStatementWaiting) {
     testsupport::MessageRecorder boxes;
+    // The server names the waiting session, not the idle one; only our part is sent on,
+    // so that clients of other test runs are left alone.
+    const QString waitingTag = "#" + QString::number(waiting->backendPid()) + "#";
+    const QString message =
+        sender->execute(QStringLiteral("select zyl_session_info.blocked_sessions_message()")).value(0, 0).toString();
+    EXPECT_TRUE(message.contains(waitingTag)) << message.toStdString();
+    EXPECT_FALSE(message.contains("#" + QString::number(idle->backendPid()) + "#"));
     boxes.answerNext(QStringLiteral("&Prøv igjen"));
-    signalBlocked("#" + QString::number(waiting->backendPid()) + "#");
+    signalBlocked(waitingTag);
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.messages().size() == 1; }, 10000));
     EXPECT_FALSE(waitEnded);
     EXPECT_TRUE(isWaiting());
