@@ -14,11 +14,15 @@
 #include "schema/ZYL_DoaMetaController.h"
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_InterfacedMetaControllerImp.h"
+#include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_QuerySystem_Imp.h"
+#include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZylApplicationIdle.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+
+#include <memory>
 
 using platform::Session;
 
@@ -64,6 +68,10 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     GUIController = new TZYLStandardGUIController(this);
     GUIController->setObjectName(QStringLiteral("GUIController"));
     GUIController->SetMetaController(TheMetaController);
+    GUIController->OnCreateViewer = [this](TZylMetaData_Table* table, TObjectViewerState state,
+                                           zyl::Ref<IZYLObjectViewer>& viewer) {
+        GUIControllerCreateViewer(table, state, viewer);
+    };
     TheMetaController->SetGUIController(GUIController);
 
     listSession = new Session(this);
@@ -82,11 +90,16 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     interfacedMetaController_->SetMetaController(TheMetaController);
     dbServices_ = zyl::Ref<IZylDBServices>(new TZYLDOADBServices(mainSession, false));
     ZylSetApplicationOnIdle([this](bool& done) { ApplicationIdle(done); });
+    InitializeViewerDefinitions(zyl::Ref<IZylApplication>(this));
 }
 
 TZYLFdmMain::~TZYLFdmMain() {
     const TL1TraceBlock trace(QStringLiteral("TZYLFdmMain dør"));
     ZylSetApplicationOnIdle({});
+    // Viewers and packages go before the services they were created over.
+    UnRegisterViewers();
+    FinalizeViewerDefinitions();
+    ZylFreeViewerDefinitions();
     // The services go before the sessions they serve.
     dbServices_.reset();
     // The metadata holds a connection over the main session.
@@ -110,6 +123,8 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
         // The query system, with the advanced string search of text fields.
         ZylInitializeQuerySystem();
         ZylRegisterAdvancedStringSearch();
+
+        RegisterViewers();
     } catch (const Exception& e) {
         // Giving up the list session's retry dialog is reported like any other failure.
         ZylShowMessage(e.message());
@@ -164,3 +179,54 @@ void TZYLFdmMain::RemoveExitSizeMoveHandler(const TZylNotifyEvent& handler) { ex
 void TZYLFdmMain::NotifyEnterSizeMove(QObject* sender) { enterSizeMoveHandlers_.notify(sender); }
 
 void TZYLFdmMain::NotifyExitSizeMove(QObject* sender) { exitSizeMoveHandlers_.notify(sender); }
+
+zyl::Ref<IZYLMetaData> TZYLFdmMain::GetMetaData() { return TheMetaController->MetaData(); }
+
+Session* TZYLFdmMain::CreateSession() {
+    auto session = std::make_unique<Session>();
+    LogonSession(session.get());
+    return session.release();
+}
+
+void TZYLFdmMain::LogonSession(Session* session) {
+    ZYL_ASSERT(session);
+    CloneOracleSession(mainSession, session);
+}
+
+void TZYLFdmMain::RegisterViewers() {
+    ZYL_ASSERT(TheMetaController->Active());
+    UnRegisterViewers();
+    ZylReadTableViewerConnections(TheMetaController, dbServices_.get());
+}
+
+void TZYLFdmMain::UnRegisterViewers() { ZylUnRegisterViewers(QString::fromUtf8(metaObject()->className())); }
+
+zyl::Ref<IZYLObjectViewer> TZYLFdmMain::CreateViewer(QObject* owner,
+                                                     const zyl::Ref<IZYLMetaControllerEx>& metaController,
+                                                     int tableId, const QString& viewerName) {
+    TZylTableViewerConnectionList* connections = ZylTableViewerConnectionList();
+    ZYL_ASSERT(connections);
+    if (connections->Count() == 0)
+        RegisterViewers();
+    // Viewers work on the database meta controller; anything else is a programming error.
+    auto* controller = dynamic_cast<TZYL_DOAMetaController*>(metaController ? metaController->GetMetaController()
+                                                                            : nullptr);
+    ZYL_ASSERT(controller);
+    const TZylTableViewerConnection* connection = connections->Choose(tableId, viewerName);
+    return connection ? connection->CreateViewer(owner, controller) : zyl::Ref<IZYLObjectViewer>();
+}
+
+void TZYLFdmMain::GUIControllerCreateViewer(TZylMetaData_Table* table, TObjectViewerState,
+                                            zyl::Ref<IZYLObjectViewer>& viewer) {
+    viewer = CreateViewer(this, interfacedMetaController_, table->TableID(), QString());
+}
+
+bool TZYLFdmMain::queryInterface(const zyl::Guid& iid, void** out) {
+    return zyl::answerInterfaces<IZylViewerFactory, IZylApplication>(this, iid, out)
+           || zyl::OwnedInterfacedObject::queryInterface(iid, out);
+}
+
+zyl::Ref<IZylApplication> GetZylApplication() {
+    ZYL_ASSERT(ZYLFdmMain);
+    return zyl::Ref<IZylApplication>(ZYLFdmMain);
+}

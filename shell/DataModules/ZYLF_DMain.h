@@ -1,11 +1,14 @@
 #pragma once
 // The main data module: the hub of the running program. It owns the main session and
 // the list session, the logon dialog, the alert listener and the database services of
-// the main session, and keeps the handler lists behind the application events.
+// the main session, keeps the handler lists behind the application events, and is the
+// application interface and viewer factory that viewer packages reach.
 
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZylMethod.h"
 #include "schema/ZYL_InterfacedMetaController.h"
+#include "schema/ZYL_MetaController.h"
+#include "shell/Units/ZYL_Application.h"
 
 #include <QLocale>
 #include <QObject>
@@ -22,13 +25,15 @@ class Session;
 class TZYLStandardGUIController;
 class TZYL_DOAMetaController;
 
-// Idle handler (sender; done) and notify handler (sender).
-using TZylIdleEvent = ZylMethod<QObject*, bool&>;
-using TZylNotifyEvent = ZylMethod<QObject*>;
-
-class TZYLFdmMain : public QObject {
+// A component: references to its interfaces never free it.
+class TZYLFdmMain : public QObject,
+                    public zyl::OwnedInterfacedObject,
+                    public IZylApplicationEvents,
+                    public IZylViewerFactory,
+                    public IZylApplication {
     Q_OBJECT
 public:
+    // Also sets up the viewer definitions with this module as their application.
     explicit TZYLFdmMain(QObject* owner = nullptr);
     ~TZYLFdmMain() override;
 
@@ -36,12 +41,31 @@ public:
         Continue,   // run the program, also when a later start-up step failed
         Halt,       // the logon was cancelled or failed: end the program with exit code 0
     };
-    // Logs on, enables the roles, connects the list session and chooses the
-    // application id. An error ends the start-up steps with a message; the program
-    // still runs.
+    // Logs on, enables the roles, connects the list session, chooses the application
+    // id and loads the table-to-viewer registry. An error ends the start-up steps with a
+    // message; the program still runs.
     TInitializeResult Initialize(int defaultApplicationId);
 
-    zyl::Ref<IZylDBServices> GetDBServices() const { return dbServices_; }
+    // The application.
+    zyl::Ref<IZYLMetaControllerEx> GetMetaController() override { return interfacedMetaController_; }
+    zyl::Ref<IZYLMetaData> GetMetaData() override;
+    zyl::Ref<IZylViewerFactory> GetViewerFactory() override { return zyl::Ref<IZylViewerFactory>(this); }
+    zyl::Ref<IZylDBServices> GetDBServices() override { return dbServices_; }
+    zyl::Ref<IZylApplicationEvents> GetApplicationEvents() override { return zyl::Ref<IZylApplicationEvents>(this); }
+    platform::Session* CreateSession() override;
+    void LogonSession(platform::Session* session) override;
+
+    // The viewer factory.
+    zyl::Ref<IZYLObjectViewer> CreateViewer(QObject* owner, const zyl::Ref<IZYLMetaControllerEx>& metaController,
+                                            int tableId, const QString& viewerName) override;
+    zyl::Ref<IZYLObjectViewer> GetViewer(int) override { return {}; }
+    void RegisterViewers() override;
+    void UnRegisterViewers() override;
+
+    // The GUI controller's viewer request: the registered viewer of the table, owned by
+    // this module; none when no viewer is registered.
+    void GUIControllerCreateViewer(TZylMetaData_Table* table, TObjectViewerState state,
+                                   zyl::Ref<IZYLObjectViewer>& viewer);
     // The meta controller as viewer packages reach it.
     zyl::Ref<IZYLMetaControllerEx> GetInterfacedMetaController() const { return interfacedMetaController_; }
 
@@ -56,14 +80,16 @@ public:
 
     // The application's idle event: calls every idle handler; done only when all are.
     void ApplicationIdle(bool& done);
-    void AddIdleHandler(const TZylIdleEvent& handler);
-    void RemoveIdleHandler(const TZylIdleEvent& handler);
-    void AddEnterSizeMoveHandler(const TZylNotifyEvent& handler);
-    void RemoveEnterSizeMoveHandler(const TZylNotifyEvent& handler);
-    void AddExitSizeMoveHandler(const TZylNotifyEvent& handler);
-    void RemoveExitSizeMoveHandler(const TZylNotifyEvent& handler);
-    void NotifyEnterSizeMove(QObject* sender);
-    void NotifyExitSizeMove(QObject* sender);
+    void AddIdleHandler(const TZylIdleEvent& handler) override;
+    void RemoveIdleHandler(const TZylIdleEvent& handler) override;
+    void AddEnterSizeMoveHandler(const TZylNotifyEvent& handler) override;
+    void RemoveEnterSizeMoveHandler(const TZylNotifyEvent& handler) override;
+    void AddExitSizeMoveHandler(const TZylNotifyEvent& handler) override;
+    void RemoveExitSizeMoveHandler(const TZylNotifyEvent& handler) override;
+    void NotifyEnterSizeMove(QObject* sender) override;
+    void NotifyExitSizeMove(QObject* sender) override;
+
+    bool queryInterface(const zyl::Guid& iid, void** out) override;
 
     platform::Session* mainSession;
     platform::LogonDialog* mainLogon;

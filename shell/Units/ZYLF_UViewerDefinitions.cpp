@@ -1,0 +1,174 @@
+#include "shell/Units/ZYLF_UViewerDefinitions.h"
+
+#include "foundation/L1DebugWindow.h"
+#include "foundation/L1TraceBlock.h"
+#include "foundation/L1Utils.h"
+#include "foundation/ZYL_Basis.h"
+#include "foundation/ZYL_Errors.h"
+#include "foundation/ZylMessage.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+#include "schema/ZYL_MetaController.h"
+#include "schema/ZYL_MetaDataCategory.h"
+#include "schema/ZYL_MetaDataTable.h"
+#include "shell/Units/ZYL_Application.h"
+#include "shell/Units/ZYL_ViewerCreationData.h"
+
+namespace {
+
+zyl::Ref<IZylApplication>& applicationHolder() {
+    static zyl::Ref<IZylApplication> application;
+    return application;
+}
+std::unique_ptr<TZylTableViewerConnectionList>& connectionsHolder() {
+    static std::unique_ptr<TZylTableViewerConnectionList> connections;
+    return connections;
+}
+std::unique_ptr<TZylLoadablePackageList>& packagesHolder() {
+    static std::unique_ptr<TZylLoadablePackageList> packages;
+    return packages;
+}
+
+TZylLoadablePackage* findPackage(const QString& packageName) {
+    TZylLoadablePackageList* packages = ZylLoadablePackageList();
+    const int index = packages ? packages->IndexOf(packageName) : -1;
+    return index < 0 ? nullptr : packages->Item(index);
+}
+
+void readTableRows(TZylMetaData_Table* table, platform::DataSet* rows) {
+    TZylTableViewerConnectionList* connections = ZylTableViewerConnectionList();
+    if (connections->Choose(table->TableID()))
+        return;
+    if (!rows->locate(QStringLiteral("TABELL_ID"), table->TableID()))
+        return;
+    while (!rows->eof() && rows->fieldByName(QStringLiteral("TABELL_ID"))->asInteger() == table->TableID()) {
+        connections->Add(std::make_unique<TZylTableViewerConnection>(
+            table->TableID(), rows->fieldByName(QStringLiteral("VIEWER_ID"))->asString(),
+            rows->fieldByName(QStringLiteral("PAKKE_ID"))->asString(),
+            int(rows->fieldByName(QStringLiteral("PRIORITET"))->asInteger())));
+        rows->next();
+    }
+}
+
+// Tables directly under the root are not read; categories without tables below them
+// are skipped with their subtree.
+void readCategory(TZylMetaData_TableCategory* category, platform::DataSet* rows) {
+    ZYL_ASSERT(category);
+    for (int i = category->GetSubCategoryCount() - 1; i >= 0; --i) {
+        TZylMetaData_TableCategory* sub = category->GetSubCategory(i);
+        if (!sub->HasTables())
+            continue;
+        for (int j = sub->GetTableCount() - 1; j >= 0; --j) {
+            try {
+                readTableRows(sub->GetTable(j), rows);
+            } catch (const Exception& e) {
+                ZylShowMessage(e.message());
+            }
+        }
+        readCategory(sub, rows);
+    }
+}
+
+} // namespace
+
+TZylTableViewerConnection::TZylTableViewerConnection(int tableId, const QString& viewerName,
+                                                     const QString& packageName, int priority)
+    : TableID(tableId), Priority(-1) {
+    const QString onlyPackage = GetCommandLineValue(QStringLiteral("p"), TCharSet("-/"), true);
+    if (!onlyPackage.isEmpty() && onlyPackage.compare(packageName, Qt::CaseInsensitive) != 0)
+        return;
+    ViewerName = viewerName;
+    PackageName = packageName;
+    Priority = priority;
+}
+
+bool TZylTableViewerConnection::HasViewer() const {
+    const TZylLoadablePackage* package = findPackage(PackageName);
+    if (!package || !package->GetPackage())
+        return false;
+    if (package->GetPackage()->HasViewer(ViewerName))
+        return true;
+    L1DebugWindow().Print(QStringLiteral("Kan ikkje finne viewer [") + ViewerName + QStringLiteral("] i pakken [")
+                          + PackageName + QStringLiteral("]"));
+    return false;
+}
+
+zyl::Ref<IZYLObjectViewer> TZylTableViewerConnection::CreateViewer(QObject* owner,
+                                                                   TZYL_MetaController* metaController) const {
+    const TZylLoadablePackage* package = findPackage(PackageName);
+    if (!package)
+        return {};
+    ZYL_ASSERT(package->GetPackage());
+    const zyl::Ref<IZylViewerCreationData> data = TZylLoadablePackageViewerData::Create();
+    data->SetMetaController(metaController);
+    data->SetTableId(TableID);
+    data->SetOwner(owner);
+    return package->GetPackage()->CreateViewer(ViewerName, data);
+}
+
+const TZylTableViewerConnection* TZylTableViewerConnectionList::Choose(int tableId, const QString& viewerName) const {
+    const TZylTableViewerConnection* best = nullptr;
+    for (const auto& connection : items_) {
+        if (connection->TableID != tableId)
+            continue;
+        if (!viewerName.isEmpty() && connection->ViewerName.compare(viewerName, Qt::CaseInsensitive) != 0)
+            continue;
+        if (best && connection->Priority >= best->Priority)
+            continue;
+        if (connection->HasViewer())
+            best = connection.get();
+    }
+    return best;
+}
+
+TZylLoadablePackage::TZylLoadablePackage(const zyl::Ref<IZYLDynamicLoadPackage>& package, const QString& fileName)
+    : packageName_(fileName.toUpper()), package_(package) {}
+
+int TZylLoadablePackageList::IndexOf(const QString& packageName) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->PackageName() == packageName)
+            return int(i);
+    return -1;
+}
+
+void InitializeViewerDefinitions(const zyl::Ref<IZylApplication>& application) {
+    L1DebugWindow().Print(QStringLiteral("Kjører InitializeViewerDefinitions"));
+    applicationHolder() = application;
+    connectionsHolder() = std::make_unique<TZylTableViewerConnectionList>();
+    packagesHolder() = std::make_unique<TZylLoadablePackageList>();
+}
+
+void FinalizeViewerDefinitions() { applicationHolder().reset(); }
+
+void ZylFreeViewerDefinitions() {
+    // Packages may hold viewers of the connections' tables: connections go first.
+    connectionsHolder().reset();
+    packagesHolder().reset();
+    applicationHolder().reset();
+}
+
+zyl::Ref<IZylApplication> ZylViewerApplication() { return applicationHolder(); }
+
+TZylTableViewerConnectionList* ZylTableViewerConnectionList() { return connectionsHolder().get(); }
+
+TZylLoadablePackageList* ZylLoadablePackageList() { return packagesHolder().get(); }
+
+void ZylReadTableViewerConnections(TZYL_MetaController* metaController, IZylDBServices* services) {
+    ZYL_ASSERT(metaController && metaController->Active());
+    ZYL_ASSERT(ZylTableViewerConnectionList());
+    const std::unique_ptr<platform::DataSet> rows = services->OpenDataSet(
+        QStringLiteral("select tabell_id, viewer_id, pakke_id, prioritet from app__tabell_viewer "
+                       "order by tabell_id, prioritet desc"));
+    readCategory(metaController->MetaData()->GetRootCategory(), rows.get());
+}
+
+void ZylUnRegisterViewers(const QString& className) {
+    const TL1TraceBlock trace(className + QStringLiteral(".UnRegisterViewers"));
+    if (!ZylTableViewerConnectionList()) {
+        L1DebugWindow().Print(QStringLiteral("Hopper ut av UnRegisterViewers, ZylTableViewerConnectionList=nil"));
+        return;
+    }
+    ZylTableViewerConnectionList()->Clear();
+    if (ZylLoadablePackageList())
+        ZylLoadablePackageList()->Clear();
+}

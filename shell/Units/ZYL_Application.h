@@ -1,0 +1,97 @@
+#pragma once
+// What the running program offers viewer packages and its windows: the application
+// interface, its events and viewer factory, and the data a package gets when asked to
+// create a viewer. The main data module implements the first three.
+
+#include "foundation/ZylInterface.h"
+#include "foundation/ZylMethod.h"
+
+#include <QString>
+
+class IZylDBServices;
+class IZYLMetaControllerEx;
+class IZYLMetaData;
+class IZYLObjectViewer;
+class QObject;
+class TZYL_MetaController;
+
+namespace platform {
+class Session;
+}
+
+// Idle handler (sender; done) and notify handler (sender).
+using TZylIdleEvent = ZylMethod<QObject*, bool&>;
+using TZylNotifyEvent = ZylMethod<QObject*>;
+
+// Handler lists of the application; reached through IZylApplication.GetApplicationEvents
+// (it has no identity of its own to be asked for).
+class IZylApplicationEvents : public virtual zyl::IUnknown {
+public:
+    virtual void AddIdleHandler(const TZylIdleEvent& handler) = 0;
+    virtual void RemoveIdleHandler(const TZylIdleEvent& handler) = 0;
+    virtual void AddEnterSizeMoveHandler(const TZylNotifyEvent& handler) = 0;
+    virtual void RemoveEnterSizeMoveHandler(const TZylNotifyEvent& handler) = 0;
+    virtual void AddExitSizeMoveHandler(const TZylNotifyEvent& handler) = 0;
+    virtual void RemoveExitSizeMoveHandler(const TZylNotifyEvent& handler) = 0;
+    // Windows call these when the user starts and ends moving or sizing them.
+    virtual void NotifyEnterSizeMove(QObject* sender) = 0;
+    virtual void NotifyExitSizeMove(QObject* sender) = 0;
+};
+
+class IZylViewerFactory : public virtual zyl::IUnknown {
+public:
+    ZYL_INTERFACE_ID("{BFB4EE48-5298-11D6-90F5-0004761B9FAF}")
+    // The registered viewer with the smallest priority among those the packages offer;
+    // with a viewer name only viewers of that name (case ignored). None when no viewer fits.
+    virtual zyl::Ref<IZYLObjectViewer> CreateViewer(QObject* owner, const zyl::Ref<IZYLMetaControllerEx>& metaController,
+                                                    int tableId, const QString& viewerName) = 0;
+    // Always none.
+    virtual zyl::Ref<IZYLObjectViewer> GetViewer(int ignored) = 0;
+    // Reloads the table-to-viewer registry from the database.
+    virtual void RegisterViewers() = 0;
+    // Empties the registry and the package list.
+    virtual void UnRegisterViewers() = 0;
+};
+
+class IZylApplication : public virtual zyl::IUnknown {
+public:
+    ZYL_INTERFACE_ID("{BFB4EE43-5298-11D6-90F5-0004761B9FAF}")
+    virtual zyl::Ref<IZYLMetaControllerEx> GetMetaController() = 0;
+    virtual zyl::Ref<IZYLMetaData> GetMetaData() = 0;
+    virtual zyl::Ref<IZylViewerFactory> GetViewerFactory() = 0;
+    // The services of the main session.
+    virtual zyl::Ref<IZylDBServices> GetDBServices() = 0;
+    virtual zyl::Ref<IZylApplicationEvents> GetApplicationEvents() = 0;
+    // A new session logged on like the main session; the caller owns it.
+    virtual platform::Session* CreateSession() = 0;
+    // Logs the session on as a clone of the main session.
+    virtual void LogonSession(platform::Session* session) = 0;
+    virtual void AddIdleHandler(const TZylIdleEvent& handler) = 0;
+    virtual void RemoveIdleHandler(const TZylIdleEvent& handler) = 0;
+};
+
+// The arguments of a viewer creation, from the host to a package.
+class IZylViewerCreationData : public virtual zyl::IUnknown {
+public:
+    ZYL_INTERFACE_ID("{BFB4EE46-5298-11D6-90F5-0004761B9FAF}")
+    virtual void SetMetaController(TZYL_MetaController* metaController) = 0;
+    virtual TZYL_MetaController* GetMetaController() = 0;
+    virtual void SetTableId(int tableId) = 0;
+    virtual int GetTableId() = 0;
+    virtual void SetOwner(QObject* owner) = 0;
+    virtual QObject* GetOwner() = 0;
+};
+
+// What a viewer package offers the host.
+class IZYLDynamicLoadPackage : public virtual zyl::IUnknown {
+public:
+    ZYL_INTERFACE_ID("{BFB4EE47-5298-11D6-90F5-0004761B9FAF}")
+    virtual zyl::Ref<IZYLObjectViewer> CreateViewer(const QString& viewerName,
+                                                    const zyl::Ref<IZylViewerCreationData>& data) = 0;
+    virtual bool HasViewer(const QString& viewerName) = 0;
+    virtual QString GetViewerNames() = 0;
+    virtual void ReservedOperation() = 0;
+};
+
+// The main data module's application interface; an assertion when there is none.
+zyl::Ref<IZylApplication> GetZylApplication();

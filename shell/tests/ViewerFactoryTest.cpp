@@ -1,0 +1,228 @@
+// The viewer factory of the main data module over registry rows planted (and rolled
+// back) on its main session, with packages made by the test.
+#include "foundation/L1Utils.h"
+#include "foundation/ZYL_Errors.h"
+#include "platform/Session.h"
+#include "schema/Fra_ObjectViewer.h"
+#include "schema/ZYL_DoaMetaController.h"
+#include "schema/ZYL_GUIController.h"
+#include "schema/ZYL_InterfacedMetaControllerImp.h"
+#include "schema/ZYL_MetaDataInterfaces.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Units/ZYLF_UViewerDefinitions.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+namespace {
+
+QString messageOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.message();
+    }
+    return QStringLiteral("<nothing raised>");
+}
+
+// A viewer that tells which registered viewer class made it.
+class NamedViewer : public TZylObjectViewerFrame {
+public:
+    NamedViewer(const QString& viewerName, const zyl::Ref<IZylViewerCreationData>& data)
+        : TZylObjectViewerFrame(data->GetOwner(), data->GetMetaController(), data->GetTableId()),
+          ViewerName(viewerName) {}
+    const QString ViewerName;
+};
+
+class TestPackage final : public zyl::InterfacedObject, public IZYLDynamicLoadPackage {
+public:
+    explicit TestPackage(QStringList viewers) : viewers_(std::move(viewers)) {}
+
+    zyl::Ref<IZYLObjectViewer> CreateViewer(const QString& viewerName,
+                                            const zyl::Ref<IZylViewerCreationData>& data) override {
+        return zyl::Ref<IZYLObjectViewer>(new NamedViewer(viewerName, data));
+    }
+    bool HasViewer(const QString& viewerName) override { return viewers_.contains(viewerName); }
+    QString GetViewerNames() override { return viewers_.join(QLatin1Char(',')); }
+    void ReservedOperation() override {}
+    bool queryInterface(const zyl::Guid& iid, void** out) override {
+        return zyl::answerInterfaces<IZYLDynamicLoadPackage>(this, iid, out)
+               || zyl::InterfacedObject::queryInterface(iid, out);
+    }
+
+private:
+    QStringList viewers_;
+};
+
+struct Row {
+    int tableId;
+    const char* viewer;
+    const char* package;
+    int priority;
+};
+
+class ViewerFactory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZYLFdmMain = new TZYLFdmMain;
+        SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName(), "-a", "1"});
+        ZYLFdmMain->Initialize(-1);
+        SetCommandLineParameters({});
+        owner = std::make_unique<QObject>();
+    }
+    void TearDown() override {
+        owner.reset();
+        SetCommandLineParameters({});
+        // Closing the session rolls the planted rows back.
+        delete std::exchange(ZYLFdmMain, nullptr);
+    }
+
+    // Replaces the registry with the rows (in this session's transaction) and loads it;
+    // the packages are added afterwards, as linked packages register after start-up.
+    void registerRows(const std::vector<Row>& rows) {
+        platform::Session* session = ZYLFdmMain->mainSession;
+        session->execute(QStringLiteral("delete from app__viewer"));
+        for (const Row& row : rows) {
+            session->execute(QStringLiteral("insert into app__viewer (viewer_id, viewer_namn, prioritet) "
+                                            "values ('%1', '%1', %2) on conflict do nothing")
+                                 .arg(row.viewer).arg(row.priority));
+            session->execute(QStringLiteral("insert into app__viewer_pakke values ('%1', '%2') on conflict do nothing")
+                                 .arg(row.viewer, row.package));
+            session->execute(QStringLiteral("insert into app__viewer_tabell (viewer_id, tabell_id) values ('%1', %2)")
+                                 .arg(row.viewer).arg(row.tableId));
+        }
+        ZYLFdmMain->RegisterViewers();
+        addPackage("ZYLTESTA.BPL", {"VA", "VB", "VC"});
+        addPackage("zyltestb.bpl", {"VD"});
+    }
+    void addPackage(const QString& fileName, const QStringList& viewers) {
+        ZylLoadablePackageList()->Add(std::make_unique<TZylLoadablePackage>(
+            zyl::Ref<IZYLDynamicLoadPackage>(new TestPackage(viewers)), fileName));
+    }
+    // The name of the viewer class the factory created, "" for none.
+    QString created(int tableId, const QString& viewerName = {}) {
+        const zyl::Ref<IZYLObjectViewer> viewer = ZYLFdmMain->GetViewerFactory()->CreateViewer(
+            owner.get(), ZYLFdmMain->GetMetaController(), tableId, viewerName);
+        const auto* named = viewer ? dynamic_cast<NamedViewer*>(viewer->GetControl()) : nullptr;
+        return named ? named->ViewerName : QString();
+    }
+
+    std::unique_ptr<QObject> owner;
+};
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<Row> rows;
+    QStringList arguments;     // command line while the registry is read
+    int tableId;
+    const char* viewerName;
+    const char* expected;
+};
+
+class ViewerChoice : public ViewerFactory, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ViewerChoice, PicksTheAvailableViewerWithTheSmallestPriority) {
+    const ChoiceCase& c = GetParam();
+    if (!c.arguments.isEmpty())
+        SetCommandLineParameters(QStringList{"zylvard"} + c.arguments);
+    registerRows(c.rows);
+    EXPECT_EQ(created(c.tableId, QString::fromUtf8(c.viewerName)), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ViewerChoice,
+    ::testing::Values(
+        ChoiceCase{"smaller_priority_wins", {{101, "VA", "ZYLTESTA.BPL", 20}, {101, "VB", "ZYLTESTA.BPL", 10}}, {}, 101, "", "VB"},
+        ChoiceCase{"missing_class_passed_over",
+                   {{101, "VMissing", "ZYLTESTA.BPL", 5}, {101, "VB", "ZYLTESTA.BPL", 10}}, {}, 101, "", "VB"},
+        ChoiceCase{"unloaded_package_passed_over",
+                   {{101, "VX", "ZYLANDRE.BPL", 1}, {101, "VC", "ZYLTESTA.BPL", 30}}, {}, 101, "", "VC"},
+        ChoiceCase{"other_tables_rows_ignored", {{102, "VA", "ZYLTESTA.BPL", 1}}, {}, 101, "", ""},
+        ChoiceCase{"named_viewer_case_ignored",
+                   {{101, "VA", "ZYLTESTA.BPL", 10}, {101, "VB", "ZYLTESTA.BPL", 20}}, {}, 101, "vb", "VB"},
+        ChoiceCase{"unknown_name_gives_none", {{101, "VA", "ZYLTESTA.BPL", 10}}, {}, 101, "VQ", ""},
+        // Package names are kept in upper case: a lower-case pakke_id never matches.
+        ChoiceCase{"package_name_case_counts", {{101, "VD", "zyltestb.bpl", 10}}, {}, 101, "", ""},
+        ChoiceCase{"switch_keeps_only_its_package",
+                   {{101, "VA", "ZYLTESTA.BPL", 10}, {101, "VD", "ZYLTESTB.BPL", 90}}, {"-p", "zyltestb.bpl"}, 101, "", "VD"},
+        ChoiceCase{"switch_leaves_other_packages_without_viewer",
+                   {{101, "VA", "ZYLTESTA.BPL", 10}}, {"/P", "ZYLTESTB.BPL"}, 101, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewerFactory, EqualPrioritiesGoToTheRowReadFirst) {
+    registerRows({{101, "VA", "ZYLTESTA.BPL", 10}, {101, "VB", "ZYLTESTA.BPL", 10}});
+    TZylTableViewerConnectionList* connections = ZylTableViewerConnectionList();
+    ASSERT_EQ(connections->Count(), 2);
+    EXPECT_EQ(created(101), connections->Item(0)->ViewerName);
+}
+
+TEST_F(ViewerFactory, EveryTableUnderTheCategoriesIsReadInDescendingPriority) {
+    // 104 sits in a sub-category, 108 in another top category; 106 has no category.
+    registerRows({{101, "VA", "ZYLTESTA.BPL", 10}, {101, "VB", "ZYLTESTA.BPL", 20}, {103, "VC", "ZYLTESTA.BPL", 5},
+                  {104, "VD", "ZYLTESTB.BPL", 5}, {108, "VD", "ZYLTESTB.BPL", 5}, {106, "VC", "ZYLTESTA.BPL", 5}});
+    QStringList read;
+    TZylTableViewerConnectionList* connections = ZylTableViewerConnectionList();
+    for (int i = 0; i < connections->Count(); ++i)
+        read << QStringLiteral("%1 %2").arg(connections->Item(i)->TableID).arg(connections->Item(i)->ViewerName);
+    read.sort();
+    EXPECT_EQ(read, QStringList({"101 VA", "101 VB", "103 VC", "104 VD", "108 VD"}));
+    const auto position = [&](const QString& viewer) {
+        for (int i = 0; i < connections->Count(); ++i)
+            if (connections->Item(i)->ViewerName == viewer)
+                return i;
+        return -1;
+    };
+    EXPECT_LT(position("VB"), position("VA"));
+}
+
+TEST_F(ViewerFactory, TheGuiControllerGetsTheTablesViewerOwnedByTheDataModule) {
+    registerRows({{101, "VA", "ZYLTESTA.BPL", 10}});
+    TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByID(101);
+    ASSERT_TRUE(table);
+    zyl::Ref<IZYLObjectViewer> viewer = ZYLFdmMain->GUIController->CreateViewer(table, ovsFirst);
+    ASSERT_TRUE(viewer);
+    auto* frame = dynamic_cast<TZylObjectViewerFrame*>(viewer->GetControl());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->Table(), table);
+    // The data module is not a widget: it frees the frame when it goes.
+    QPointer<QWidget> watched(frame);
+    viewer.reset();
+    delete std::exchange(ZYLFdmMain, nullptr);
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(ViewerFactory, AnEmptyRegistryRereadsOnEveryRequestAndDropsThePackages) {
+    registerRows({});
+    EXPECT_EQ(ZylLoadablePackageList()->Count(), 2);
+    EXPECT_EQ(created(101), QString());
+    EXPECT_EQ(ZylLoadablePackageList()->Count(), 0);
+    EXPECT_FALSE(ZYLFdmMain->GetViewerFactory()->GetViewer(0));
+}
+
+TEST_F(ViewerFactory, AMetaControllerOtherThanTheDatabaseOneIsRefused) {
+    registerRows({{101, "VA", "ZYLTESTA.BPL", 10}});
+    const zyl::Ref<IZYLMetaControllerEx> empty = TZYLInterfacedMetaController::Create();
+    EXPECT_TRUE(messageOf([&] { ZYLFdmMain->CreateViewer(owner.get(), empty, 101, {}); })
+                    .startsWith(QStringLiteral("Assertion failure")));
+    EXPECT_TRUE(messageOf([&] { ZYLFdmMain->CreateViewer(owner.get(), {}, 101, {}); })
+                    .startsWith(QStringLiteral("Assertion failure")));
+}
+
+TEST_F(ViewerFactory, TheApplicationHandsOutTheDataModulesServices) {
+    const zyl::Ref<IZylApplication> application = GetZylApplication();
+    EXPECT_EQ(application->GetDBServices().get(), ZYLFdmMain->GetDBServices().get());
+    EXPECT_EQ(application->GetMetaData().get(), ZYLFdmMain->TheMetaController->MetaData().get());
+    EXPECT_EQ(application->GetMetaController()->GetMetaController(), ZYLFdmMain->TheMetaController);
+    EXPECT_EQ(zyl::queryInterface<IZylViewerFactory>(application).get(), ZYLFdmMain->GetViewerFactory().get());
+    EXPECT_EQ(ZylViewerApplication().get(), application.get());
+
+    const std::unique_ptr<platform::Session> session(application->CreateSession());
+    ASSERT_TRUE(session->isConnected());
+    EXPECT_EQ(session->execute(QStringLiteral("select lower(current_user)")).value(0, 0).toString(), "zyltest");
+}
+
+} // namespace
