@@ -74,8 +74,9 @@ bool ConfirmOperation(IZylOperation* operation)
         return true;
     TfrmBekreftOperasjon form(operation->GetTitle());
     const bool confirmed = form.exec() == QDialog::Accepted;
-    // The box is honoured whichever button closed the dialog.
-    if (form.chkDisableConfirmation()->isChecked())
+    // Only a confirmed question is switched off: a tick with "Avbryt" must not make
+    // the next run go ahead unasked.
+    if (confirmed && form.chkDisableConfirmation()->isChecked())
         switchedOffOperations().append(id);
     return confirmed;
 }

@@ -437,6 +437,7 @@ TEST_F(Operations, ConfirmAndRunAsksAsTheSwitchOffListAndTheDrasticFlagSay)
     };
     const Step steps[] = {
         {"tick and cancel runs nothing", 0, {{true, "Avbryt"}}, normal, false},
+        {"a cancelled tick switches nothing off", 0, {{true, "OK"}}, normal, true},
         {"then it runs unasked", 0, std::nullopt, {}, true},
         {"drastic ignores its switched-off id (cancel)", 1, {{false, "Avbryt"}}, drastic, false},
         {"drastic ignores its switched-off id (OK)", 1, {{false, "OK"}}, drastic, true},
