@@ -15,6 +15,7 @@
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_InterfacedMetaControllerImp.h"
 #include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_OperationSystem.h"
 #include "schema/ZYL_QuerySystem_Imp.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZylApplicationIdle.h"
@@ -166,15 +167,15 @@ void TZYLFdmMain::AddIdleHandler(const TZylIdleEvent& handler) { idleHandlers_.a
 
 void TZYLFdmMain::RemoveIdleHandler(const TZylIdleEvent& handler) { idleHandlers_.remove(handler); }
 
-void TZYLFdmMain::AddEnterSizeMoveHandler(const TZylNotifyEvent& handler) { enterSizeMoveHandlers_.add(handler); }
+void TZYLFdmMain::AddEnterSizeMoveHandler(const TZylNotifyHandler& handler) { enterSizeMoveHandlers_.add(handler); }
 
-void TZYLFdmMain::RemoveEnterSizeMoveHandler(const TZylNotifyEvent& handler) {
+void TZYLFdmMain::RemoveEnterSizeMoveHandler(const TZylNotifyHandler& handler) {
     enterSizeMoveHandlers_.remove(handler);
 }
 
-void TZYLFdmMain::AddExitSizeMoveHandler(const TZylNotifyEvent& handler) { exitSizeMoveHandlers_.add(handler); }
+void TZYLFdmMain::AddExitSizeMoveHandler(const TZylNotifyHandler& handler) { exitSizeMoveHandlers_.add(handler); }
 
-void TZYLFdmMain::RemoveExitSizeMoveHandler(const TZylNotifyEvent& handler) { exitSizeMoveHandlers_.remove(handler); }
+void TZYLFdmMain::RemoveExitSizeMoveHandler(const TZylNotifyHandler& handler) { exitSizeMoveHandlers_.remove(handler); }
 
 void TZYLFdmMain::NotifyEnterSizeMove(QObject* sender) { enterSizeMoveHandlers_.notify(sender); }
 
@@ -186,6 +187,19 @@ Session* TZYLFdmMain::CreateSession() {
     auto session = std::make_unique<Session>();
     LogonSession(session.get());
     return session.release();
+}
+
+bool TZYLFdmMain::SetOperationHandler(const QString& name, const zyl::Ref<IZylOperationHandler>& handler) {
+    const zyl::Ref<IZylOperations> operations = GetMetaData()->GetOperationSystem()->GetOperations();
+    bool matched = false;
+    for (int i = 0; i < operations->GetCount(); ++i) {
+        const zyl::Ref<IZylOperation> operation = operations->GetItem(i);
+        if (operation->GetName() == name) {
+            operation->SetHandler(handler);
+            matched = true;
+        }
+    }
+    return matched;
 }
 
 void TZYLFdmMain::LogonSession(Session* session) {

@@ -53,6 +53,7 @@ public:
     zyl::Ref<IZylDBServices> GetDBServices() override { return dbServices_; }
     zyl::Ref<IZylApplicationEvents> GetApplicationEvents() override { return zyl::Ref<IZylApplicationEvents>(this); }
     platform::Session* CreateSession() override;
+    bool SetOperationHandler(const QString& name, const zyl::Ref<IZylOperationHandler>& handler) override;
     void LogonSession(platform::Session* session) override;
 
     // The viewer factory.
@@ -82,10 +83,10 @@ public:
     void ApplicationIdle(bool& done);
     void AddIdleHandler(const TZylIdleEvent& handler) override;
     void RemoveIdleHandler(const TZylIdleEvent& handler) override;
-    void AddEnterSizeMoveHandler(const TZylNotifyEvent& handler) override;
-    void RemoveEnterSizeMoveHandler(const TZylNotifyEvent& handler) override;
-    void AddExitSizeMoveHandler(const TZylNotifyEvent& handler) override;
-    void RemoveExitSizeMoveHandler(const TZylNotifyEvent& handler) override;
+    void AddEnterSizeMoveHandler(const TZylNotifyHandler& handler) override;
+    void RemoveEnterSizeMoveHandler(const TZylNotifyHandler& handler) override;
+    void AddExitSizeMoveHandler(const TZylNotifyHandler& handler) override;
+    void RemoveExitSizeMoveHandler(const TZylNotifyHandler& handler) override;
     void NotifyEnterSizeMove(QObject* sender) override;
     void NotifyExitSizeMove(QObject* sender) override;
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 class IZylDBServices;
+class IZylOperationHandler;
 class IZYLMetaControllerEx;
 class IZYLMetaData;
 class IZYLObjectViewer;
@@ -21,7 +22,7 @@ class Session;
 
 // Idle handler (sender; done) and notify handler (sender).
 using TZylIdleEvent = ZylMethod<QObject*, bool&>;
-using TZylNotifyEvent = ZylMethod<QObject*>;
+using TZylNotifyHandler = ZylMethod<QObject*>;
 
 // Handler lists of the application; reached through IZylApplication.GetApplicationEvents
 // (it has no identity of its own to be asked for).
@@ -29,10 +30,10 @@ class IZylApplicationEvents : public virtual zyl::IUnknown {
 public:
     virtual void AddIdleHandler(const TZylIdleEvent& handler) = 0;
     virtual void RemoveIdleHandler(const TZylIdleEvent& handler) = 0;
-    virtual void AddEnterSizeMoveHandler(const TZylNotifyEvent& handler) = 0;
-    virtual void RemoveEnterSizeMoveHandler(const TZylNotifyEvent& handler) = 0;
-    virtual void AddExitSizeMoveHandler(const TZylNotifyEvent& handler) = 0;
-    virtual void RemoveExitSizeMoveHandler(const TZylNotifyEvent& handler) = 0;
+    virtual void AddEnterSizeMoveHandler(const TZylNotifyHandler& handler) = 0;
+    virtual void RemoveEnterSizeMoveHandler(const TZylNotifyHandler& handler) = 0;
+    virtual void AddExitSizeMoveHandler(const TZylNotifyHandler& handler) = 0;
+    virtual void RemoveExitSizeMoveHandler(const TZylNotifyHandler& handler) = 0;
     // Windows call these when the user starts and ends moving or sizing them.
     virtual void NotifyEnterSizeMove(QObject* sender) = 0;
     virtual void NotifyExitSizeMove(QObject* sender) = 0;
@@ -64,6 +65,9 @@ public:
     virtual zyl::Ref<IZylApplicationEvents> GetApplicationEvents() = 0;
     // A new session logged on like the main session; the caller owns it.
     virtual platform::Session* CreateSession() = 0;
+    // Gives the handler to every operation of that exact name (case counts); false when
+    // none bears it.
+    virtual bool SetOperationHandler(const QString& name, const zyl::Ref<IZylOperationHandler>& handler) = 0;
     // Logs the session on as a clone of the main session.
     virtual void LogonSession(platform::Session* session) = 0;
     virtual void AddIdleHandler(const TZylIdleEvent& handler) = 0;

@@ -8,6 +8,7 @@
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_InterfacedMetaControllerImp.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
+#include "schema/ZYL_OperationSystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "tests/support/DialogAnswerer.h"
@@ -223,6 +224,34 @@ TEST_F(ViewerFactory, TheApplicationHandsOutTheDataModulesServices) {
     const std::unique_ptr<platform::Session> session(application->CreateSession());
     ASSERT_TRUE(session->isConnected());
     EXPECT_EQ(session->execute(QStringLiteral("select lower(current_user)")).value(0, 0).toString(), "zyltest");
+}
+
+class NoOperation final : public TZylOperationBase {
+public:
+    void Execute(const zyl::Ref<IZylOperationArguments>&) override {}
+};
+
+TEST_F(ViewerFactory, OperationHandlersGoToEveryOperationOfExactlyThatName) {
+    // A second SET_STATUS, on the sources, seen by a rebuilt metadata of this session.
+    ZYLFdmMain->mainSession->execute(QStringLiteral(
+        "insert into skjema__operasjon (operasjon_id, tabell_id, navn, tittel, rad_mot_rad, rad_mot_tabell, "
+        "operasjon_paa_rad, alle_rader_i_resultatsett, er_drastisk) "
+        "values (9001, 107, 'SET_STATUS', 'Set', '0', '0', '1', '0', '0')"));
+    ZYLFdmMain->TheMetaController->SetActive(false);
+    ZYLFdmMain->TheMetaController->SetActive(true);
+    const zyl::Ref<IZylApplication> application = GetZylApplication();
+
+    struct Case { const char* name; bool matched; int handled; };
+    const Case cases[] = {{"INGEN", false, 0}, {"set_status", false, 0}, {"SET_STATUS", true, 2}};
+    for (const Case& c : cases) {
+        const zyl::Ref<IZylOperationHandler> handler(new NoOperation);
+        EXPECT_EQ(application->SetOperationHandler(QString::fromUtf8(c.name), handler), c.matched) << c.name;
+        const zyl::Ref<IZylOperations> operations = application->GetMetaData()->GetOperationSystem()->GetOperations();
+        int handled = 0;
+        for (int i = 0; i < operations->GetCount(); ++i)
+            handled += operations->GetItem(i)->GetHandler().get() == handler.get();
+        EXPECT_EQ(handled, c.handled) << c.name;
+    }
 }
 
 } // namespace
