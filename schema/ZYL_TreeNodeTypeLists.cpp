@@ -8,19 +8,28 @@
 
 namespace {
 
-class TZylWeaklyReferencedTreeNodeTypeList : public zyl::InterfacedObject, public IZylTreeNodeTypeList {
+// What both lists share; they differ in whether they keep their node types alive.
+template <class Stored, class Interface>
+class TZylTreeNodeTypeListBase : public zyl::InterfacedObject, public Interface {
 public:
-    bool queryInterface(const zyl::Guid& iid, void** out) override
-    {
-        return zyl::answerInterfaces<IZylTreeNodeTypeList>(this, iid, out) || InterfacedObject::queryInterface(iid, out);
-    }
-
     int GetCount() override { return int(items_.size()); }
 
     zyl::Ref<IZylTreeNodeType> GetItem(int index) override
     {
         ZYL_ASSERT(index >= 0 && index < GetCount());
         return items_[size_t(index)];
+    }
+
+protected:
+    std::vector<Stored> items_;
+};
+
+class TZylWeaklyReferencedTreeNodeTypeList
+    : public TZylTreeNodeTypeListBase<IZylTreeNodeType*, IZylTreeNodeTypeList> {
+public:
+    bool queryInterface(const zyl::Guid& iid, void** out) override
+    {
+        return zyl::answerInterfaces<IZylTreeNodeTypeList>(this, iid, out) || InterfacedObject::queryInterface(iid, out);
     }
 
     void Add(const zyl::Ref<IZylTreeNodeType>& nodeType) override
@@ -28,25 +37,15 @@ public:
         ZYL_ASSERT(nodeType);
         items_.push_back(nodeType.get());
     }
-
-private:
-    std::vector<IZylTreeNodeType*> items_;
 };
 
-class TZylStronglyReferencedTreeNodeTypeList : public zyl::InterfacedObject, public IZylTreeNodeTypeListEx {
+class TZylStronglyReferencedTreeNodeTypeList
+    : public TZylTreeNodeTypeListBase<zyl::Ref<IZylTreeNodeType>, IZylTreeNodeTypeListEx> {
 public:
     bool queryInterface(const zyl::Guid& iid, void** out) override
     {
         return zyl::answerInterfaces<IZylTreeNodeTypeListEx, IZylTreeNodeTypeList>(this, iid, out)
             || InterfacedObject::queryInterface(iid, out);
-    }
-
-    int GetCount() override { return int(items_.size()); }
-
-    zyl::Ref<IZylTreeNodeType> GetItem(int index) override
-    {
-        ZYL_ASSERT(index >= 0 && index < GetCount());
-        return items_[size_t(index)];
     }
 
     void Add(const zyl::Ref<IZylTreeNodeType>& nodeType) override
@@ -89,7 +88,6 @@ private:
 
     static bool less(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
 
-    std::vector<zyl::Ref<IZylTreeNodeType>> items_;
     std::vector<Entry> nameIndex_;
     bool indexUnsorted_ = false;
 };
