@@ -1,0 +1,23 @@
+#pragma once
+// Grid utilities that know datasets but not the metadata: group mode, best fit,
+// the key values of the selected rows, and columns made from a dataset's fields.
+
+#include <QString>
+
+class TStringList;
+class TZylGrid;
+enum class TZylGridColumnClass;
+namespace platform {
+class DataSet;
+class Field;
+}
+
+void L1ExpressGrid_SetGroupMode(TZylGrid* grid, bool on);
+void L1ExpressGrid_UngroupAll(TZylGrid* grid);
+void L1ExpressGrid_ApplyBestFitAll(TZylGrid* grid);
+// Appends the named field's text of every selected row, in selection order; with no
+// selection on a single-select grid, the focused row's value. Returns how many
+// selected rows were visited (0 when only the focused row was taken).
+int L1ExpressGrid_AddIDsOfSelectedRecords(TZylGrid* grid, const QString& fieldName, TStringList& list);
+TZylGridColumnClass L1ExpressGrid_ColumnClassForField(const platform::Field* field);
+void L1ExpressGrid_CreateColumnsFromDataset(TZylGrid* grid, platform::DataSet* dataSet, bool allFields);

@@ -1,0 +1,162 @@
+#include "foundation/ZylGrid.h"
+
+#include "foundation/ZylDataSource.h"
+#include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridModel.h"
+#include "platform/DataSet.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_unique<TZylGridModel>(this)) {
+    setModel(model_.get());
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TZylGrid::trackSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { followFocus(current); });
+}
+
+// The view lets go of the model before the model goes.
+TZylGrid::~TZylGrid() { setModel(nullptr); }
+
+TZylDataSource* TZylGrid::dataSource() const { return dataSource_.data(); }
+
+void TZylGrid::setDataSource(TZylDataSource* dataSource) {
+    if (dataSource_ == dataSource)
+        return;
+    if (dataSource_)
+        disconnect(dataSource_, nullptr, this, nullptr);
+    dataSource_ = dataSource;
+    if (dataSource_)
+        connect(dataSource_, &TZylDataSource::dataSetChanged, this, &TZylGrid::refresh);
+    refresh();
+}
+
+TZylGridColumn* TZylGrid::column(int index) const { return columns_.at(size_t(index)).get(); }
+
+TZylGridColumn* TZylGrid::columnByFieldName(const QString& fieldName) const {
+    for (const auto& c : columns_)
+        if (!c->fieldName().isEmpty() && c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c.get();
+    return nullptr;
+}
+
+TZylGridColumn* TZylGrid::createColumn(TZylGridColumnClass columnClass) {
+    columns_.push_back(std::make_unique<TZylGridColumn>(this, columnClass));
+    columnsChanged();
+    return columns_.back().get();
+}
+
+void TZylGrid::destroyColumns() {
+    groupColumns_.clear();
+    columns_.clear();
+    columnsChanged();
+}
+
+void TZylGrid::beginUpdate() { ++updating_; }
+
+void TZylGrid::endUpdate() {
+    if (updating_ > 0 && --updating_ == 0 && pendingRebuild_)
+        rebuild();
+}
+
+void TZylGrid::refresh() { columnsChanged(); }
+
+void TZylGrid::columnsChanged() {
+    if (updating_ > 0)
+        pendingRebuild_ = true;
+    else
+        rebuild();
+}
+
+void TZylGrid::setLoadAllRecords(bool on) {
+    loadAllRecords_ = on;
+    columnsChanged();
+}
+
+void TZylGrid::setGroupPanelVisible(bool on) { groupPanelVisible_ = on; }
+
+bool TZylGrid::multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+
+void TZylGrid::setMultiSelect(bool on) {
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TZylGrid::groupBy(TZylGridColumn* column) {
+    if (!column || groupColumns_.contains(column))
+        return;
+    groupColumns_.append(column);
+    columnsChanged();
+}
+
+void TZylGrid::ungroup(TZylGridColumn* column) {
+    if (groupColumns_.removeOne(column))
+        columnsChanged();
+}
+
+int TZylGrid::rowCount() const { return model_->rowCount(); }
+
+TZylGrid::Bookmark TZylGrid::rowBookmark(int row) const { return model_->row(row).bookmark; }
+
+QVariant TZylGrid::cellValue(int row, int column) const { return model_->row(row).values.at(column); }
+
+int TZylGrid::focusedRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TZylGrid::setFocusedRow(int row) {
+    selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+void TZylGrid::applyBestFit() {
+    beginUpdate();
+    for (int c = 0; c < columnCount(); ++c) {
+        resizeColumnToContents(c);
+        column(c)->setWidth(columnWidth(c));
+    }
+    endUpdate();
+}
+
+void TZylGrid::rebuild() {
+    pendingRebuild_ = false;
+    selectedRows_.clear();
+    model_->reload(loadAllRecords_, groupColumns_);
+    applyColumnLooks();
+    platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
+    if (dataSet && dataSet->isActive() && dataSet->bookmark() != 0 && !dataSource_->controlsDisabled()) {
+        const int row = model_->rowOfBookmark(dataSet->bookmark());
+        if (row >= 0)
+            setFocusedRow(row);
+    }
+}
+
+void TZylGrid::applyColumnLooks() {
+    for (int c = 0; c < columnCount(); ++c) {
+        const TZylGridColumn* col = column(c);
+        setColumnHidden(c, !col->visible());
+        if (col->width() > 0)
+            setColumnWidth(c, col->width());
+    }
+}
+
+void TZylGrid::trackSelection(const QItemSelection& selected, const QItemSelection& deselected) {
+    for (const QModelIndex& index : deselected.indexes())
+        selectedRows_.removeAll(index.row());
+    for (const QModelIndex& index : selected.indexes())
+        if (!selectedRows_.contains(index.row()))
+            selectedRows_.append(index.row());
+}
+
+// The dataset follows the row the user moves to, unless a routine walks it.
+void TZylGrid::followFocus(const QModelIndex& current) {
+    platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
+    if (!current.isValid() || !dataSet || !dataSet->isActive() || dataSource_->controlsDisabled())
+        return;
+    const Bookmark bookmark = model_->row(current.row()).bookmark;
+    if (dataSet->bookmarkValid(bookmark) && dataSet->bookmark() != bookmark)
+        dataSet->gotoBookmark(bookmark);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// A data grid: a table view over the rows of the dataset behind its data source,
+// with columns of its own (TZylGridColumn), grouping by columns, and the selected
+// rows remembered in the order the user selected them.
+
+#include <QList>
+#include <QPointer>
+#include <QTableView>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class TZylDataSource;
+class TZylGridColumn;
+class TZylGridModel;
+enum class TZylGridColumnClass;
+
+class TZylGrid : public QTableView {
+    Q_OBJECT
+public:
+    using Bookmark = unsigned long long;
+
+    explicit TZylGrid(QWidget* parent = nullptr);
+    ~TZylGrid() override;
+
+    QString name() const { return objectName(); }
+
+    TZylDataSource* dataSource() const;
+    void setDataSource(TZylDataSource* dataSource);
+
+    int columnCount() const { return int(columns_.size()); }
+    TZylGridColumn* column(int index) const;
+    TZylGridColumn* columnByFieldName(const QString& fieldName) const;   // nullptr: none
+    TZylGridColumn* createColumn(TZylGridColumnClass columnClass);
+    void destroyColumns();
+
+    // Column and option changes between these are shown once, at the last endUpdate().
+    void beginUpdate();
+    void endUpdate();
+    // Rereads the rows from the dataset (after it was opened, closed or changed).
+    void refresh();
+    void columnsChanged();
+
+    // Off: the grid shows the rows the dataset has read so far; on: it reads them all.
+    bool loadAllRecords() const { return loadAllRecords_; }
+    void setLoadAllRecords(bool on);
+    bool groupPanelVisible() const { return groupPanelVisible_; }
+    void setGroupPanelVisible(bool on);
+    bool multiSelect() const;
+    void setMultiSelect(bool on);
+
+    // Rows are ordered by the grouping columns, the first one outermost.
+    int groupColumnCount() const { return int(groupColumns_.size()); }
+    TZylGridColumn* groupColumn(int index) const { return groupColumns_.at(index); }
+    void groupBy(TZylGridColumn* column);
+    void ungroup(TZylGridColumn* column);
+
+    int rowCount() const;
+    Bookmark rowBookmark(int row) const;
+    QVariant cellValue(int row, int column) const;
+    int selectedRowCount() const { return int(selectedRows_.size()); }
+    int selectedRow(int index) const { return selectedRows_.at(index); }   // in selection order
+    int focusedRow() const;                                               // -1: none
+    void setFocusedRow(int row);
+
+    // Every column as wide as its caption and contents need.
+    void applyBestFit();
+
+private:
+    void rebuild();
+    void applyColumnLooks();
+    void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
+    void followFocus(const QModelIndex& current);
+
+    std::unique_ptr<TZylGridModel> model_;
+    QPointer<TZylDataSource> dataSource_;
+    std::vector<std::unique_ptr<TZylGridColumn>> columns_;
+    QList<TZylGridColumn*> groupColumns_;
+    QList<int> selectedRows_;
+    int updating_ = 0;
+    bool pendingRebuild_ = false;
+    bool loadAllRecords_ = false;
+    bool groupPanelVisible_ = false;
+};

@@ -1,0 +1,38 @@
+#include "foundation/ZylGridColumn.h"
+
+#include "foundation/ZylGrid.h"
+
+TZylGridColumn::TZylGridColumn(TZylGrid* grid, TZylGridColumnClass columnClass)
+    : grid_(grid), class_(columnClass) {}
+
+void TZylGridColumn::setCaption(const QString& caption) {
+    caption_ = caption;
+    changed();
+}
+
+void TZylGridColumn::setFieldName(const QString& fieldName) {
+    fieldName_ = fieldName;
+    changed();
+}
+
+void TZylGridColumn::setWidth(int width) {
+    width_ = width;
+    changed();
+}
+
+void TZylGridColumn::setVisible(bool visible) {
+    visible_ = visible;
+    changed();
+}
+
+void TZylGridColumn::setDrawsPicturesItself(bool on) {
+    drawsItself_ = on;
+    changed();
+}
+
+void TZylGridColumn::setOnGetGraphicClass(TZylGetGraphicClassEvent handler) {
+    onGetGraphicClass_ = std::move(handler);
+    changed();
+}
+
+void TZylGridColumn::changed() { grid_->columnsChanged(); }

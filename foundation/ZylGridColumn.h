@@ -1,0 +1,55 @@
+#pragma once
+// One column of a TZylGrid: how a cell is shown (its class), which dataset field it
+// shows (none for an unbound column), its caption, width and visibility. Owned by
+// its grid; every change is shown by the grid at once or at the end of its update.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class TZylGrid;
+
+enum class TZylGridColumnClass { Mask, Memo, Check, Date, Blob, Graphic, Button, Lookup };
+
+class TZylGridColumn;
+// Names the picture format (as QImage knows it) of a graphic cell's bytes.
+using TZylGetGraphicClassEvent = std::function<QByteArray(const TZylGridColumn& column, const QByteArray& picture)>;
+
+class TZylGridColumn {
+public:
+    TZylGridColumn(TZylGrid* grid, TZylGridColumnClass columnClass);
+    TZylGridColumn(const TZylGridColumn&) = delete;
+    TZylGridColumn& operator=(const TZylGridColumn&) = delete;
+
+    TZylGrid* grid() const { return grid_; }
+    TZylGridColumnClass columnClass() const { return class_; }
+
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    QString fieldName() const { return fieldName_; }   // empty: unbound
+    void setFieldName(const QString& fieldName);
+    int width() const { return width_; }                // 0: the view's default
+    void setWidth(int width);
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+
+    // Graphic columns: when the column draws its pictures itself, the handler (if any)
+    // names each cell's format; otherwise the grid's standard graphic reads them.
+    bool drawsPicturesItself() const { return drawsItself_; }
+    void setDrawsPicturesItself(bool on);
+    const TZylGetGraphicClassEvent& onGetGraphicClass() const { return onGetGraphicClass_; }
+    void setOnGetGraphicClass(TZylGetGraphicClassEvent handler);
+
+private:
+    void changed();
+
+    TZylGrid* grid_;
+    TZylGridColumnClass class_;
+    QString caption_;
+    QString fieldName_;
+    int width_ = 0;
+    bool visible_ = true;
+    bool drawsItself_ = false;
+    TZylGetGraphicClassEvent onGetGraphicClass_;
+};

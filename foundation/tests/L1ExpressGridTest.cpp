@@ -1,0 +1,210 @@
+// Grid utilities over real datasets: column classes, columns made from a dataset,
+// key values of selected rows, and group mode.
+
+#include "foundation/L1ExpressGrid.h"
+#include "foundation/L1StringList.h"
+#include "foundation/ZYL_Errors.h"
+#include "foundation/ZylDataSource.h"
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+#include "platform/Query.h"
+#include "platform/Session.h"
+#include "tests/support/TestSession.h"
+
+#include <QItemSelectionModel>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::DataSet;
+using platform::Field;
+using platform::FieldDefinition;
+
+namespace {
+
+class GridFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session = testsupport::connectedSession();
+        platform::Query q;
+        q.setSession(session.get());
+        q.setSql(QStringLiteral(
+            "create temp table grid_rows (rowid bigint generated always as identity unique, id int, grp text, "
+            "sub int, ok boolean, born date, pic bytea)"));
+        q.execute();
+        q.setSql(QStringLiteral(
+            "insert into grid_rows (id, grp, sub, ok, born, pic) values "
+            "(10, 'b', 2, true, date '2001-01-01', null), (20, 'a', 1, false, null, '\\x01'), "
+            "(30, 'b', 1, null, null, null), (40, 'a', 2, true, null, null), (50, null, 1, false, null, null)"));
+        q.execute();
+        dataSet = std::make_unique<DataSet>();
+        dataSet->setSession(session.get());
+        dataSet->setSql(QStringLiteral("select rowid, id, grp, sub, ok, born, pic from grid_rows order by id"));
+        dataSet->open();
+        grid.setObjectName(QStringLiteral("gridResults"));
+        grid.setDataSource(&source);
+    }
+
+    QStringList shownIds() const {
+        QStringList ids;
+        int id = 0;
+        while (grid.column(id)->fieldName() != "ID")
+            ++id;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            ids << grid.cellValue(r, id).toString();
+        return ids;
+    }
+
+    std::unique_ptr<platform::Session> session;
+    std::unique_ptr<DataSet> dataSet;
+    TZylDataSource source;
+    TZylGrid grid;
+};
+
+QStringList linesOf(const TStringList& list) {
+    QStringList lines;
+    for (int i = 0; i < list.count(); ++i)
+        lines << list[i];
+    return lines;
+}
+
+} // namespace
+
+TEST(L1ExpressGridColumnClass, FollowsTheFieldTypeAndLookupKind) {
+    using C = TZylGridColumnClass;
+    const struct {
+        platform::TFieldType type;
+        platform::FieldKind kind;
+        C expected;
+    } cases[] = {
+        {platform::ftString, platform::fkLookup, C::Lookup}, {platform::ftBoolean, platform::fkLookup, C::Lookup},
+        {platform::ftBoolean, platform::fkData, C::Check},   {platform::ftDate, platform::fkData, C::Date},
+        {platform::ftDateTime, platform::fkData, C::Date},   {platform::ftTime, platform::fkData, C::Mask},
+        {platform::ftBytes, platform::fkData, C::Blob},      {platform::ftVarBytes, platform::fkData, C::Blob},
+        {platform::ftBlob, platform::fkData, C::Blob},       {platform::ftMemo, platform::fkData, C::Blob},
+        {platform::ftFmtMemo, platform::fkData, C::Blob},    {platform::ftParadoxOle, platform::fkData, C::Blob},
+        {platform::ftDBaseOle, platform::fkData, C::Blob},   {platform::ftGraphic, platform::fkData, C::Graphic},
+        {platform::ftTypedBinary, platform::fkData, C::Button}, {platform::ftInteger, platform::fkData, C::Mask},
+        {platform::ftOraClob, platform::fkCalculated, C::Mask},
+    };
+    for (const auto& c : cases) {
+        FieldDefinition definition;
+        definition.name = QStringLiteral("F");
+        definition.type = c.type;
+        definition.kind = c.kind;
+        const Field field(nullptr, 0, definition);
+        EXPECT_EQ(L1ExpressGrid_ColumnClassForField(&field), c.expected) << "type " << c.type << " kind " << c.kind;
+    }
+}
+
+TEST_F(GridFixture, ColumnsFromDatasetBindEveryFieldInOrderAndHideTheRowid) {
+    using C = TZylGridColumnClass;
+    const QStringList names{"ID", "GRP", "SUB", "OK", "BORN", "PIC"};
+    const QList<C> classes{C::Mask, C::Mask, C::Mask, C::Check, C::Date, C::Blob};
+    for (const bool allFields : {false, true}) {
+        L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), allFields);
+        EXPECT_EQ(source.dataSet(), dataSet.get());
+        const int first = allFields ? 1 : 0;
+        ASSERT_EQ(grid.columnCount(), names.size() + first) << allFields;
+        if (allFields) {
+            EXPECT_EQ(grid.column(0)->fieldName(), "ROWID");
+            EXPECT_FALSE(grid.column(0)->visible());
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            const TZylGridColumn* column = grid.column(first + i);
+            EXPECT_EQ(column->fieldName(), names[i]);
+            EXPECT_EQ(column->columnClass(), classes[i]) << names[i].toStdString();
+            EXPECT_TRUE(column->visible());
+        }
+        EXPECT_EQ(grid.rowCount(), 5);
+    }
+    // The values shown are the dataset's, and reading them left the dataset where it was.
+    dataSet->first();
+    dataSet->next();
+    grid.refresh();
+    EXPECT_EQ(dataSet->fieldByName("ID")->asInteger(), 20);
+    EXPECT_EQ(grid.cellValue(0, 1).toInt(), 10);
+    EXPECT_EQ(grid.focusedRow(), 1);
+    EXPECT_FALSE(source.controlsDisabled());
+}
+
+TEST_F(GridFixture, SelectedRowsGiveTheirKeysInSelectionOrder) {
+    const struct {
+        const char* name;
+        bool multiSelect;
+        QList<int> selectRows;   // in the order the user picks them
+        int focusedRow;          // -1: none
+        int expectedResult;
+        QStringList expectedIds;
+        int expectedPosition;    // id the dataset stands on afterwards
+    } cases[] = {
+        {"two rows picked backwards", true, {2, 0}, 2, 2, {"30", "10"}, 10},
+        {"single select, nothing picked, focused row", false, {}, 1, 0, {"20"}, 20},
+        {"multi select, nothing picked", true, {}, 1, 0, {}, 20},
+        {"single select, no focus: the dataset stays", false, {}, -1, 0, {}, 20},
+        {"single select, one picked", false, {3}, 3, 1, {"40"}, 40},
+    };
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), false);
+    for (const auto& c : cases) {
+        grid.setMultiSelect(c.multiSelect);
+        grid.refresh();
+        grid.clearSelection();
+        for (int row : c.selectRows)
+            grid.selectionModel()->select(grid.model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        grid.setFocusedRow(c.focusedRow);
+        TStringList list;
+        list.add(QStringLiteral("kept"));
+        EXPECT_EQ(L1ExpressGrid_AddIDsOfSelectedRecords(&grid, QStringLiteral("ID"), list), c.expectedResult) << c.name;
+        EXPECT_EQ(linesOf(list), QStringList{"kept"} + c.expectedIds) << c.name;
+        EXPECT_EQ(dataSet->fieldByName("ID")->asInteger(), c.expectedPosition) << c.name;
+        EXPECT_FALSE(source.controlsDisabled()) << c.name;
+    }
+}
+
+TEST_F(GridFixture, SelectedKeysWithoutDatasourceOrDatasetAreInternalErrors) {
+    TZylDataSource empty;
+    TZylGrid loose;
+    loose.setObjectName(QStringLiteral("gridLoose"));
+    const struct {
+        TZylDataSource* source;
+        const char* expected;
+    } cases[] = {
+        {nullptr, "Grid 'gridLoose' must have Datasource<>nil before calling the L1ExpressGrid_AddIDsOfSelectedRecords routine."},
+        {&empty, "Grid 'gridLoose' must have Datasource.Dataset<>nil before calling the L1ExpressGrid_AddIDsOfSelectedRecords routine."},
+    };
+    for (const auto& c : cases) {
+        loose.setDataSource(c.source);
+        TStringList list;
+        try {
+            L1ExpressGrid_AddIDsOfSelectedRecords(&loose, QStringLiteral("ID"), list);
+            ADD_FAILURE() << "no error for " << c.expected;
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected))) << e.message().toStdString();
+        }
+        EXPECT_EQ(list.count(), 0);
+    }
+}
+
+TEST_F(GridFixture, GroupModeOrdersByGroupsAndOffRemovesEveryGrouping) {
+    dataSet->close();
+    dataSet->setReadBuffer(2);
+    dataSet->open();
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), false);
+    EXPECT_EQ(shownIds(), (QStringList{"10", "20"})) << "only the rows read so far";
+
+    L1ExpressGrid_SetGroupMode(&grid, true);
+    EXPECT_TRUE(grid.loadAllRecords());
+    EXPECT_TRUE(grid.groupPanelVisible());
+    grid.groupBy(grid.columnByFieldName("GRP"));
+    grid.groupBy(grid.columnByFieldName("SUB"));
+    EXPECT_EQ(shownIds(), (QStringList{"50", "20", "40", "30", "10"})) << "empty group first, then a/1, a/2, b/1, b/2";
+
+    L1ExpressGrid_SetGroupMode(&grid, false);
+    EXPECT_EQ(grid.groupColumnCount(), 0);
+    EXPECT_FALSE(grid.groupPanelVisible());
+    EXPECT_FALSE(grid.loadAllRecords());
+    EXPECT_EQ(shownIds(), (QStringList{"10", "20", "30", "40", "50"})) << "dataset order; all rows are read by now";
+}
