@@ -64,8 +64,7 @@ int L1ExpressGrid_AddIDsOfSelectedRecords(TZylGrid* grid, const QString& fieldNa
     if (!dataSet)
         L1InternalError(missingLinkText(grid, QStringLiteral("Datasource.Dataset")));
     Field* field = dataSet->fieldByName(fieldName);
-    const int selected = grid->selectedRowCount();
-    if (selected == 0) {
+    if (grid->selectedRowCount() == 0) {
         if (!grid->multiSelect() && grid->focusedRow() >= 0) {
             ControlsDisabled hold(source);
             dataSet->gotoBookmark(grid->rowBookmark(grid->focusedRow()));
@@ -73,12 +72,20 @@ int L1ExpressGrid_AddIDsOfSelectedRecords(TZylGrid* grid, const QString& fieldNa
         }
         return 0;
     }
-    ControlsDisabled hold(source);
-    for (int i = 0; i < selected; ++i) {
+    return L1ExpressGrid_ForEachSelectedRecord(grid, [&] { list.add(field->asString()); });
+}
+
+int L1ExpressGrid_ForEachSelectedRecord(TZylGrid* grid, const std::function<void()>& visit) {
+    ZYL_ASSERT(grid);
+    ZYL_ASSERT(grid->dataSource());
+    DataSet* dataSet = grid->dataSource()->dataSet();
+    ZYL_ASSERT(dataSet);
+    ControlsDisabled hold(grid->dataSource());
+    for (int i = 0; i < grid->selectedRowCount(); ++i) {
         dataSet->gotoBookmark(grid->rowBookmark(grid->selectedRow(i)));
-        list.add(field->asString());
+        visit();
     }
-    return selected;
+    return grid->selectedRowCount();
 }
 
 TZylGridColumnClass L1ExpressGrid_ColumnClassForField(const Field* field) {

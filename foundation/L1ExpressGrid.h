@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TStringList;
 class TZylGrid;
 enum class TZylGridColumnClass;
@@ -18,6 +20,10 @@ void L1ExpressGrid_ApplyBestFitAll(TZylGrid* grid);
 // Appends the named field's text of every selected row, in selection order; with no
 // selection on a single-select grid, the focused row's value. Returns how many
 // selected rows were visited (0 when only the focused row was taken).
+// Puts the dataset on every selected row in selection order, with its controls
+// disabled, and calls visit there; the dataset stays on the last one. Returns the
+// number of rows visited.
+int L1ExpressGrid_ForEachSelectedRecord(TZylGrid* grid, const std::function<void()>& visit);
 int L1ExpressGrid_AddIDsOfSelectedRecords(TZylGrid* grid, const QString& fieldName, TStringList& list);
 TZylGridColumnClass L1ExpressGrid_ColumnClassForField(const platform::Field* field);
 void L1ExpressGrid_CreateColumnsFromDataset(TZylGrid* grid, platform::DataSet* dataSet, bool allFields);
