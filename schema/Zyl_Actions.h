@@ -1,0 +1,136 @@
+#pragma once
+// The shared edit commands of the main window (copy, cut, paste, select all, undo,
+// redo, clear, delete, print). The focused widget is offered as the target; a target
+// that answers IZylActionHandler, or has a TZylActionHandler registered for it,
+// decides for itself; otherwise the command falls back to its inner edit actions.
+
+#include "foundation/ZylInterface.h"
+#include "platform/TargetAction.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QWidget;
+
+class IZylActionHandler : public virtual zyl::IUnknown {
+public:
+    ZYL_INTERFACE_ID("{ADF44212-24D9-11D5-9174-005004558D68}")
+    virtual bool HandlesAction(QAction* action, QObject* target) = 0;
+    virtual void UpdateAction(QAction* action, QObject* target) = 0;
+    virtual void ExecuteAction(QAction* action, QObject* target) = 0;
+};
+
+using TZylActionHandlerHandlesEvent = std::function<void(QAction* action, QObject* sender, bool& handles)>;
+using TZylActionHandlerEvent = std::function<void(QAction* action, QObject* sender)>;
+
+// Serves the commands for one widget (or form) through its events, so a form can take
+// them over for a control without deriving from it. A handler without OnExecute serves
+// nothing and disables every action it is asked to update.
+class TZylActionHandler final : public QObject, public zyl::OwnedInterfacedObject, public IZylActionHandler {
+    Q_OBJECT
+public:
+    explicit TZylActionHandler(QObject* owner = nullptr);
+    ~TZylActionHandler() override;
+
+    // Held weakly: a destroyed component is no longer served, and a new object at its
+    // address is never mistaken for it.
+    QObject* Component() const { return component_; }
+    void SetComponent(QObject* component) { component_ = component; }
+
+    TZylActionHandlerHandlesEvent OnHandlesAction;
+    TZylActionHandlerEvent OnUpdate;
+    TZylActionHandlerEvent OnExecute;
+
+    bool HandlesAction(QAction* action, QObject* target) override;
+    void UpdateAction(QAction* action, QObject* target) override;
+    void ExecuteAction(QAction* action, QObject* target) override;
+    bool queryInterface(const zyl::Guid& iid, void** out) override;
+
+private:
+    QPointer<QObject> component_;
+};
+
+// The first living handler whose Component is the object; nullptr when none.
+TZylActionHandler* FindActionHandler(const QObject* component);
+
+class TZylAction : public platform::TargetAction {
+    Q_OBJECT
+public:
+    bool HandlesTarget(QObject* target) override;
+    void UpdateTarget(QObject* target) override;
+    void ExecuteTarget(QObject* target) override;
+
+    // The target as a widget; an assertion when it is something else.
+    virtual QWidget* TargetControl(QObject* target);
+
+protected:
+    // The inner actions become children of the action; either may be absent.
+    TZylAction(QObject* parent, platform::TargetAction* primary, platform::TargetAction* secondary);
+
+    bool InnerHandlesTarget(QObject* target);
+    bool InnerUpdate(QObject* target);
+    void InnerExecute(QObject* target);
+
+private:
+    platform::TargetAction* primary_;
+    platform::TargetAction* secondary_;
+};
+
+class TZylActionCopy final : public TZylAction {
+    Q_OBJECT
+public:
+    explicit TZylActionCopy(QObject* parent);
+};
+
+class TZylActionCut final : public TZylAction {
+    Q_OBJECT
+public:
+    explicit TZylActionCut(QObject* parent);
+};
+
+class TZylActionPaste final : public TZylAction {
+    Q_OBJECT
+public:
+    explicit TZylActionPaste(QObject* parent);
+};
+
+class TZylActionSelectAll final : public TZylAction {
+    Q_OBJECT
+public:
+    explicit TZylActionSelectAll(QObject* parent);
+};
+
+class TZylActionUndo final : public TZylAction {
+    Q_OBJECT
+public:
+    explicit TZylActionUndo(QObject* parent);
+};
+
+class TZylActionRedo final : public TZylAction {
+    Q_OBJECT
+public:
+    explicit TZylActionRedo(QObject* parent);
+};
+
+class TZylActionClear final : public TZylAction {
+    Q_OBJECT
+public:
+    explicit TZylActionClear(QObject* parent);
+};
+
+// Works only through action handlers until data-aware controls offer a delete of
+// their own.
+class TZylActionDelete final : public TZylAction {
+    Q_OBJECT
+public:
+    explicit TZylActionDelete(QObject* parent);
+};
+
+// Works only through action handlers.
+class TZylActionPrint final : public TZylAction {
+    Q_OBJECT
+public:
+    explicit TZylActionPrint(QObject* parent);
+};
