@@ -1,0 +1,45 @@
+#pragma once
+// The field-layout editor over a tree list: a row per child table and per field of
+// the searched table's node tree; the include column ("1", "0", or empty for a
+// table whose fields differ) and the display-order column say what a layout holds.
+
+#include "schema/ZYL_FieldLayoutEditorInterfaces.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTreeWidget>
+
+class IZylMetaData_FieldsInLayout;
+class TTreeNodeToNodeFieldMapping;
+
+class TZylFieldLayoutEditor_DxTreeList : public zyl::InterfacedObject, public IZylFieldLayoutEditor {
+public:
+    // The three columns are column indexes of the tree list.
+    TZylFieldLayoutEditor_DxTreeList(QTreeWidget* treeList, int displayOrderColumn, int includeColumn,
+                                     int columnNameColumn);
+    ~TZylFieldLayoutEditor_DxTreeList() override;
+
+    bool queryInterface(const zyl::Guid& iid, void** out) override;
+
+    QTreeWidget* GetTreeList() override { return treeList_.data(); }
+    void SetTreeList(QWidget* control) override;
+    void BuildTree(const zyl::Ref<IZylTableNode>& rootNode) override;
+    void LoadFromLayout(IZylMetaData_FieldLayout* layout) override;
+    void SaveToLayout(IZylMetaData_FieldLayout* layout) override;
+
+    ITreeNodeToNodeFieldMapping* Mapping() const;
+
+private:
+    void AddTableNodeRows(IZylTableNode* node, QTreeWidgetItem* parentRow, bool asChild);
+    QTreeWidgetItem* NewRow(QTreeWidgetItem* parentRow, const QString& name);
+    void LoadNode(QTreeWidgetItem* row, IZylMetaData_FieldsInLayout* fields);
+    void SaveRow(QTreeWidgetItem* row, IZylMetaData_FieldsInLayout* fields);
+    bool GetIncludeInResult(QTreeWidgetItem* row) const;
+    int DisplayOrderOf(QTreeWidgetItem* row) const;
+
+    QPointer<QTreeWidget> treeList_;
+    int displayOrderColumn_;
+    int includeColumn_;
+    int columnNameColumn_;
+    zyl::Ref<TTreeNodeToNodeFieldMapping> mapping_;
+};
