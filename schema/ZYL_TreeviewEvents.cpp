@@ -21,7 +21,34 @@ private:
     zyl::Ref<IZylTreeNode> node_;
 };
 
+class TZylTreeview_ChangeNodeEventArgs : public zyl::InterfacedObject, public IZylTreeview_ChangeNodeEventArgs {
+public:
+    TZylTreeview_ChangeNodeEventArgs(zyl::Ref<IZylTreeNode> oldNode, zyl::Ref<IZylTreeNode> newNode)
+        : oldNode_(std::move(oldNode)), newNode_(std::move(newNode))
+    {
+    }
+
+    bool queryInterface(const zyl::Guid& iid, void** out) override
+    {
+        return zyl::answerInterfaces<IZylTreeview_ChangeNodeEventArgs>(this, iid, out)
+            || InterfacedObject::queryInterface(iid, out);
+    }
+
+    zyl::Ref<IZylTreeNode> GetOldNode() override { return oldNode_; }
+    zyl::Ref<IZylTreeNode> GetNewNode() override { return newNode_; }
+
+private:
+    zyl::Ref<IZylTreeNode> oldNode_;
+    zyl::Ref<IZylTreeNode> newNode_;
+};
+
 } // namespace
+
+zyl::Ref<IZylTreeview_ChangeNodeEventArgs> CreateChangeNodeEventArgs(const zyl::Ref<IZylTreeNode>& oldNode,
+                                                                     const zyl::Ref<IZylTreeNode>& newNode)
+{
+    return zyl::Ref<IZylTreeview_ChangeNodeEventArgs>(new TZylTreeview_ChangeNodeEventArgs(oldNode, newNode));
+}
 
 zyl::Ref<IZylTreeview_NodeAddedEventArgs> CreateNodeAddedEventArgs(const zyl::Ref<IZylTreeNode>& node)
 {

@@ -3,6 +3,7 @@
 // what the node types ask of them.
 
 #include "MetaDataTestSupport.h"
+#include "TreeTestDoubles.h"
 
 #include "foundation/ZYL_Basis.h"
 #include "platform/DataSet.h"
@@ -21,7 +22,7 @@ using metatest::messageOf;
 
 // The tree stand-in: nodes log their children and every query they are asked to run;
 // the has-children test runs on the real database.
-struct TreeLog : zyl::InterfacedObject, IZylTreeview, IZylTreeviewEventSystem {
+struct TreeLog : treetest::TreeviewStub, IZylTreeviewEventSystem {
     bool queryInterface(const zyl::Guid& iid, void** out) override
     {
         return zyl::answerInterfaces<IZylTreeview, IZylTreeviewEventSystem, IZylTreeviewEventTrigger>(this, iid, out)
@@ -35,19 +36,19 @@ struct TreeLog : zyl::InterfacedObject, IZylTreeview, IZylTreeviewEventSystem {
         EXPECT_EQ(sender, nullptr);
         entries << QStringLiteral("added ") + args->GetNode()->GetNodeType()->GetName();
     }
+    void ChangeNode(const zyl::Ref<IZylTreeview>&, QObject*, const zyl::Ref<IZylTreeview_ChangeNodeEventArgs>&, bool) override
+    {
+        ADD_FAILURE() << "no focus change expected";
+    }
 
     QStringList entries;
     zyl::Ref<IZylDBServices> dbServices;
 };
 
-struct LoggingNode : zyl::InterfacedObject, IZylTreeNode {
+struct LoggingNode : treetest::TreeNodeStub {
     LoggingNode(TreeLog* tree, zyl::Ref<IZylTreeNodeType> type, QString id)
         : tree(tree), type(std::move(type)), id(std::move(id))
     {
-    }
-    bool queryInterface(const zyl::Guid& iid, void** out) override
-    {
-        return zyl::answerInterfaces<IZylTreeNode>(this, iid, out) || InterfacedObject::queryInterface(iid, out);
     }
     zyl::Ref<IZylTreeNodeType> GetNodeType() override { return type; }
     QString GetID() override { return id; }

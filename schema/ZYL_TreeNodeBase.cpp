@@ -1,0 +1,295 @@
+#include "schema/ZYL_TreeNodeBase.h"
+
+#include "foundation/L1DebugWindow.h"
+#include "foundation/L1TraceBlock.h"
+#include "foundation/ZYL_Basis.h"
+#include "foundation/ZYL_Errors.h"
+#include "foundation/ZylProperties.h"
+#include "foundation/ZylWait.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+#include "schema/ZYL_GraphicSymbols.h"
+#include "schema/ZYL_TreeQueryTemplates.h"
+#include "schema/ZYL_TreeViewSystem.h"
+#include "schema/ZYL_TreeviewEvents.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Runs work inside an update bracket of the view that is closed whatever happens.
+template <typename Work>
+auto withinUpdate(const zyl::Ref<IZylTreeview>& treeview, Work work)
+{
+    ZYL_ASSERT(treeview);
+    treeview->BeginUpdate();
+    try {
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            treeview->EndUpdate();
+        } else {
+            auto result = work();
+            treeview->EndUpdate();
+            return result;
+        }
+    } catch (...) {
+        treeview->EndUpdate();
+        throw;
+    }
+}
+
+// The column the node takes a value from: the preferred name, else the older one with a
+// warning in the trace, else an internal error naming the query and the node type.
+platform::Field* findNodeField(const platform::DataSet& dataSet, const QString& preferred, const QString& fallback,
+                               const QString& queryText, const zyl::Ref<IZylTreeNodeType>& nodeType)
+{
+    if (platform::Field* field = dataSet.findField(preferred))
+        return field;
+    if (platform::Field* field = dataSet.findField(fallback)) {
+        L1DebugWindow().Warning(QStringLiteral("Trenode henter barn via \"%1\", og ikke \"%2\". Query:").arg(fallback, preferred)
+                                + kCrLf + queryText);
+        return field;
+    }
+    ZylInternalError(QStringLiteral("Klarte ikke finne felt %1 eller %2 i trenode-query: ").arg(preferred, fallback) + kCrLf
+                     + kCrLf + queryText + kCrLf + kCrLf + QStringLiteral("Nodetype: ") + nodeType->GetName());
+}
+
+platform::Field* findNodeIdField(const platform::DataSet& dataSet, const QString& queryText,
+                                 const zyl::Ref<IZylTreeNodeType>& nodeType)
+{
+    return findNodeField(dataSet, QStringLiteral("NODE_ID"), QStringLiteral("ID"), queryText, nodeType);
+}
+
+platform::Field* findNodeCaptionField(const platform::DataSet& dataSet, const QString& queryText,
+                                      const zyl::Ref<IZylTreeNodeType>& nodeType)
+{
+    return findNodeField(dataSet, QStringLiteral("NODE_CAPTION"), QStringLiteral("CAPTION"), queryText, nodeType);
+}
+
+void initNodeFromRow(const zyl::Ref<IZylTreeNode>& node, const platform::DataSet& dataSet, platform::Field* idField,
+                     platform::Field* captionField)
+{
+    node->SetCaption(captionField->asString());
+    node->SetID(idField->asString());
+    const zyl::Ref<IZylProperties> properties = node->GetProperties();
+    for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        platform::Field* field = dataSet.field(i);
+        if (field != idField && field != captionField)
+            properties->SetValue(field->fieldName(), field->value());
+    }
+}
+
+QString refreshError(const QString& text) { return QStringLiteral("Problem under treenode.RefreshNode: ") + text; }
+
+} // namespace
+
+TZylTreeNodeBase::TZylTreeNodeBase(zyl::Ref<IZylTreeNodeType> nodeType)
+    : nodeType_(std::move(nodeType)), properties_(TZylProperties::Create())
+{
+    ZYL_ASSERT(nodeType_);
+}
+
+bool TZylTreeNodeBase::queryInterface(const zyl::Guid& iid, void** out)
+{
+    return zyl::answerInterfaces<IZylTreeNode, IZylTreeNode_Internal>(this, iid, out)
+        || InterfacedObject::queryInterface(iid, out);
+}
+
+zyl::Ref<IZylTreeNode> TZylTreeNodeBase::self() { return zyl::Ref<IZylTreeNode>(this); }
+
+QString TZylTreeNodeBase::ClassName() const { return QStringLiteral("TZylTreeNodeBase"); }
+
+void TZylTreeNodeBase::Changed() {}
+
+int TZylTreeNodeBase::GetImageIndex()
+{
+    const zyl::Ref<IZYLGraphicSymbol> symbol = graphicSymbol_ ? graphicSymbol_ : nodeType_->GetGraphicSymbol();
+    if (!symbol)
+        return -1;
+    const zyl::Ref<IZylTreeview> treeview = GetTreeview();
+    ZYL_ASSERT(treeview);
+    const zyl::Ref<IZylImageList> imageList = treeview->GetImageList();
+    ZYL_ASSERT(imageList);
+    return imageList->FindImageIndex(symbol.get(), false);
+}
+
+zyl::Ref<IZYLGraphicSymbol> TZylTreeNodeBase::GetGraphicSymbol() { return graphicSymbol_; }
+
+void TZylTreeNodeBase::SetGraphicSymbol(const zyl::Ref<IZYLGraphicSymbol>& symbol)
+{
+    graphicSymbol_ = symbol;
+    Changed();
+}
+
+QString TZylTreeNodeBase::GetImageName() { return graphicSymbol_ ? graphicSymbol_->GetName() : QString(); }
+
+void TZylTreeNodeBase::SetImageName(const QString& name)
+{
+    if (name.compare(GetImageName(), Qt::CaseInsensitive) == 0)
+        return;
+    if (name.isEmpty()) {
+        SetGraphicSymbol({});
+        return;
+    }
+    const zyl::Ref<IZylGraphicSymbolProvider> provider = ZylGraphicSymbolProvider();
+    ZYL_ASSERT(provider);
+    SetGraphicSymbol(provider->FindSymbol(name, true));
+}
+
+zyl::Ref<IZylTreeNodeType> TZylTreeNodeBase::GetNodeType() { return nodeType_; }
+QString TZylTreeNodeBase::GetID() { return id_; }
+void TZylTreeNodeBase::SetID(const QString& id) { id_ = id; }
+zyl::Ref<IZylDBServices> TZylTreeNodeBase::GetOwnDBServices() { return ownDBServices_; }
+void TZylTreeNodeBase::SetDBServices(const zyl::Ref<IZylDBServices>& dbServices) { ownDBServices_ = dbServices; }
+QString TZylTreeNodeBase::GetOwnSchemaName() { return ownSchemaName_; }
+void TZylTreeNodeBase::SetSchemaName(const QString& name) { ownSchemaName_ = name; }
+zyl::Ref<zyl::IUnknown> TZylTreeNodeBase::GetCustomData() { return customData_; }
+void TZylTreeNodeBase::SetCustomData(const zyl::Ref<zyl::IUnknown>& data) { customData_ = data; }
+zyl::Ref<IZylProperties> TZylTreeNodeBase::GetProperties() { return properties_; }
+int TZylTreeNodeBase::GetTableID() { return nodeType_->GetTableID(); }
+TZylMetaData_Table* TZylTreeNodeBase::GetTable() { return nodeType_->GetTable(); }
+
+int TZylTreeNodeBase::LoadChildren()
+{
+    const int firstNew = GetChildCount();
+    const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
+    return withinUpdate(GetTreeview(), [&] {
+        const zyl::Ref<IZylTreeNodeTypeList> childTypes = nodeType_->GetChildTypes();
+        int created = 0;
+        for (int i = 0; i < childTypes->GetCount(); ++i)
+            created += childTypes->GetItem(i)->CreateChildren(self());
+        for (int i = firstNew; i < GetChildCount(); ++i) {
+            const zyl::Ref<IZylTreeNode> child = GetChild(i);
+            child->SetHasChildren(child->HasChildren());
+        }
+        return created;
+    });
+}
+
+int TZylTreeNodeBase::LoadChildrenByQuery(const QString& queryTemplate, const zyl::Ref<IZylTreeNodeType>& childType)
+{
+    ZYL_ASSERT(childType);
+    const QString query = SubstituteNodePlaceholders(self(), {}, queryTemplate);
+    const zyl::Ref<IZylDBServices> dbServices = GetDBServices();
+    ZYL_ASSERT(dbServices);
+    const std::unique_ptr<platform::DataSet> dataSet = dbServices->OpenDataSet(query);
+    platform::Field* idField = findNodeIdField(*dataSet, queryTemplate, childType);
+    platform::Field* captionField = findNodeCaptionField(*dataSet, queryTemplate, childType);
+    int created = 0;
+    for (; !dataSet->eof(); dataSet->next()) {
+        const zyl::Ref<IZylTreeNode> child = AddChild(childType);
+        initNodeFromRow(child, *dataSet, idField, captionField);
+        FireNodeAdded(child);
+        ++created;
+    }
+    return created;
+}
+
+bool TZylTreeNodeBase::ExecQueryRowCount(const QString& queryTemplate)
+{
+    const QString query = SubstituteNodePlaceholders(self(), {}, queryTemplate);
+    const zyl::Ref<IZylDBServices> dbServices = GetDBServices();
+    ZYL_ASSERT(dbServices);
+    return dbServices->ExecSQLRowsProcessed(query) > 0;
+}
+
+bool TZylTreeNodeBase::HasChildren()
+{
+    if (GetChildCount() > 0)
+        return true;
+    const zyl::Ref<IZylTreeNodeTypeList> childTypes = nodeType_->GetChildTypes();
+    for (int i = 0; i < childTypes->GetCount(); ++i) {
+        const zyl::Ref<IZylTreeNodeType> childType = childTypes->GetItem(i);
+        const zyl::Ref<IZylTreeNodeChildFactory> factory = childType->GetChildFactory(self());
+        if (!factory || factory->HasChildren(self(), childType))
+            return true;
+    }
+    return false;
+}
+
+void TZylTreeNodeBase::RefreshNode()
+{
+    const zyl::Ref<IZylTreeNode> parent = GetParent();
+    ZYL_ASSERT(parent);
+    const zyl::Ref<IZylTreeNodeType> parentType = parent->GetNodeType();
+    const QString typeNames = parentType->GetName() + QStringLiteral(" og ") + nodeType_->GetName();
+    const zyl::Ref<IZylTreeNodeTypeRelation> relation = parentType->FindParentChildInfo(nodeType_);
+    if (!relation)
+        ZylInternalError(refreshError(QStringLiteral("Klarte ikke finne relasjon mellom nodetypene: ") + typeNames));
+    if (relation->GetRefreshQuery().isEmpty())
+        ZylInternalError(refreshError(QStringLiteral("Ingen refresh-query på relasjon mellom nodetypene: ") + typeNames));
+    const QString query = SubstituteNodePlaceholders(parent, self(), relation->GetRefreshQuery());
+    const zyl::Ref<IZylDBServices> dbServices = GetDBServices();
+    ZYL_ASSERT(dbServices);
+    const std::unique_ptr<platform::DataSet> dataSet = dbServices->OpenDataSet(query);
+    if (dataSet->eof())
+        ZylInternalError(refreshError(QStringLiteral("Refresh-query ga ingen rader, skulle ha gitt én rad: ") + kCrLf + kCrLf
+                                      + query));
+    initNodeFromRow(self(), *dataSet, findNodeIdField(*dataSet, query, nodeType_),
+                    findNodeCaptionField(*dataSet, query, nodeType_));
+    dataSet->next();
+    if (!dataSet->eof())
+        ZylInternalError(refreshError(QStringLiteral("Refresh-query ga multiple rader: ") + kCrLf + kCrLf + query));
+}
+
+void TZylTreeNodeBase::Reload()
+{
+    withinUpdate(GetTreeview(), [&] {
+        DeleteChildren();
+        LoadChildren();
+    });
+}
+
+void TZylTreeNodeBase::FocusSilently()
+{
+    const zyl::Ref<IZylTreeview_Internal> treeview = zyl::queryInterface<IZylTreeview_Internal>(GetTreeview());
+    ZYL_ASSERT(treeview);
+    treeview->FocusNodeSilently(self());
+}
+
+void TZylTreeNodeBase::Delete()
+{
+    const zyl::Ref<IZylTreeNode_Internal> parent = zyl::queryInterface<IZylTreeNode_Internal>(GetParent());
+    if (parent)
+        parent->RemoveChild(self(), true);
+    else
+        DeleteChildren();
+}
+
+void TZylTreeNodeBase::DeleteChildren() { Internal_DeleteChildren(true); }
+
+void TZylTreeNodeBase::MarkDeleted()
+{
+    if (deleted_)
+        return;
+    deleted_ = true;
+    MarkChildrenDeleted();
+}
+
+void TZylTreeNodeBase::MarkChildrenDeleted()
+{
+    for (int i = 0; i < GetChildCount(); ++i) {
+        const zyl::Ref<IZylTreeNode_Internal> child = zyl::queryInterface<IZylTreeNode_Internal>(GetChild(i));
+        ZYL_ASSERT(child);
+        child->MarkDeleted();
+    }
+}
+
+void TZylTreeNodeBase::VerifyNotDeleted()
+{
+    if (deleted_)
+        ZylInternalError(QStringLiteral("Trenode brukes, men som er slettet"), ClassName() + QStringLiteral(".VerifyNotDeleted"));
+}
+
+void TZylTreeNodeBase::MaybeFireChangeNodeEvent(const zyl::Ref<IZylTreeNode>& oldFocused,
+                                                const zyl::Ref<IZylTreeNode>& newFocused)
+{
+    if (oldFocused == newFocused)
+        return;
+    const TL1TraceBlock trace(QStringLiteral("TZylTreeNodeBase.MaybeFireChangeNodeEvent"));
+    const zyl::Ref<IZylTreeview> treeview = GetTreeview();
+    ZYL_ASSERT(treeview);
+    const zyl::Ref<IZylTreeviewEventSystem> events = treeview->GetEventSystem();
+    ZYL_ASSERT(events);
+    events->ChangeNode(treeview, nullptr, CreateChangeNodeEventArgs(oldFocused, newFocused), false);
+}
