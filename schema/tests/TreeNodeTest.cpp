@@ -235,14 +235,21 @@ TEST_F(TreeNodeTest, ReloadReplacesTheChildrenAndFlagsTheRemovedSubtreeDeleted)
     }
     EXPECT_NO_THROW(memory(group->GetChild(0))->VerifyNotDeleted());
 
-    // Deleting a child removes it alone; deleting a root removes its children.
+    // Deleting a child removes it alone; deleting a root removes its children. A removal
+    // that takes the focus tells the listeners once; one that leaves it tells nobody.
+    group->SetID("g");
+    view->focused = group->GetChild(1);
+    events->entries.clear();
     const zyl::Ref<IZylTreeNode> first = group->GetChild(0);
     first->Delete();
     EXPECT_EQ(childIds(group), (QStringList{"2", "3"}));
     EXPECT_TRUE(memory(first)->IsDeleted());
+    EXPECT_TRUE(events->entries.isEmpty());
     group->Delete();
     EXPECT_EQ(group->GetChildCount(), 0);
     EXPECT_FALSE(group->IsDeleted());
+    EXPECT_EQ(events->entries, QStringList{"change 2>g"});
+    EXPECT_EQ(view->GetFocusedNode(), zyl::Ref<IZylTreeNode>(group));
 }
 
 TEST_F(TreeNodeTest, RefreshRereadsOneNodeThroughItsRelationOrNamesWhyItCannot)

@@ -186,12 +186,16 @@ struct MemoryTreeNode : TZylTreeNodeBase {
         const zyl::Ref<MemoryTreeNode> removed = *it;
         children.erase(it);
         removed->MarkDeleted();
+        moveFocusOffRemoved();
     }
     void Internal_DeleteChildren(bool) override
     {
         MarkChildrenDeleted();
         children.clear();
+        moveFocusOffRemoved();
     }
+    // A focus on a removed node moves to this node, as a tree control moves it.
+    void moveFocusOffRemoved();
     QString ClassName() const override { return QStringLiteral("MemoryTreeNode"); }
     void Changed() override { ++redraws; }
 
@@ -258,5 +262,15 @@ struct MemoryTreeview : TreeviewControlStub<TZylTreeview> {
 };
 
 inline zyl::Ref<IZylTreeview> MemoryTreeNode::GetTreeview() { return zyl::Ref<IZylTreeview>(view); }
+
+inline void MemoryTreeNode::moveFocusOffRemoved()
+{
+    auto* focused = dynamic_cast<MemoryTreeNode*>(view->focused.get());
+    if (!focused || !focused->IsDeleted())
+        return;
+    const zyl::Ref<IZylTreeNode> old = view->focused;
+    view->focused = this;
+    MaybeFireChangeNodeEvent(old, view->focused);
+}
 
 } // namespace treetest
