@@ -1,11 +1,13 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 
+#include "foundation/L1DebugWindow.h"
 #include "foundation/L1TraceBlock.h"
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylIntegerConversion.h"
 #include "foundation/ZylMessage.h"
+#include "foundation/ZylMessageDlg.h"
 #include "platform/Event.h"
 #include "platform/LogonDialog.h"
 #include "platform/Package.h"
@@ -18,6 +20,7 @@
 #include "schema/ZYL_OperationSystem.h"
 #include "schema/ZYL_QuerySystem_Imp.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
+#include "shell/Units/ZYL_DynamicModuleVersionControl.h"
 #include "shell/Units/ZylApplicationIdle.h"
 
 #include <QCoreApplication>
@@ -87,6 +90,10 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     OracleEvent->setKind(platform::Event::Alert);
     OracleEvent->setObjectNames(QStringLiteral("zyl_postoffice_alert"));
 
+    ModuleVersionControl = new TZylModuleVersionControl(this);
+    ModuleVersionControl->setObjectName(QStringLiteral("ModuleVersionControl"));
+    ModuleVersionControl->SetSession(mainSession);
+
     interfacedMetaController_ = TZYLInterfacedMetaController::Create();
     interfacedMetaController_->SetMetaController(TheMetaController);
     dbServices_ = zyl::Ref<IZylDBServices>(new TZYLDOADBServices(mainSession, false));
@@ -114,6 +121,8 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
         if (!mainLogon->execute() || !mainSession->isConnected())
             return TInitializeResult::Halt;
 
+        UpgradeModulesAtStartUp();
+
         dbServices_->ExecSQL(QStringLiteral("select zyl_role_admin.enable_roles_for_meta_appl()"), true);
 
         CloneOracleSession(mainSession, listSession);
@@ -133,6 +142,40 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
         ZylShowMessage(QString::fromUtf8(e.what()));
     }
     return TInitializeResult::Continue;
+}
+
+void TZYLFdmMain::UpgradeModulesAtStartUp() {
+    const QString hiddenMessages = QStringLiteral("\\Software\\ZYL\\HiddenMessages");
+    try {
+        if (!ModuleVersionControl->CheckForUpgrade()) {
+            ModuleVersionControl->SetChecked();
+            return;
+        }
+        const QString upgrade = QStringLiteral("&Oppgrader");
+        const int answer = ZylMessageDlgEx(
+            QStringLiteral("Oppgradering av programenheter"), ZylMessageType::Confirmation,
+            QStringLiteral("En eller flere programenheter må oppgraderes for at programmet skal fungere. "
+                           "Vil du oppgradere disse enhetene?"),
+            {}, {upgrade, QStringLiteral("&Avbryt")}, 0, 1, hiddenMessages);
+        if (answer != 0) {
+            ModuleVersionControl->SetChecked();
+            return;
+        }
+        ModuleVersionControl->UpgradeModules();
+        if (!ModuleVersionControl->NeedsRestart())
+            return;
+        ZylMessageDlgEx(QStringLiteral("Omstart"), ZylMessageType::Information,
+                        QStringLiteral("Applikasjonen startes automatisk på nytt for at oppgraderingen skal ta effekt."),
+                        {}, {QStringLiteral("&OK")}, 0, 0, hiddenMessages);
+        L1DebugWindow().Print(QStringLiteral("RestartApplication"));
+        ModuleVersionControl->Restart(true, QStringLiteral("-u ") + SessionConnectString(mainSession));
+    } catch (const EAbort&) {
+        // The program is not registered: nothing to compare with.
+    } catch (const Exception& e) {
+        ZylShowMessage(e.message());
+    } catch (const std::exception& e) {
+        ZylShowMessage(QString::fromUtf8(e.what()));
+    }
 }
 
 void TZYLFdmMain::ActivateMetaController(int applicationId) {

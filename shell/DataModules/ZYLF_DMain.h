@@ -23,6 +23,7 @@ class Session;
 }
 
 class TZYLStandardGUIController;
+class TZylModuleVersionControl;
 class TZYL_DOAMetaController;
 
 // A component: references to its interfaces never free it.
@@ -41,7 +42,7 @@ public:
         Continue,   // run the program, also when a later start-up step failed
         Halt,       // the logon was cancelled or failed: end the program with exit code 0
     };
-    // Logs on, enables the roles, connects the list session, chooses the application
+    // Logs on, offers the upgrade of outdated modules, enables the roles, connects the list session, chooses the application
     // id and loads the table-to-viewer registry. An error ends the start-up steps with a
     // message; the program still runs.
     TInitializeResult Initialize(int defaultApplicationId);
@@ -99,8 +100,13 @@ public:
     platform::Package* PackageMetaData;
     platform::Session* listSession;
     platform::Event* OracleEvent;
+    TZylModuleVersionControl* ModuleVersionControl;
 
 private:
+    // Offers to upgrade modules older than their registered versions, restarting the
+    // program when a new file cannot take effect in this process. Shows its errors; the
+    // start-up goes on with the modules as they are.
+    void UpgradeModulesAtStartUp();
     // Activates the meta controller with the metadata of the application id.
     void ActivateMetaController(int applicationId);
 

@@ -1,0 +1,488 @@
+#include "shell/Units/ZYL_DynamicModuleVersionControl.h"
+
+#include "foundation/L1DebugWindow.h"
+#include "foundation/ZYL_Basis.h"
+#include "foundation/ZYL_DOABasis.h"
+#include "foundation/ZYL_Errors.h"
+#include "foundation/ZylFileUtils.h"
+#include "foundation/ZylFileVersion.h"
+#include "foundation/ZylMessage.h"
+#include "foundation/ZylSettings.h"
+#include "platform/DatabaseError.h"
+#include "platform/FieldType.h"
+#include "platform/Query.h"
+#include "platform/Session.h"
+#include "shell/Units/ZylIniFile.h"
+#include "shell/Units/ZylModuleCompression.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QTemporaryFile>
+
+#include <link.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <set>
+
+using platform::otBLOB;
+using platform::otInteger;
+using platform::otString;
+
+namespace {
+
+const QString settingsKey = QStringLiteral("\\Software\\ZYL\\Admin\\VersionControl");
+const QString restartFailed = QStringLiteral("Klarer ikke å starte programmet på nytt");
+const QString cannotCreateTemp = QStringLiteral("Kan ikke opprette temporærfil");
+// Where "{sys}" and "{win}" point on this system: the shared libraries and the shared
+// data every program reaches.
+const QString systemDirectory = QStringLiteral("/usr/lib");
+const QString sharedDirectory = QStringLiteral("/usr/share");
+
+struct Bind {
+    const char* name;
+    int type;
+    QVariant value;
+};
+
+std::unique_ptr<platform::Query> run(platform::Session* session, const QString& sql,
+                                     std::initializer_list<Bind> binds) {
+    auto query = std::make_unique<platform::Query>();
+    query->setSession(session);
+    query->setSql(sql);
+    for (const Bind& b : binds) {
+        query->declareVariable(QLatin1String(b.name), b.type);
+        query->setVariable(QLatin1String(b.name), b.value);
+    }
+    query->execute();
+    return query;
+}
+
+QString versionText(qint64 version) { return QString::number(version); }
+
+// A file found on the search path, or empty.
+QString foundOnSearchPath(const QString& name) {
+    const QString hit = FileSearchPath(name, QString());
+    return QFileInfo(hit).isFile() ? QFileInfo(hit).absoluteFilePath() : QString();
+}
+
+QString kbText(qint64 bytesSoFar, int size) {
+    return QStringLiteral("Oppgraderer programfil (%1 kb av %2 kb er lagret)").arg(bytesSoFar / 1000).arg(size / 1000);
+}
+
+int collectLoaded(dl_phdr_info* info, size_t, void* data) {
+    if (info->dlpi_name && *info->dlpi_name)
+        static_cast<std::set<QString>*>(data)->insert(QFileInfo(QString::fromLocal8Bit(info->dlpi_name)).absoluteFilePath());
+    return 0;
+}
+
+} // namespace
+
+QString ZylExpandDirectoryMacros(const QString& text, const QString& programDirectory) {
+    QString result = text;
+    const std::pair<QString, QString> macros[] = {{QStringLiteral("{sys}"), systemDirectory},
+                                                  {QStringLiteral("{win}"), sharedDirectory},
+                                                  {QStringLiteral("{app}"), programDirectory}};
+    for (const auto& [macro, directory] : macros) {
+        const qsizetype at = result.indexOf(macro, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            result.replace(at, macro.size(), directory);
+    }
+    return result;
+}
+
+QString ZylRestartCommandLine(const QStringList& parameters, bool copyCommandLine, const QString& extra) {
+    QString commandLine;
+    if (copyCommandLine)
+        for (const QString& parameter : parameters)
+            commandLine += QLatin1Char(' ') + parameter;
+    if (!extra.isEmpty() && !commandLine.contains(extra))
+        commandLine += QLatin1Char(' ') + extra;
+    return commandLine;
+}
+
+bool ZylIsModuleLoaded(const QString& fileName) {
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    if (path == QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath())
+        return true;
+    std::set<QString> loaded;
+    dl_iterate_phdr(collectLoaded, &loaded);
+    return loaded.count(path) > 0;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TZylLoadableModule::TZylLoadableModule(TZylModuleVersionControl* versionControl) : versionControl_(versionControl) {}
+
+std::unique_ptr<TZylLoadableModule> TZylLoadableModule::CreateFromDatabase(TZylModuleVersionControl* versionControl,
+                                                                           const QString& id) {
+    auto module = std::make_unique<TZylLoadableModule>(versionControl);
+    const QString upperId = id.toUpper();
+    auto query = run(versionControl->Session(),
+                     QStringLiteral("select app_namn namn, versjon::text versjon, bytes, 'app' type, katalog "
+                                    "from app__app_versjon where app_id = :id "
+                                    "union select pakke_namn namn, versjon::text versjon, bytes, 'pkg' type, katalog "
+                                    "from app__pakke_versjon where pakke_id = :id"),
+                     {{"id", otString, upperId}});
+    bool found = false;
+    const QString programDirectory = QFileInfo(versionControl->ProgramFileName()).absolutePath() + QLatin1Char('/');
+    for (; !query->eof(); query->next()) {
+        found = true;
+        module->id_ = upperId;
+        module->databaseVersion_ = query->field(QStringLiteral("versjon")).toString().toLongLong();
+        module->name_ = query->field(QStringLiteral("namn")).toString();
+        module->size_ = query->field(QStringLiteral("bytes")).toInt();
+        const QString local = foundOnSearchPath(module->name_);
+        if (!local.isEmpty()) {
+            module->localFile_ = local;
+            module->localVersion_ = GetFileVersionNumber(local);
+        } else {
+            const QString directory =
+                ZylExpandDirectoryMacros(query->field(QStringLiteral("katalog")).toString(), programDirectory);
+            module->localFile_ = QDir(directory).filePath(module->name_);
+            // A file already in its directory counts with its own version, or it would be
+            // downloaded again at every start.
+            module->localVersion_ = QFileInfo::exists(module->localFile_) ? GetFileVersionNumber(module->localFile_) : 0;
+        }
+        module->kind_ = query->field(QStringLiteral("type")).toString() == QLatin1String("app") ? Program : Package;
+    }
+    if (!found) {
+        L1DebugWindow().Warning(QStringLiteral("Modulen [%1] finnes ikke").arg(upperId));
+        ZylAbortOperation();
+    }
+    return module;
+}
+
+std::unique_ptr<TZylLoadableModule> TZylLoadableModule::CreateRegistered(TZylModuleVersionControl* versionControl,
+                                                                         Kind kind, const QString& fileName) {
+    auto module = std::make_unique<TZylLoadableModule>(versionControl);
+    // The kind is given, not read from an empty name, so a package without a name is
+    // refused instead of registering the program.
+    if (kind == Program) {
+        module->kind_ = Program;
+        module->RegisterProgram();
+    } else {
+        module->kind_ = Package;
+        module->RegisterPackage(fileName, QString(), -1);
+    }
+    return module;
+}
+
+bool TZylLoadableModule::NeedsUpgrade() const {
+    return !QFileInfo::exists(localFile_) || localVersion_ < databaseVersion_;
+}
+
+// Every module of this build is linked into the program file, so registering the
+// running program stores that one file.
+void TZylLoadableModule::RegisterProgram() {
+    platform::Session* session = versionControl_->Session();
+    const QString programFile = versionControl_->ProgramFileName();
+    const QString name = QFileInfo(programFile).fileName();
+    const qint64 version = GetFileVersionNumber(programFile);
+    try {
+        run(session, QStringLiteral("insert into app__applikasjon (app_id, app_namn) values (:app_id, :app_namn)"),
+            {{"app_id", otString, name.toUpper()}, {"app_namn", otString, name}});
+    } catch (const platform::DatabaseError&) {
+        // Registered before: the program row stays as it is.
+    }
+    try {
+        const QByteArray stream = ZylCompressModuleFile(programFile);
+        run(session,
+            QStringLiteral("insert into app__app_versjonar (app_id, versjon, binkode, bytes) "
+                           "values (:app_id, cast(:versjon as numeric), :binkode, :bytes)"),
+            {{"app_id", otString, name.toUpper()},
+             {"versjon", otString, versionText(version)},
+             {"binkode", otBLOB, stream},
+             {"bytes", otInteger, QFileInfo(programFile).size()}});
+        session->commit();
+    } catch (const Exception&) {
+        throw Exception(QStringLiteral("Denne versjonen av %1 er allereie registrert").arg(name));
+    }
+    name_ = name;
+    id_ = name.toUpper();
+    databaseVersion_ = version;
+    localVersion_ = version;
+    localFile_ = foundOnSearchPath(programFile);
+    if (localFile_.isEmpty())
+        localFile_ = QFileInfo(programFile).absoluteFilePath();
+    restartNeeded_ = false;
+}
+
+void TZylLoadableModule::RegisterPackage(const QString& fileName, const QString& requiringId,
+                                         qint64 requiringVersion) {
+    if (fileName.isEmpty())
+        throw Exception(QStringLiteral("Tomt filnavn for modul []"));
+    platform::Session* session = versionControl_->Session();
+    const QString name = QFileInfo(fileName).fileName();
+    const QString id = name.toUpper();
+    const qint64 fileVersion = GetFileVersionNumber(fileName);
+    qint64 storedVersion = -1;
+    try {
+        auto query = run(session,
+                         QStringLiteral("select max(versjon)::text versjon from app__pakke_versjonar "
+                                        "where pakke_id = :pakke_id"),
+                         {{"pakke_id", otString, id}});
+        const QString stored = query->eof() ? QString() : query->field(0).toString();
+        if (!stored.isEmpty())
+            storedVersion = stored.toLongLong();
+    } catch (const platform::DatabaseError& e) {
+        ZylShowMessage(e.message());
+    }
+    if (fileVersion == -1)
+        throw Exception(QStringLiteral("Finner ikke versjonsinformasjon for [%1]").arg(fileName));
+    try {
+        run(session,
+            QStringLiteral("insert into app__pakke (pakke_namn, reg_prosedyre, katalog) "
+                           "values (:pakke_namn, :reg_prosedyre, :katalog)"),
+            {{"pakke_namn", otString, name}, {"reg_prosedyre", otString, QString()}, {"katalog", otString, QStringLiteral("{app}")}});
+    } catch (const platform::DatabaseError&) {
+        // The package is known already.
+    }
+    if (storedVersion < fileVersion)
+        run(session,
+            QStringLiteral("insert into app__pakke_versjonar (pakke_id, versjon, bpl, bytes) "
+                           "values (:pakke_id, cast(:versjon as numeric), :bpl, :bytes)"),
+            {{"pakke_id", otString, id},
+             {"versjon", otString, versionText(fileVersion)},
+             {"bpl", otBLOB, ZylCompressModuleFile(fileName)},
+             {"bytes", otInteger, QFileInfo(fileName).size()}});
+    if (!requiringId.isEmpty()) {
+        try {
+            run(session,
+                QStringLiteral("insert into app__pakke_versjonar_kopling (pakke_id, versjon, basis_pakke_id, basis_versjon) "
+                               "values (:pakke_id, cast(:versjon as numeric), :basis_pakke_id, cast(:basis_versjon as numeric))"),
+                {{"pakke_id", otString, requiringId},
+                 {"versjon", otString, versionText(requiringVersion)},
+                 {"basis_pakke_id", otString, id},
+                 {"basis_versjon", otString, versionText(fileVersion)}});
+        } catch (const platform::DatabaseError& e) {
+            if (e.sqlState() != QLatin1String("23505"))
+                throw;
+        }
+    }
+    session->commit();
+    name_ = name;
+    id_ = id;
+    databaseVersion_ = fileVersion;
+    localVersion_ = fileVersion;
+    localFile_ = foundOnSearchPath(fileName);
+    if (localFile_.isEmpty())
+        localFile_ = QFileInfo(fileName).absoluteFilePath();
+}
+
+void TZylLoadableModule::ShowProgress(qint64 bytesSoFar) {
+    QProgressDialog* progress = versionControl_->ProgressDialog();
+    progress->setLabelText(kbText(bytesSoFar, size_));
+}
+
+void TZylLoadableModule::Download(const QString& tempFile) {
+    const bool program = kind_ == Program;
+    auto query = run(versionControl_->Session(),
+                     program ? QStringLiteral("select binkode from app__app_versjon_alle "
+                                              "where app_id = :id and versjon = cast(:versjon as numeric)")
+                             : QStringLiteral("select bpl from app__pakke_versjon_alle "
+                                              "where pakke_id = :id and versjon = cast(:versjon as numeric)"),
+                     {{"id", otString, id_}, {"versjon", otString, versionText(databaseVersion_)}});
+    if (query->eof())
+        throw Exception(QStringLiteral("Finner ikke versjon %1 av [%2]").arg(VersionNumberToString(databaseVersion_), name_));
+    const QByteArray stream = query->field(0).toByteArray();
+    QFile file(tempFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Exception(cannotCreateTemp);
+    QProgressDialog* progress = versionControl_->ProgressDialog();
+    qint64 soFar = 0;
+    ZylDecompressModule(stream, file, size_, [&](int length) {
+        soFar += length;
+        progress->setValue(int(qMin<qint64>(soFar, progress->maximum())));
+        ShowProgress(soFar);
+    });
+    progress->setValue(size_);
+    file.close();
+}
+
+void TZylLoadableModule::Upgrade() {
+    QProgressDialog* progress = versionControl_->ProgressDialog();
+    progress->setMaximum(size_);
+    progress->setValue(0);
+    progress->setWindowTitle(QStringLiteral("Oppgraderer [%1]").arg(name_));
+    ShowProgress(0);
+    progress->show();
+
+    const QFileInfo local(localFile_);
+    QTemporaryFile temp(local.absolutePath() + QStringLiteral("/zylXXXXXX"));
+    temp.setAutoRemove(false);
+    if (!temp.open()) {
+        progress->hide();
+        throw Exception(cannotCreateTemp);
+    }
+    const QString tempFile = temp.fileName();
+    temp.close();
+    bool tempInPlace = false;
+    try {
+        Download(tempFile);
+        localVersion_ = GetFileVersionNumber(tempFile);
+        if (ReplaceFileKeepBackup(tempFile, localFile_, true)) {
+            tempInPlace = true;
+        } else {
+            // The restart helper moves it into place once this process has let go.
+            ZylIniWriteString(versionControl_->GetRestartIniFileName(), QStringLiteral("rename"), localFile_, tempFile);
+            tempInPlace = true;
+            restartNeeded_ = true;
+        }
+        if (ZylIsModuleLoaded(localFile_))
+            restartNeeded_ = true;
+    } catch (const Exception& e) {
+        ZylShowMessage(e.message());
+    } catch (const std::exception& e) {
+        ZylShowMessage(QString::fromUtf8(e.what()));
+    }
+    // A failed download leaves no stray file beside the program.
+    if (!tempInPlace)
+        QFile::remove(tempFile);
+    progress->hide();
+}
+
+// ---------------------------------------------------------------------------------------
+
+TZylModuleVersionControl::TZylModuleVersionControl(QObject* owner)
+    : QObject(owner), progress_(new QProgressDialog()) {
+    progress_->setCancelButton(nullptr);
+    progress_->setWindowTitle(QStringLiteral("Oppgraderer []"));
+    progress_->setMinimumDuration(0);
+    progress_->setAutoReset(false);
+    progress_->setAutoClose(false);
+    progress_->setMaximum(100);
+    progress_->setValue(0);
+    progress_->hide();
+
+    bplDirectory_ = sharedDirectory;
+    const std::unique_ptr<QSettings> settings = ZylOpenSettings(settingsKey);
+    // The key exists when anything was ever stored under it.
+    if (!settings->childKeys().isEmpty() || !settings->childGroups().isEmpty())
+        bplDirectory_ = settings->value(QStringLiteral("BplDirectory")).toString();
+}
+
+TZylModuleVersionControl::~TZylModuleVersionControl() { delete progress_; }
+
+void TZylModuleVersionControl::SetSession(platform::Session* session) {
+    if (session == session_)
+        return;
+    session_ = session;
+    dbServices_ = session ? zyl::Ref<IZylDBServices>(new TZYLDOADBServices(session, false)) : zyl::Ref<IZylDBServices>();
+}
+
+zyl::Ref<IZylDBServices> TZylModuleVersionControl::DBServices() const { return dbServices_; }
+
+QString TZylModuleVersionControl::ProgramFileName() const {
+    return programFileName_.isEmpty() ? QCoreApplication::applicationFilePath() : programFileName_;
+}
+
+bool TZylModuleVersionControl::CheckForUpgrade() {
+    if (checked_)
+        return false;
+    FindOrLoadModule(QFileInfo(ProgramFileName()).fileName());
+    for (const auto& module : modules_)
+        if (module->NeedsUpgrade())
+            return true;
+    return false;
+}
+
+void TZylModuleVersionControl::UpgradeModules() {
+    if (checked_)
+        return;
+    for (const auto& module : modules_)
+        if (module->NeedsUpgrade())
+            module->Upgrade();
+}
+
+void TZylModuleVersionControl::UpgradeAll() {
+    std::set<QString> done;
+    for (const auto& module : modules_)
+        if (done.insert(module->Id()).second)
+            module->Upgrade();
+}
+
+bool TZylModuleVersionControl::NeedsRestart() const {
+    for (const auto& module : modules_)
+        if (module->RestartNeeded())
+            return true;
+    return false;
+}
+
+TZylLoadableModule* TZylModuleVersionControl::FindOrLoadModule(const QString& id) {
+    for (const auto& module : modules_)
+        if (module->Id() == id)
+            return module.get();
+    return Append(TZylLoadableModule::CreateFromDatabase(this, id));
+}
+
+TZylLoadableModule* TZylModuleVersionControl::RegisterApplicationModule() {
+    if (!session_)
+        throw Exception(QStringLiteral("Sesjonen er udefinert"));
+    return Append(TZylLoadableModule::CreateRegistered(this, TZylLoadableModule::Program, QString()));
+}
+
+TZylLoadableModule* TZylModuleVersionControl::RegisterPackageModule(const QString& fileName) {
+    if (!session_)
+        throw Exception(QStringLiteral("Sesjonen er udefinert"));
+    return Append(TZylLoadableModule::CreateRegistered(this, TZylLoadableModule::Package, fileName));
+}
+
+TZylLoadableModule* TZylModuleVersionControl::Append(std::unique_ptr<TZylLoadableModule> module) {
+    modules_.push_back(std::move(module));
+    return modules_.back().get();
+}
+
+QString TZylModuleVersionControl::GetRestartIniFileName() {
+    if (!restartIniFileName_.isEmpty())
+        return restartIniFileName_;
+    const QString tempDir = QDir::tempPath();
+    if (tempDir.isEmpty() || tempDir.size() > 260 || !QDir(tempDir).exists())
+        throw Exception(QStringLiteral("Finner ikke katalogen for temporære filer (%1)").arg(tempDir.size()));
+    // Readable by this user only: the restart section carries the logon.
+    QTemporaryFile file(tempDir + QStringLiteral("/iniXXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw Exception(cannotCreateTemp);
+    restartIniFileName_ = file.fileName();
+    return restartIniFileName_;
+}
+
+void TZylModuleVersionControl::SetBplDirectory(const QString& directory) {
+    bplDirectory_ = directory;
+    ZylOpenSettings(settingsKey)->setValue(QStringLiteral("BplDirectory"), directory);
+}
+
+void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extra) {
+    const QString commandLine = ZylRestartCommandLine(QCoreApplication::arguments().mid(1), copyCommandLine, extra);
+    QString helper;
+    try {
+        const QString iniFile = GetRestartIniFileName();
+        const QString section = QStringLiteral("restart");
+        ZylIniWriteString(iniFile, section, QStringLiteral("application"), QFileInfo(ProgramFileName()).absoluteFilePath());
+        ZylIniWriteString(iniFile, section, QStringLiteral("cmdline"), commandLine);
+        ZylIniWriteString(iniFile, section, QStringLiteral("handle"), QString::number(QCoreApplication::applicationPid()));
+
+        // The helper program travels inside this one as a resource.
+        QFile resource(QStringLiteral(":/ZYLINIT"));
+        if (!resource.open(QIODevice::ReadOnly))
+            throw Exception(restartFailed);
+        helper = QDir(QDir::tempPath()).filePath(QStringLiteral("zylinit"));
+        QFile::remove(helper);
+        QFile out(helper);
+        if (!out.open(QIODevice::WriteOnly) || out.write(resource.readAll()) < 0)
+            throw Exception(restartFailed);
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        out.close();
+        if (!QProcess::startDetached(helper, {iniFile}))
+            throw Exception(restartFailed);
+    } catch (const Exception&) {
+        throw Exception(restartFailed);
+    }
+    std::exit(0);
+}

@@ -1,0 +1,332 @@
+// Module version control against the demo database: which modules need an upgrade, the
+// upgrade of a file (loaded or not, replaceable or not, stored copy sound or damaged),
+// the restart file, and the registration of programs and packages.
+#include "foundation/ZYL_Errors.h"
+#include "foundation/ZylFileVersion.h"
+#include "platform/FieldType.h"
+#include "platform/Query.h"
+#include "platform/Session.h"
+#include "shell/Units/ZYL_DynamicModuleVersionControl.h"
+#include "shell/Units/ZylIniFile.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+#include <zlib.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using platform::otBLOB;
+using platform::otInteger;
+using platform::otString;
+
+namespace {
+
+using Version = std::array<quint16, 4>;
+
+qint64 number(const Version& v) {
+    return (qint64(v[0]) << 48) | (qint64(v[1]) << 32) | (qint64(v[2]) << 16) | qint64(v[3]);
+}
+
+// A version record as the build appends it: magic, format, parts, no key texts, length.
+QByteArray versionRecord(const Version& v) {
+    QByteArray record = QByteArray("zYlVeRsIo") + "NrEcOrD";
+    auto u16 = [&](quint16 x) { record.append(char(x & 0xFF)).append(char(x >> 8)); };
+    u16(1);
+    for (quint16 part : v)
+        u16(part);
+    u16(0);
+    const quint32 length = quint32(record.size() + 4);
+    for (int i = 0; i < 4; ++i)
+        record.append(char((length >> (8 * i)) & 0xFF));
+    return record;
+}
+
+QByteArray readAll(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString writeModule(const QString& fileName, const QByteArray& body, const Version& v) {
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(body + versionRecord(v));
+    return fileName;
+}
+
+// The bytes of a real shared library, so a copy can be loaded into this process.
+QByteArray sharedLibraryBytes() {
+    Dl_info info{};
+    EXPECT_NE(dladdr(reinterpret_cast<void*>(&zlibVersion), &info), 0);
+    return readAll(QString::fromLocal8Bit(info.dli_fname));
+}
+
+class ModuleVersionControl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session_ = testsupport::connectedSession(QStringLiteral("zyltest"));
+        ASSERT_TRUE(store_.isValid() && local_.isValid());
+        previousDir_ = QDir::currentPath();
+        // The local copies are found on the search path through the current directory.
+        QDir::setCurrent(local_.path());
+        registrar_.SetSession(session_.get());
+        control_.SetSession(session_.get());
+    }
+    void TearDown() override {
+        QDir::setCurrent(previousDir_);
+        const QString pattern = QStringLiteral("%_") + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("%");
+        session_->executeScript(QStringLiteral("delete from app__pakke where pakke_id like '%1';"
+                                               "delete from app__applikasjon where app_id like '%1';")
+                                    .arg(pattern));
+        session_->commit();
+    }
+
+    // Registers a package file of that version (and body) in the database.
+    QString registerPackage(const QString& stem, const Version& v, const QByteArray& body = "package body ") {
+        const QString name = testsupport::uniqueName(stem) + QStringLiteral(".so");
+        registrar_.RegisterPackageModule(writeModule(QDir(store_.path()).filePath(name), body, v));
+        return name;
+    }
+
+    std::unique_ptr<platform::Session> session_;
+    QTemporaryDir store_;
+    QTemporaryDir local_;
+    QString previousDir_;
+    // Registers versions; control_ compares and upgrades the local copies.
+    TZylModuleVersionControl registrar_;
+    TZylModuleVersionControl control_;
+};
+
+TEST_F(ModuleVersionControl, OlderOrMissingLocalFilesNeedTheUpgrade) {
+    struct Case {
+        const char* stem;
+        std::optional<Version> local;   // none: no local file
+        bool needsUpgrade;
+    };
+    const Case cases[] = {
+        {"older", Version{1, 2, 0, 5}, true},
+        {"same", Version{1, 2, 0, 7}, false},
+        {"newer", Version{1, 3, 0, 0}, false},
+        {"missing", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const QString name = registerPackage(QLatin1String(c.stem), {1, 2, 0, 7});
+        if (c.local)
+            writeModule(QDir(local_.path()).filePath(name), "old body ", *c.local);
+        TZylModuleVersionControl reader;
+        reader.SetSession(session_.get());
+        TZylLoadableModule* module = reader.FindOrLoadModule(name.toUpper());
+        EXPECT_EQ(module->Name(), name);
+        EXPECT_EQ(module->ModuleKind(), TZylLoadableModule::Package);
+        EXPECT_EQ(module->DatabaseVersion(), number({1, 2, 0, 7}));
+        EXPECT_EQ(module->LocalVersion(), c.local ? number(*c.local) : 0);
+        EXPECT_EQ(module->NeedsUpgrade(), c.needsUpgrade);
+        // The same id gives the same module.
+        EXPECT_EQ(reader.FindOrLoadModule(name.toUpper()), module);
+    }
+}
+
+TEST_F(ModuleVersionControl, UpgradeReplacesTheFileKeepsABackupAndTellsWhenARestartIsNeeded) {
+    const QByteArray library = sharedLibraryBytes();
+    ASSERT_FALSE(library.isEmpty());
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded ? "loaded" : "not loaded");
+        const QString name = registerPackage(loaded ? QStringLiteral("loaded") : QStringLiteral("idle"),
+                                             {1, 2, 0, 7}, library);
+        const QString localFile = writeModule(QDir(local_.path()).filePath(name), library, {1, 2, 0, 5});
+        const QByteArray oldBytes = readAll(localFile);
+        void* handle = loaded ? dlopen(localFile.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+        ASSERT_EQ(handle != nullptr, loaded) << dlerror();
+
+        TZylLoadableModule* module = control_.FindOrLoadModule(name.toUpper());
+        ASSERT_TRUE(module->NeedsUpgrade());
+        testsupport::MessageRecorder messages;
+        module->Upgrade();
+
+        EXPECT_TRUE(messages.texts().isEmpty());
+        EXPECT_EQ(readAll(localFile), readAll(QDir(store_.path()).filePath(name)));
+        EXPECT_EQ(readAll(localFile + QStringLiteral(".bak")), oldBytes);
+        EXPECT_EQ(module->LocalVersion(), number({1, 2, 0, 7}));
+        EXPECT_FALSE(module->NeedsUpgrade());
+        EXPECT_EQ(module->RestartNeeded(), loaded);
+        EXPECT_FALSE(control_.ProgressDialog()->isVisible());
+        if (handle)
+            dlclose(handle);
+    }
+    EXPECT_TRUE(control_.NeedsRestart());
+}
+
+TEST_F(ModuleVersionControl, FileThatCannotBeReplacedIsLeftToTheRestartHelper) {
+    const QString name = registerPackage(QStringLiteral("locked"), {2, 0, 0, 1});
+    const QString localFile = writeModule(QDir(local_.path()).filePath(name), "old body ", {2, 0, 0, 0});
+    // An old backup that cannot be removed stops the replacement.
+    ASSERT_TRUE(QDir(local_.path()).mkpath(name + QStringLiteral(".bak/keep")));
+
+    TZylLoadableModule* module = control_.FindOrLoadModule(name.toUpper());
+    testsupport::MessageRecorder messages;
+    module->Upgrade();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(module->RestartNeeded());
+    EXPECT_EQ(GetFileVersionNumber(localFile), number({2, 0, 0, 0}));
+
+    const QString iniFile = control_.GetRestartIniFileName();
+    const auto renames = ZylIniReadSection(iniFile, QStringLiteral("rename"));
+    ASSERT_EQ(renames.size(), 1);
+    EXPECT_EQ(renames[0].first, localFile);
+    EXPECT_EQ(readAll(renames[0].second), readAll(QDir(store_.path()).filePath(name)));
+
+    // This build carries no restart helper yet, so the restart fails and the program goes on.
+    control_.SetProgramFileName(QStringLiteral("/opt/zyl/zylvard"));
+    try {
+        control_.Restart(true, QStringLiteral("-u demo/demo@zylvard"));
+        FAIL() << "restart returned";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Klarer ikke å starte programmet på nytt"));
+    }
+    const auto restart = ZylIniReadSection(iniFile, QStringLiteral("restart"));
+    ASSERT_EQ(restart.size(), 3);
+    EXPECT_EQ(restart[0], qMakePair(QStringLiteral("application"), QStringLiteral("/opt/zyl/zylvard")));
+    EXPECT_EQ(restart[1].first, QStringLiteral("cmdline"));
+    EXPECT_TRUE(restart[1].second.endsWith(QStringLiteral("-u demo/demo@zylvard")));
+    EXPECT_EQ(restart[2].first, QStringLiteral("handle"));
+    EXPECT_EQ(ZylIniReadSection(iniFile, QStringLiteral("rename")), renames);
+    QFile::remove(renames[0].second);
+    QFile::remove(iniFile);
+}
+
+TEST_F(ModuleVersionControl, DamagedStoredCopyLeavesTheOldFileAndNoStrayFile) {
+    const QString name = registerPackage(QStringLiteral("damaged"), {1, 0, 0, 0});
+    const QByteArray sound = readAll(QDir(store_.path()).filePath(name));
+    const QByteArray compressed = qCompress(sound, 9).mid(4);   // a zlib stream
+    struct Case {
+        const char* what;
+        QByteArray stream;
+        int bytes;
+    };
+    const Case cases[] = {
+        {"garbage", QByteArray("not a zlib stream"), int(sound.size())},
+        {"cut short", compressed.left(compressed.size() / 2), int(sound.size())},
+        {"wrong size", compressed, int(sound.size()) + 1},
+    };
+    int versionPart = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Version v{1, 0, 0, quint16(versionPart++)};
+        platform::Query insert;
+        insert.setSession(session_.get());
+        insert.setSql(QStringLiteral("insert into app__pakke_versjonar (pakke_id, versjon, bpl, bytes) "
+                                     "values (:id, cast(:versjon as numeric), :bpl, :bytes)"));
+        insert.declareVariable(QStringLiteral("id"), otString);
+        insert.declareVariable(QStringLiteral("versjon"), otString);
+        insert.declareVariable(QStringLiteral("bpl"), otBLOB);
+        insert.declareVariable(QStringLiteral("bytes"), otInteger);
+        insert.setVariable(QStringLiteral("id"), name.toUpper());
+        insert.setVariable(QStringLiteral("versjon"), QString::number(number(v)));
+        insert.setVariable(QStringLiteral("bpl"), c.stream);
+        insert.setVariable(QStringLiteral("bytes"), c.bytes);
+        insert.execute();
+        session_->commit();
+        const QString localFile = writeModule(QDir(local_.path()).filePath(name), "old body ", {1, 0, 0, 0});
+
+        TZylModuleVersionControl reader;
+        reader.SetSession(session_.get());
+        TZylLoadableModule* module = reader.FindOrLoadModule(name.toUpper());
+        ASSERT_EQ(module->DatabaseVersion(), number(v));
+        testsupport::MessageRecorder messages;
+        module->Upgrade();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Den lagra programfila er øydelagd")});
+        EXPECT_EQ(GetFileVersionNumber(localFile), number({1, 0, 0, 0}));
+        EXPECT_FALSE(module->RestartNeeded());
+        EXPECT_EQ(QDir(local_.path()).entryList({QStringLiteral("zyl*")}, QDir::Files), QStringList{});
+    }
+}
+
+TEST_F(ModuleVersionControl, RegistrationAndItsRefusals) {
+    const QString program = testsupport::uniqueName(QStringLiteral("prog"));
+    control_.SetProgramFileName(writeModule(QDir(store_.path()).filePath(program), "program body ", {3, 1, 4, 1}));
+    TZylLoadableModule* registered = control_.RegisterApplicationModule();
+    EXPECT_EQ(registered->Id(), program.toUpper());
+    EXPECT_EQ(registered->DatabaseVersion(), number({3, 1, 4, 1}));
+    EXPECT_EQ(registered->ModuleKind(), TZylLoadableModule::Program);
+
+    TZylModuleVersionControl reader;
+    reader.SetSession(session_.get());
+    reader.SetProgramFileName(control_.ProgramFileName());
+    EXPECT_FALSE(reader.CheckForUpgrade());
+    EXPECT_EQ(reader.Module(0)->ModuleKind(), TZylLoadableModule::Program);
+    EXPECT_EQ(reader.Module(0)->LocalVersion(), number({3, 1, 4, 1}));
+
+    const QString plain = QDir(store_.path()).filePath(QStringLiteral("plain.so"));
+    QFile plainFile(plain);
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    TZylModuleVersionControl sessionless;
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        QString message;
+    };
+    const Case cases[] = {
+        {"program twice", [&] { control_.RegisterApplicationModule(); },
+         QStringLiteral("Denne versjonen av %1 er allereie registrert").arg(program)},
+        {"no version", [&] { control_.RegisterPackageModule(plain); },
+         QStringLiteral("Finner ikke versjonsinformasjon for [%1]").arg(plain)},
+        {"empty name", [&] { control_.RegisterPackageModule(QString()); }, QStringLiteral("Tomt filnavn for modul []")},
+        {"no session", [&] { sessionless.RegisterPackageModule(plain); }, QStringLiteral("Sesjonen er udefinert")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.action();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    // An unregistered module aborts silently.
+    EXPECT_THROW(reader.FindOrLoadModule(QStringLiteral("NOT_REGISTERED.SO")), EAbort);
+}
+
+TEST(ModuleRestart, CommandLineAndDirectoryMacros) {
+    struct CommandCase {
+        QStringList parameters;
+        bool copy;
+        QString extra;
+        QString expected;
+    };
+    const CommandCase commands[] = {
+        {{"-a", "5"}, true, "-u demo/demo@zylvard", " -a 5 -u demo/demo@zylvard"},
+        {{"-a", "5", "-u", "demo/demo@zylvard"}, true, "-u demo/demo@zylvard", " -a 5 -u demo/demo@zylvard"},
+        {{"-a", "5"}, false, "-u demo/demo@zylvard", " -u demo/demo@zylvard"},
+        {{"-a", "5"}, true, "", " -a 5"},
+    };
+    for (const CommandCase& c : commands)
+        EXPECT_EQ(ZylRestartCommandLine(c.parameters, c.copy, c.extra), c.expected) << c.parameters.join(' ').toStdString();
+
+    const std::pair<QString, QString> macros[] = {
+        {"{APP}zylvard", "/opt/zyl/zylvard"},
+        {"{app}{app}", "/opt/zyl/{app}"},
+        {"{Sys}/x", "/usr/lib/x"},
+        {"{win}", "/usr/share"},
+        {"/fast/katalog", "/fast/katalog"},
+    };
+    for (const auto& [text, expected] : macros)
+        EXPECT_EQ(ZylExpandDirectoryMacros(text, "/opt/zyl/"), expected) << text.toStdString();
+}
+
+} // namespace
