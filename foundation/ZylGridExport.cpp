@@ -1,0 +1,107 @@
+#include "foundation/ZylGridExport.h"
+
+#include "foundation/ZYL_Errors.h"
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace {
+
+// The rows to write: all of them, or the selected ones in the grid's order.
+QList<int> rowsToWrite(const TZylGrid* grid, bool saveAll) {
+    QList<int> rows;
+    if (saveAll) {
+        for (int r = 0; r < grid->rowCount(); ++r)
+            rows << r;
+    } else {
+        for (int i = 0; i < grid->selectedRowCount(); ++i)
+            rows << grid->selectedRow(i);
+        std::sort(rows.begin(), rows.end());
+    }
+    return rows;
+}
+
+QList<int> visibleColumns(const TZylGrid* grid) {
+    QList<int> columns;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->column(c)->visible())
+            columns << c;
+    return columns;
+}
+
+QString cellText(const TZylGrid* grid, int row, int column) {
+    const QModelIndex index = grid->model()->index(row, column);
+    if (grid->column(column)->columnClass() == TZylGridColumnClass::Check)
+        return index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("X") : QString();
+    return index.data(Qt::DisplayRole).toString();
+}
+
+void writeFile(const QString& fileName, const QByteArray& content) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw Exception(QStringLiteral("Kan ikkje skrive fila \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+} // namespace
+
+void ZylGridExportToHTML(TZylGrid* grid, const QString& fileName, bool saveAll) {
+    ZYL_ASSERT(grid);
+    const QList<int> columns = visibleColumns(grid);
+    QString html = QStringLiteral("<html>\n<head><meta charset=\"utf-8\"></head>\n<body>\n<table border=\"1\">\n<tr>");
+    for (int c : columns)
+        html += QStringLiteral("<th>%1</th>").arg(grid->column(c)->caption().toHtmlEscaped());
+    html += QStringLiteral("</tr>\n");
+    for (int r : rowsToWrite(grid, saveAll)) {
+        html += QStringLiteral("<tr>");
+        for (int c : columns)
+            html += QStringLiteral("<td>%1</td>").arg(cellText(grid, r, c).toHtmlEscaped());
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n</body>\n</html>\n");
+    writeFile(fileName, html.toUtf8());
+}
+
+void ZylGridExportToExcel(TZylGrid* grid, const QString& fileName, bool saveAll) {
+    ZYL_ASSERT(grid);
+    const QString ss = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
+    const QList<int> columns = visibleColumns(grid);
+    QByteArray content;
+    QXmlStreamWriter xml(&content);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeProcessingInstruction(QStringLiteral("mso-application"), QStringLiteral("progid=\"Excel.Sheet\""));
+    xml.writeDefaultNamespace(ss);
+    xml.writeNamespace(ss, QStringLiteral("ss"));
+    xml.writeStartElement(ss, QStringLiteral("Workbook"));
+    xml.writeStartElement(ss, QStringLiteral("Worksheet"));
+    xml.writeAttribute(ss, QStringLiteral("Name"), grid->name().isEmpty() ? QStringLiteral("Ark1") : grid->name());
+    xml.writeStartElement(ss, QStringLiteral("Table"));
+    auto writeCell = [&](const QString& text, bool number) {
+        xml.writeStartElement(ss, QStringLiteral("Cell"));
+        xml.writeStartElement(ss, QStringLiteral("Data"));
+        xml.writeAttribute(ss, QStringLiteral("Type"), number ? QStringLiteral("Number") : QStringLiteral("String"));
+        xml.writeCharacters(text);
+        xml.writeEndElement();
+        xml.writeEndElement();
+    };
+    xml.writeStartElement(ss, QStringLiteral("Row"));
+    for (int c : columns)
+        writeCell(grid->column(c)->caption(), false);
+    xml.writeEndElement();
+    for (int r : rowsToWrite(grid, saveAll)) {
+        xml.writeStartElement(ss, QStringLiteral("Row"));
+        for (int c : columns) {
+            const QVariant value = grid->cellValue(r, c);
+            const bool number = grid->column(c)->columnClass() == TZylGridColumnClass::Mask && !value.isNull()
+                                && value.typeId() != QMetaType::QString && value.canConvert<double>();
+            writeCell(number ? QString::number(value.toDouble(), 'g', 17) : cellText(grid, r, c), number);
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    writeFile(fileName, content);
+}
