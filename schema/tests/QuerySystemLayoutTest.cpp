@@ -230,8 +230,16 @@ TEST_F(FieldLayoutStoreTest, SavesListsLoadsAndDeletes)
     TStringList none;
     EXPECT_EQ(layouts->ListForTable(205, &none), 0);
     EXPECT_EQ(none.count(), 0);
+    // Only this process's layouts are counted: other runs may store layouts of 201 meanwhile.
+    const auto ours = [&](TStringList& list) {
+        int n = 0;
+        for (int i = 0; i < list.count(); ++i)
+            n += list.strings(i).startsWith(prefix) ? 1 : 0;
+        return n;
+    };
     TStringList before;
-    const int storedBefore = layouts->ListForTable(201, &before);
+    layouts->ListForTable(201, &before);
+    const int storedBefore = ours(before);
 
     const zyl::Ref<IZylMetaData_FieldLayoutInfo> info(new TZylMetaData_FieldLayoutInfo);
     info->SetTableID(201);
@@ -256,7 +264,9 @@ TEST_F(FieldLayoutStoreTest, SavesListsLoadsAndDeletes)
     second->SetName(prefix + QStringLiteral(" andre"));
     layouts->Save(second.get());
     TStringList after;
-    EXPECT_EQ(layouts->ListForTable(201, &after), storedBefore + 2);
+    const int listed = layouts->ListForTable(201, &after);
+    EXPECT_EQ(listed, after.count());
+    EXPECT_EQ(ours(after), storedBefore + 2);
     EXPECT_EQ(after.objects(after.indexOf(info->GetName())).toInteger(), id);
     EXPECT_EQ(after.objects(after.indexOf(second->GetName())).toInteger(), second->GetID());
 
@@ -274,7 +284,8 @@ TEST_F(FieldLayoutStoreTest, SavesListsLoadsAndDeletes)
                                    .arg(id));
     }
     TStringList last;
-    EXPECT_EQ(layouts->ListForTable(201, &last), storedBefore + 1);
+    layouts->ListForTable(201, &last);
+    EXPECT_EQ(ours(last), storedBefore + 1);
 }
 
 // The fixture's default layout of ORD, read from the store onto a search, gives the
