@@ -282,7 +282,7 @@ declare
 begin
   call lister__pakke.krev_liste(p_liste_id);
   select * into v_liste from lister__liste where liste_id = p_liste_id;
-  if v_liste.snarvegtype is not null or coalesce(v_liste.sporring, '') <> '' then
+  if v_liste.snarvegtype is not null or coalesce(btrim(v_liste.sporring, E' \t\r\n'), '') <> '' then
     raise exception 'Lista «%» er ikkje ei plukkliste', v_liste.namn using errcode = '22023';
   end if;
   if coalesce(v_liste.tabell_id, 0) > 0 and v_liste.tabell_id <> p_tabell_id then

@@ -1,0 +1,21 @@
+#pragma once
+// What a stored list holds follows from its query text alone: no text (or blanks only) means the
+// picked objects of lister__listedata, query XML means a search of the list's table,
+// any other text is SQL whose first column is the object id.
+
+#include <QString>
+
+class IZylQueryBuilder;
+
+enum TZylListQueryKind {
+    lqkPicked = 0,     // "Plukkliste"
+    lqkSql = 1,
+    lqkQueryXml = 2,
+};
+
+TZylListQueryKind ZylListQueryKind(const QString& storedQuery);
+
+// The statement whose rows carry the list's object ids in their first column. For query
+// XML, builder is the query builder of the list's table (it is loaded with the XML);
+// without one that kind raises EAssertionFailed.
+QString ZylListObjectIdSql(int listId, const QString& storedQuery, IZylQueryBuilder* builder);

@@ -1,0 +1,309 @@
+// The list catalogue against the demo catalogue of the database: query kinds and the
+// object-id statements of lists, and every call of the package, each test inside a
+// transaction that is rolled back.
+#include "foundation/ZYL_Errors.h"
+#include "platform/DatabaseError.h"
+#include "platform/Query.h"
+#include "platform/Session.h"
+#include "shell/Units/ZYL_ListQuery.h"
+#include "shell/Units/ZYL_ListerPakke.h"
+#include "tests/support/TestSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Demo catalogue: demo's root 1, its navigator 11 and work directory 12 (own, group
+// reads); shared 3 (group 1 writes, demo is a member) and 4 (everyone reads); list 20
+// picks three articles, 21 is SQL over all articles.
+constexpr int kDemoRoot = 1;
+constexpr int kNavigator = 11;
+constexpr int kWorkDirectory = 12;
+constexpr int kSharedGroupWrites = 3;
+constexpr int kSharedReadOnly = 4;
+constexpr int kPickedList = 20;
+constexpr int kSqlList = 21;
+constexpr int kArticleTable = 101;
+constexpr int kSourceTable = 107;
+constexpr int kNull = -1;
+
+class ListCatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session = testsupport::connectedSession();
+        pakke = std::make_unique<TZylListerPakke>(session.get());
+    }
+    void TearDown() override { session->rollback(); }
+
+    QList<QVariantList> rows(const QString& sql) {
+        platform::Query query;
+        query.setSession(session.get());
+        query.setSql(sql);
+        query.execute();
+        QList<QVariantList> result;
+        for (; !query.eof(); query.next()) {
+            QVariantList row;
+            for (int c = 0; c < query.fieldCount(); ++c) row.append(query.field(c));
+            result.append(row);
+        }
+        return result;
+    }
+    QList<int> ids(const QString& sql) {
+        QList<int> result;
+        for (const QVariantList& row : rows(sql)) result.append(row.value(0).toInt());
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+    // One column of one list or directory row, read as the client reads it.
+    QString listColumn(int id, const QString& column) {
+        platform::Query query;
+        query.setSession(session.get());
+        query.setSql(QStringLiteral("select %1 from lister__liste where liste_id = %2").arg(column).arg(id));
+        query.execute();
+        return query.eof() ? QStringLiteral("<no row>") : query.fieldAsString(0);
+    }
+    // An integer column of a list; kNull for NULL.
+    long long listInteger(int id, const QString& column) {
+        platform::Query query;
+        query.setSession(session.get());
+        query.setSql(QStringLiteral("select coalesce(%1, %3) from lister__liste where liste_id = %2").arg(column).arg(id).arg(kNull));
+        query.execute();
+        return query.eof() ? -2 : query.fieldAsInteger(0);
+    }
+    QString directoryColumn(int id, const QString& column) {
+        platform::Query query;
+        query.setSession(session.get());
+        query.setSql(QStringLiteral("select %1 from lister__katalog where katalog_id = %2").arg(column).arg(id));
+        query.execute();
+        return query.eof() ? QStringLiteral("<no row>") : query.fieldAsString(0);
+    }
+    static QString failureOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const platform::DatabaseError& e) {
+            return e.sqlState();
+        } catch (const EAssertionFailed&) {
+            return QStringLiteral("assertion");
+        }
+        return QStringLiteral("<nothing raised>");
+    }
+
+    std::unique_ptr<platform::Session> session;
+    std::unique_ptr<TZylListerPakke> pakke;
+};
+
+TEST(ListQueryKind, FollowsFromTheTextAlone) {
+    const struct {
+        QString text;
+        TZylListQueryKind kind;
+    } cases[] = {
+        {QString(), lqkPicked},
+        {QStringLiteral(" \t\r\n "), lqkPicked},
+        {QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel"), lqkSql},
+        {QStringLiteral("   <query><table>ARTIKKEL</table></query>"), lqkQueryXml},
+        {QStringLiteral("\r\n\t<QuErY>"), lqkQueryXml},
+        {QStringLiteral("<QUERY"), lqkSql},
+        {QStringLiteral("<QUERIES>"), lqkSql},
+        {QStringLiteral("-- <QUERY>\nselect 1"), lqkSql},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ZylListQueryKind(c.text), c.kind) << c.text.toStdString();
+}
+
+TEST_F(ListCatalogueTest, ObjectIdStatementsGiveTheListsObjects) {
+    const QList<int> picked = ids(QStringLiteral("select objekt_id from lister__listedata where liste_id = 20"));
+    ASSERT_EQ(picked.size(), 3);
+    const QList<int> articles = ids(QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel"));
+    ASSERT_GT(articles.size(), 3);
+
+    EXPECT_EQ(ids(ZylListObjectIdSql(kPickedList, listColumn(kPickedList, QStringLiteral("sporring")), nullptr)), picked);
+    EXPECT_EQ(ids(ZylListObjectIdSql(kSqlList, listColumn(kSqlList, QStringLiteral("sporring")), nullptr)), articles);
+    // Query XML needs the list table's query builder; without one the call is a bug.
+    EXPECT_EQ(failureOf([] { ZylListObjectIdSql(22, QStringLiteral("<QUERY></QUERY>"), nullptr); }),
+              QStringLiteral("assertion"));
+}
+
+TEST_F(ListCatalogueTest, DirectorySettersChangeOnlyTheirColumn) {
+    const int id = pakke->katalog_ny(QStringLiteral("Ny katalog"), kWorkDirectory);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(directoryColumn(id, QStringLiteral("namn")), QStringLiteral("Ny katalog"));
+    EXPECT_EQ(directoryColumn(id, QStringLiteral("usr")), QStringLiteral("demo"));
+    EXPECT_EQ(directoryColumn(id, QStringLiteral("forelder_id")), QString::number(kWorkDirectory));
+    EXPECT_FALSE(directoryColumn(id, QStringLiteral("oppretta")).isEmpty());
+
+    const struct {
+        std::function<void()> set;
+        QString column;
+        QString expected;
+    } cases[] = {
+        {[&] { pakke->katalog_namn(id, QStringLiteral("Ærlege ord")); }, QStringLiteral("namn"), QStringLiteral("Ærlege ord")},
+        {[&] { pakke->katalog_gruppe(id, 2); }, QStringLiteral("gruppe_id"), QStringLiteral("2")},
+        {[&] { pakke->katalog_modus(id, 5); }, QStringLiteral("modus"), QStringLiteral("5")},
+        {[&] { pakke->katalog_type(id, QStringLiteral("STANDARDNAVIGATOR")); }, QStringLiteral("katalogtype"), QStringLiteral("STANDARDNAVIGATOR")},
+        {[&] { pakke->katalog_type(id, QString()); }, QStringLiteral("katalogtype"), QString()},
+        {[&] { pakke->katalog_forelder(id, kSharedGroupWrites); }, QStringLiteral("forelder_id"), QString::number(kSharedGroupWrites)},
+        // Given in upper case, stored as the role is named, so "usr = user" finds it.
+        {[&] { pakke->katalog_eigar(id, QStringLiteral("ZYLTEST")); }, QStringLiteral("usr"), QStringLiteral("zyltest")},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        EXPECT_EQ(directoryColumn(id, c.column), c.expected) << c.column.toStdString();
+    }
+    EXPECT_EQ(pakke->katalog_sti(id), QStringLiteral("%1#3#0").arg(id));
+
+    const int child = pakke->katalog_ny(QStringLiteral("Under"), id);
+    pakke->katalog_slett(id);   // mode 5: everyone may still change it
+    EXPECT_EQ(directoryColumn(id, QStringLiteral("namn")), QStringLiteral("<no row>"));
+    EXPECT_EQ(directoryColumn(child, QStringLiteral("namn")), QStringLiteral("<no row>"));
+}
+
+TEST_F(ListCatalogueTest, RightsPathsAndRefusals) {
+    const struct {
+        int directory;
+        bool writable;
+    } rights[] = {{kWorkDirectory, true}, {kSharedGroupWrites, true}, {kSharedReadOnly, false}, {0, false}, {999999, false}};
+    for (const auto& r : rights) EXPECT_EQ(pakke->katalog_skrivbar(r.directory), r.writable) << r.directory;
+    EXPECT_TRUE(pakke->liste_skrivbar(kPickedList));
+    EXPECT_FALSE(pakke->liste_skrivbar(32));   // standard navigator shortcut of another owner
+
+    EXPECT_EQ(pakke->katalog_sti(kNavigator), QStringLiteral("11#1#0"));
+    EXPECT_EQ(pakke->katalog_sti(999999), QString());
+    EXPECT_EQ(pakke->liste_katalog(kPickedList), kWorkDirectory);
+    EXPECT_LE(pakke->liste_katalog(999999), 0);
+
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        QString sqlState;
+    } refusals[] = {
+        {"rename a read-only directory", [&] { pakke->katalog_namn(kSharedReadOnly, QStringLiteral("x")); }, QStringLiteral("42501")},
+        {"create in a read-only directory", [&] { pakke->liste_ny(kSharedReadOnly, kArticleTable); }, QStringLiteral("42501")},
+        {"delete the root", [&] { pakke->katalog_slett(0); }, QStringLiteral("42501")},
+        {"change a list of another owner", [&] { pakke->liste_namn(32, QStringLiteral("x")); }, QStringLiteral("42501")},
+        {"move a directory below itself", [&] { pakke->katalog_forelder(kDemoRoot, kWorkDirectory); }, QStringLiteral("22023")},
+        {"move a directory into itself", [&] { pakke->katalog_forelder(kWorkDirectory, kWorkDirectory); }, QStringLiteral("22023")},
+        {"rename a missing directory", [&] { pakke->katalog_namn(999999, QStringLiteral("x")); }, QStringLiteral("P0002")},
+        {"delete a missing list", [&] { pakke->liste_slett(999999); }, QStringLiteral("P0002")},
+        {"add to an SQL list", [&] { pakke->liste_sett_inn(kSqlList, kArticleTable, {1}); }, QStringLiteral("22023")},
+        {"add objects of another table", [&] { pakke->liste_sett_inn(kPickedList, kSourceTable, {1}); }, QStringLiteral("22023")},
+        {"unknown shortcut type", [&] { pakke->liste_ny_snarveg(kWorkDirectory, QStringLiteral("TABELL"), 1, {}); }, QStringLiteral("assertion")},
+    };
+    for (const auto& r : refusals) EXPECT_EQ(failureOf(r.call), r.sqlState) << r.what;
+    // Each refusal undid only itself.
+    EXPECT_EQ(pakke->katalog_sti(kWorkDirectory), QStringLiteral("12#1#0"));
+}
+
+TEST_F(ListCatalogueTest, NewListsAndShortcutsInEveryForm) {
+    const struct {
+        const char* what;
+        std::function<int()> create;
+        int table;
+        QString name, shortcut;
+        int toList, toDirectory;
+    } cases[] = {
+        {"table 0: multi-table", [&] { return pakke->liste_ny(kWorkDirectory, 0); }, kNull, "Ny liste", "", kNull, kNull},
+        {"negative table: multi-table", [&] { return pakke->liste_ny(kWorkDirectory, -1); }, kNull, "Ny liste", "", kNull, kNull},
+        {"list of a table", [&] { return pakke->liste_ny(kWorkDirectory, kArticleTable); }, 101, "Ny liste", "", kNull, kNull},
+        {"named list", [&] { return pakke->liste_ny(kWorkDirectory, kArticleTable, QStringLiteral("Mine ord")); }, 101, "Mine ord", "", kNull, kNull},
+        {"named multi-table list", [&] { return pakke->liste_ny(kWorkDirectory, 0, QStringLiteral("Blanda")); }, kNull, "Blanda", "", kNull, kNull},
+        {"search form, no name", [&] { return pakke->liste_ny_snarveg(kNavigator, QStringLiteral("SOKJESKJEMA"), kArticleTable, {}); }, 101, "Søk i ARTIKKEL", "SOKJESKJEMA", kNull, kNull},
+        {"search form, named", [&] { return pakke->liste_ny_snarveg(kNavigator, QStringLiteral("SOKJESKJEMA"), kArticleTable, QStringLiteral("  Søk ")); }, 101, "  Søk ", "SOKJESKJEMA", kNull, kNull},
+        {"list shortcut, no name", [&] { return pakke->liste_ny_snarveg(kNavigator, QStringLiteral("LISTE"), kPickedList, {}); }, kNull, "Artiklar til kontroll", "LISTE", 20, kNull},
+        {"directory shortcut", [&] { return pakke->liste_ny_snarveg(kNavigator, QStringLiteral("KATALOG"), kSharedGroupWrites, {}); }, kNull, "Felles", "KATALOG", kNull, 3},
+    };
+    for (const auto& c : cases) {
+        const int id = c.create();
+        ASSERT_GT(id, 0) << c.what;
+        EXPECT_EQ(listInteger(id, QStringLiteral("tabell_id")), c.table) << c.what;
+        EXPECT_EQ(listColumn(id, QStringLiteral("namn")), c.name) << c.what;
+        EXPECT_EQ(listColumn(id, QStringLiteral("snarvegtype")), c.shortcut) << c.what;
+        EXPECT_EQ(listInteger(id, QStringLiteral("snarveg_til_liste_id")), c.toList) << c.what;
+        EXPECT_EQ(listInteger(id, QStringLiteral("snarveg_til_katalog_id")), c.toDirectory) << c.what;
+        EXPECT_EQ(listColumn(id, QStringLiteral("usr")), QStringLiteral("demo")) << c.what;
+    }
+    // The owner comparison the client writes finds the user's own rows.
+    EXPECT_EQ(ids(QStringLiteral("select katalog_id from lister__rotkatalogar where usr = user")), QList<int>{kDemoRoot});
+    EXPECT_EQ(ids(QStringLiteral("select katalog_id from lister__katalog where katalogtype = 'NAVIGATOR' and usr = user")),
+              QList<int>{kNavigator});
+}
+
+TEST_F(ListCatalogueTest, ListSettersAndModificationTime) {
+    const int id = pakke->liste_ny(kWorkDirectory, kArticleTable);
+    const struct {
+        std::function<void()> set;
+        QString column;
+        QString expected;
+    } cases[] = {
+        {[&] { pakke->liste_namn(id, QStringLiteral("Nytt namn")); }, QStringLiteral("namn"), QStringLiteral("Nytt namn")},
+        {[&] { pakke->liste_kommentar(id, QStringLiteral("Merknad med 'hermeteikn'")); }, QStringLiteral("kommentar"), QStringLiteral("Merknad med 'hermeteikn'")},
+        {[&] { pakke->liste_gruppe(id, 2); }, QStringLiteral("gruppe_id"), QStringLiteral("2")},
+        {[&] { pakke->liste_modus(id, 3); }, QStringLiteral("modus"), QStringLiteral("3")},
+        {[&] { pakke->liste_sporring(id, QStringLiteral("select 1")); }, QStringLiteral("sporring"), QStringLiteral("select 1")},
+        {[&] { pakke->liste_sporring(id, QString()); }, QStringLiteral("sporring"), QString()},
+        {[&] { pakke->liste_tabell(id, kSourceTable); }, QStringLiteral("tabell_id"), QStringLiteral("107")},
+        {[&] { pakke->liste_brukardata(id, QStringLiteral("x=1;y=2")); }, QStringLiteral("brukardata"), QStringLiteral("x=1;y=2")},
+        {[&] { pakke->liste_katalog(id, kSharedGroupWrites); }, QStringLiteral("katalog_id"), QStringLiteral("3")},
+        {[&] { pakke->liste_eigar(id, QStringLiteral("ZYLTEST")); }, QStringLiteral("usr"), QStringLiteral("zyltest")},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        EXPECT_EQ(listColumn(id, c.column), c.expected) << c.column.toStdString();
+    }
+    // Group 1 writes directory 3, but the list now belongs to zyltest in group 2, mode 3.
+    EXPECT_FALSE(pakke->liste_skrivbar(id));
+
+    // The demo list was last changed when the database was set up, before this test.
+    platform::Query endra;
+    endra.setSession(session.get());
+    endra.setSql(QStringLiteral("begin select endra into :endra from lister__liste where liste_id = :id; end;"));
+    endra.declareVariable(QStringLiteral("endra"), platform::otDate);
+    endra.declareVariable(QStringLiteral("id"), platform::otInteger);
+    endra.setVariable(QStringLiteral("id"), kPickedList);
+    endra.execute();
+    const QDateTime before = endra.getVariable(QStringLiteral("endra")).toDateTime();
+    ASSERT_TRUE(before.isValid());
+    pakke->liste_modifisert(kPickedList);
+    endra.execute();
+    EXPECT_GT(endra.getVariable(QStringLiteral("endra")).toDateTime(), before);
+    EXPECT_EQ(failureOf([&] { session->execute(QStringLiteral("update lister__liste set namn = 'x' where liste_id = 20")); }),
+              QStringLiteral("42501"));   // the tables change only through the package
+}
+
+TEST_F(ListCatalogueTest, AddingReturnsOnlyTheObjectsReallyAdded) {
+    const int id = pakke->liste_ny(kWorkDirectory, kArticleTable);
+    const struct {
+        QList<int> add;
+        QList<int> added;
+    } steps[] = {
+        {{5, 6, 5}, {5, 6}},
+        {{7, 6}, {7}},
+        {{}, {}},
+        {{7, 5}, {}},
+        {{9, 8}, {9, 8}},
+    };
+    for (const auto& s : steps) EXPECT_EQ(pakke->liste_sett_inn(id, kArticleTable, s.add), s.added);
+    const QString objectIds = QStringLiteral("select objekt_id from lister__listedata where liste_id = %1").arg(id);
+    EXPECT_EQ(ids(objectIds), (QList<int>{5, 6, 7, 8, 9}));
+
+    pakke->objekt_ordning(id, kArticleTable, 6, 10, 20, 2);
+    EXPECT_EQ(rows(QStringLiteral("select xpos, ypos, sortering from lister__listedata where liste_id = %1 and objekt_id in (5, 6) order by objekt_id").arg(id)),
+              (QList<QVariantList>{{-1, -1, -1}, {10, 20, 2}}));
+
+    pakke->liste_ta_ut(id, kArticleTable, 6);
+    pakke->liste_ta_ut(id, kArticleTable, 6);   // gone already: nothing to do
+    EXPECT_EQ(ids(objectIds), (QList<int>{5, 7, 8, 9}));
+
+    // A multi-table list takes objects of any table.
+    const int mixed = pakke->liste_ny(kWorkDirectory, 0);
+    EXPECT_EQ(pakke->liste_sett_inn(mixed, kSourceTable, {1}), QList<int>{1});
+    EXPECT_EQ(pakke->liste_sett_inn(mixed, kArticleTable, {1}), QList<int>{1});
+
+    pakke->liste_slett(id);
+    EXPECT_EQ(ids(objectIds), QList<int>{});
+}
+
+} // namespace
