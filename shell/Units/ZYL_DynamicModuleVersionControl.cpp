@@ -357,7 +357,9 @@ TZylModuleVersionControl::TZylModuleVersionControl(QObject* owner)
     progress_->setAutoReset(false);
     progress_->setAutoClose(false);
     progress_->setMaximum(100);
-    progress_->setValue(0);
+    // A progress dialog shows itself when its timer runs out, and setting a value starts
+    // that timer: stopped here, it appears only when an upgrade shows it.
+    progress_->reset();
     progress_->hide();
 
     bplDirectory_ = sharedDirectory;

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <dlfcn.h>
 #include <zlib.h>
@@ -330,3 +331,11 @@ TEST(ModuleRestart, CommandLineAndDirectoryMacros) {
 }
 
 } // namespace
+
+// The upgrade's progress window stays hidden until an upgrade shows it: a window left
+// visible would keep the program from ending when its main window closes.
+TEST(ModuleProgress, StaysHiddenWhileNothingIsUpgraded) {
+    TZylModuleVersionControl control(nullptr);
+    QTest::qWait(300);
+    EXPECT_FALSE(control.ProgressDialog()->isVisible());
+}
