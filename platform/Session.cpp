@@ -3,14 +3,14 @@
 #include "platform/BindParser.h"
 #include "platform/DatabaseError.h"
 #include "platform/PgConnect.h"
-#include "platform/PgParameters.h"
-#include "platform/PgPipeline.h"
+#include "platform/ValueEncoding.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QThread>
 #include <libpq-fe.h>
+#include <vector>
 
 namespace platform {
 
@@ -79,30 +79,16 @@ QString checkedSavepointName(const QString& name) {
 
 } // namespace
 
-// Marks the time a user statement runs, the only time a cancel may be sent. It ends
-// only once a cancel being sent has reached the server: one that comes while the
-// server waits for the next command is dropped there, so it cannot stop the
-// session's own commands that follow.
+// Marks the time a user statement runs, the only time a cancel may be sent.
 class Session::Running {
 public:
-    explicit Running(Session& session) : session_(session) { session_.running_ = true; }
-    ~Running() {
-        std::lock_guard lock(session_.cancelMutex_);
-        session_.running_ = false;
-    }
+    explicit Running(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
+    ~Running() { flag_ = false; }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
 
 private:
-    Session& session_;
-};
-
-// The results of a statement run under the statement savepoint.
-struct Session::Guarded {
-    bool counted = false;   // the count of changed rows was asked
-    PgResult statement;
-    PgResult count;
-    PgResult released;
+    std::atomic<bool>& flag_;
 };
 
 Session::Session(QObject* parent) : QObject(parent) {}
@@ -176,8 +162,9 @@ void Session::setCancel(PGcancel* cancel) {
 }
 
 void Session::breakExecution() {
+    if (!running_) return;
     std::lock_guard lock(cancelMutex_);
-    if (!running_ || !cancel_) return;
+    if (!cancel_) return;
     char error[256];
     PQcancel(cancel_, error, sizeof error);
 }
@@ -212,104 +199,64 @@ void Session::openBlockIfNone() {
     savepoints_.clear();
 }
 
-// Sends one statement outside the guard (at top level, or settings restored).
-PgResult Session::run(const QString& sql, const QList<BoundValue>& params) {
-    PgParameters parameters(params);
+// Sends one statement. Untyped parameters the server cannot place ("select :x",
+// ":x is null") are sent again as text.
+PgResult Session::run(const QString& sql, const QList<BoundValue>& params, bool insideSavepoint) {
+    std::vector<EncodedValue> encoded;
+    encoded.reserve(size_t(params.size()));
+    for (const BoundValue& p : params) encoded.push_back(encodeValue(p));
     const QByteArray text = sql.toUtf8();
-    auto send = [&] {
-        Running running(*this);
-        return PgResult(PQexecParams(conn_, text.constData(), parameters.count(), parameters.types(),
-                                     parameters.values(), parameters.lengths(), parameters.formats(), 0));
+    auto send = [&](bool untypedAsText) {
+        const size_t n = encoded.size();
+        std::vector<Oid> types(n);
+        std::vector<const char*> values(n);
+        std::vector<int> lengths(n), formats(n);
+        for (size_t i = 0; i < n; ++i) {
+            const EncodedValue& e = encoded[i];
+            types[i] = e.type == 0 && untypedAsText ? 25 : e.type;
+            values[i] = e.isNull ? nullptr : e.bytes.constData();
+            lengths[i] = int(e.bytes.size());
+            formats[i] = e.binary ? 1 : 0;
+        }
+        Running running(running_);
+        return PgResult(PQexecParams(conn_, text.constData(), int(n), types.data(), values.data(),
+                                     lengths.data(), formats.data(), 0));
     };
-    PgResult r = send();
-    if (parameters.retypeAfter(r.raw())) r = send();
+    PgResult r = send(false);
+    const bool hasUntyped = std::any_of(encoded.begin(), encoded.end(), [](const EncodedValue& e) { return e.type == 0; });
+    if (!r.isNull() && hasUntyped && QByteArray(PQresultErrorField(r.raw(), PG_DIAG_SQLSTATE)) == "42P18") {
+        if (insideSavepoint) exec(QStringLiteral("rollback to savepoint zyl_statement"));
+        r = send(true);
+    }
     return r;
 }
 
-// The statement savepoint, the statement, the count of changed rows while none are
-// known to be pending, and the release, in one round trip. Only once the savepoint
-// stands may a cancel be sent: what it stops then is undone with the statement.
-Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint) {
-    Guarded g;
-    g.counted = !pending_;
-    PgPipeline pipeline(conn_);
-    if (setSavepoint) {
-        pipeline.add("savepoint zyl_statement");
-        pipeline.flushRequest();
-    }
-    pipeline.add(sql, params);
-    if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written");
-    pipeline.add("release savepoint zyl_statement");
-    pipeline.send();
-    if (setSavepoint) {
-        const PgResult savepoint = pipeline.next();
-        if (savepoint.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
-        if (!succeeded(savepoint.raw())) throw DatabaseError::fromResult(savepoint.raw());
-    }
-    Running running(*this);
-    g.statement = pipeline.next();
-    if (g.counted) g.count = pipeline.next();
-    g.released = pipeline.next();
-    pipeline.finish();
-    return g;
-}
-
-PgResult Session::runGuarded(const QString& sql, const QList<BoundValue>& params) {
-    openBlockIfNone();
-    PgParameters parameters(params);
-    const QByteArray text = sql.toUtf8();
-    Guarded g = sendGuarded(text, parameters, true);
-    if (parameters.retypeAfter(g.statement.raw())) {
-        exec(QStringLiteral("rollback to savepoint zyl_statement"));
-        g = sendGuarded(text, parameters, false);
-    }
-    return settle(std::move(g));
-}
-
-// Several statements go by the simple protocol, which a pipeline does not take: the
-// savepoint first, the count and release after.
-PgResult Session::runScriptGuarded(const QString& script) {
+PgResult Session::runGuarded(const std::function<PgResult()>& statement) {
     openBlockIfNone();
     exec(QStringLiteral("savepoint zyl_statement"));
-    Guarded g;
-    g.counted = !pending_;
-    {
-        Running running(*this);
-        g.statement = PgResult(PQexec(conn_, script.toUtf8().constData()));
+    PgResult r;
+    try {
+        r = statement();
+    } catch (...) {   // a value that could not be bound: nothing ran
+        exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+        throw;
     }
-    if (!g.statement.isNull() && succeeded(g.statement.raw())) {
-        PgPipeline pipeline(conn_);
-        if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written");
-        pipeline.add("release savepoint zyl_statement");
-        pipeline.send();
-        if (g.counted) g.count = pipeline.next();
-        g.released = pipeline.next();
-        pipeline.finish();
-    }
-    return settle(std::move(g));
-}
-
-// Keeps the flag and hands back the statement's result; or, when the statement, the
-// count or the release failed (a cancel that came late), rolls back to the
-// statement savepoint and raises the error.
-PgResult Session::settle(Guarded g) {
-    const PgResult* failed = nullptr;
-    for (const PgResult* r : {&g.statement, &g.count, &g.released}) {
-        if (r == &g.count && !g.counted) continue;
-        if (r->isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
-        if (!succeeded(r->raw())) {
-            failed = r;
-            break;
+    if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+    if (succeeded(r.raw())) {
+        // Only while nothing is known to be pending does the server need asking.
+        const bool count = !pending_ && !wroteRows(r.raw());
+        PgResult released(PQexec(conn_, count ? "release savepoint zyl_statement; execute zyl_changed_rows_if_written"
+                                              : "release savepoint zyl_statement"));
+        if (!released.isNull() && succeeded(released.raw())) {
+            if (count) pending_ = !released.valueIsNull(0, 0) && released.value(0, 0).toLongLong() > baseline_;
+            else pending_ = true;
+            return r;
         }
-    }
-    if (!failed) {
-        if (wroteRows(g.statement.raw())
-            || (g.counted && !g.count.valueIsNull(0, 0) && g.count.value(0, 0).toLongLong() > baseline_))
-            pending_ = true;
-        return std::move(g.statement);
+        r = std::move(released);   // a cancel that came late: the statement is undone below
+        if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     }
     // What the failed statement undid must not count as pending work later.
-    const DatabaseError error = DatabaseError::fromResult(failed->raw());
+    const DatabaseError error = DatabaseError::fromResult(r.raw());
     const QString undo = QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement");
     if (pending_) exec(undo);
     else takeBaseline(exec(undo + QStringLiteral("; ") + QLatin1String(kCounterIfWrittenQuery)));
@@ -321,21 +268,25 @@ PgResult Session::execute(const QString& sql, const QList<BoundValue>& params) {
     requireConnection();
     if (routeTransactionStatement(sql)) return {};
     WaitCursor cursor(sqlWaitCursor_);
-    return runGuarded(sql, params);
+    return runGuarded([&] { return run(sql, params, true); });
 }
 
 PgResult Session::executeScript(const QString& script) {
     std::lock_guard lock(mutex_);
     requireConnection();
     WaitCursor cursor(sqlWaitCursor_);
-    return runScriptGuarded(script);
+    const QByteArray text = script.toUtf8();
+    return runGuarded([&] {
+        Running running(running_);
+        return PgResult(PQexec(conn_, text.constData()));
+    });
 }
 
 PgResult Session::executeUnguarded(const QString& sql, const QList<BoundValue>& params) {
     std::lock_guard lock(mutex_);
     requireConnection();
-    if (blockOpen()) return runGuarded(sql, params);
-    PgResult r = run(sql, params);
+    if (blockOpen()) return runGuarded([&] { return run(sql, params, true); });
+    PgResult r = run(sql, params, false);
     if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
     return r;
@@ -352,7 +303,7 @@ PgResult Session::executeAtTopLevel(const QStringList& statements) {
     PgResult last;
     for (const QString& statement : statements) {
         {
-            Running running(*this);
+            Running running(running_);
             last = PgResult(PQexec(conn_, statement.toUtf8().constData()));
         }
         if (last.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
@@ -486,7 +437,7 @@ void Session::restoreSettings(const QStringList& snapshot) {
                          .arg(QLatin1String(kKeptSettings[i])).arg(params.size()));
     }
     if (calls.isEmpty()) return;
-    PgResult r = run(QStringLiteral("select ") + calls.join(u", "), params);
+    PgResult r = run(QStringLiteral("select ") + calls.join(u", "), params, false);
     if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
 }

@@ -5,13 +5,11 @@
 // - an implicit transaction: a transaction block opens before the first statement
 //   and stays open until commit() or rollback();
 // - statement-level rollback: every statement runs under an internal savepoint, so a
-//   failed statement undoes only itself and the transaction stays usable (a single
-//   statement and its savepoint go to the server in one round trip);
+//   failed statement undoes only itself and the transaction stays usable;
 // - inTransaction() answers "changes are pending", not "a block is open";
 // - current schema, enabled roles, application name and language survive rollback()
 //   and rollbackToSavepoint(), as session settings do in Oracle;
-// - breakExecution() cancels the running statement from any thread without waiting
-//   for the session; it never stops the session's own commands around the statement;
+// - breakExecution() cancels the running statement from any thread without waiting;
 // - every call serialises on the session's own lock, so threads may share a session.
 
 #include "platform/BoundValue.h"
@@ -32,7 +30,6 @@ typedef struct pg_cancel PGcancel;
 namespace platform {
 
 class DataSet;
-class PgParameters;
 
 class Session : public QObject {
     Q_OBJECT
@@ -73,7 +70,7 @@ public:
     bool inTransaction();
 
     // Cancels the running statement (it fails with error code 1013). Thread-safe,
-    // never waits for the session's lock; does nothing when no statement runs.
+    // takes no lock; does nothing when no statement runs.
     void breakExecution();
 
     // Writes the cached updates of the datasets under a savepoint; with commit on,
@@ -115,17 +112,13 @@ public:
 
 private:
     struct SavepointMark { QString name; bool pending; };
-    struct Guarded;
     class Running;
 
     void requireConnection() const;
     void openBlockIfNone();
     bool blockOpen() const;
-    PgResult run(const QString& sql, const QList<BoundValue>& params);
-    PgResult runGuarded(const QString& sql, const QList<BoundValue>& params);
-    PgResult runScriptGuarded(const QString& script);
-    Guarded sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint);
-    PgResult settle(Guarded guarded);
+    PgResult run(const QString& sql, const QList<BoundValue>& params, bool insideSavepoint);
+    PgResult runGuarded(const std::function<PgResult()>& statement);
     PgResult exec(const QString& sql);
     void takeBaseline(const PgResult& count);
     void noticeClosedConnection();
@@ -145,9 +138,7 @@ private:
 
     PGconn* conn_ = nullptr;
     std::recursive_mutex mutex_;
-    // Guards cancel_ and the end of running_, so that no cancel is still on its way
-    // once a statement is over; breakExecution never waits on mutex_.
-    std::mutex cancelMutex_;
+    std::mutex cancelMutex_;          // guards cancel_ only; breakExecution never waits on mutex_
     PGcancel* cancel_ = nullptr;
     std::atomic<bool> running_{false};
 

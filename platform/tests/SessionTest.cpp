@@ -4,7 +4,6 @@
 #include "AccessTestSession.h"
 
 #include "platform/DatabaseError.h"
-#include "tests/support/QtPrinters.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -232,41 +231,6 @@ TEST_F(SessionTest, BreakExecutionFromAnotherThreadCancelsAndTheTransactionGoesO
     EXPECT_EQ(committedRows(), 2);
     session->breakExecution();   // nothing runs: no effect
     EXPECT_EQ(selectValue(*session, QStringLiteral("select 1")).toInt(), 1);
-}
-
-// Cancels sent at any moment stop at most the statement that runs: the session's own
-// commands around it never fail, so the transaction and its earlier work survive.
-TEST_F(SessionTest, CancelsAtAnyMomentStopOnlyTheRunningStatement) {
-    insert(1);
-    std::atomic<bool> stop{false};
-    std::thread canceller([&] {
-        for (int pause = 0; !stop; pause = (pause + 1) % 4) {
-            session->breakExecution();
-            std::this_thread::sleep_for(std::chrono::microseconds(500 * pause));
-        }
-    });
-    // Each statement runs a few milliseconds, so that cancels land in it, before it
-    // and just after it.
-    const QString slowInsert = QStringLiteral("insert into %1 (id) select $1 from pg_sleep(0.003)").arg(table());
-    int inserted = 1;
-    int cancelled = 0;
-    QStringList otherErrors;
-    for (int id = 2; id <= 200; ++id) {
-        try {
-            session->execute(slowInsert, {{id, otInteger}});
-            ++inserted;
-        } catch (const DatabaseError& e) {
-            if (e.errorCode() == kCancelledErrorCode) ++cancelled;
-            else otherErrors.append(e.message());
-        }
-    }
-    stop = true;
-    canceller.join();
-    EXPECT_EQ(otherErrors, QStringList());
-    EXPECT_GT(cancelled, 0) << "no cancel reached a statement";
-    EXPECT_TRUE(session->inTransaction());
-    session->commit();
-    EXPECT_EQ(committedRows(), inserted);
 }
 
 TEST_F(SessionTest, TwoThreadsShareOneSession) {
