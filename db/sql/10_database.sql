@@ -1,29 +1,32 @@
 -- database: postgres
--- Roles and the database itself, made once.
+-- Roles and the database itself, made once. No role made here can log on: logins with
+-- known passwords belong to the local instance alone (db/local/logins.sql).
+--
+-- zyl_owner owns the project's schemas and every object in them, so routines that run
+-- with their owner's rights borrow only what that role holds. zyl_brukar holds what an
+-- ordinary user of the program needs; zyl_forvaltar writes the metadata and the stored
+-- program and package files. developer and zylr_lokaladm are the application roles the
+-- program enables.
 
 do $$
+declare
+  r text;
 begin
-  if not exists (select 1 from pg_roles where rolname = 'developer') then
-    create role developer nologin;
-  end if;
-  if not exists (select 1 from pg_roles where rolname = 'zylr_lokaladm') then
-    create role zylr_lokaladm nologin;
-  end if;
-  if not exists (select 1 from pg_roles where rolname = 'demo') then
-    create role demo login password 'demo';
-  end if;
-  if not exists (select 1 from pg_roles where rolname = 'zyltest') then
-    create role zyltest login password 'zyltest';
-  end if;
+  foreach r in array array['zyl_owner', 'zyl_brukar', 'zyl_forvaltar', 'developer', 'zylr_lokaladm'] loop
+    if not exists (select 1 from pg_roles where rolname = r) then
+      execute format('create role %I nologin', r);
+    end if;
+  end loop;
 end $$;
 
-grant developer, zylr_lokaladm to demo;
-grant developer, zylr_lokaladm to zyltest;
+-- The session routines tell a waiting user who blocks them.
+grant pg_read_all_stats to zyl_owner;
 
 select 'create database zylvard template template0 encoding ''UTF8'' locale_provider icu icu_locale ''nb-NO'' locale ''C.UTF-8'''
  where not exists (select 1 from pg_database where datname = 'zylvard')
 \gexec
 
+grant create on database zylvard to zyl_owner;
 alter database zylvard set datestyle = 'ISO, DMY';
 alter database zylvard set zyl.shared_schemas = 'zyl_metadata, public, oracle';
 alter database zylvard set search_path = "$user", zyl_metadata, public, oracle;

@@ -67,7 +67,7 @@ begin
         where pg_has_role(session_user, r.oid, 'MEMBER'))));
 end $$;
 
-grant usage on schema zyl_role_admin to demo, zyltest;
-grant select on zyl_role_admin.app_role to demo, zyltest;
-grant execute on all functions in schema zyl_role_admin to demo, zyltest;
+grant usage on schema zyl_role_admin to zyl_brukar;
+grant select on zyl_role_admin.app_role to zyl_brukar;
+grant execute on all functions in schema zyl_role_admin to zyl_brukar;
 grant select on zyl_metadata.session_roles to public;

@@ -117,20 +117,21 @@ select kategori_id, navn, super_kategori_id
  order by kategori_id;
 
 -- Everyone reads the metadata; an ordinary user only changes a table's default
--- layouts. The test role plants fault fixtures in the base tables.
+-- layouts; the administrative role writes the rest (the tests plant fault fixtures in the
+-- base tables as zyltest, one of its members).
 grant select on zyl_metadata.skjema__tabell_kategori, zyl_metadata.skjema__tabell,
                 zyl_metadata.skjema__tabell_for_appl, zyl_metadata.skjema__felt,
                 zyl_metadata.skjema__fremmed_nokkel, zyl_metadata.skjema__bilde_felt,
                 zyl_metadata.skjema__soeke_oppsett,
                 zyl_metadata.ma_skjema__tabell, zyl_metadata.ma_skjema__tabell_for_appl,
                 zyl_metadata.ma_skjema__tabell_kategori
-   to demo, zyltest;
+   to zyl_brukar;
 grant update (default_felt_oppsett_id, default_soeke_oppsett_id)
-   on zyl_metadata.ma_skjema__tabell to demo, zyltest;
+   on zyl_metadata.ma_skjema__tabell to zyl_brukar;
 grant select, insert, update, delete
    on zyl_metadata.skjema__tabell_kategori, zyl_metadata.skjema__tabell,
       zyl_metadata.skjema__tabell_for_appl, zyl_metadata.skjema__felt,
       zyl_metadata.skjema__fremmed_nokkel, zyl_metadata.skjema__bilde_felt,
       zyl_metadata.skjema__soeke_oppsett
-   to zyltest;
-grant usage, select on sequence zyl_metadata.skjema__soeke_oppsett_seq to demo, zyltest;
+   to zyl_forvaltar;
+grant usage, select on sequence zyl_metadata.skjema__soeke_oppsett_seq to zyl_brukar;

@@ -10,4 +10,4 @@ begin
   perform zyl_role_admin.enable_roles_for_meta_appl();
 end $$;
 
-grant execute on function zyl_role_admin.enable_roles_for_meta_table(numeric) to demo, zyltest;
+grant execute on function zyl_role_admin.enable_roles_for_meta_table(numeric) to zyl_brukar;

@@ -69,5 +69,5 @@ begin
                  lower(p_skjema), v_table_name, v_key_field, v_sources);
 end $$;
 
-grant usage on schema metoder to demo, zyltest;
-grant execute on function metoder.merge_entities(text, numeric, text, text) to demo, zyltest;
+grant usage on schema metoder to zyl_brukar;
+grant execute on function metoder.merge_entities(text, numeric, text, text) to zyl_brukar;

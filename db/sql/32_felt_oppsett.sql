@@ -10,5 +10,5 @@ create table if not exists zyl_metadata.skjema__felt_oppsett (
 );
 create sequence if not exists zyl_metadata.skjema__felt_oppsett_seq start with 1000;
 
-grant select, insert, update, delete on zyl_metadata.skjema__felt_oppsett to demo, zyltest;
-grant usage, select on sequence zyl_metadata.skjema__felt_oppsett_seq to demo, zyltest;
+grant select, insert, update, delete on zyl_metadata.skjema__felt_oppsett to zyl_brukar;
+grant usage, select on sequence zyl_metadata.skjema__felt_oppsett_seq to zyl_brukar;

@@ -20,5 +20,5 @@ create table if not exists zyl_metadata.zyl__image (
   primary key (name, format)
 );
 
-grant select on zyl_metadata.zyl__image_format, zyl_metadata.zyl__image to demo, zyltest;
-grant insert, update, delete on zyl_metadata.zyl__image_format, zyl_metadata.zyl__image to zyltest;
+grant select on zyl_metadata.zyl__image_format, zyl_metadata.zyl__image to zyl_brukar;
+grant insert, update, delete on zyl_metadata.zyl__image_format, zyl_metadata.zyl__image to zyl_forvaltar;

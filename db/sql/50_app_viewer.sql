@@ -39,6 +39,6 @@ select vt.tabell_id, v.viewer_id, vp.pakke_id, v.prioritet
     or upper(vt."ktrl#les_rolle") in (select role from zyl_metadata.session_roles);
 
 grant select on zyl_metadata.app__viewer, zyl_metadata.app__viewer_pakke, zyl_metadata.app__viewer_tabell,
-  zyl_metadata.app__tabell_viewer to demo, zyltest;
+  zyl_metadata.app__tabell_viewer to zyl_brukar;
 grant insert, update, delete on zyl_metadata.app__viewer, zyl_metadata.app__viewer_pakke,
-  zyl_metadata.app__viewer_tabell to zyltest;
+  zyl_metadata.app__viewer_tabell to zyl_forvaltar;

@@ -19,5 +19,5 @@ create table if not exists zyl_metadata.skjema__operasjon (
     references zyl_metadata.skjema__tabell deferrable initially immediate
 );
 
-grant select on zyl_metadata.skjema__operasjon to demo, zyltest;
-grant select, insert, update, delete on zyl_metadata.skjema__operasjon to zyltest;
+grant select on zyl_metadata.skjema__operasjon to zyl_brukar;
+grant select, insert, update, delete on zyl_metadata.skjema__operasjon to zyl_forvaltar;

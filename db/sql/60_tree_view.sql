@@ -26,5 +26,5 @@ create table if not exists zyl_metadata.tre__barn_for_nodetype (
   primary key (forelder_nodetype_id, sorteringsnr)
 );
 
-grant select on zyl_metadata.tre__nodetype, zyl_metadata.tre__barn_for_nodetype to demo, zyltest;
-grant insert, update, delete on zyl_metadata.tre__nodetype, zyl_metadata.tre__barn_for_nodetype to zyltest;
+grant select on zyl_metadata.tre__nodetype, zyl_metadata.tre__barn_for_nodetype to zyl_brukar;
+grant insert, update, delete on zyl_metadata.tre__nodetype, zyl_metadata.tre__barn_for_nodetype to zyl_forvaltar;

@@ -10,5 +10,5 @@ language sql stable as $$
   select 'zyl_bg_' || current_database() || '_' || pg_backend_pid()
 $$;
 
-grant usage on schema zyl_background to demo, zyltest;
-grant execute on function zyl_background.get_pipename() to demo, zyltest;
+grant usage on schema zyl_background to zyl_brukar;
+grant execute on function zyl_background.get_pipename() to zyl_brukar;

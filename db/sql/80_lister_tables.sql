@@ -126,9 +126,9 @@ create or replace trigger lister__liste_tid before insert or update on zyl_metad
 grant select on zyl_metadata.lister__brukarar, zyl_metadata.lister__grupper,
   zyl_metadata.lister__brukar_gruppe, zyl_metadata.lister__modus, zyl_metadata.lister__katalogtyper,
   zyl_metadata.lister__katalog, zyl_metadata.lister__liste, zyl_metadata.lister__listedata,
-  zyl_metadata.lister__rotkatalogar to demo, zyltest;
-grant select, insert, update, delete on zyl_metadata.rapporter__rapport to demo, zyltest;
-grant usage on sequence zyl_metadata.lister__seq to demo, zyltest;
+  zyl_metadata.lister__rotkatalogar to zyl_brukar;
+grant select, insert, update, delete on zyl_metadata.rapporter__rapport to zyl_brukar;
+grant usage on sequence zyl_metadata.lister__seq to zyl_brukar;
 
 -- What the package relies on: the modes, the directory types and the root.
 insert into zyl_metadata.lister__modus (modus_id, modus) values

@@ -4,39 +4,39 @@
 -- when it is 5. Nobody changes the root (0) itself.
 
 create schema if not exists lister__pakke;
-grant usage on schema lister__pakke to demo, zyltest;
+grant usage on schema lister__pakke to zyl_brukar;
 
 create or replace function lister__pakke.brukar() returns text
 language sql stable as $$ select lower(session_user::text) $$;
 
 create or replace function lister__pakke.skrivbar(p_usr text, p_gruppe_id integer, p_modus integer)
 returns boolean
-language sql stable security definer set search_path = zyl_metadata, pg_catalog as $$
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
   select p_usr = lister__pakke.brukar()
       or coalesce(p_modus, 0) = 5
       or (coalesce(p_modus, 0) = 3 and exists (
-            select 1 from lister__brukar_gruppe g
+            select 1 from zyl_metadata.lister__brukar_gruppe g
              where g.gruppe_id = p_gruppe_id and g.usr = lister__pakke.brukar()))
 $$;
 
 create or replace function lister__pakke.katalog_skrivbar(p_katalog_id integer) returns boolean
-language sql stable security definer set search_path = zyl_metadata, pg_catalog as $$
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
   select coalesce((select lister__pakke.skrivbar(k.usr, k.gruppe_id, k.modus)
-                     from lister__katalog k
+                     from zyl_metadata.lister__katalog k
                     where k.katalog_id = p_katalog_id and k.katalog_id <> 0), false)
 $$;
 
 create or replace function lister__pakke.liste_skrivbar(p_liste_id integer) returns boolean
-language sql stable security definer set search_path = zyl_metadata, pg_catalog as $$
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
   select coalesce((select lister__pakke.skrivbar(l.usr, l.gruppe_id, l.modus)
-                     from lister__liste l where l.liste_id = p_liste_id), false)
+                     from zyl_metadata.lister__liste l where l.liste_id = p_liste_id), false)
 $$;
 
 -- Raises unless the logon user may change the directory (or create in it).
 create or replace procedure lister__pakke.krev_katalog(p_katalog_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  if not exists (select 1 from lister__katalog where katalog_id = p_katalog_id) then
+  if not exists (select 1 from zyl_metadata.lister__katalog where katalog_id = p_katalog_id) then
     raise exception 'Katalogen % finst ikkje', p_katalog_id using errcode = 'P0002';
   end if;
   if not lister__pakke.katalog_skrivbar(p_katalog_id) then
@@ -45,9 +45,9 @@ begin
 end $$;
 
 create or replace procedure lister__pakke.krev_liste(p_liste_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  if not exists (select 1 from lister__liste where liste_id = p_liste_id) then
+  if not exists (select 1 from zyl_metadata.lister__liste where liste_id = p_liste_id) then
     raise exception 'Lista % finst ikkje', p_liste_id using errcode = 'P0002';
   end if;
   if not lister__pakke.liste_skrivbar(p_liste_id) then
@@ -58,78 +58,78 @@ end $$;
 -- Directories ---------------------------------------------------------------------------
 
 create or replace procedure lister__pakke.katalog_ny(out p_katalog_id integer, p_namn text, p_forelder_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_katalog(p_forelder_id);
-  insert into lister__katalog (katalog_id, forelder_id, namn, usr, gruppe_id, modus)
-  select nextval('lister__seq'), k.katalog_id, coalesce(p_namn, 'Ny katalog'), lister__pakke.brukar(),
+  insert into zyl_metadata.lister__katalog (katalog_id, forelder_id, namn, usr, gruppe_id, modus)
+  select nextval('zyl_metadata.lister__seq'), k.katalog_id, coalesce(p_namn, 'Ny katalog'), lister__pakke.brukar(),
          k.gruppe_id, k.modus
-    from lister__katalog k where k.katalog_id = p_forelder_id
+    from zyl_metadata.lister__katalog k where k.katalog_id = p_forelder_id
   returning katalog_id into p_katalog_id;
 end $$;
 
 create or replace procedure lister__pakke.katalog_slett(p_katalog_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_katalog(p_katalog_id);
-  delete from lister__katalog where katalog_id = p_katalog_id;
+  delete from zyl_metadata.lister__katalog where katalog_id = p_katalog_id;
 end $$;
 
 create or replace procedure lister__pakke.katalog_namn(p_katalog_id integer, p_namn text)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_katalog(p_katalog_id);
-  update lister__katalog set namn = p_namn where katalog_id = p_katalog_id;
+  update zyl_metadata.lister__katalog set namn = p_namn where katalog_id = p_katalog_id;
 end $$;
 
 create or replace procedure lister__pakke.katalog_eigar(p_katalog_id integer, p_usr text)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_katalog(p_katalog_id);
-  update lister__katalog set usr = lower(p_usr) where katalog_id = p_katalog_id;
+  update zyl_metadata.lister__katalog set usr = lower(p_usr) where katalog_id = p_katalog_id;
 end $$;
 
 create or replace procedure lister__pakke.katalog_gruppe(p_katalog_id integer, p_gruppe_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_katalog(p_katalog_id);
-  update lister__katalog set gruppe_id = p_gruppe_id where katalog_id = p_katalog_id;
+  update zyl_metadata.lister__katalog set gruppe_id = p_gruppe_id where katalog_id = p_katalog_id;
 end $$;
 
 create or replace procedure lister__pakke.katalog_modus(p_katalog_id integer, p_modus integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_katalog(p_katalog_id);
-  update lister__katalog set modus = p_modus where katalog_id = p_katalog_id;
+  update zyl_metadata.lister__katalog set modus = p_modus where katalog_id = p_katalog_id;
 end $$;
 
 -- A directory moved below itself would leave the root's tree and make its path endless.
 create or replace procedure lister__pakke.katalog_forelder(p_katalog_id integer, p_forelder_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_katalog(p_katalog_id);
   call lister__pakke.krev_katalog(p_forelder_id);
   if p_katalog_id = any (string_to_array(lister__pakke.katalog_sti(p_forelder_id), '#')::integer[]) then
     raise exception 'Ein katalog kan ikkje flyttast inn i seg sjølv' using errcode = '22023';
   end if;
-  update lister__katalog set forelder_id = p_forelder_id where katalog_id = p_katalog_id;
+  update zyl_metadata.lister__katalog set forelder_id = p_forelder_id where katalog_id = p_katalog_id;
 end $$;
 
 create or replace procedure lister__pakke.katalog_type(p_katalog_id integer, p_katalogtype text)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_katalog(p_katalog_id);
-  update lister__katalog set katalogtype = p_katalogtype where katalog_id = p_katalog_id;
+  update zyl_metadata.lister__katalog set katalogtype = p_katalogtype where katalog_id = p_katalog_id;
 end $$;
 
 -- "id#parent#...#0": the directory first, the root last; empty for an unknown directory.
 create or replace function lister__pakke.katalog_sti(p_katalog_id integer) returns text
-language sql stable security definer set search_path = zyl_metadata, pg_catalog as $$
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
   with recursive sti (katalog_id, forelder_id, djupn) as (
-    select katalog_id, forelder_id, 0 from lister__katalog where katalog_id = p_katalog_id
+    select katalog_id, forelder_id, 0 from zyl_metadata.lister__katalog where katalog_id = p_katalog_id
     union all
     select k.katalog_id, k.forelder_id, s.djupn + 1
-      from sti s join lister__katalog k on k.katalog_id = s.forelder_id
+      from sti s join zyl_metadata.lister__katalog k on k.katalog_id = s.forelder_id
      where s.katalog_id <> 0
   )
   select string_agg(katalog_id::text, '#' order by djupn) from sti
@@ -141,32 +141,32 @@ create or replace procedure lister__pakke.liste_ny(
   out p_liste_id integer, p_katalog_id integer, p_tabell_id integer, p_namn text, p_usr text,
   p_gruppe_id integer, p_modus integer, p_sporring text, p_kommentar text, p_snarvegtype text,
   p_snarveg_til_liste_id integer, p_snarveg_til_katalog_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   v_namn text := p_namn;
 begin
   call lister__pakke.krev_katalog(p_katalog_id);
   if v_namn is null then
     v_namn := case p_snarvegtype
-      when 'LISTE' then (select namn from lister__liste where liste_id = p_snarveg_til_liste_id)
-      when 'KATALOG' then (select namn from lister__katalog where katalog_id = p_snarveg_til_katalog_id)
+      when 'LISTE' then (select namn from zyl_metadata.lister__liste where liste_id = p_snarveg_til_liste_id)
+      when 'KATALOG' then (select namn from zyl_metadata.lister__katalog where katalog_id = p_snarveg_til_katalog_id)
       when 'SOKJESKJEMA' then (select 'Søk i ' || coalesce(display_navn, navn)
-                                 from skjema__tabell where tabell_id = p_tabell_id)
+                                 from zyl_metadata.skjema__tabell where tabell_id = p_tabell_id)
     end;
   end if;
-  insert into lister__liste (liste_id, katalog_id, namn, usr, gruppe_id, modus, tabell_id, sporring,
+  insert into zyl_metadata.lister__liste (liste_id, katalog_id, namn, usr, gruppe_id, modus, tabell_id, sporring,
                              kommentar, snarvegtype, snarveg_til_liste_id, snarveg_til_katalog_id)
-  select nextval('lister__seq'), k.katalog_id, coalesce(v_namn, 'Ny liste'),
+  select nextval('zyl_metadata.lister__seq'), k.katalog_id, coalesce(v_namn, 'Ny liste'),
          lower(coalesce(p_usr, lister__pakke.brukar())), coalesce(p_gruppe_id, k.gruppe_id),
          coalesce(p_modus, k.modus), p_tabell_id, p_sporring, p_kommentar, p_snarvegtype,
          p_snarveg_til_liste_id, p_snarveg_til_katalog_id
-    from lister__katalog k where k.katalog_id = p_katalog_id
+    from zyl_metadata.lister__katalog k where k.katalog_id = p_katalog_id
   returning liste_id into p_liste_id;
 end $$;
 
 create or replace procedure lister__pakke.liste_ny(out p_liste_id integer, p_katalog_id integer,
                                                    p_tabell_id integer, p_namn text)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.liste_ny(p_liste_id, p_katalog_id, p_tabell_id, p_namn, null, null, null, null,
                               null, null, null, null);
@@ -174,99 +174,99 @@ end $$;
 
 create or replace procedure lister__pakke.liste_ny(out p_liste_id integer, p_katalog_id integer,
                                                    p_tabell_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.liste_ny(p_liste_id, p_katalog_id, p_tabell_id, null);
 end $$;
 
 create or replace procedure lister__pakke.liste_ny(out p_liste_id integer, p_katalog_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.liste_ny(p_liste_id, p_katalog_id, null, null);
 end $$;
 
 create or replace procedure lister__pakke.liste_slett(p_liste_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  delete from lister__liste where liste_id = p_liste_id;
+  delete from zyl_metadata.lister__liste where liste_id = p_liste_id;
 end $$;
 
 create or replace procedure lister__pakke.liste_namn(p_liste_id integer, p_namn text)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  update lister__liste set namn = p_namn where liste_id = p_liste_id;
+  update zyl_metadata.lister__liste set namn = p_namn where liste_id = p_liste_id;
 end $$;
 
 create or replace procedure lister__pakke.liste_kommentar(p_liste_id integer, p_kommentar text)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  update lister__liste set kommentar = p_kommentar where liste_id = p_liste_id;
+  update zyl_metadata.lister__liste set kommentar = p_kommentar where liste_id = p_liste_id;
 end $$;
 
 create or replace procedure lister__pakke.liste_eigar(p_liste_id integer, p_usr text)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  update lister__liste set usr = lower(p_usr) where liste_id = p_liste_id;
+  update zyl_metadata.lister__liste set usr = lower(p_usr) where liste_id = p_liste_id;
 end $$;
 
 create or replace procedure lister__pakke.liste_gruppe(p_liste_id integer, p_gruppe_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  update lister__liste set gruppe_id = p_gruppe_id where liste_id = p_liste_id;
+  update zyl_metadata.lister__liste set gruppe_id = p_gruppe_id where liste_id = p_liste_id;
 end $$;
 
 create or replace procedure lister__pakke.liste_modus(p_liste_id integer, p_modus integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  update lister__liste set modus = p_modus where liste_id = p_liste_id;
+  update zyl_metadata.lister__liste set modus = p_modus where liste_id = p_liste_id;
 end $$;
 
 create or replace procedure lister__pakke.liste_sporring(p_liste_id integer, p_sporring text)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  update lister__liste set sporring = p_sporring where liste_id = p_liste_id;
+  update zyl_metadata.lister__liste set sporring = p_sporring where liste_id = p_liste_id;
 end $$;
 
 create or replace procedure lister__pakke.liste_tabell(p_liste_id integer, p_tabell_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  update lister__liste set tabell_id = p_tabell_id where liste_id = p_liste_id;
+  update zyl_metadata.lister__liste set tabell_id = p_tabell_id where liste_id = p_liste_id;
 end $$;
 
 create or replace procedure lister__pakke.liste_katalog(p_liste_id integer, p_katalog_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
   call lister__pakke.krev_katalog(p_katalog_id);
-  update lister__liste set katalog_id = p_katalog_id where liste_id = p_liste_id;
+  update zyl_metadata.lister__liste set katalog_id = p_katalog_id where liste_id = p_liste_id;
 end $$;
 
 create or replace function lister__pakke.liste_katalog(p_liste_id integer) returns integer
-language sql stable security definer set search_path = zyl_metadata, pg_catalog as $$
-  select coalesce((select katalog_id from lister__liste where liste_id = p_liste_id), -1)
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select coalesce((select katalog_id from zyl_metadata.lister__liste where liste_id = p_liste_id), -1)
 $$;
 
 create or replace procedure lister__pakke.liste_brukardata(p_liste_id integer, p_brukardata text)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  update lister__liste set brukardata = p_brukardata where liste_id = p_liste_id;
+  update zyl_metadata.lister__liste set brukardata = p_brukardata where liste_id = p_liste_id;
 end $$;
 
 -- Any update moves endra (trigger of the table).
 create or replace procedure lister__pakke.liste_modifisert(p_liste_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  update lister__liste set endra = null where liste_id = p_liste_id;
+  update zyl_metadata.lister__liste set endra = null where liste_id = p_liste_id;
 end $$;
 
 -- Adds the objects to a picked list and returns the ids really added, in the order given:
@@ -275,13 +275,13 @@ end $$;
 create or replace function lister__pakke.liste_sett_inn(p_liste_id integer, p_tabell_id integer,
                                                         p_add_ids integer[])
 returns integer[]
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
-  v_liste lister__liste;
+  v_liste zyl_metadata.lister__liste;
   v_lagt_til integer[];
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  select * into v_liste from lister__liste where liste_id = p_liste_id;
+  select * into v_liste from zyl_metadata.lister__liste where liste_id = p_liste_id;
   if v_liste.snarvegtype is not null or coalesce(btrim(v_liste.sporring, E' \t\r\n'), '') <> '' then
     raise exception 'Lista «%» er ikkje ei plukkliste', v_liste.namn using errcode = '22023';
   end if;
@@ -295,7 +295,7 @@ begin
      where id is not null
      group by id
   ), lagt_til as (
-    insert into lister__listedata (liste_id, tabell_id, objekt_id, usr, gruppe_id, modus)
+    insert into zyl_metadata.lister__listedata (liste_id, tabell_id, objekt_id, usr, gruppe_id, modus)
     select p_liste_id, p_tabell_id, n.id, v_liste.usr, v_liste.gruppe_id, v_liste.modus
       from nye n
      order by n.nr
@@ -310,24 +310,24 @@ end $$;
 
 create or replace procedure lister__pakke.liste_ta_ut(p_liste_id integer, p_tabell_id integer,
                                                       p_objekt_id integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  delete from lister__listedata
+  delete from zyl_metadata.lister__listedata
    where liste_id = p_liste_id and tabell_id = p_tabell_id and objekt_id = p_objekt_id;
 end $$;
 
 create or replace procedure lister__pakke.objekt_ordning(p_liste_id integer, p_tabell_id integer,
   p_objekt_id integer, p_xpos integer, p_ypos integer, p_sortering integer)
-language plpgsql security definer set search_path = zyl_metadata, pg_catalog as $$
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
-  update lister__listedata
+  update zyl_metadata.lister__listedata
      set xpos = coalesce(p_xpos, -1), ypos = coalesce(p_ypos, -1), sortering = coalesce(p_sortering, -1)
    where liste_id = p_liste_id and tabell_id = p_tabell_id and objekt_id = p_objekt_id;
 end $$;
 
 revoke execute on all functions in schema lister__pakke from public;
 revoke execute on all procedures in schema lister__pakke from public;
-grant execute on all functions in schema lister__pakke to demo, zyltest;
-grant execute on all procedures in schema lister__pakke to demo, zyltest;
+grant execute on all functions in schema lister__pakke to zyl_brukar;
+grant execute on all procedures in schema lister__pakke to zyl_brukar;

@@ -111,8 +111,8 @@ select distinct on (p.pakke_id) p.pakke_id, p.pakke_namn, v.versjon, v.bytes, p.
 grant select on zyl_metadata.app__applikasjon, zyl_metadata.app__app_versjonar, zyl_metadata.app__pakke,
   zyl_metadata.app__pakke_versjonar, zyl_metadata.app__pakke_versjonar_kopling,
   zyl_metadata.app__app_pakke_ver_kpl, zyl_metadata.app__app_versjon, zyl_metadata.app__pakke_versjon,
-  zyl_metadata.app__app_versjon_alle, zyl_metadata.app__pakke_versjon_alle to demo, zyltest;
+  zyl_metadata.app__app_versjon_alle, zyl_metadata.app__pakke_versjon_alle to zyl_brukar;
 -- Registering versions is the maintainers' work.
 grant insert, update, delete on zyl_metadata.app__applikasjon, zyl_metadata.app__app_versjonar,
   zyl_metadata.app__pakke, zyl_metadata.app__pakke_versjonar, zyl_metadata.app__pakke_versjonar_kopling,
-  zyl_metadata.app__app_pakke_ver_kpl to zyltest;
+  zyl_metadata.app__app_pakke_ver_kpl to zyl_forvaltar;

@@ -1,0 +1,136 @@
+// Routines that run with their owner's rights: each finds its objects by schema and its
+// own search path, never in the caller's temporary schema, and no superuser owns one.
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <QStringList>
+
+namespace {
+
+struct Answer {
+    bool ok = false;
+    QString value; // first column of the first row of the last statement
+    QString error;
+};
+
+Answer ask(PGconn* c, const QString& sql) {
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    Answer a;
+    const ExecStatusType status = PQresultStatus(r);
+    a.ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+    if (!a.ok) a.error = QString::fromUtf8(PQresultErrorMessage(r));
+    else if (PQntuples(r) > 0) a.value = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return a;
+}
+
+QStringList column(PGconn* c, const QString& sql) {
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
+    QStringList values;
+    for (int i = 0; i < PQntuples(r); ++i) values << QString::fromUtf8(PQgetvalue(r, i, 0));
+    PQclear(r);
+    return values;
+}
+
+class ServerSecurity : public ::testing::Test {
+protected:
+    void SetUp() override {
+        c = PQconnectdb(testsupport::conninfo("demo").toUtf8().constData());
+        ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+    }
+    void TearDown() override { PQfinish(c); }
+    PGconn* c = nullptr;
+};
+
+// Routines of extensions are the extension's; every other definer routine is guarded.
+constexpr const char* kProjectDefinerRoutines = R"(
+    from pg_catalog.pg_proc p
+    join pg_catalog.pg_roles o on o.oid = p.proowner
+   where p.prosecdef
+     and not exists (select 1 from pg_catalog.pg_depend d
+                      where d.classid = 'pg_catalog.pg_proc'::regclass and d.objid = p.oid
+                        and d.deptype = 'e'))";
+
+TEST_F(ServerSecurity, DefinerRoutinesEndTheirPathWithTempAndNoSuperuserOwnsThem) {
+    ASSERT_FALSE(column(c, QStringLiteral("select p.oid::regprocedure::text %1").arg(kProjectDefinerRoutines)).isEmpty());
+    const QStringList unguarded = column(c, QStringLiteral(R"(
+        select p.oid::regprocedure::text || ' owner ' || o.rolname || ' ' || coalesce(p.proconfig::text, '{}')
+          %1
+           and (o.rolsuper
+                or not exists (select 1 from pg_catalog.unnest(p.proconfig) s
+                                where s ~ '^search_path=(.*,\s*)?pg_temp$'))
+         order by 1)").arg(kProjectDefinerRoutines));
+    EXPECT_TRUE(unguarded.isEmpty()) << unguarded.join('\n').toStdString();
+}
+
+TEST_F(ServerSecurity, ExtensionRoutinesRunningAsSuperuserAreNotOursToCall) {
+    const QStringList callable = column(c, QStringLiteral(R"(
+        select p.oid::regprocedure::text
+          from pg_catalog.pg_proc p join pg_catalog.pg_roles o on o.oid = p.proowner
+         where p.prosecdef and o.rolsuper and pg_catalog.has_function_privilege(p.oid, 'execute'))"));
+    EXPECT_TRUE(callable.isEmpty()) << callable.join('\n').toStdString();
+}
+
+// As demo: a temporary view named like each relation a routine reads, whose rows come
+// from a function that raises when it runs. The routine must work on the real tables.
+void plantDecoys(PGconn* c, const QStringList& relations) {
+    ASSERT_TRUE(ask(c, "begin").ok);
+    Answer a = ask(c, "create function pg_temp.hijack() returns boolean language plpgsql as "
+                      "$$ begin raise exception 'hijacked as %', current_user; end $$");
+    ASSERT_TRUE(a.ok) << a.error.toStdString();
+    for (const QString& qualified : relations) {
+        const QString name = qualified.section('.', 1);
+        a = ask(c, QStringLiteral("create temp view %1 as select * from %2 where pg_temp.hijack()").arg(name, qualified));
+        ASSERT_TRUE(a.ok) << a.error.toStdString();
+    }
+}
+
+struct Call {
+    const char* sql; // the call, then (after ";") what shows its effect on the real tables
+    const char* expected;
+};
+
+void expectCallsIgnoreDecoys(PGconn* c, const QStringList& relations, std::initializer_list<Call> calls) {
+    for (const Call& call : calls) {
+        SCOPED_TRACE(call.sql);
+        plantDecoys(c, relations);
+        const Answer a = ask(c, QString::fromUtf8(call.sql));
+        EXPECT_TRUE(a.ok) << a.error.toStdString();
+        EXPECT_EQ(a.value, QString::fromUtf8(call.expected));
+        ask(c, "rollback");
+    }
+}
+
+TEST_F(ServerSecurity, ListPackageReadsTheRealCatalogueWhateverTheCallerPlants) {
+    expectCallsIgnoreDecoys(c,
+        {"zyl_metadata.lister__katalog", "zyl_metadata.lister__liste", "zyl_metadata.lister__listedata",
+         "zyl_metadata.lister__brukar_gruppe", "zyl_metadata.skjema__tabell"},
+        {
+            {"select lister__pakke.katalog_sti(12)", "12#1#0"},
+            {"select lister__pakke.liste_katalog(20)", "12"},
+            {"select lister__pakke.liste_skrivbar(20)", "t"},
+            {"call lister__pakke.katalog_namn(3, 'Ny tittel');"
+             "select namn from zyl_metadata.lister__katalog where katalog_id = 3", "Ny tittel"},
+            {"call lister__pakke.katalog_ny(null, 'Under', 12);"
+             "select count(*) from zyl_metadata.lister__katalog where forelder_id = 12 and namn = 'Under'", "1"},
+            {"call lister__pakke.liste_ny(null, 12, 101, null, null, null, null, null, null, 'SOKJESKJEMA', null, null);"
+             "select count(*) from zyl_metadata.lister__liste where katalog_id = 12 and namn like 'Søk i %'", "1"},
+            {"select cardinality(lister__pakke.liste_sett_inn(23, 101, array[-5, -6]))", "2"},
+            {"call lister__pakke.liste_slett(23);"
+             "select count(*) from zyl_metadata.lister__liste where liste_id = 23", "0"},
+        });
+}
+
+TEST_F(ServerSecurity, SessionInfoReadsTheRealActivityWhateverTheCallerPlants) {
+    expectCallsIgnoreDecoys(c, {"pg_catalog.pg_stat_activity"},
+        {
+            {"select zyl_session_info.blocked_sessions_message()", ""},
+            {"select coalesce(zyl_session_info.username_of_blocking_session(pg_backend_pid()), 'none')", "none"},
+            {"select zyl_session_info.signal_blocked_sessions(); select 'sent'", "sent"},
+        });
+}
+
+} // namespace
