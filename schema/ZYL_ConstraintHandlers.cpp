@@ -3,6 +3,7 @@
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylXDom.h"
 #include "schema/ZYL_FieldLayoutInterfaces.h"
+#include "schema/ZYL_InSubQueryValue.h"
 #include "schema/ZYL_MetaDataField.h"
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_QueryConstraints.h"
@@ -153,6 +154,7 @@ zyl::Ref<IZylSimpleQueryConstraint> TZylSimpleStringConstraintReader::CreateCons
 zyl::Ref<IZylSimpleQueryConstraint> TZylInSubQueryConstraintReader::CreateConstraint(
     const zyl::Ref<IZylTableNode>& node, TZylMetaData_Field* field, const QString& valueText)
 {
+    ZylCheckStoredInSubQueryValue(valueText);
     return zyl::Ref<IZylSimpleQueryConstraint>(new TZylInSubQueryConstraint(node, valueText, field));
 }
 

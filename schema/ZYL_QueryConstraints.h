@@ -117,7 +117,8 @@ private:
 };
 
 // Restricts to the ids of a sub-query or a list; made by the program, never from a
-// search row, so its text is SQL by design.
+// search row, so its text is SQL by design. Read from stored XML, only ids and picked
+// lists pass (ZylCheckStoredInSubQueryValue).
 class TZylInSubQueryConstraint : public TZylSimpleQueryConstraint {
 public:
     using TZylSimpleQueryConstraint::TZylSimpleQueryConstraint;

@@ -5,6 +5,7 @@
 
 #include "foundation/ZYL_Errors.h"
 #include "schema/ZYL_FieldLayout.h"
+#include "schema/ZYL_InSubQueryValue.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_QueryConstraints.h"
 #include "schema/ZYL_QuerySystem_Imp.h"
@@ -172,12 +173,34 @@ const BrokenCase brokenCases[] = {
      "Klarte ikke avbilde nodeID=99 til gjeldende node", "", 1},
     {"unknown_field", QUERY(ROOT, GOOD CONSTRAINT("Type=\"Null\"", "#NULL", "NodeID=\"1\" FieldID=\"99999\"")),
      "internal", "Klarte ikke finne felt med ID=99999 i tabellnoden: ORD", "", 1},
+    // A stored id condition is never code: its value reaches the WHERE clause as it stands.
+    {"in_sub_query_code", QUERY(ROOT, GOOD CONSTRAINT("Type=\"InSubQuery\"", "(-1) or true", "NodeID=\"1\" FieldID=\"20101\"")),
+     "plain", "«(-1) or true»", "", 1},
+    {"in_sub_query_longer_list_statement",
+     QUERY(ROOT, GOOD CONSTRAINT("Type=\"InSubQuery\"", "select objekt_id from lister__listedata where liste_id = 1 or true",
+                                 "NodeID=\"1\" FieldID=\"20101\"")),
+     "plain", "«select objekt_id from lister__listedata where liste_id = 1 or true»", "", 1},
+    {"in_sub_query_unclosed_literal", QUERY(ROOT, GOOD CONSTRAINT("Type=\"InSubQuery\"", "'a', 'b''", "NodeID=\"1\" FieldID=\"20101\"")),
+     "plain", "«'a', 'b''»", "", 1},
     {"unknown_table", QUERY("<Node ID=\"1\" TableID=\"201\"><Node ID=\"2\" TableID=\"999\"/></Node>", GOOD), "plain",
      "Tabell med ID: 999 finnes ikke lenger. (Innlesing av XML Layout)", "", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenQueryXmlTest, ::testing::ValuesIn(brokenCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QueryXmlTest, StoredIdConditionsOfTheProgramsOwnMakingLoad)
+{
+    for (const QString& value : {QStringLiteral("1,2,3"), QStringLiteral("('a''b')"), QStringLiteral(" ( -4 , 'x' ) "),
+                                 ZylPickedListObjectIdSql(20),
+                                 QStringLiteral("(SELECT OBJEKT_ID FROM LISTER__LISTEDATA WHERE LISTE_ID=20)")}) {
+        const zyl::Ref<IZylQueryBuilder> builder = wordBuilder();
+        const QString xml = QStringLiteral(QUERY(ROOT, CONSTRAINT("Type=\"InSubQuery\"", "%1", "NodeID=\"1\" FieldID=\"20101\"")))
+                                .arg(value.toHtmlEscaped());
+        EXPECT_NO_THROW(builder->LoadFromXML(xml)) << value.toStdString();
+        EXPECT_TRUE(builder->GetSQL().contains(value.trimmed())) << value.toStdString();
+    }
+}
 
 TEST(StoredQueryTest, BecomesSQLThatSelectsTheRootKeysOfTheSearch)
 {

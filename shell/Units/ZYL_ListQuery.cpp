@@ -1,7 +1,10 @@
 #include "shell/Units/ZYL_ListQuery.h"
 
 #include "foundation/ZYL_Errors.h"
+#include "schema/ZYL_InSubQueryValue.h"
 #include "schema/ZYL_QueryInterfaces.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -16,6 +19,65 @@ QString withoutOuterBlanks(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Where the literal that opens at i with E' ends (backslashes escape); -1 when it stays open.
+qsizetype escapeLiteralEnd(const QString& code, qsizetype i) {
+    for (qsizetype j = i + 1; j < code.size(); ++j) {
+        if (code[j] == u'\\') ++j;
+        else if (code[j] == u'\'' && (j + 1 == code.size() || code[j + 1] != u'\'')) return j;
+        else if (code[j] == u'\'') ++j;
+    }
+    return -1;
+}
+
+// The text with its literals, quoted names and comments blanked out; empty when one of
+// them is left open or the text has dollar quotes, which this does not read.
+QString codeOutsideLiterals(const QString& text) {
+    QString code = text;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        qsizetype end = -1;
+        if (c == u'$') {
+            return {};
+        } else if (c == u'\'' && i > 0 && code[i - 1].toLower() == u'e' && (i < 2 || !isWordCharacter(code[i - 2]))) {
+            end = escapeLiteralEnd(code, i);
+        } else if (c == u'\'' || c == u'"') {
+            end = i + 1;
+            // A doubled quote stays inside.
+            while ((end = code.indexOf(c, end)) >= 0 && end + 1 < code.size() && code[end + 1] == c) end += 2;
+        } else if (code.mid(i, 2) == u"--") {
+            end = code.indexOf(u'\n', i);
+            if (end < 0) end = code.size() - 1;
+        } else if (code.mid(i, 2) == u"/*") {
+            end = code.indexOf(u"*/", i + 2);
+            if (end >= 0) ++end;
+        } else {
+            continue;
+        }
+        if (end < 0) return {};
+        for (qsizetype k = i; k <= end; ++k) code[k] = u' ';
+        i = end;
+    }
+    return code;
+}
+
+// A stored statement is someone's text: it runs only as the sub-query of one select
+// (or with) statement, never as a block, a second statement or a transaction command.
+QString storedStatementAsSubQuery(int listId, const QString& storedQuery) {
+    static const QRegularExpression firstWord(QStringLiteral(R"(^\s*(select|with)\b)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression transactionWord(QStringLiteral(R"(\b(begin|commit|rollback|savepoint|abort)\b)"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+    const QString code = codeOutsideLiterals(storedQuery);
+    if (!firstWord.match(code).hasMatch() || code.contains(u';') || transactionWord.match(code).hasMatch())
+        throw Exception(QStringLiteral("Lista %1 har ei lagra spørjing som ikkje er éin select-setning, så ho blir "
+                                       "ikkje køyrd: «%2»")
+                            .arg(listId)
+                            .arg(storedQuery));
+    return QStringLiteral("select * from (") + storedQuery + QStringLiteral("\n) zyl_liste");
+}
+
 } // namespace
 
 TZylListQueryKind ZylListQueryKind(const QString& storedQuery) {
@@ -28,9 +90,9 @@ TZylListQueryKind ZylListQueryKind(const QString& storedQuery) {
 QString ZylListObjectIdSql(int listId, const QString& storedQuery, IZylQueryBuilder* builder) {
     switch (ZylListQueryKind(storedQuery)) {
     case lqkPicked:
-        return QStringLiteral("select objekt_id from lister__listedata where liste_id = ") + QString::number(listId);
+        return ZylPickedListObjectIdSql(listId);
     case lqkSql:
-        return storedQuery;
+        return storedStatementAsSubQuery(listId, storedQuery);
     case lqkQueryXml:
         ZYL_ASSERT_MSG(builder != nullptr, QStringLiteral("Lista %1 treng ein spørjebyggjar").arg(listId));
         builder->LoadFromXML(storedQuery);

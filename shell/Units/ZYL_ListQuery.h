@@ -17,5 +17,6 @@ TZylListQueryKind ZylListQueryKind(const QString& storedQuery);
 
 // The statement whose rows carry the list's object ids in their first column. For query
 // XML, builder is the query builder of the list's table (it is loaded with the XML);
-// without one that kind raises EAssertionFailed.
+// without one that kind raises EAssertionFailed. Stored SQL comes back as a sub-query,
+// and raises Exception unless it is one select or with statement.
 QString ZylListObjectIdSql(int listId, const QString& storedQuery, IZylQueryBuilder* builder);

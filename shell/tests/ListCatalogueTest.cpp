@@ -127,6 +127,36 @@ TEST_F(ListCatalogueTest, ObjectIdStatementsGiveTheListsObjects) {
               QStringLiteral("assertion"));
 }
 
+// Stored SQL is someone's text: it runs only as one select, and a refused text leaves
+// the session's pending work as it was.
+TEST_F(ListCatalogueTest, StoredSqlRunsOnlyAsTheSubQueryOfOneSelect) {
+    const int made = pakke->katalog_ny(QStringLiteral("Uavslutta"), kWorkDirectory);
+    ASSERT_TRUE(session->inTransaction());
+    for (const char* refused : {"begin delete from zyl_demo_ordbok.artikkel; end;", "declare x integer; begin null; end;",
+                                "select 1; commit", "select 1;", "rollback", "do $$ begin null; end $$",
+                                "select 1 /* open comment", "select 'open literal", "select E'\\'' ; commit; --'",
+                                "with x as (select 1) select * from x union select 1 where 'begin' = 'x' or begin"}) {
+        SCOPED_TRACE(refused);
+        const QString text = QString::fromUtf8(refused);
+        try {
+            ZylListObjectIdSql(kSqlList, text, nullptr);
+            ADD_FAILURE() << "nothing raised";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("«") + text + QStringLiteral("»"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(session->inTransaction());
+    EXPECT_EQ(directoryColumn(made, QStringLiteral("namn")), QStringLiteral("Uavslutta"));
+
+    const QList<int> articles = ids(QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel"));
+    for (const char* accepted : {"select \"artikkel_id\" from zyl_demo_ordbok.artikkel where 'a;b''c' <> 'commit'",
+                                 " WITH a AS (select artikkel_id from zyl_demo_ordbok.artikkel) select * from a -- ; commit",
+                                 "select artikkel_id /* ; */ from zyl_demo_ordbok.artikkel where E'\\';' <> ''"}) {
+        SCOPED_TRACE(accepted);
+        EXPECT_EQ(ids(ZylListObjectIdSql(kSqlList, QString::fromUtf8(accepted), nullptr)), articles);
+    }
+}
+
 TEST_F(ListCatalogueTest, DirectorySettersChangeOnlyTheirColumn) {
     const int id = pakke->katalog_ny(QStringLiteral("Ny katalog"), kWorkDirectory);
     ASSERT_GT(id, 0);
