@@ -14,7 +14,7 @@ BoundStatement bindStatement(const QString& sql, const QList<BindVariable>& vari
         if (v < 0) throw Exception(QStringLiteral("Variabelen :%1 er ikke deklarert").arg(r.name));
         if (!order.contains(v)) {
             order.append(v);
-            out.params.append({variables[v].value, variables[v].type});
+            out.params.append({variables[v].value, variables[v].type, u':' + variables[v].name});
         }
     }
     out.sql = replaceBindVariables(sql, refs, [&](const QString& name) {

@@ -4,13 +4,20 @@
 
 #include "platform/FieldType.h"
 
+#include <QString>
 #include <QVariant>
+
+#include <utility>
 
 namespace platform {
 
 struct BoundValue {
+    BoundValue(QVariant v = {}, int type = otUnspecified, QString from = {})
+        : value(std::move(v)), variableType(type), name(std::move(from)) {}
+
     QVariant value;                 // a null QVariant binds SQL NULL
     int variableType = otUnspecified;
+    QString name;                   // the variable, column or argument, for messages
 };
 
 } // namespace platform

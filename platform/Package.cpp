@@ -20,8 +20,8 @@ QString checkedName(const QString& name, const char* what) {
 // Arguments go untyped, so the server converts them to the routine's own parameter
 // types (an integer argument must reach an `integer` parameter as well as a
 // `bigint` one); bytes keep their type.
-BoundValue argument(const QVariant& v) {
-    return {v, v.typeId() == QMetaType::QByteArray ? otBLOB : otString};
+BoundValue argument(const QVariant& v, const QString& name) {
+    return {v, v.typeId() == QMetaType::QByteArray ? otBLOB : otString, name};
 }
 
 NamedArgs positional(const QVariantList& args) {
@@ -61,7 +61,8 @@ QVariant Package::call(const QString& routine, const NamedArgs& args, bool named
     QStringList placeholders;
     QList<BoundValue> params;
     for (const auto& [argName, value] : args.items) {
-        params.append(argument(value));
+        params.append(argument(value, argName.isEmpty() ? QStringLiteral("argument %1 av %2.%3").arg(params.size() + 1).arg(schema, name)
+                                                        : argName));
         const QString slot = QStringLiteral("$%1").arg(params.size());
         placeholders.append(named ? session_->quoteIdentifier(checkedName(argName, "parameternavn")) + QStringLiteral(" => ") + slot
                                   : slot);

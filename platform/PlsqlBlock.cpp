@@ -18,10 +18,10 @@ const char kValuesSetting[] = "zyl.block_values";
 
 QString localName(qsizetype index) { return QStringLiteral("zyl_bind_%1").arg(index + 1); }
 
-// A dollar-quote tag that the block itself does not contain.
-QString dollarTag(const QString& block) {
+// A dollar-quote tag that occurs nowhere in the text it encloses.
+QString dollarTag(const QString& enclosed) {
     QString tag = QStringLiteral("$zyl$");
-    for (int n = 1; block.contains(tag); ++n) tag = QStringLiteral("$zyl%1$").arg(n);
+    for (int n = 1; enclosed.contains(tag); ++n) tag = QStringLiteral("$zyl%1$").arg(n);
     return tag;
 }
 
@@ -54,7 +54,7 @@ void runPlsqlBlock(Session& session, const QString& block, QList<BindVariable>& 
         if (v < 0) throw Exception(QStringLiteral("Variabelen :%1 er ikke deklarert").arg(r.name));
         if (!used.contains(v)) {
             used.append(v);
-            encoded.append(encodeValue({variables[v].value, variables[v].type}));
+            encoded.append(encodeValue({variables[v].value, variables[v].type, u':' + variables[v].name}));
         }
     }
 
@@ -73,12 +73,14 @@ void runPlsqlBlock(Session& session, const QString& block, QList<BindVariable>& 
                             .arg(localName(i), plpgsqlTypeName(encoded[i].type), initialValue(session, encoded[i]));
         collected.append(localName(i) + QStringLiteral("::text"));
     }
-    const QString tag = dollarTag(body);
-    QString doBlock = QStringLiteral("do %1\ndeclare\n%2begin\n%3\n").arg(tag, declarations, body);
+    QString code = QStringLiteral("\ndeclare\n%1begin\n%2\n").arg(declarations, body);
     if (!used.isEmpty())
-        doBlock += QStringLiteral("perform set_config('%1', json_build_array(%2)::text, false);\n")
-                       .arg(QLatin1String(kValuesSetting), collected.join(u", "));
-    doBlock += QStringLiteral("end\n") + tag;
+        code += QStringLiteral("perform set_config('%1', json_build_array(%2)::text, false);\n")
+                    .arg(QLatin1String(kValuesSetting), collected.join(u", "));
+    code += QStringLiteral("end\n");
+    // The values are in the declarations: a tag taken from the body alone could end there.
+    const QString tag = dollarTag(code);
+    const QString doBlock = QStringLiteral("do ") + tag + code + tag;
 
     const bool controlsTransaction =
         containsWord(block, QStringLiteral("commit")) || containsWord(block, QStringLiteral("rollback"));

@@ -66,10 +66,9 @@ QList<int> RecordWriter::writableFields() const {
 
 QString RecordWriter::where(const RowValues& before, QList<BoundValue>& params) const {
     auto condition = [&](int field) {
-        params.append({before.at(field), otUnspecified});
-        return QStringLiteral("%1 = $%2")
-            .arg(session_.quoteIdentifier(columns_.value(fields_[field].originColumn).name))
-            .arg(params.size());
+        const QString column = columns_.value(fields_[field].originColumn).name;
+        params.append({before.at(field), otUnspecified, column});
+        return QStringLiteral("%1 = $%2").arg(session_.quoteIdentifier(column)).arg(params.size());
     };
     if (rowIdField_ >= 0 && !before.value(rowIdField_).isNull()) return condition(rowIdField_);
     for (const QList<int>& key : uniqueKeys_) {
@@ -104,8 +103,9 @@ QVariant RecordWriter::insert(const RowValues& row) {
     QList<BoundValue> params;
     for (int i : writableFields()) {
         if (row.value(i).isNull()) continue;   // left to the column's default
-        params.append({row.at(i), otUnspecified});
-        names.append(session_.quoteIdentifier(columns_.value(fields_[i].originColumn).name));
+        const QString column = columns_.value(fields_[i].originColumn).name;
+        params.append({row.at(i), otUnspecified, column});
+        names.append(session_.quoteIdentifier(column));
         placeholders.append(QStringLiteral("$%1").arg(params.size()));
     }
     QString sql = QStringLiteral("insert into ") + relationName_
@@ -123,10 +123,9 @@ void RecordWriter::update(const RowValues& before, const RowValues& after) {
     QList<BoundValue> params;
     for (int i : writableFields()) {
         if (before.value(i) == after.value(i)) continue;
-        params.append({after.at(i), otUnspecified});
-        assignments.append(QStringLiteral("%1 = $%2")
-                               .arg(session_.quoteIdentifier(columns_.value(fields_[i].originColumn).name))
-                               .arg(params.size()));
+        const QString column = columns_.value(fields_[i].originColumn).name;
+        params.append({after.at(i), otUnspecified, column});
+        assignments.append(QStringLiteral("%1 = $%2").arg(session_.quoteIdentifier(column)).arg(params.size()));
     }
     if (assignments.isEmpty()) return;
     const QString condition = where(before, params);

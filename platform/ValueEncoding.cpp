@@ -1,5 +1,6 @@
 #include "platform/ValueEncoding.h"
 
+#include "platform/Exception.h"
 #include "platform/VariantConvert.h"
 
 #include <QDate>
@@ -58,6 +59,9 @@ EncodedValue booleanValue(const QVariant& v) {
 EncodedValue encodeValue(const BoundValue& bound) {
     const QVariant& v = bound.value;
     const int type = bound.variableType != otUnspecified ? bound.variableType : typeOfValue(v);
+    if (isText(v) && type != otBLOB && type != otBFile && v.toString().contains(QChar(0)))
+        throw Exception(QStringLiteral("Verdien av %1 inneheld eit NUL-teikn, som databasen ikkje kan lagre i tekst")
+                            .arg(bound.name.isEmpty() ? QStringLiteral("ein parameter") : bound.name));
     const bool empty = v.isNull() || (isText(v) && v.toString().isEmpty());
     auto nullOf = [](Oid t) { EncodedValue e; e.type = t; e.isNull = true; return e; };
     switch (type) {

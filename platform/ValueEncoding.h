@@ -20,7 +20,8 @@ struct EncodedValue {
     bool binary = false;   // bytes is binary bytea
 };
 
-// Raises EConvertError when the value does not fit the declared type.
+// Raises EConvertError when the value does not fit the declared type, and Exception
+// naming the value when a text holds a NUL character (server text cannot hold one).
 EncodedValue encodeValue(const BoundValue& bound);
 
 // The PL/pgSQL type a block declares for a value of that encoding.

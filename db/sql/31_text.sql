@@ -13,6 +13,8 @@ declare
   out text := '';
   -- what the last token left: 'start', 'operator', 'word', 'close'
   last text := 'start';
+  -- what stood before each open parenthesis; its length is the depth
+  before_open text[] := '{}';
 begin
   for tok in select m[1] from regexp_matches(coalesce(p_query, ''), '(\(|\)|&|\||~|[^\s()&|~]+)', 'g') as m loop
     upper_tok := upper(tok);
@@ -30,12 +32,23 @@ begin
         raise exception 'zyl_text: missing operator before "(" in "%"', p_query;
       end if;
       out := out || '(';
+      before_open := before_open || last;
       last := 'start';
     elsif tok = ')' then
-      if last not in ('word', 'close') then
-        raise exception 'zyl_text: empty group in "%"', p_query;
+      -- Parentheses are balanced here: one that closes nothing is dropped, and so is an
+      -- empty group, so no text reaches to_tsquery unbalanced.
+      continue when cardinality(before_open) = 0;
+      if last = 'start' then
+        out := left(out, -1);
+        last := before_open[cardinality(before_open)];
+        before_open := before_open[1:cardinality(before_open) - 1];
+        continue;
+      end if;
+      if last <> 'word' and last <> 'close' then
+        raise exception 'zyl_text: operator % without a right operand in "%"', ')', p_query;
       end if;
       out := out || ')';
+      before_open := before_open[1:cardinality(before_open) - 1];
       last := 'close';
     else
       word := regexp_replace(lower(tok), '[^[:alnum:]%]', '', 'g');
@@ -52,10 +65,16 @@ begin
       last := 'word';
     end if;
   end loop;
+  -- Groups left open at the end: empty ones go, the others are closed.
+  while cardinality(before_open) > 0 and last = 'start' loop
+    out := left(out, -1);
+    last := before_open[cardinality(before_open)];
+    before_open := before_open[1:cardinality(before_open) - 1];
+  end loop;
   if last not in ('word', 'close') then
     raise exception 'zyl_text: cannot read the query "%"', p_query;
   end if;
-  return out;
+  return out || repeat(')', cardinality(before_open));
 end $$;
 
 create or replace function zyl_text.contains(doc text, query text) returns integer

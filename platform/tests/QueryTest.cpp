@@ -189,6 +189,40 @@ TEST_F(QueryTest, BlockWithInAndOutVariables) {
     EXPECT_EQ(selectValue(*session, sqlFor("select count(*) from %T")).toInt(), 1);
 }
 
+// Values written by the user travel whole: a dollar-quote tag in a value leaves the
+// block intact, and a NUL, which server text cannot hold, is refused with the
+// variable's name instead of cutting the value short.
+TEST_F(QueryTest, TextValuesArriveWholeOrAreRefusedByName) {
+    query.declareVariable(QStringLiteral("id"), otInteger);
+    query.declareVariable(QStringLiteral("navn"), otString);
+    int id = 0;
+    for (const QString& name : {QStringLiteral("a$zyl$b"), QStringLiteral("$zyl1$ $zyl$'"), QStringLiteral("$$")}) {
+        SCOPED_TRACE(name.toStdString());
+        query.setSql(sqlFor("begin insert into %T (id, navn) values (:id, :navn); end;"));
+        query.setVariable(QStringLiteral("id"), ++id);
+        query.setVariable(QStringLiteral("navn"), name);
+        query.execute();
+        EXPECT_EQ(selectValue(*session, sqlFor("select navn from %T where id = ") + QString::number(id)), QVariant(name));
+    }
+
+    const QString withNul = QStringLiteral("før") + QChar(0) + QStringLiteral("etter");
+    for (const char* sql : {"insert into %T (id, navn) values (:id, :navn)",
+                            "begin insert into %T (id, navn) values (:id, :navn); end;"}) {
+        SCOPED_TRACE(sql);
+        query.setSql(sqlFor(sql));
+        query.setVariable(QStringLiteral("id"), 99);
+        query.setVariable(QStringLiteral("navn"), withNul);
+        try {
+            query.execute();
+            ADD_FAILURE() << "nothing raised";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral(":navn"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(selectValue(*session, sqlFor("select count(*) from %T")).toInt(), id);
+        EXPECT_TRUE(session->inTransaction());
+    }
+}
+
 TEST_F(QueryTest, AReadingBlockLeavesNothingPendingAndACommittingBlockCommits) {
     query.setSql(QStringLiteral("begin :x := (select count(*) from pg_class where relname = 'x'); end;"));
     query.declareVariable(QStringLiteral("x"), otInteger);

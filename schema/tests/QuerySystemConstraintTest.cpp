@@ -118,7 +118,7 @@ const TextCase textCases[] = {
     {"date_day_first", "DATO", "01.02.2003", "Normal", "ORD.DATO = '01.02.2003'", "6"},
     {"hostile_text_field", "OPPSLAG", "x') or 1=1 --", "AdvancedString", "upper(ORD.OPPSLAG) = 'X'') OR 1=1 --'", ""},
     {"hostile_context_field", "DEFINISJON", "x') or 1=1 --", "Context",
-     "zyl_text.contains(ORD.DEFINISJON,'x'') or 1=1 --')>0", "error 42601"},
+     "zyl_text.contains(ORD.DEFINISJON,'x'') or 1=1 --')>0", ""},
     {"hostile_number", "AAR", "x') or 1=1 --", "Normal", "ORD.AAR = 'x'') or 1=1 --'", "error 22P02"},
     {"hostile_range", "AAR", "1..x') or 1=1 --", "Range", "ORD.AAR BETWEEN '1' AND 'x'') or 1=1 --'",
      "error 22P02"},

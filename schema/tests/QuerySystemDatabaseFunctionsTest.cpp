@@ -36,6 +36,12 @@ TEST(SearchFunctionsTest, FoldSoundAndMatchTextAsTheSearchesExpect)
         {"zyl_text.contains('<p>Byens <b>rådhus</b></p>', 'rådhus')", "100"},
         {"zyl_text.contains('<p>Byens</p>', 'p')", "0"},
         {"zyl_text.contains('hus', 'AND hus')", "error"},
+        // Parentheses are balanced for the user: unmatched ones close or drop, empty groups go.
+        {"zyl_text.contains('Eit stort hus', '(stort | lite')", "100"},
+        {"zyl_text.contains('Eit stort hus', 'hus)')", "100"},
+        {"zyl_text.contains('Eit stort hus', ')) hus')", "100"},
+        {"zyl_text.contains('Eit stort hus', '()bil')", "0"},
+        {"zyl_text.contains('Eit stort hus', '((hytte | (stort) & hus')", "100"},
     };
     for (const auto& c : cases) {
         QString result;

@@ -157,6 +157,13 @@ TEST_F(ListCatalogueTest, StoredSqlRunsOnlyAsTheSubQueryOfOneSelect) {
     }
 }
 
+TEST_F(ListCatalogueTest, NamesAreStoredAsWritten) {
+    for (const QString& name : {QStringLiteral("a$zyl$b"), QStringLiteral("$zyl$"), QStringLiteral("O'Brien; --")}) {
+        const int made = pakke->katalog_ny(name, kWorkDirectory);
+        EXPECT_EQ(directoryColumn(made, QStringLiteral("namn")), name);
+    }
+}
+
 TEST_F(ListCatalogueTest, DirectorySettersChangeOnlyTheirColumn) {
     const int id = pakke->katalog_ny(QStringLiteral("Ny katalog"), kWorkDirectory);
     ASSERT_GT(id, 0);
