@@ -23,9 +23,11 @@ function(zyl_add_layer name)
   zyl_warnings(${name})
 endfunction()
 
-# zyl_add_tests(NAME dir DEPENDS libs...): one test program of every *.cpp in dir.
+# zyl_add_tests(NAME dir DEPENDS libs... [PGOPTIONS "-c name=value..."]): one test program
+# of every *.cpp in dir. Its sessions get PGOPTIONS: commits that do not wait for the disk
+# (test data need not survive a crash), then the program's own options.
 function(zyl_add_tests name dir)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PGOPTIONS" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
@@ -45,7 +47,8 @@ function(zyl_add_tests name dir)
     # Case names from the name generators, not raw bytes of the parameter.
     NO_PRETTY_VALUES
     # One variable per property: a list here would be split into separate properties.
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    # (The test runner itself runs Qt offscreen.)
+    PROPERTIES ENVIRONMENT "PGOPTIONS=-c synchronous_commit=off ${ARG_PGOPTIONS}"
                ENVIRONMENT_MODIFICATION "ZYL_BUILD_DIR=set:${PROJECT_BINARY_DIR}"
                TIMEOUT 300)
 endfunction()
