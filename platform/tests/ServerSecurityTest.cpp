@@ -74,8 +74,9 @@ TEST_F(ServerSecurity, ExtensionRoutinesRunningAsSuperuserAreNotOursToCall) {
     EXPECT_TRUE(callable.isEmpty()) << callable.join('\n').toStdString();
 }
 
-// As demo: a temporary view named like each relation a routine reads, whose rows come
-// from a function that raises when it runs. The routine must work on the real tables.
+// As demo: a temporary view named like each relation (sequences too) a routine reads,
+// whose rows come from a function that raises when it runs. The routine must work on
+// the real tables.
 void plantDecoys(PGconn* c, const QStringList& relations) {
     ASSERT_TRUE(ask(c, "begin").ok);
     Answer a = ask(c, "create function pg_temp.hijack() returns boolean language plpgsql as "
@@ -107,7 +108,7 @@ void expectCallsIgnoreDecoys(PGconn* c, const QStringList& relations, std::initi
 TEST_F(ServerSecurity, ListPackageReadsTheRealCatalogueWhateverTheCallerPlants) {
     expectCallsIgnoreDecoys(c,
         {"zyl_metadata.lister__katalog", "zyl_metadata.lister__liste", "zyl_metadata.lister__listedata",
-         "zyl_metadata.lister__brukar_gruppe", "zyl_metadata.skjema__tabell"},
+         "zyl_metadata.lister__brukar_gruppe", "zyl_metadata.skjema__tabell", "zyl_metadata.lister__seq"},
         {
             {"select lister__pakke.katalog_sti(12)", "12#1#0"},
             {"select lister__pakke.liste_katalog(20)", "12"},
