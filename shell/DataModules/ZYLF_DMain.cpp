@@ -233,7 +233,11 @@ Session* TZYLFdmMain::CreateSession() {
 }
 
 bool TZYLFdmMain::SetOperationHandler(const QString& name, const zyl::Ref<IZylOperationHandler>& handler) {
-    const zyl::Ref<IZylOperations> operations = GetMetaData()->GetOperationSystem()->GetOperations();
+    // Without metadata (a failed start-up step) there is no operation to give it to.
+    const zyl::Ref<IZYLMetaData> metaData = GetMetaData();
+    if (!TheMetaController->Active() || !metaData)
+        return false;
+    const zyl::Ref<IZylOperations> operations = metaData->GetOperationSystem()->GetOperations();
     bool matched = false;
     for (int i = 0; i < operations->GetCount(); ++i) {
         const zyl::Ref<IZylOperation> operation = operations->GetItem(i);
@@ -252,7 +256,8 @@ void TZYLFdmMain::LogonSession(Session* session) {
 
 void TZYLFdmMain::RegisterViewers() {
     ZYL_ASSERT(TheMetaController->Active());
-    UnRegisterViewers();
+    // Only the registry is read again: linked packages stay in the package list.
+    ZylClearTableViewerConnections(QString::fromUtf8(metaObject()->className()));
     ZylReadTableViewerConnections(TheMetaController, dbServices_.get());
 }
 
