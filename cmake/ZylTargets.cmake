@@ -25,6 +25,8 @@ function(zyl_add_layer name)
   # Default visibility: hidden symbols would give a package its own copies of the inline
   # statics of our headers.
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # A layer names every library it uses: nothing is left for the program to resolve.
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
   zyl_warnings(${name})
   zyl_add_version_record(${name})
 endfunction()
