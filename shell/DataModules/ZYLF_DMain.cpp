@@ -5,6 +5,7 @@
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylImageList.h"
 #include "foundation/ZylIntegerConversion.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylMessageDlg.h"
@@ -129,6 +130,7 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
 
         const QString applicationId = GetCommandLineValue(QStringLiteral("a"), TCharSet("-/"), true);
         ActivateMetaController(applicationId.isEmpty() ? defaultApplicationId : ZylStrToInt(applicationId));
+        LoadOverlayImages();
 
         // The query system, with the advanced string search of text fields.
         ZylInitializeQuerySystem();
@@ -182,6 +184,15 @@ void TZYLFdmMain::ActivateMetaController(int applicationId) {
     activatedApplicationId_ = applicationId;
     TheMetaController->SetApplicationID(applicationId);
     TheMetaController->SetActive(true);
+}
+
+void TZYLFdmMain::LoadOverlayImages() {
+    const TL1TraceBlock trace(QStringLiteral("Laster inn bilder i ZYLF_DMain"));
+    for (TImageList* images : {TheMetaController->GetSmallImages(), TheMetaController->GetLargeImages()}) {
+        images->Overlay(6, 0);
+        images->Overlay(2, 1);
+        images->Overlay(3, 2);
+    }
 }
 
 void TZYLFdmMain::mainSessionAfterLogOn(Session* sender) {

@@ -119,6 +119,8 @@ private:
     void UpgradeModulesAtStartUp();
     // Activates the meta controller with the metadata of the application id.
     void ActivateMetaController(int applicationId);
+    // The overlays the explorer draws over table icons, on the small and large lists.
+    void LoadOverlayImages();
 
     zyl::Ref<IZYLMetaControllerEx> interfacedMetaController_;
     zyl::Ref<IZylDBServices> dbServices_;

@@ -210,6 +210,13 @@ TEST_F(ViewerFactory, AnEmptyRegistryRereadsOnEveryRequestAndKeepsThePackages) {
     EXPECT_FALSE(ZYLFdmMain->GetViewerFactory()->GetViewer(0));
 }
 
+TEST_F(ViewerFactory, APackageFileIsLoadedWhenAskedAndItsLoadErrorReachesTheCaller) {
+    registerRows({{101, "TZYLV_Mangler", "ZYLMANGLER.SO", 5}, {101, "VA", "ZYLTESTA.BPL", 10}});
+    const QString file = QStringLiteral("/nonexistent/ZYLMangler.so");
+    ZylLoadablePackageList()->Add(std::make_unique<TZylLoadablePackage>(nullptr, file));
+    EXPECT_TRUE(messageOf([&] { created(101); }).startsWith("Kan ikke laste pakke [" + file + "]\r\n"));
+}
+
 TEST_F(ViewerFactory, UnRegisterViewersEmptiesBothLists) {
     registerRows({{101, "VA", "ZYLTESTA.BPL", 10}});
     ZYLFdmMain->UnRegisterViewers();
