@@ -37,9 +37,14 @@ void finalize() {
     ZylClearScreenCursors();
     // The package list releases its references first, so each package's finalization
     // finds its own reference the only one.
-    if (ZYLFdmMain)
-        ZYLFdmMain->UnRegisterViewers();
-    ZylFinalizeLinkedPackages();
+    try {
+        if (ZYLFdmMain)
+            ZYLFdmMain->UnRegisterViewers();
+        ZylFinalizeLinkedPackages();
+    } catch (...) {
+        // A package still referenced at the end is a bug to report; the program ends all the same.
+        ZylHandleCurrentException();
+    }
     delete std::exchange(ZYLFdmMain, nullptr);
     FreeSplashScreen();
 }

@@ -208,10 +208,7 @@ QString TZYLV_SystemSak::GetNewObjectId() {
                           + QString::number(number) + QStringLiteral(", '")
                           + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("')"),
                       true);
-    try {
-        objectsMemo_->setFocus();
-    } catch (...) {
-    }
+    objectsMemo_->setFocus();
     return QString::number(number);
 }
 
