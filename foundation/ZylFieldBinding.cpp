@@ -8,6 +8,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -62,9 +63,8 @@ void TZylFieldBinding::DataChanged(platform::DataSetChange change, int fieldInde
 void TZylFieldBinding::ShowValue() {
     const platform::Field* field = BoundField();
     const bool hasRow = field && !(field->dataSet()->isEmpty() && field->dataSet()->state() == platform::dsBrowse);
-    updating_ = true;
+    const QScopedValueRollback updating(updating_, true);
     SetEditorValue(hasRow ? field->value() : QVariant());
-    updating_ = false;
 }
 
 void TZylFieldBinding::UserChanged() {
@@ -74,16 +74,10 @@ void TZylFieldBinding::UserChanged() {
     if (!field)
         return;
     platform::DataSet* dataSet = field->dataSet();
-    updating_ = true;
-    try {
-        if (dataSet->state() != platform::dsEdit && dataSet->state() != platform::dsInsert)
-            dataSet->edit();
-        field->setValue(EditorValue());
-    } catch (...) {
-        updating_ = false;
-        throw;
-    }
-    updating_ = false;
+    const QScopedValueRollback updating(updating_, true);
+    if (dataSet->state() != platform::dsEdit && dataSet->state() != platform::dsInsert)
+        dataSet->edit();
+    field->setValue(EditorValue());
 }
 
 QVariant TZylFieldBinding::EditorValue() const {

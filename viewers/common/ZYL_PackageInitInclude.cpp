@@ -30,6 +30,7 @@ void TZylPackageInit::RegisterOperationHandler(const QString& operationName,
 
 zyl::Ref<IZylDynamicLoadPackageEx> TZylPackageInit::RegisterPackage(const zyl::Ref<IZylApplication>& application) {
     ZYL_ASSERT(application);
+    ZYL_ASSERT(package_);
     application_ = application;
     package_->RegisterOperations(application);
     return package_;
