@@ -166,14 +166,16 @@ void TZylLoadablePackage::Load() {
         if (!library_->load())
             throw Exception(QStringLiteral("Kan ikke laste pakke [%1]\r\n%2").arg(LocalFile(), library_->errorString()));
     }
-    const auto resolve = [this](const QString& entryName) {
-        const QFunctionPointer entry = library_->resolve(entryName.toLatin1().constData());
-        if (!entry)
-            throw Exception(QStringLiteral("Kan ikke finne prosedyre [%1] i pakke [%2]").arg(entryName, LocalFile()));
-        return entry;
-    };
-    registerEntry_ = reinterpret_cast<RegisterEntry>(resolve(registerEntryName_));
-    unRegisterEntry_ = reinterpret_cast<UnRegisterEntry>(resolve(unRegisterEntryName_));
+    const QFunctionPointer registerEntry = library_->resolve(registerEntryName_.toLatin1().constData());
+    const QFunctionPointer unRegisterEntry = library_->resolve(unRegisterEntryName_.toLatin1().constData());
+    if (!registerEntry || !unRegisterEntry) {
+        // Not a package: the file goes again.
+        library_->unload();
+        throw Exception(QStringLiteral("Kan ikke finne prosedyre [%1] i pakke [%2]")
+                            .arg(registerEntry ? unRegisterEntryName_ : registerEntryName_, LocalFile()));
+    }
+    registerEntry_ = reinterpret_cast<RegisterEntry>(registerEntry);
+    unRegisterEntry_ = reinterpret_cast<UnRegisterEntry>(unRegisterEntry);
     IZylDynamicLoadPackageEx* registered = nullptr;
     registerEntry_(application.get(), &registered);
     package_ = zyl::Ref<IZylDynamicLoadPackageEx>::adopt(registered);

@@ -99,6 +99,7 @@ TEST_F(LoadablePackage, LoadErrorsNameTheFile) {
         SCOPED_TRACE(c.name);
         TZylLoadablePackage package(nullptr, c.file);
         EXPECT_EQ(messageOf([&] { package.GetPackage(); }), c.expectedStart);
+        EXPECT_FALSE(package.ModuleHandle()->isLoaded());
         EXPECT_FALSE(package.Unload());
     }
 }
