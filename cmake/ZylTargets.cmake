@@ -1,5 +1,7 @@
-# One library per layer. Sources are taken from the layer's own directory (and the
-# sub-directories named), so adding a unit needs no edit of the build files.
+# One shared library per layer. Sources are taken from the layer's own directory (and the
+# sub-directories named), so adding a unit needs no edit of the build files. The layers are
+# shared so that a package loaded from its own file and the program use one copy of every
+# process-wide object (counters, current metadata, application, package lists, meta-objects).
 
 function(zyl_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
@@ -17,17 +19,51 @@ function(zyl_add_layer name)
       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
     list(APPEND sources ${found})
   endforeach()
-  add_library(${name} STATIC ${sources})
+  add_library(${name} SHARED ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  # Default visibility: hidden symbols would give a package its own copies of the inline
+  # statics of our headers.
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # A layer names every library it uses: nothing is left for the program to resolve.
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
   zyl_warnings(${name})
+  zyl_add_version_record(${name})
 endfunction()
 
-# zyl_add_tests(NAME dir DEPENDS libs... [PGOPTIONS "-c name=value..."]): one test program
-# of every *.cpp in dir. Its sessions get PGOPTIONS: commits that do not wait for the disk
-# (test data need not survive a crash), then the program's own options.
+# zyl_add_viewer_package(Stem dir): the package's units are compiled once and linked twice:
+# into <stem>_linked, a static library the program links, and into <Stem>.so, a module
+# written beside the program that the shell can load. The file dir/<Stem>Entries.cpp holds
+# the two exported entries and goes into the module only.
+function(zyl_add_viewer_package stem dir)
+  string(TOLOWER ${stem} lower)
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+  set(entries ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${stem}Entries.cpp)
+  list(REMOVE_ITEM sources ${entries})
+  add_library(${lower}_objects OBJECT ${sources})
+  set_target_properties(${lower}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(${lower}_objects PUBLIC zyl_viewers_common)
+  zyl_warnings(${lower}_objects)
+
+  add_library(${lower}_linked STATIC $<TARGET_OBJECTS:${lower}_objects>)
+  target_link_libraries(${lower}_linked PUBLIC zyl_viewers_common)
+
+  add_library(${stem} MODULE ${entries} $<TARGET_OBJECTS:${lower}_objects>)
+  target_link_libraries(${stem} PRIVATE zyl_viewers_common)
+  set_target_properties(${stem} PROPERTIES PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  zyl_warnings(${stem})
+  zyl_add_version_record(${stem})
+endfunction()
+
+# zyl_add_tests(NAME dir DEPENDS libs... [RESOURCE_LOCK name] [PGOPTIONS "-c name=value..."]):
+# one test program of every *.cpp in dir; tests holding the same lock never run at the same
+# time. Its sessions get PGOPTIONS: commits that do not wait for the disk (test data need
+# not survive a crash), then the program's own options.
 function(zyl_add_tests name dir)
-  cmake_parse_arguments(ARG "" "PGOPTIONS" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK;PGOPTIONS" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
@@ -41,6 +77,10 @@ function(zyl_add_tests name dir)
   # Test programs are programs of the project too: each tells its version.
   zyl_add_version_record(${name})
   # Discovery runs when the tests run, so the build never needs the database or a display.
+  set(lock)
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -50,5 +90,6 @@ function(zyl_add_tests name dir)
     # (The test runner itself runs Qt offscreen.)
     PROPERTIES ENVIRONMENT "PGOPTIONS=-c synchronous_commit=off ${ARG_PGOPTIONS}"
                ENVIRONMENT_MODIFICATION "ZYL_BUILD_DIR=set:${PROJECT_BINARY_DIR}"
-               TIMEOUT 300)
+               TIMEOUT 300
+               ${lock})
 endfunction()

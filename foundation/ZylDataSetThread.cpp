@@ -4,8 +4,10 @@
 #include "foundation/ZylMessage.h"
 #include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
+#include "platform/Session.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QList>
 
 #include <exception>
@@ -43,6 +45,18 @@ SearchingSessions& searchingSessions() {
     return sessions;
 }
 
+// Tells the main thread's waiters that a session's search has ended.
+class SearchEnd : public QObject {
+    Q_OBJECT
+signals:
+    void ended(platform::Session* session);
+};
+
+SearchEnd& searchEnd() {
+    static SearchEnd notifier;
+    return notifier;
+}
+
 QString refusalText() {
     return QStringLiteral("Kan ikkje starte søk før det forrige er avslutta eller avbrutt");
 }
@@ -65,6 +79,7 @@ TZYLDataSetThread::TZYLDataSetThread(platform::DataSet* dataSet, TZylDataSetThre
 TZYLDataSetThread::~TZYLDataSetThread() {
     wait();
     searchingSessions().remove(session_);
+    emit searchEnd().ended(session_);
 }
 
 void TZYLDataSetThread::run() {
@@ -79,12 +94,13 @@ void TZYLDataSetThread::run() {
     }
 }
 
-// Every failure counts: a callback told "not failed" would read a closed dataset.
+// Every failure counts: a callback told "not failed" would read a closed dataset. The
+// worker only records it: showing it from here would wait for the main thread, which
+// may itself be waiting for this search.
 void TZYLDataSetThread::fail(const QString& message) {
     failed_ = true;
     returnValue_ = 1;
     errorMessage_ = message;
-    ZylShowMessage(message);   // waits for the main thread to show it
 }
 
 void TZYLDataSetThread::finishOnMainThread() {
@@ -93,6 +109,8 @@ void TZYLDataSetThread::finishOnMainThread() {
         ~DeleteWhenDone() { delete thread; }
     } const deleteWhenDone{this};
     wait();
+    if (failed_)
+        ZylShowMessage(errorMessage_);
     if (onDone_ && (!hasReceiver_ || receiver_))
         onDone_(this);
 }
@@ -118,3 +136,20 @@ void OpenDataSetInThread(platform::DataSet* dataSet, const QString& newSql, TZyl
 bool IsSessionSearching(platform::Session* session) {
     return searchingSessions().contains(session);
 }
+
+void ZylWaitForSearch(platform::Session* session) {
+    ZYL_ASSERT(session);
+    if (!IsSessionSearching(session))
+        return;
+    // The search ends on this thread, through the event loop: no end can slip in between
+    // the check above and the loop below.
+    QEventLoop loop;
+    QObject::connect(&searchEnd(), &SearchEnd::ended, &loop, [&](platform::Session* ended) {
+        if (ended == session)
+            loop.quit();
+    });
+    session->breakExecution();
+    loop.exec();
+}
+
+#include "ZylDataSetThread.moc"

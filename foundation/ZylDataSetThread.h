@@ -27,7 +27,8 @@ class TZYLDataSetThread final : public QThread {
     Q_OBJECT
 public:
     platform::DataSet* DataSet() const { return dataSet_; }
-    // Set when the open raised; the text was shown to the user once already.
+    // Set when the open raised; the text is shown to the user once, on the main thread,
+    // before the callback runs.
     bool Failed() const { return failed_; }
     QString ErrorMessage() const { return errorMessage_; }
     // 1 after a failed open, else 0.
@@ -67,3 +68,8 @@ void OpenDataSetInThread(platform::DataSet* dataSet, const QString& newSql, TZyl
 
 // Whether a search runs on the session (its callback included).
 bool IsSessionSearching(platform::Session* session);
+
+// For an owner that goes while its search runs: breaks the running statement and waits,
+// with the event loop running, until the search's callback has returned. Returns at
+// once when the session does not search.
+void ZylWaitForSearch(platform::Session* session);

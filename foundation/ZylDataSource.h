@@ -1,14 +1,12 @@
 #pragma once
-// The link between a dataset and the grids that show it. While its controls are
-// disabled the grids neither follow the dataset's moves nor move it, so a routine
-// can walk the rows without the view jumping along.
+// The link between a dataset and the grids and editors that show it. While its controls
+// are disabled they neither follow the dataset's moves nor move it, so a routine can
+// walk the rows without the view jumping along.
+
+#include "platform/DataSet.h"
 
 #include <QObject>
 #include <QPointer>
-
-namespace platform {
-class DataSet;
-}
 
 class TZylDataSource : public QObject {
     Q_OBJECT
@@ -18,15 +16,19 @@ public:
     platform::DataSet* dataSet() const;
     void setDataSet(platform::DataSet* dataSet);
 
-    // Nested calls count; the controls come back with the last enableControls().
+    // Nested calls count; the controls come back with the last enableControls(), which
+    // tells them the current row again. Change notices are held back meanwhile.
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return disabled_ > 0; }
 
 signals:
     void dataSetChanged();
+    // The dataset's change notices, relayed while the controls are enabled.
+    void dataChanged(platform::DataSetChange change, int fieldIndex);
 
 private:
     QPointer<platform::DataSet> dataSet_;
+    QMetaObject::Connection relay_;
     int disabled_ = 0;
 };

@@ -23,3 +23,11 @@ QIcon TImageList::Icon(int index) const
 {
     return QIcon(QPixmap::fromImage(Image(index)));
 }
+
+bool TImageList::Overlay(int imageIndex, int overlay)
+{
+    if (imageIndex < 0 || imageIndex >= images_.size() || overlay < 0 || overlay > 15)
+        return false;
+    overlays_.insert(overlay, imageIndex);
+    return true;
+}

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QMap>
 
 class TImageList {
 public:
@@ -19,8 +20,15 @@ public:
     QImage Image(int index) const;
     QIcon Icon(int index) const;
 
+    // Makes the image the overlay of the slot (0..15), drawn over other images by the
+    // views; false, and nothing changed, for an image or slot out of range.
+    bool Overlay(int imageIndex, int overlay);
+    // The image of the overlay slot, -1 when none was set.
+    int OverlayImage(int overlay) const { return overlays_.value(overlay, -1); }
+
 private:
     int width_;
     int height_;
     QList<QImage> images_;
+    QMap<int, int> overlays_;
 };

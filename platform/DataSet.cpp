@@ -1,5 +1,8 @@
 #include "platform/DataSet.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "platform/Exception.h"
 #include "platform/BoundStatement.h"
 #include "platform/Field.h"
@@ -79,6 +82,12 @@ void DataSet::open() {
     if (isActive()) return;
     execute();
     notifyDetails();
+    notifyChange(DataSetChange::Opened);
+}
+
+void DataSet::notifyChange(DataSetChange change, int fieldIndex) {
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread()) emit changed(change, fieldIndex);
 }
 
 // Runs the statement and reads the first rows; fields that match the new result
@@ -124,6 +133,7 @@ void DataSet::close() {
     eof_ = bof_ = true;
     modified_ = false;
     notifyDetails();
+    notifyChange(DataSetChange::Closed);
 }
 
 void DataSet::requireActive() const {
@@ -176,6 +186,7 @@ void DataSet::setFieldValue(int index, const QVariant& value) {
     if (f->readOnly()) throw Exception(QStringLiteral("Feltet %1 kan ikke endres").arg(f->fieldName()));
     buffer_[index] = value;
     modified_ = true;
+    notifyChange(DataSetChange::FieldChanged, index);
 }
 
 void DataSet::setSequenceField(const QString& field, const QString& sequence) {

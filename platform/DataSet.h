@@ -15,7 +15,8 @@
 //   (setDetailFields("A;B")); it is read again when the master's values change, new
 //   detail rows take the master's values, and an editing master is posted before
 //   its detail edits.
-// - A dataset used on a worker thread emits nothing.
+// - Change notices (`changed`) go out on the GUI thread only: a dataset used on a
+//   worker thread emits nothing.
 
 #include "platform/BindVariable.h"
 #include "platform/DataSetRecord.h"
@@ -51,6 +52,11 @@ enum class LockingMode { LockOnEdit, None };
 enum RefreshOption { RefreshBeforeEdit = 0x1, RefreshAfterInsert = 0x2, RefreshAfterUpdate = 0x4, RefreshAllFields = 0x8 };
 
 enum LocateOption { LocateCaseInsensitive = 0x1, LocatePartialKey = 0x2 };
+
+// What a change notice tells: the rows were opened or closed, another row became
+// current, the state changed (edit or insert began), a field's value changed, the row
+// was posted, its edit cancelled or the row deleted.
+enum class DataSetChange { Opened, Closed, Scrolled, StateChanged, FieldChanged, Posted, Cancelled, Deleted };
 
 // Handlers for the dataset's events. Kept for the callers that set them; not called yet.
 struct DataSetEvents {
@@ -164,7 +170,12 @@ public:
     QString sequenceName() const { return sequenceName_; }
     DataSetEvents& events() { return events_; }
 
+signals:
+    // fieldIndex names the field of FieldChanged, else -1.
+    void changed(platform::DataSetChange change, int fieldIndex);
+
 private:
+    void notifyChange(DataSetChange change, int fieldIndex = -1);
     friend class Field;
     friend class Session;
 

@@ -44,6 +44,7 @@ void DataSet::edit() {
     buffer_ = records_[current_].values;
     modified_ = false;
     state_ = dsEdit;
+    notifyChange(DataSetChange::StateChanged);
 }
 
 void DataSet::beginInsert(int position) {
@@ -56,6 +57,7 @@ void DataSet::beginInsert(int position) {
     modified_ = false;
     state_ = dsInsert;
     notifyDetails();
+    notifyChange(DataSetChange::StateChanged);
 }
 
 void DataSet::insert() {
@@ -77,6 +79,7 @@ void DataSet::cancel() {
     buffer_.clear();
     modified_ = false;
     if (inserting) notifyDetails();
+    notifyChange(DataSetChange::Cancelled);
 }
 
 void DataSet::post() {
@@ -89,6 +92,7 @@ void DataSet::post() {
     buffer_.clear();
     modified_ = false;
     notifyDetails();
+    notifyChange(DataSetChange::Posted);
 }
 
 void DataSet::writeInsert(RowValues& row) {
@@ -166,6 +170,7 @@ void DataSet::deleteRecord() {
     eof_ = records_.isEmpty();
     bof_ = records_.isEmpty();
     notifyDetails();
+    notifyChange(DataSetChange::Deleted);
 }
 
 } // namespace platform

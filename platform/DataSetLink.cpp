@@ -104,6 +104,7 @@ void DataSet::masterChanged() {
         link_.clear();
     }
     notifyDetails();
+    notifyChange(DataSetChange::Scrolled);
 }
 
 } // namespace platform

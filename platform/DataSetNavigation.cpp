@@ -68,7 +68,9 @@ void DataSet::moveTo(int index) {
     const bool changed = index != current_;
     if (changed) requireDetailsWithoutPendingUpdates();
     current_ = index;
-    if (changed) notifyDetails();
+    if (!changed) return;
+    notifyDetails();
+    notifyChange(DataSetChange::Scrolled);
 }
 
 void DataSet::checkBrowseMode() {

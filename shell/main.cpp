@@ -6,6 +6,7 @@
 #include "shell/Units/ZYLF_UApplicationUnits.h"
 #include "shell/Units/ZYL_CursorsLoad.h"
 #include "shell/Units/ZylApplication.h"
+#include "viewers/ZylLinkedPackages.h"
 
 #include <utility>
 
@@ -26,11 +27,24 @@ void startAndRun() {
     if (initialized == TZYLFdmMain::TInitializeResult::Halt)
         return;
     LoadZylCursors();
+    ZylInitializeLinkedPackages();
+    ZYLFdmMain->SetLinkPackages(ZylLinkPackages);
+    ZYLFdmMain->LinkPackages();
     RunApplication(ZylProductName() + QStringLiteral(", Tolvek"));
 }
 
 void finalize() {
     ZylClearScreenCursors();
+    // The package list releases its references first, so each package's finalization
+    // finds its own reference the only one.
+    try {
+        if (ZYLFdmMain)
+            ZYLFdmMain->UnRegisterViewers();
+        ZylFinalizeLinkedPackages();
+    } catch (...) {
+        // A package still referenced at the end is a bug to report; the program ends all the same.
+        ZylHandleCurrentException();
+    }
     delete std::exchange(ZYLFdmMain, nullptr);
     FreeSplashScreen();
 }

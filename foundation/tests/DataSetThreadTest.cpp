@@ -190,4 +190,41 @@ TEST_F(DataSetThread, CallbackOfAReceiverThatIsGoneIsSkipped) {
     EXPECT_EQ(messages.texts().size(), 1);
 }
 
+TEST_F(DataSetThread, StopLeavesTheSessionsUncommittedInsertAndTheSessionUsable) {
+    auto watcher = testsupport::connectedSession();
+    session->execute(QStringLiteral("create temp table stop_rows (n int)"));
+    session->execute(QStringLiteral("insert into stop_rows values (1)"));
+    auto slow = dataSetOn(session.get());
+    Outcome outcome;
+    OpenDataSetInThread(slow.get(), QStringLiteral("select pg_sleep(60) as s"), recordInto(outcome));
+    ASSERT_TRUE(waitFor([&] { return sleepingOnServer(watcher.get(), session.get()); }));
+    session->breakExecution();
+    ASSERT_TRUE(waitFor([&] { return outcome.done; }));
+    EXPECT_TRUE(outcome.failed);
+    // Only the search's statement was undone.
+    EXPECT_TRUE(session->inTransaction());
+    EXPECT_EQ(session->execute(QStringLiteral("select count(*) from stop_rows")).value(0, 0).toInt(), 1);
+}
+
+TEST_F(DataSetThread, WaitingForAFailingSearchReturnsOnceItsCallbackHasRun) {
+    auto watcher = testsupport::connectedSession();
+    auto slow = dataSetOn(session.get());
+    Outcome outcome;
+    qsizetype boxesAtCallback = -1;
+    OpenDataSetInThread(slow.get(), QStringLiteral("select pg_sleep(60) as s"), [&](TZYLDataSetThread* sender) {
+        recordInto(outcome)(sender);
+        boxesAtCallback = messages.texts().size();
+    });
+    ASSERT_TRUE(waitFor([&] { return sleepingOnServer(watcher.get(), session.get()); }));
+    ZylWaitForSearch(session.get());
+    EXPECT_TRUE(outcome.done);
+    EXPECT_TRUE(outcome.failed);
+    // The message came first, on this thread, and only once.
+    EXPECT_EQ(boxesAtCallback, 1);
+    EXPECT_EQ(messages.texts(), QStringList{outcome.errorMessage});
+    EXPECT_FALSE(IsSessionSearching(session.get()));
+    // Nothing to wait for now.
+    ZylWaitForSearch(session.get());
+}
+
 } // namespace

@@ -5,10 +5,13 @@
 #include "foundation/ZYL_DOABasis.h"
 #include "platform/DataSet.h"
 #include "platform/PgResult.h"
+#include "platform/Session.h"
 #include "schema/Fra_CommonBasicObjectViewer.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/TestSession.h"
 
 #include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -254,6 +257,38 @@ TEST_F(ObjectViewerFrame, TheModifiedCheckAsksTheDatabaseOnlyAfterMoreThanTheInt
     EXPECT_TRUE(viewer->IsModified()) << "cached until the next interval";
     viewer->now = start.addMSecs(4002);
     EXPECT_FALSE(viewer->IsModified());
+}
+
+TEST_F(ObjectViewerFrame, ALostConnectionIsToldOnceAndThenNeverAskedAgain) {
+    const std::unique_ptr<platform::Session> own = testsupport::connectedSession(session->logonUsername());
+    auto* viewer = new TestViewer(owner.get(), metaController, 101);
+    viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(
+        new TestBrowser(zyl::Ref<IZylDBServices>(new TZYLDOADBServices(own.get(), false)))));
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(60);
+    viewer->now = start;
+    EXPECT_FALSE(viewer->IsModified());
+
+    const int pid = own->backendPid();
+    session->execute(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+    // Until the server has closed the socket, which the session notices without a round trip.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        try {
+            own->inTransaction();
+            return false;
+        } catch (const std::exception&) {
+            return true;
+        }
+    }));
+    testsupport::MessageRecorder messages;
+    // Past the interval each time: the first check finds the connection gone.
+    for (int i = 1; i <= 3; ++i) {
+        viewer->now = start.addSecs(10 * i);
+        EXPECT_FALSE(viewer->IsModified()) << i;
+    }
+    EXPECT_EQ(messages.texts(),
+              QStringList{"Er ikke koblet til databasen. Du kan ikke lenger lagre endringer i databasen"});
+    EXPECT_FALSE(viewer->Connected());
+    viewer->SetBrowser({});
 }
 
 // A commit the database refuses: Abort keeps the object, Ignore goes on unsaved.

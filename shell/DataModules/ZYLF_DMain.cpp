@@ -5,6 +5,7 @@
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylImageList.h"
 #include "foundation/ZylIntegerConversion.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylMessageDlg.h"
@@ -129,6 +130,7 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
 
         const QString applicationId = GetCommandLineValue(QStringLiteral("a"), TCharSet("-/"), true);
         ActivateMetaController(applicationId.isEmpty() ? defaultApplicationId : ZylStrToInt(applicationId));
+        LoadOverlayImages();
 
         // The query system, with the advanced string search of text fields.
         ZylInitializeQuerySystem();
@@ -184,6 +186,15 @@ void TZYLFdmMain::ActivateMetaController(int applicationId) {
     TheMetaController->SetActive(true);
 }
 
+void TZYLFdmMain::LoadOverlayImages() {
+    const TL1TraceBlock trace(QStringLiteral("Laster inn bilder i ZYLF_DMain"));
+    for (TImageList* images : {TheMetaController->GetSmallImages(), TheMetaController->GetLargeImages()}) {
+        images->Overlay(6, 0);
+        images->Overlay(2, 1);
+        images->Overlay(3, 2);
+    }
+}
+
 void TZYLFdmMain::mainSessionAfterLogOn(Session* sender) {
     // Clones copy this handler; only the main session gets a language.
     if (sender != mainSession || !sender->isConnected())
@@ -233,7 +244,11 @@ Session* TZYLFdmMain::CreateSession() {
 }
 
 bool TZYLFdmMain::SetOperationHandler(const QString& name, const zyl::Ref<IZylOperationHandler>& handler) {
-    const zyl::Ref<IZylOperations> operations = GetMetaData()->GetOperationSystem()->GetOperations();
+    // Without metadata (a failed start-up step) there is no operation to give it to.
+    const zyl::Ref<IZYLMetaData> metaData = GetMetaData();
+    if (!TheMetaController->Active() || !metaData)
+        return false;
+    const zyl::Ref<IZylOperations> operations = metaData->GetOperationSystem()->GetOperations();
     bool matched = false;
     for (int i = 0; i < operations->GetCount(); ++i) {
         const zyl::Ref<IZylOperation> operation = operations->GetItem(i);
@@ -252,7 +267,8 @@ void TZYLFdmMain::LogonSession(Session* session) {
 
 void TZYLFdmMain::RegisterViewers() {
     ZYL_ASSERT(TheMetaController->Active());
-    UnRegisterViewers();
+    // Only the registry is read again: linked packages stay in the package list.
+    ZylClearTableViewerConnections(QString::fromUtf8(metaObject()->className()));
     ZylReadTableViewerConnections(TheMetaController, dbServices_.get());
 }
 

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -64,6 +65,15 @@ public:
     void RegisterViewers() override;
     void UnRegisterViewers() override;
 
+    // The routine that registers the packages linked into the program and adds each of
+    // them once to the package list; set by the program at start-up, and run again after
+    // UnRegisterViewers emptied the list.
+    void SetLinkPackages(std::function<void()> linkPackages) { linkPackages_ = std::move(linkPackages); }
+    void LinkPackages() {
+        if (linkPackages_)
+            linkPackages_();
+    }
+
     // The GUI controller's viewer request: the registered viewer of the table, owned by
     // this module; none when no viewer is registered.
     void GUIControllerCreateViewer(TZylMetaData_Table* table, TObjectViewerState state,
@@ -109,6 +119,8 @@ private:
     void UpgradeModulesAtStartUp();
     // Activates the meta controller with the metadata of the application id.
     void ActivateMetaController(int applicationId);
+    // The overlays the explorer draws over table icons, on the small and large lists.
+    void LoadOverlayImages();
 
     zyl::Ref<IZYLMetaControllerEx> interfacedMetaController_;
     zyl::Ref<IZylDBServices> dbServices_;
@@ -117,6 +129,7 @@ private:
     ZylMethodList<QObject*> exitSizeMoveHandlers_;
     QLocale userLocale_ = QLocale::system();
     std::optional<int> activatedApplicationId_;
+    std::function<void()> linkPackages_;
 };
 
 // The one main data module while it exists, else null.

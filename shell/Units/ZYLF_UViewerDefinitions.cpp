@@ -14,6 +14,8 @@
 #include "shell/Units/ZYL_Application.h"
 #include "shell/Units/ZYL_ViewerCreationData.h"
 
+#include <QLibrary>
+
 namespace {
 
 zyl::Ref<IZylApplication>& applicationHolder() {
@@ -83,7 +85,7 @@ TZylTableViewerConnection::TZylTableViewerConnection(int tableId, const QString&
 }
 
 bool TZylTableViewerConnection::HasViewer() const {
-    const TZylLoadablePackage* package = findPackage(PackageName);
+    TZylLoadablePackage* package = findPackage(PackageName);
     if (!package || !package->GetPackage())
         return false;
     if (package->GetPackage()->HasViewer(ViewerName))
@@ -95,7 +97,7 @@ bool TZylTableViewerConnection::HasViewer() const {
 
 zyl::Ref<IZYLObjectViewer> TZylTableViewerConnection::CreateViewer(QObject* owner,
                                                                    TZYL_MetaController* metaController) const {
-    const TZylLoadablePackage* package = findPackage(PackageName);
+    TZylLoadablePackage* package = findPackage(PackageName);
     if (!package)
         return {};
     ZYL_ASSERT(package->GetPackage());
@@ -121,8 +123,77 @@ const TZylTableViewerConnection* TZylTableViewerConnectionList::Choose(int table
     return best;
 }
 
-TZylLoadablePackage::TZylLoadablePackage(const zyl::Ref<IZYLDynamicLoadPackage>& package, const QString& fileName)
-    : packageName_(fileName.toUpper()), package_(package) {}
+TZylLoadablePackage::TZylLoadablePackage(TZylModuleVersionControl* versionControl)
+    : TZylLoadableModule(versionControl),
+      registerEntryName_(QStringLiteral("RegisterPackage")),
+      unRegisterEntryName_(QStringLiteral("UnRegisterPackage")) {
+    L1DebugWindow().Print(QStringLiteral("Oppretter pakke"));
+}
+
+TZylLoadablePackage::TZylLoadablePackage(TZylModuleVersionControl* versionControl, const QString& localFile)
+    : TZylLoadableModule(versionControl, Package, localFile),
+      registerEntryName_(QStringLiteral("RegisterPackage")),
+      unRegisterEntryName_(QStringLiteral("UnRegisterPackage")),
+      packageName_(Id()) {
+    L1DebugWindow().Print(QStringLiteral("Oppretter pakke"));
+}
+
+std::unique_ptr<TZylLoadablePackage> TZylLoadablePackage::CreateLinked(
+    TZylModuleVersionControl* versionControl, const zyl::Ref<IZylDynamicLoadPackageEx>& package,
+    const QString& fileName) {
+    auto linked = std::make_unique<TZylLoadablePackage>(versionControl);
+    linked->packageName_ = fileName.toUpper();
+    linked->package_ = package;
+    return linked;
+}
+
+TZylLoadablePackage::~TZylLoadablePackage() { Unload(); }
+
+zyl::Ref<IZylDynamicLoadPackageEx> TZylLoadablePackage::GetPackage() {
+    if (!package_)
+        Load();
+    return package_;
+}
+
+void TZylLoadablePackage::Load() {
+    const zyl::Ref<IZylApplication> application = ZylViewerApplication();
+    ZYL_ASSERT(application);
+    if (package_)
+        return;
+    L1DebugWindow().Print(QStringLiteral("Laster pakke: ") + LocalFile());
+    if (!library_ || !library_->isLoaded()) {
+        library_ = std::make_unique<QLibrary>(LocalFile());
+        if (!library_->load())
+            throw Exception(QStringLiteral("Kan ikke laste pakke [%1]\r\n%2").arg(LocalFile(), library_->errorString()));
+    }
+    const QFunctionPointer registerEntry = library_->resolve(registerEntryName_.toLatin1().constData());
+    const QFunctionPointer unRegisterEntry = library_->resolve(unRegisterEntryName_.toLatin1().constData());
+    if (!registerEntry || !unRegisterEntry) {
+        // Not a package: the file goes again.
+        library_->unload();
+        throw Exception(QStringLiteral("Kan ikke finne prosedyre [%1] i pakke [%2]")
+                            .arg(registerEntry ? unRegisterEntryName_ : registerEntryName_, LocalFile()));
+    }
+    registerEntry_ = reinterpret_cast<RegisterEntry>(registerEntry);
+    unRegisterEntry_ = reinterpret_cast<UnRegisterEntry>(unRegisterEntry);
+    IZylDynamicLoadPackageEx* registered = nullptr;
+    registerEntry_(application.get(), &registered);
+    package_ = zyl::Ref<IZylDynamicLoadPackageEx>::adopt(registered);
+}
+
+bool TZylLoadablePackage::Unload() {
+    package_.reset();
+    if (!unRegisterEntry_)
+        return false;
+    const bool agreed = unRegisterEntry_() != 0;
+    if (agreed) {
+        // Only a loaded file has entries: a linked package never gets here.
+        registerEntry_ = nullptr;
+        unRegisterEntry_ = nullptr;
+        library_->unload();
+    }
+    return agreed;
+}
 
 int TZylLoadablePackageList::IndexOf(const QString& packageName) const {
     for (size_t i = 0; i < items_.size(); ++i)
@@ -132,6 +203,7 @@ int TZylLoadablePackageList::IndexOf(const QString& packageName) const {
 }
 
 void InitializeViewerDefinitions(const zyl::Ref<IZylApplication>& application) {
+    L1DebugWindow().Print(QStringLiteral("Initaliserer ZYLF_UViewerDefinitions"));
     L1DebugWindow().Print(QStringLiteral("Kjører InitializeViewerDefinitions"));
     applicationHolder() = application;
     connectionsHolder() = std::make_unique<TZylTableViewerConnectionList>();
@@ -162,12 +234,28 @@ void ZylReadTableViewerConnections(TZYL_MetaController* metaController, IZylDBSe
     readCategory(metaController->MetaData()->GetRootCategory(), rows.get());
 }
 
+namespace {
+
+// False (with a trace) before the lists exist.
+bool listsExist() {
+    if (ZylTableViewerConnectionList())
+        return true;
+    L1DebugWindow().Print(QStringLiteral("Hopper ut av UnRegisterViewers, ZylTableViewerConnectionList=nil"));
+    return false;
+}
+
+} // namespace
+
+void ZylClearTableViewerConnections(const QString& className) {
+    const TL1TraceBlock trace(className + QStringLiteral(".UnRegisterViewers"));
+    if (listsExist())
+        ZylTableViewerConnectionList()->Clear();
+}
+
 void ZylUnRegisterViewers(const QString& className) {
     const TL1TraceBlock trace(className + QStringLiteral(".UnRegisterViewers"));
-    if (!ZylTableViewerConnectionList()) {
-        L1DebugWindow().Print(QStringLiteral("Hopper ut av UnRegisterViewers, ZylTableViewerConnectionList=nil"));
+    if (!listsExist())
         return;
-    }
     ZylTableViewerConnectionList()->Clear();
     if (ZylLoadablePackageList())
         ZylLoadablePackageList()->Clear();

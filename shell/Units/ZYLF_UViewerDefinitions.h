@@ -4,14 +4,16 @@
 // among the viewers the loaded packages really have.
 
 #include "foundation/ZylInterface.h"
+#include "shell/Units/ZYL_DynamicModuleVersionControl.h"
 
 #include <QString>
 
 #include <memory>
 #include <vector>
 
-class IZYLDynamicLoadPackage;
+class IZylDynamicLoadPackageEx;
 class IZylApplication;
+class QLibrary;
 class IZylDBServices;
 class IZYLObjectViewer;
 class QObject;
@@ -22,7 +24,8 @@ class TZYL_MetaController;
 struct TZylTableViewerConnection {
     TZylTableViewerConnection(int tableId, const QString& viewerName, const QString& packageName, int priority);
 
-    // Whether the named package is loaded and has the named viewer class.
+    // Whether the named package is in the list and has the named viewer class; loads a
+    // package file when needed, whose load errors reach the caller.
     bool HasViewer() const;
     // None when the package is gone.
     zyl::Ref<IZYLObjectViewer> CreateViewer(QObject* owner, TZYL_MetaController* metaController) const;
@@ -47,16 +50,43 @@ private:
     std::vector<std::unique_ptr<TZylTableViewerConnection>> items_;
 };
 
-// A viewer package as the host holds it: the upper-case file name and its interface.
-class TZylLoadablePackage {
+// A viewer package as the host holds it: linked into the program (its interface given
+// at creation) or loaded from its own file on first use. The package name, the key of
+// the package list, is the file name in upper case.
+class TZylLoadablePackage : public TZylLoadableModule {
 public:
-    TZylLoadablePackage(const zyl::Ref<IZYLDynamicLoadPackage>& package, const QString& fileName);
+    using RegisterEntry = void (*)(IZylApplication* application, IZylDynamicLoadPackageEx** package);
+    using UnRegisterEntry = uint16_t (*)();
+
+    explicit TZylLoadablePackage(TZylModuleVersionControl* versionControl);
+    // A package file, registered in the database or not.
+    TZylLoadablePackage(TZylModuleVersionControl* versionControl, const QString& localFile);
+    static std::unique_ptr<TZylLoadablePackage> CreateLinked(TZylModuleVersionControl* versionControl,
+                                                             const zyl::Ref<IZylDynamicLoadPackageEx>& package,
+                                                             const QString& fileName);
+    ~TZylLoadablePackage() override;
+
+    // Loads the file first when no interface is held.
+    zyl::Ref<IZylDynamicLoadPackageEx> GetPackage();
+    // Loads the package file and registers the package with the application of the
+    // viewer definitions; nothing when an interface is held.
+    void Load();
+    // Releases the interface; a loaded file is asked to unregister and unloaded when it
+    // agrees. The package's answer (false for a linked package).
+    bool Unload();
+
     QString PackageName() const { return packageName_; }
-    zyl::Ref<IZYLDynamicLoadPackage> GetPackage() const { return package_; }
+    // The loaded file; none for a linked package.
+    const QLibrary* ModuleHandle() const { return library_.get(); }
 
 private:
+    std::unique_ptr<QLibrary> library_;
+    zyl::Ref<IZylDynamicLoadPackageEx> package_;
+    QString registerEntryName_;
+    QString unRegisterEntryName_;
     QString packageName_;
-    zyl::Ref<IZYLDynamicLoadPackage> package_;
+    RegisterEntry registerEntry_ = nullptr;
+    UnRegisterEntry unRegisterEntry_ = nullptr;
 };
 
 class TZylLoadablePackageList {
@@ -87,5 +117,7 @@ TZylLoadablePackageList* ZylLoadablePackageList();
 // Reads the registry rows of every table under the metadata's category tree that has
 // no available connection yet. The meta controller must be active.
 void ZylReadTableViewerConnections(TZYL_MetaController* metaController, IZylDBServices* services);
+// Empties the connection list; className names the caller in the trace.
+void ZylClearTableViewerConnections(const QString& className);
 // Empties both lists; className names the caller in the trace.
 void ZylUnRegisterViewers(const QString& className);

@@ -15,6 +15,7 @@ class IZYLMetaData;
 class IZYLObjectViewer;
 class QObject;
 class TZYL_MetaController;
+class TZylObjectViewerClass;
 
 namespace platform {
 class Session;
@@ -95,6 +96,22 @@ public:
     virtual bool HasViewer(const QString& viewerName) = 0;
     virtual QString GetViewerNames() = 0;
     virtual void ReservedOperation() = 0;
+};
+
+// What the package object offers the package's own code; it has no identity of its own
+// and is handed out directly as the package interface.
+class IZylDynamicLoadPackageEx : public IZYLDynamicLoadPackage {
+public:
+    // The class's index; a class already added keeps its index.
+    virtual int AddViewerClass(const TZylObjectViewerClass& viewerClass) = 0;
+    // Both must be given.
+    virtual void AddOperationHandler(const QString& operationName, const zyl::Ref<IZylOperationHandler>& handler) = 0;
+    // Gives every handler added so far to the application, in order of addition.
+    virtual void RegisterOperations(const zyl::Ref<IZylApplication>& application) = 0;
+    // No other reference than the package's own, and no handler held elsewhere.
+    virtual bool CanUnload() = 0;
+    // An assertion unless the package's own reference is the only one.
+    virtual void CheckRefCount() = 0;
 };
 
 // The main data module's application interface; an assertion when there is none.

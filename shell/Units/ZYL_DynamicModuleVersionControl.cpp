@@ -119,6 +119,14 @@ bool ZylIsModuleLoaded(const QString& fileName) {
 
 TZylLoadableModule::TZylLoadableModule(TZylModuleVersionControl* versionControl) : versionControl_(versionControl) {}
 
+TZylLoadableModule::TZylLoadableModule(TZylModuleVersionControl* versionControl, Kind kind, const QString& localFile)
+    : versionControl_(versionControl),
+      name_(QFileInfo(localFile).fileName()),
+      id_(name_.toUpper()),
+      kind_(kind),
+      localFile_(localFile),
+      localVersion_(QFileInfo::exists(localFile) ? GetFileVersionNumber(localFile) : 0) {}
+
 std::unique_ptr<TZylLoadableModule> TZylLoadableModule::CreateFromDatabase(TZylModuleVersionControl* versionControl,
                                                                            const QString& id) {
     auto module = std::make_unique<TZylLoadableModule>(versionControl);

@@ -24,6 +24,7 @@ public:
     enum Kind { Package = 0, Program = 2 };
 
     explicit TZylLoadableModule(TZylModuleVersionControl* versionControl);
+    virtual ~TZylLoadableModule() = default;
     // Registers a new version: the running program (fileName unused), or the package file,
     // whose name must not be empty.
     static std::unique_ptr<TZylLoadableModule> CreateRegistered(TZylModuleVersionControl* versionControl, Kind kind,
@@ -47,6 +48,11 @@ public:
     qint64 LocalVersion() const { return localVersion_; }
     int Size() const { return size_; }
     bool RestartNeeded() const { return restartNeeded_; }
+
+protected:
+    // A module known by its file on this computer alone: name and id come from the file
+    // name, the local version from the file.
+    TZylLoadableModule(TZylModuleVersionControl* versionControl, Kind kind, const QString& localFile);
 
 private:
     void RegisterProgram();

@@ -1,10 +1,12 @@
 // The main data module's meta controller at start-up: the "-a" switch chooses the
 // application whose metadata is built.
 #include "foundation/L1Utils.h"
+#include "foundation/ZylImageList.h"
 #include "schema/ZYL_DoaMetaController.h"
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_InterfacedMetaController.h"
 #include "schema/ZYL_MetaData.h"
+#include "schema/ZYL_MetaDataTable.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
@@ -28,7 +30,7 @@ TEST_F(MetaControllerStartup, TheApplicationSwitchChoosesTheMetadata)
     struct Case { QStringList switches; bool active; int applicationId; int tables; QStringList boxes; };
     const Case cases[] = {
         {{"-a", "1"}, true, 1, 10, {}},
-        {{}, true, -1, 0, {}},
+        {{}, true, -1, 1, {}},
         {{"/A", "2"}, true, 2, 2, {}},
         {{"-a", "x"}, false, -1, 0, {"'x' is not a valid integer value"}},
     };
@@ -55,6 +57,25 @@ TEST_F(MetaControllerStartup, TheApplicationSwitchChoosesTheMetadata)
     // The data module lets go of the metadata before its sessions.
     delete std::exchange(ZYLFdmMain, nullptr);
     EXPECT_FALSE(ZylCurrentMetaData());
+}
+
+TEST_F(MetaControllerStartup, TheTableIconListsGetTheirOverlays)
+{
+    ZYLFdmMain = new TZYLFdmMain;
+    SetCommandLineParameters({"zylvard", "-u", "demo/demo@" + testsupport::serviceName()});
+    ZYLFdmMain->Initialize(-1);
+    TZYL_DOAMetaController* controller = ZYLFdmMain->TheMetaController;
+    for (TImageList* images : {controller->GetSmallImages(), controller->GetLargeImages()}) {
+        SCOPED_TRACE(images->Width());
+        EXPECT_EQ(images->OverlayImage(0), 6);
+        EXPECT_EQ(images->OverlayImage(1), 2);
+        EXPECT_EQ(images->OverlayImage(2), 3);
+        EXPECT_EQ(images->OverlayImage(3), -1);
+    }
+    // The system cases have icons of their own.
+    TZylMetaData_Table* cases = controller->MetaData()->FindTableByID(2200);
+    ASSERT_TRUE(cases);
+    EXPECT_NE(cases->ImageIndex(), 7);
 }
 
 } // namespace

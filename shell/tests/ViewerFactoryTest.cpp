@@ -10,7 +10,9 @@
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_OperationSystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
+#include "schema/Fra_ObjectViewerClass.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
+#include "shell/Units/ZYL_DynamicLoadViewers_Imp.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,30 +37,23 @@ QString messageOf(const std::function<void()>& call) {
 // A viewer that tells which registered viewer class made it.
 class NamedViewer : public TZylObjectViewerFrame {
 public:
-    NamedViewer(const QString& viewerName, const zyl::Ref<IZylViewerCreationData>& data)
-        : TZylObjectViewerFrame(data->GetOwner(), data->GetMetaController(), data->GetTableId()),
-          ViewerName(viewerName) {}
+    NamedViewer(const QString& viewerName, QObject* owner, TZYL_MetaController* metaController, int tableId)
+        : TZylObjectViewerFrame(owner, metaController, tableId), ViewerName(viewerName) {}
     const QString ViewerName;
 };
 
-class TestPackage final : public zyl::InterfacedObject, public IZYLDynamicLoadPackage {
+template <size_t N>
+struct ClassName {
+    constexpr ClassName(const char (&text)[N]) { std::copy_n(text, N, this->text); }
+    char text[N];
+};
+
+template <ClassName name>
+class Viewer final : public NamedViewer {
 public:
-    explicit TestPackage(QStringList viewers) : viewers_(std::move(viewers)) {}
-
-    zyl::Ref<IZYLObjectViewer> CreateViewer(const QString& viewerName,
-                                            const zyl::Ref<IZylViewerCreationData>& data) override {
-        return zyl::Ref<IZYLObjectViewer>(new NamedViewer(viewerName, data));
-    }
-    bool HasViewer(const QString& viewerName) override { return viewers_.contains(viewerName); }
-    QString GetViewerNames() override { return viewers_.join(QLatin1Char(',')); }
-    void ReservedOperation() override {}
-    bool queryInterface(const zyl::Guid& iid, void** out) override {
-        return zyl::answerInterfaces<IZYLDynamicLoadPackage>(this, iid, out)
-               || zyl::InterfacedObject::queryInterface(iid, out);
-    }
-
-private:
-    QStringList viewers_;
+    static constexpr const char* ViewerClassName = name.text;
+    Viewer(QObject* owner, TZYL_MetaController* metaController, int tableId)
+        : NamedViewer(QString::fromUtf8(ViewerClassName), owner, metaController, tableId) {}
 };
 
 struct Row {
@@ -85,8 +82,15 @@ protected:
     // Replaces the registry with the rows (in this session's transaction) and loads it;
     // the packages are added afterwards, as linked packages register after start-up.
     void registerRows(const std::vector<Row>& rows) {
+        ZYLFdmMain->mainSession->execute(QStringLiteral("delete from app__viewer"));
+        plantRows(rows);
+        ZYLFdmMain->RegisterViewers();
+        addPackage("ZYLTESTA.BPL", {&ZylViewerClass<Viewer<"VA">>(), &ZylViewerClass<Viewer<"VB">>(),
+                                    &ZylViewerClass<Viewer<"VC">>()});
+        addPackage("zyltestb.bpl", {&ZylViewerClass<Viewer<"VD">>()});
+    }
+    void plantRows(const std::vector<Row>& rows) {
         platform::Session* session = ZYLFdmMain->mainSession;
-        session->execute(QStringLiteral("delete from app__viewer"));
         for (const Row& row : rows) {
             session->execute(QStringLiteral("insert into app__viewer (viewer_id, viewer_namn, prioritet) "
                                             "values ('%1', '%1', %2) on conflict do nothing")
@@ -96,13 +100,12 @@ protected:
             session->execute(QStringLiteral("insert into app__viewer_tabell (viewer_id, tabell_id) values ('%1', %2)")
                                  .arg(row.viewer).arg(row.tableId));
         }
-        ZYLFdmMain->RegisterViewers();
-        addPackage("ZYLTESTA.BPL", {"VA", "VB", "VC"});
-        addPackage("zyltestb.bpl", {"VD"});
     }
-    void addPackage(const QString& fileName, const QStringList& viewers) {
-        ZylLoadablePackageList()->Add(std::make_unique<TZylLoadablePackage>(
-            zyl::Ref<IZYLDynamicLoadPackage>(new TestPackage(viewers)), fileName));
+    void addPackage(const QString& fileName, std::initializer_list<const TZylObjectViewerClass*> viewerClasses) {
+        const zyl::Ref<IZylDynamicLoadPackageEx> package = TZylDynamicLoadPackage::Create();
+        for (const TZylObjectViewerClass* viewerClass : viewerClasses)
+            package->AddViewerClass(*viewerClass);
+        ZylLoadablePackageList()->Add(TZylLoadablePackage::CreateLinked(nullptr, package, fileName));
     }
     // The name of the viewer class the factory created, "" for none.
     QString created(int tableId, const QString& viewerName = {}) {
@@ -196,12 +199,29 @@ TEST_F(ViewerFactory, TheGuiControllerGetsTheTablesViewerOwnedByTheDataModule) {
     EXPECT_TRUE(watched.isNull());
 }
 
-TEST_F(ViewerFactory, AnEmptyRegistryRereadsOnEveryRequestAndDropsThePackages) {
+TEST_F(ViewerFactory, AnEmptyRegistryRereadsOnEveryRequestAndKeepsThePackages) {
     registerRows({});
     EXPECT_EQ(ZylLoadablePackageList()->Count(), 2);
     EXPECT_EQ(created(101), QString());
-    EXPECT_EQ(ZylLoadablePackageList()->Count(), 0);
+    // The linked packages stay for the rows that come later.
+    EXPECT_EQ(ZylLoadablePackageList()->Count(), 2);
+    plantRows({{101, "VA", "ZYLTESTA.BPL", 10}});
+    EXPECT_EQ(created(101), QStringLiteral("VA"));
     EXPECT_FALSE(ZYLFdmMain->GetViewerFactory()->GetViewer(0));
+}
+
+TEST_F(ViewerFactory, APackageFileIsLoadedWhenAskedAndItsLoadErrorReachesTheCaller) {
+    registerRows({{101, "TZYLV_Mangler", "ZYLMANGLER.SO", 5}, {101, "VA", "ZYLTESTA.BPL", 10}});
+    const QString file = QStringLiteral("/nonexistent/ZYLMangler.so");
+    ZylLoadablePackageList()->Add(std::make_unique<TZylLoadablePackage>(nullptr, file));
+    EXPECT_TRUE(messageOf([&] { created(101); }).startsWith("Kan ikke laste pakke [" + file + "]\r\n"));
+}
+
+TEST_F(ViewerFactory, UnRegisterViewersEmptiesBothLists) {
+    registerRows({{101, "VA", "ZYLTESTA.BPL", 10}});
+    ZYLFdmMain->UnRegisterViewers();
+    EXPECT_EQ(ZylTableViewerConnectionList()->Count(), 0);
+    EXPECT_EQ(ZylLoadablePackageList()->Count(), 0);
 }
 
 TEST_F(ViewerFactory, AMetaControllerOtherThanTheDatabaseOneIsRefused) {
@@ -252,6 +272,27 @@ TEST_F(ViewerFactory, OperationHandlersGoToEveryOperationOfExactlyThatName) {
             handled += operations->GetItem(i)->GetHandler().get() == handler.get();
         EXPECT_EQ(handled, c.handled) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// "-a x" leaves the meta controller inactive: a package registering its handlers then
+// gets false for each, and the start-up goes on.
+TEST(ViewerFactoryWithoutMetaData, HandlersOfAPackageAreRefusedWithoutCrashing) {
+    ZYLFdmMain = new TZYLFdmMain;
+    testsupport::MessageRecorder messages;
+    SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName(), "-a", "x"});
+    ZYLFdmMain->Initialize(-1);
+    SetCommandLineParameters({});
+    ASSERT_FALSE(ZYLFdmMain->TheMetaController->Active());
+    const zyl::Ref<IZylDynamicLoadPackageEx> package = TZylDynamicLoadPackage::Create();
+    package->AddOperationHandler(QStringLiteral("SET_STATUS"), zyl::Ref<IZylOperationHandler>(new NoOperation));
+    package->RegisterOperations(GetZylApplication());
+    EXPECT_FALSE(GetZylApplication()->SetOperationHandler(QStringLiteral("SET_STATUS"),
+                                                          zyl::Ref<IZylOperationHandler>(new NoOperation)));
+    delete std::exchange(ZYLFdmMain, nullptr);
 }
 
 } // namespace

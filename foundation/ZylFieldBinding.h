@@ -1,0 +1,52 @@
+#pragma once
+// Ties an editor to one field of the dataset behind a data source: the editor shows the
+// field's value in the current row and follows the dataset's changes; the user's first
+// change puts the dataset into edit state, and every change goes into the field, to be
+// written when the dataset posts. Line edits, plain-text edits, editable combo boxes
+// and date (or date-time) edits can be bound; a date edit shows NULL as an empty box.
+// The binding is a child of its editor and goes with it.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include "platform/DataSet.h"
+
+class QWidget;
+class TZylDataSource;
+
+namespace platform {
+class Field;
+}
+
+class TZylFieldBinding : public QObject {
+    Q_OBJECT
+public:
+    // An assertion for an editor of another kind.
+    TZylFieldBinding(QWidget* editor, TZylDataSource* dataSource, const QString& fieldName);
+
+    QWidget* Editor() const { return editor_; }
+    const QString& FieldName() const { return fieldName_; }
+    // Shows the current row's value; empty without an open dataset, a row or the field.
+    void ShowValue();
+
+private:
+    enum class Kind { Line, PlainText, Combo, Date };
+
+    void DataChanged(platform::DataSetChange change, int fieldIndex);
+    void UserChanged();
+    platform::Field* BoundField() const;
+    QVariant EditorValue() const;
+    void SetEditorValue(const QVariant& value);
+
+    QWidget* editor_;
+    Kind kind_;
+    QPointer<TZylDataSource> dataSource_;
+    QString fieldName_;
+    // Set while the binding itself changes the editor or the field.
+    bool updating_ = false;
+};
+
+// Binds the editor to the field; the binding lives with the editor.
+TZylFieldBinding* ZylBindField(QWidget* editor, TZylDataSource* dataSource, const QString& fieldName);

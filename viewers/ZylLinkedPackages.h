@@ -1,0 +1,15 @@
+#pragma once
+// The viewer packages linked into the program, in the order they enter the package list.
+// Only the program's start-up includes this.
+
+#include "viewers/systemcases/ZYLV_SystemSak.h"
+
+// Each package's init unit, after the main data module is initialized.
+inline void ZylInitializeLinkedPackages() { zylsystemsak::InitializeLinkedPackage(); }
+
+// Registers every linked package and adds it to the package list once; runs again after
+// the package list was emptied.
+inline void ZylLinkPackages() { zylsystemsak::LinkPackage(); }
+
+// The init units' finalizations, in reverse order, once the package list is empty.
+inline void ZylFinalizeLinkedPackages() { zylsystemsak::FinalizeLinkedPackage(); }

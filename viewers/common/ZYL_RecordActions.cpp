@@ -1,0 +1,116 @@
+#include "viewers/common/ZYL_RecordActions.h"
+
+#include "foundation/ZYL_Basis.h"
+#include "foundation/ZylMessageDlg.h"
+#include "platform/DataSet.h"
+#include "schema/Fra_CommonBasicObjectViewer.h"
+#include "shell/Units/ZYLF_UViewerDefinitions.h"
+#include "shell/Units/ZYL_Application.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace {
+
+QAction* makeAction(QObject* parent, const char* name, const QString& caption, const QString& hint) {
+    auto* action = new QAction(caption, parent);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    return action;
+}
+
+// A "caption|hint" text of the string table.
+void setTexts(QAction* action, const QString& text) {
+    const int bar = text.indexOf(QLatin1Char('|'));
+    action->setText(text.left(bar));
+    action->setToolTip(text.mid(bar + 1));
+    action->setStatusTip(text.mid(bar + 1));
+}
+
+} // namespace
+
+TZylRecordActions::TZylRecordActions(TZylCommonBasicObjectViewer* viewer, platform::DataSet* mainDataSet)
+    : QObject(viewer),
+      NewAction(makeAction(this, "actNew", QStringLiteral("Ny"), QStringLiteral("Ny"))),
+      SaveAction(makeAction(this, "actSave", QStringLiteral("Lagre"), QStringLiteral("Lagre"))),
+      UndoAction(makeAction(this, "actUndo", QStringLiteral("Angre"), QStringLiteral("Angre endringer"))),
+      DeleteAction(makeAction(this, "actDelete", QStringLiteral("Slett"), QStringLiteral("Slett"))),
+      PreviousAction(makeAction(this, "actPrevious", QStringLiteral("Forrige"), QStringLiteral("Forrige"))),
+      NextAction(makeAction(this, "actNext", QStringLiteral("Neste"), QStringLiteral("Neste"))),
+      viewer_(viewer),
+      mainDataSet_(mainDataSet) {
+    connect(NewAction, &QAction::triggered, this, [this] { viewer_->ClearObject(true); });
+    connect(SaveAction, &QAction::triggered, this, [this] { viewer_->Commit(); });
+    connect(UndoAction, &QAction::triggered, this, [this] { viewer_->ReloadObject(); });
+    connect(DeleteAction, &QAction::triggered, this, &TZylRecordActions::DeleteCurrent);
+    connect(PreviousAction, &QAction::triggered, this, [this] { viewer_->BrowsePrevious(); });
+    connect(NextAction, &QAction::triggered, this, [this] { viewer_->BrowseNext(); });
+    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
+        application->AddIdleHandler(TZylIdleEvent(this, &TZylRecordActions::Idle));
+        idleRegistered_ = true;
+    }
+    UpdateActions();
+}
+
+TZylRecordActions::~TZylRecordActions() {
+    if (!idleRegistered_)
+        return;
+    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
+        application->RemoveIdleHandler(TZylIdleEvent(this, &TZylRecordActions::Idle));
+}
+
+QToolBar* TZylRecordActions::CreateToolBar(QWidget* parent) {
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(QStringLiteral("tbRecord"));
+    bar->addAction(NewAction);
+    bar->addAction(SaveAction);
+    bar->addAction(UndoAction);
+    bar->addSeparator();
+    bar->addAction(DeleteAction);
+    bar->addSeparator();
+    bar->addAction(PreviousAction);
+    bar->addAction(NextAction);
+    return bar;
+}
+
+void TZylRecordActions::SetActionTexts() {
+    setTexts(PreviousAction, QStringLiteral("Forrige|Vis forrige fra søkeresultat"));
+    setTexts(NextAction, QStringLiteral("Neste|Vis neste fra søkeresultat"));
+    setTexts(NewAction, QStringLiteral("Ny|Opprett nytt objekt"));
+    setTexts(SaveAction, QStringLiteral("Lagre|Lagre gjeldene objekt"));
+    setTexts(UndoAction, QStringLiteral("Angre|Angre alle endringer på gjeldene objekt"));
+    setTexts(DeleteAction, QStringLiteral("Slett|Slett objekt"));
+}
+
+bool TZylRecordActions::HasPendingChanges() const {
+    const zyl::Ref<IZylDBServices> services = viewer_->GetDBServices();
+    return services && services->HasPendingChanges(viewer_, true);
+}
+
+void TZylRecordActions::UpdateActions() {
+    bool pending = false;
+    try {
+        pending = HasPendingChanges();
+    } catch (const std::exception&) {
+        // A lost connection: nothing can be saved, and the viewer's own check says so.
+    }
+    NewAction->setEnabled(!pending);
+    SaveAction->setEnabled(pending);
+    UndoAction->setEnabled(pending);
+    DeleteAction->setEnabled(mainDataSet_->isActive() && !mainDataSet_->isEmpty() && !mainDataSet_->readOnly());
+    const bool browsing = bool(viewer_->GetBrowser());
+    PreviousAction->setEnabled(browsing);
+    NextAction->setEnabled(browsing);
+}
+
+void TZylRecordActions::Idle(QObject*, bool&) { UpdateActions(); }
+
+void TZylRecordActions::DeleteCurrent() {
+    const int answer = ZylMessageDlgEx(QStringLiteral("Slett objekt"), ZylMessageType::Confirmation,
+                                       QStringLiteral("Vil du slette objektet?"), {},
+                                       {QStringLiteral("&Slett"), QStringLiteral("&Avbryt")}, 0, 1,
+                                       QStringLiteral("\\Software\\ZYL\\HiddenMessages"));
+    if (answer == 0)
+        mainDataSet_->deleteRecord();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The record actions several viewers share: new, save, undo, delete, previous and next
+// over a common viewer and its main dataset, with their tool bar. Their enabled states
+// follow the viewer on every idle cycle of the application.
+
+#include <QObject>
+
+class QAction;
+class QToolBar;
+class QWidget;
+class TZylCommonBasicObjectViewer;
+
+namespace platform {
+class DataSet;
+}
+
+class TZylRecordActions : public QObject {
+    Q_OBJECT
+public:
+    // A child of the viewer.
+    TZylRecordActions(TZylCommonBasicObjectViewer* viewer, platform::DataSet* mainDataSet);
+    ~TZylRecordActions() override;
+
+    // The record tool bar: new, save, undo, delete, previous, next.
+    QToolBar* CreateToolBar(QWidget* parent);
+    // Captions and hints as the viewer shows them once connected.
+    void SetActionTexts();
+    // The enable rules.
+    void UpdateActions();
+
+    QAction* const NewAction;
+    QAction* const SaveAction;
+    QAction* const UndoAction;
+    QAction* const DeleteAction;
+    QAction* const PreviousAction;
+    QAction* const NextAction;
+
+private:
+    void Idle(QObject* sender, bool& done);
+    bool HasPendingChanges() const;
+    void DeleteCurrent();
+
+    TZylCommonBasicObjectViewer* viewer_;
+    platform::DataSet* mainDataSet_;
+    bool idleRegistered_ = false;
+};
