@@ -20,6 +20,7 @@
 #include "foundation/L1StringList.h"
 #include "tests/support/DialogAnswerer.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -319,6 +320,280 @@ TEST_F(MetaTreeview, RemovingTheFocusedNodeTellsOnceAndReplacingTheRootTellsNoth
     const zyl::Ref<IZylTreeNode> made = view->CreateRootNode(type("ordklassar"));
     EXPECT_EQ(view->GetRootNode(), made);
     EXPECT_EQ(list()->topLevelCount(), 0);
+}
+
+TEST_F(MetaTreeview, ReloadAddChildAndAddSiblingKeepEachChildOnceAndInOrder)
+{
+    const zyl::Ref<IZylTreeNode> noun = nouns();
+    // Reloading a node that shows a button loads its children once, not again inside
+    // the first new child.
+    const zyl::Ref<IZylTreeNode> book = child(noun, "bok");
+    book->SetExpanded(true);
+    book->Reload();
+    EXPECT_EQ(ids(book), QStringList{"1"});
+    EXPECT_EQ(rowCaptions(book).size(), 1);
+    const zyl::Ref<IZylTreeNode> reader = child(noun, "lesar");
+    reader->Reload();
+    EXPECT_EQ(ids(reader), QStringList{"5"});
+
+    // A never-expanded node gets its children before the new one.
+    const zyl::Ref<IZylTreeNode> shop = child(noun, "bokhandel");
+    const zyl::Ref<IZylTreeNode> added = shop->AddChild(type("tyding"));
+    added->SetID("ny");
+    added->SetCaption("ny tyding");
+    EXPECT_EQ(ids(shop), QStringList({"6", "ny"}));
+    EXPECT_EQ(rowCaptions(shop), QStringList({"butikk som sel bøker", "ny tyding"}));
+
+    const zyl::Ref<IZylTreeNode> sibling = shop->AddSibling(type("artikkel"));
+    sibling->SetCaption("før bokhandel");
+    EXPECT_EQ(captions(noun), QStringList({"bok", "før bokhandel", "bokhandel", "lesar"}));
+    EXPECT_EQ(rowCaptions(noun), captions(noun));
+    EXPECT_EQ(sibling->GetParent(), noun);
+    EXPECT_EQ(messageOf([&] { root()->AddSibling(type("artikkel")); }),
+              metatest::internalError("Forsøk på å legge til et søsken til den virtuelle rotnoden. Gir ingen mening.",
+                                      "TZylTreeRootNode_DXTreelist.AddSibling"));
+    EXPECT_EQ(messageOf([&] {
+                  zyl::queryInterface<IZylTreeNode_Internal>(noun)->InsertChildBefore(added, root()->GetChild(0));
+              }),
+              metatest::internalError("Klarte ikke finne barn for en subnode som skulle hatt denne.",
+                                      "TZylTreeNode_DXTreelist.InsertChildBefore"));
+    EXPECT_FALSE(view->IsUpdating());
+}
+
+TEST_F(MetaTreeview, FindChildSearchesOneLevelOrTheWholeSubtreeLoadingOnTheWay)
+{
+    showDemo();
+    const zyl::Ref<IZylTreeNode> classes = root()->GetChild(0);
+    EXPECT_FALSE(classes->FindChild("1", type("artikkel"), 1, false));
+    EXPECT_EQ(messageOf([&] { classes->FindChild("1", type("artikkel"), 1, true); }),
+              metatest::internalError("Klarte ikke finne datternode med id=1 av typen: ARTIKKEL",
+                                      "TZylTreeNode_DXTreelist.FindChild"));
+    EXPECT_EQ(messageOf([&] { classes->FindChild("99", {}, 0, true); }),
+              metatest::internalError("Klarte ikke finne datternode med id=99 med uspesifisert nodetype",
+                                      "TZylTreeNode_DXTreelist.FindChild"));
+    // Children first: word class 1 before article 1 below it.
+    EXPECT_EQ(classes->FindChild("1", {}, 0, false)->GetCaption(), "substantiv");
+    const zyl::Ref<IZylTreeNode> sense = root()->FindChild("5", type("tyding"), 0, true);
+    EXPECT_EQ(sense->GetCaption(), "person som les");
+    EXPECT_EQ(sense->GetParent()->GetCaption(), "lesar");
+    EXPECT_EQ(root()->FindChild("1", type("belegg"), 0, true)->GetCaption(), "Han kjøpte ei bok i byen.");
+}
+
+TEST_F(MetaTreeview, SortingReordersEveryLevelInModelAndControlWhateverTheCompareAnswers)
+{
+    const zyl::Ref<IZylTreeNode> noun = nouns();
+    const zyl::Ref<IZylTreeNode> classes = noun->GetParent();
+    const auto descending = [](const zyl::Ref<IZylTreeNode>& a, const zyl::Ref<IZylTreeNode>& b) {
+        return b->GetCaption().compare(a->GetCaption());
+    };
+    classes->SortChildren(descending, true);
+    EXPECT_EQ(captions(classes), QStringList({"verb", "substantiv", "subst.", "adverb", "adjektiv"}));
+    EXPECT_EQ(rowCaptions(classes), captions(classes));
+    EXPECT_EQ(captions(noun), QStringList({"lesar", "bokhandel", "bok"}));
+    EXPECT_EQ(rowCaptions(noun), captions(noun));
+    EXPECT_TRUE(noun->GetExpanded());
+    EXPECT_FALSE(view->IsUpdating());
+
+    // A compare that contradicts itself still leaves every child exactly once.
+    int calls = 0;
+    classes->SortChildren([&](const zyl::Ref<IZylTreeNode>&, const zyl::Ref<IZylTreeNode>&) { return ++calls % 3 - 1; },
+                          false);
+    QStringList sorted = captions(classes);
+    sorted.sort();
+    EXPECT_EQ(sorted, QStringList({"adjektiv", "adverb", "subst.", "substantiv", "verb"}));
+    EXPECT_EQ(rowCaptions(classes), captions(classes));
+}
+
+TEST_F(MetaTreeview, SelectedNodesComeInSelectionOrderOrAsTheFocusedNode)
+{
+    const zyl::Ref<IZylTreeNode> noun = nouns();
+    const auto selection = [&] {
+        QStringList texts;
+        const zyl::Ref<IZylTreeNodeList> nodes = view->GetSelectedNodes();
+        for (int i = 0; i < nodes->GetCount(); ++i)
+            texts << nodes->GetItem(i)->GetCaption();
+        return texts;
+    };
+    view->SetFocusedNode({});
+    EXPECT_EQ(selection(), QStringList());
+    EXPECT_FALSE(view->GetSelectedNode());
+    view->SetFocusedNode(noun);
+    EXPECT_EQ(selection(), QStringList{"substantiv"});
+    EXPECT_EQ(view->GetSelectedNode(), noun);
+
+    view->SetMultiSelect(true);
+    child(noun, "lesar")->SetSelected(true);
+    child(noun, "bok")->SetSelected(true);
+    EXPECT_EQ(selection(), QStringList({"lesar", "bok"}));
+    EXPECT_EQ(view->GetSelectedCount(), 2);
+    EXPECT_EQ(view->GetFocusedNode(), child(noun, "bok"));
+    EXPECT_TRUE(child(noun, "lesar")->GetSelected());
+    view->SetSelection({});
+    EXPECT_EQ(view->GetSelectedCount(), 0);
+    EXPECT_THROW(view->SetSelection(noun), EAssertionFailed);
+}
+
+TEST_F(MetaTreeview, AFailingChildQueryIsShownOnceAndTheButtonStaysForARetry)
+{
+    showDemo();
+    const zyl::Ref<IZylTreeNode> classes = root()->GetChild(0);
+    classes->SetExpanded(true);
+    const zyl::Ref<IZylTreeNode> verbs = child(classes, "verb");
+    plant("update zyl_metadata.tre__barn_for_nodetype set barn_query = 'select 1 / 0 as node_id, ''x'' as node_caption'"
+          " where forelder_nodetype_id = 3");
+    build(1);
+    system = zyl::queryInterface<IZylTreeViewSystem>(metaData->GetTreeViewSystem());
+    view->SetRootNodeType(type("ordbok"));
+    const zyl::Ref<IZylTreeNode> newClasses = root()->GetChild(0);
+    newClasses->SetExpanded(true);
+    const zyl::Ref<IZylTreeNode> noun = child(newClasses, "substantiv");
+    {
+        testsupport::MessageRecorder boxes;
+        press(noun, Qt::Key_Right);
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts().first().contains("division by zero")) << boxes.texts().first().toStdString();
+    }
+    EXPECT_FALSE(view->IsUpdating());
+    EXPECT_EQ(noun->GetChildCount(), 0);
+    EXPECT_TRUE(button(noun));
+    EXPECT_FALSE(noun->GetExpanded());
+    EXPECT_TRUE(verbs->GetProperties());   // the replaced tree's node keeps its own data
+
+    session->rollback();
+    build(1);
+    system = zyl::queryInterface<IZylTreeViewSystem>(metaData->GetTreeViewSystem());
+    view->SetRootNodeType(type("ordbok"));
+    root()->GetChild(0)->SetExpanded(true);
+    const zyl::Ref<IZylTreeNode> mended = child(root()->GetChild(0), "substantiv");
+    press(mended, Qt::Key_Right);
+    EXPECT_EQ(mended->GetChildCount(), 3);
+    EXPECT_TRUE(mended->GetExpanded());
+    // A word class without articles loses its button when opened.
+    const zyl::Ref<IZylTreeNode> adverbs = child(root()->GetChild(0), "adverb");
+    EXPECT_FALSE(button(adverbs));
+}
+
+TEST_F(MetaTreeview, NodesThatOutliveTheirControlOrViewRaiseAndTheirOwnDataStays)
+{
+    const zyl::Ref<IZylTreeNode> noun = nouns();
+    const zyl::Ref<IZylTreeNode> book = child(noun, "bok");
+    view->GetEventSystem()->RemoveHandler(listener);
+    frame.reset();   // the control goes with the frame; the view is still held here
+    for (const auto& node : {noun, book}) {
+        EXPECT_THROW(node->GetCaption(), Exception);
+        EXPECT_THROW(node->GetChildCount(), Exception);
+        EXPECT_EQ(node->GetProperties() != nullptr, true);
+    }
+    EXPECT_EQ(book->GetID(), "1");
+    EXPECT_FALSE(view->GetFocusedNode());
+    view->GetEventSystem()->AddHandler(listener);
+
+    // A view released while its control stays: its nodes raise, the rows stay harmless.
+    frame = std::make_unique<TfraMetaTreeview>();
+    view = frame->CreateTreeview(services, QStringLiteral("ZYL_DEMO_ORDBOK"));
+    view->SetRootNodeType(type("ordbok"));
+    const zyl::Ref<IZylTreeNode> classes = root()->GetChild(0);
+    frame->CreateTreeview(services, QStringLiteral("ZYL_DEMO_ORDBOK"));
+    view.reset();
+    EXPECT_THROW(classes->GetCaption(), Exception);
+    EXPECT_EQ(list()->topLevelNode(0)->data(), nullptr);
+    EXPECT_EQ(frame->dxTreeList1GetImageIndex(list()->topLevelNode(0)), -1);
+    view = frame->Treeview();
+}
+
+QStringList idsOf(TStringList* list)
+{
+    QStringList texts;
+    for (int i = 0; list && i < list->count(); ++i)
+        texts << list->strings(i);
+    return texts;
+}
+
+TEST_F(MetaTreeview, DragsCarryTheSelectedNodesObjectsAndDropsNameTheirSourceTree)
+{
+    const zyl::Ref<IZylTreeNode> noun = nouns();
+    const zyl::Ref<IZylTreeNode> book = child(noun, "bok");
+    book->SetExpanded(true);
+    const zyl::Ref<IZylTreeNode> sense = book->GetChild(0);
+    const zyl::Ref<IZylTreeNode> classes = root()->GetChild(0);
+    view->SetMultiSelect(true);
+    struct Case {
+        const char* what;
+        std::vector<zyl::Ref<IZylTreeNode>> selected;   // none: the focused node "lesar" alone
+        const char* singleTable;                        // the table of a single-type drag
+        int tables;                                     // of a drag over several tables, or -1 for no objects
+        QStringList ids;
+    } const cases[] = {
+        {"one table, in selection order", {book, child(noun, "lesar")}, "ARTIKKEL", 0, {"1", "4"}},
+        {"the focused node when nothing is selected", {}, "ARTIKKEL", 0, {"4"}},
+        {"two tables", {book, sense}, nullptr, 2, {}},
+        {"a grouping node", {book, classes}, nullptr, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->ClearSelection();
+        view->SetFocusedNode(child(noun, "lesar"));
+        for (const auto& node : c.selected)
+            node->SetSelected(true);
+        platform::DragControlObject* drag = frame->dxTreeList1StartDrag();
+        ASSERT_TRUE(drag);
+        EXPECT_EQ(drag->control(), list());
+        EXPECT_EQ(zyl::queryInterface<IZylTreeviewDragSource>(dynamic_cast<zyl::IUnknown*>(drag))->GetTreeview(), view);
+        if (c.singleTable) {
+            auto* single = dynamic_cast<TZylTreeviewDragControlObject_SingleType*>(drag);
+            ASSERT_TRUE(single);
+            EXPECT_EQ(single->GetSourceTable()->Name(), c.singleTable);
+            EXPECT_EQ(idsOf(single->GetObjectIDs()), c.ids);
+            continue;
+        }
+        auto* several = dynamic_cast<TZylTreeviewDragControlObject_NotSingleType*>(drag);
+        ASSERT_TRUE(several);
+        if (c.tables < 0)
+            EXPECT_FALSE(several->MultiTypeList());
+        else
+            EXPECT_EQ(several->MultiTypeList()->GetTableCount(), c.tables);
+    }
+
+    // A listener's own drag object wins.
+    QWidget elsewhere;
+    listener->ownDragObject = [&] { return new TZylTableObjectsDragObject(&elsewhere, book->GetTable()); };
+    platform::DragControlObject* own = frame->dxTreeList1StartDrag();
+    EXPECT_TRUE(dynamic_cast<TZylTableObjectsDragObject*>(own));
+    EXPECT_FALSE(dynamic_cast<TZylTreeviewDragControlObject_SingleType*>(own));
+    listener->ownDragObject = nullptr;
+
+    // Drops through the engine's steps: a tree drag names this view, another none.
+    const QPoint target = list()->visualRect(list()->indexOf(NativeNodeOf(classes))).center();
+    platform::DragEngine engine;
+    for (const bool fromTree : {true, false}) {
+        SCOPED_TRACE(fromTree ? "tree drag" : "grid drag");
+        listener->dropped.reset();
+        platform::DragControlObject* drag = fromTree ? frame->dxTreeList1StartDrag()
+                                                     : new TZylTableObjectsDragObject(&elsewhere, book->GetTable());
+        engine.start(drag);
+        engine.moveTo(list()->viewport(), target);
+        EXPECT_TRUE(engine.isAccepted());
+        EXPECT_EQ(engine.target(), list()->viewport());
+        engine.drop();
+        ASSERT_TRUE(listener->dropped);
+        EXPECT_EQ(listener->dropped->GetSource(), drag);
+        EXPECT_EQ(listener->dropped->GetX(), target.x());
+        EXPECT_EQ(listener->dropped->GetSourceTreeview(), fromTree ? view : zyl::Ref<IZylTreeview>());
+    }
+}
+
+TEST_F(MetaTreeview, APressAndAMoveBeyondTheStartDistanceStartTheDrag)
+{
+    const zyl::Ref<IZylTreeNode> noun = nouns();
+    const QPoint from = list()->visualRect(list()->indexOf(NativeNodeOf(child(noun, "lesar")))).center();
+    QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(list()->viewport(), from + QPoint(QApplication::startDragDistance() + 2, 0));
+    ASSERT_TRUE(QTest::qWaitFor([] { return platform::DragEngine::instance().isDragging(); }));
+    auto* drag = dynamic_cast<TZylTreeviewDragControlObject_SingleType*>(TZylDragControlObject::Current());
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(idsOf(drag->GetObjectIDs()), QStringList{"4"});
+    platform::DragEngine::instance().cancel();
+    QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, from);
 }
 
 } // namespace
