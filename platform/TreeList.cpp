@@ -435,7 +435,7 @@ void TreeList::setExpanded(TreeListNode* node, bool expanded)
             collapse(model_->indexOf(node));
         return;
     }
-    if (isExpanded(node))
+    if (isExpanded(node) || (!node->hasChildren() && node->childCount() == 0))
         return;
     bool allow = true;
     if (OnExpanding)
