@@ -185,6 +185,7 @@ TreeList::~TreeList()
     OnDragOver = nullptr;
     OnDragDrop = nullptr;
     OnGetImageIndex = nullptr;
+    OnError = nullptr;
     ++silentFocus_;
     delete model_;
     pendingInserts_.clear();
@@ -228,8 +229,40 @@ void TreeList::forget(TreeListNode* node)
 {
     pendingInserts_.remove(node);
     pendingChanges_.remove(node);
-    if (node->selected_)
-        selectionOrder_.erase(std::remove(selectionOrder_.begin(), selectionOrder_.end(), node), selectionOrder_.end());
+    if (!node->selected_)
+        return;
+    // Rows removed in bulk leave the selection in one pass afterwards.
+    if (removing_ > 0)
+        removedSelected_.insert(node);
+    else
+        dropFromSelection({node});
+}
+
+void TreeList::dropFromSelection(const QSet<const void*>& nodes)
+{
+    const auto kept = std::remove_if(selectionOrder_.begin(), selectionOrder_.end(), [&](TreeListNode* node) {
+        if (!nodes.contains(node))
+            return false;
+        if (!removedSelected_.contains(node))
+            node->selected_ = false;
+        return true;
+    });
+    selectionOrder_.erase(kept, selectionOrder_.end());
+}
+
+void TreeList::beginRemoving()
+{
+    ++removing_;
+    ++silentFocus_;
+}
+
+void TreeList::endRemoving()
+{
+    --silentFocus_;
+    if (--removing_ > 0 || removedSelected_.isEmpty())
+        return;
+    dropFromSelection(removedSelected_);
+    removedSelected_.clear();
 }
 
 TreeListNode* TreeList::addChild(TreeListNode* parent)
@@ -278,7 +311,7 @@ void TreeList::deleteNode(TreeListNode* node)
     TreeListNode* owner = node->parent_;
     const int row = node->row_;
     const bool known = isExposed(node);
-    ++silentFocus_;
+    beginRemoving();
     if (known)
         model_->beginRemoveRows(model_->indexOf(owner), row, row);
     std::unique_ptr<TreeListNode> doomed = std::move(owner->children_[size_t(row)]);
@@ -288,7 +321,7 @@ void TreeList::deleteNode(TreeListNode* node)
         --owner->shown_;
         model_->endRemoveRows();
     }
-    --silentFocus_;
+    endRemoving();
 }
 
 void TreeList::deleteChildren(TreeListNode* node)
@@ -298,7 +331,7 @@ void TreeList::deleteChildren(TreeListNode* node)
     if (owner->children_.empty())
         return;
     const bool known = isExposed(owner) && owner->shown_ > 0;
-    ++silentFocus_;
+    beginRemoving();
     if (known)
         model_->beginRemoveRows(model_->indexOf(owner), 0, owner->shown_ - 1);
     std::vector<std::unique_ptr<TreeListNode>> doomed;
@@ -308,12 +341,12 @@ void TreeList::deleteChildren(TreeListNode* node)
     if (known)
         model_->endRemoveRows();
     doomed.clear();
-    --silentFocus_;
+    endRemoving();
 }
 
 void TreeList::clear()
 {
-    ++silentFocus_;
+    beginRemoving();
     model_->beginResetModel();
     std::vector<std::unique_ptr<TreeListNode>> doomed;
     doomed.swap(root_->children_);
@@ -322,8 +355,7 @@ void TreeList::clear()
     doomed.clear();
     pendingInserts_.clear();
     pendingChanges_.clear();
-    selectionOrder_.clear();
-    --silentFocus_;
+    endRemoving();
 }
 
 void TreeList::setChildOrder(TreeListNode* parent, const std::vector<TreeListNode*>& order)
@@ -474,13 +506,11 @@ void TreeList::setSelected(TreeListNode* node, bool selected)
 void TreeList::selectionMoved(const QItemSelection& selected, const QItemSelection& deselected)
 {
     // Deselected rows may be gone already: they are compared, never read.
-    for (const QModelIndex& index : deselected.indexes()) {
-        const auto found = std::find(selectionOrder_.begin(), selectionOrder_.end(), index.internalPointer());
-        if (found != selectionOrder_.end()) {
-            (*found)->selected_ = false;
-            selectionOrder_.erase(found);
-        }
-    }
+    QSet<const void*> gone;
+    for (const QModelIndex& index : deselected.indexes())
+        gone.insert(index.internalPointer());
+    if (!gone.isEmpty())
+        dropFromSelection(gone);
     for (const QModelIndex& index : selected.indexes()) {
         TreeListNode* node = nodeOf(index);
         if (node && !node->selected_) {

@@ -145,6 +145,10 @@ private:
     void flushPending();
     void nodeChanged(TreeListNode* node);
     void forget(TreeListNode* node);
+    void dropFromSelection(const QSet<const void*>& nodes);
+    // Around removals: their focus moves are not told, their selected rows leave at the end.
+    void beginRemoving();
+    void endRemoving();
     void expandRecursively(TreeListNode* node);
     // Runs what a user's gesture asks for; a failure goes to OnError (rethrown without one).
     void userAction(const std::function<void()>& action);
@@ -159,6 +163,8 @@ private:
     QSet<TreeListNode*> pendingChanges_;
     bool pendingLayout_ = false;
     int silentFocus_ = 0;
+    int removing_ = 0;
+    QSet<const void*> removedSelected_;
     std::vector<TreeListNode*> selectionOrder_;
     bool hideSelection_ = true;
     bool hideFocusRect_ = false;
