@@ -24,18 +24,24 @@
 #include <libpq-fe.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-// N children with three property columns; every second child has one grandchild.
-std::string treeTables(int n)
+// N children with three property columns; every second child has one grandchild. The
+// rows are inserted, so the session knows its transaction has written (as after any edit)
+// and asks nothing more after each statement.
+std::vector<std::string> treeTables(int n)
 {
     const std::string count = std::to_string(n);
-    return "create temp table bench_tree_child as select g as node_id, 'Node ' || g as node_caption, g * 2 as p1,"
-           " md5(g::text) as p2, date '2024-01-01' + g % 365 as p3 from generate_series(1, " + count + ") g;"
-           " create temp table bench_tree_grand as select g as parent_id, g as node_id, 'Grand ' || g as node_caption"
-           " from generate_series(2, " + count + ", 2) g;"
-           " create index on bench_tree_grand (parent_id); analyze bench_tree_child; analyze bench_tree_grand;";
+    return {"create temp table bench_tree_child (node_id integer, node_caption text, p1 integer, p2 text, p3 date)",
+            "create temp table bench_tree_grand (parent_id integer, node_id integer, node_caption text)",
+            "insert into bench_tree_child select g, 'Node ' || g, g * 2, md5(g::text), date '2024-01-01' + g % 365"
+            " from generate_series(1, " + count + ") g",
+            "insert into bench_tree_grand select g, g, 'Grand ' || g from generate_series(2, " + count + ", 2) g",
+            "create index on bench_tree_grand (parent_id)",
+            "analyze bench_tree_child",
+            "analyze bench_tree_grand"};
 }
 
 const char kChildQuery[] = "select node_id, node_caption, p1, p2, p3 from bench_tree_child order by node_id";
@@ -89,7 +95,8 @@ public:
     explicit BenchTree(int n)
     {
         platform::Session& session = bench::idleSession();
-        session.executeScript(QString::fromStdString(treeTables(n)));
+        for (const std::string& sql : treeTables(n))
+            session.execute(QString::fromStdString(sql));
         metaData = new TZYLMetaData;
         metaData->BuildFromDatabaseConnection(zyl::Ref<IZYLDatabaseConnection>(new TZYLDatabaseConnection(&session, false)), 1);
         services = new TimedServices(&session, false);
@@ -184,7 +191,8 @@ void treeOpenBare(benchmark::State& state, bool guarded)
         const int n = int(state.range(0));
         PGconn* conn = bench::idleBareConnection();
         bench::bareExec(conn, "begin");
-        bench::bareExec(conn, treeTables(n).c_str());
+        for (const std::string& sql : treeTables(n))
+            bench::bareExec(conn, sql.c_str());
         for (auto _ : state) {
             const bench::BareResult children = bench::bareExec(conn, kChildQuery);
             int rows = 0;

@@ -19,7 +19,7 @@ namespace platform {
 // The view's window on the rows: only the rows it has been told of (shown_) exist for it.
 class TreeListModel : public QAbstractItemModel {
 public:
-    TreeListModel(TreeList* list) : QAbstractItemModel(list), list_(list) {}
+    explicit TreeListModel(TreeList* list) : QAbstractItemModel(list), list_(list) {}
 
     QModelIndex index(int row, int column, const QModelIndex& parent) const override
     {
@@ -95,7 +95,7 @@ namespace {
 // Leaves out the focus frame when the list hides it.
 class FocusRectDelegate : public QStyledItemDelegate {
 public:
-    FocusRectDelegate(TreeList* list) : QStyledItemDelegate(list), list_(list) {}
+    explicit FocusRectDelegate(TreeList* list) : QStyledItemDelegate(list), list_(list) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override

@@ -13,12 +13,15 @@
 #include "schema/Fra_MetaTreeview.h"
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_TableObjectsDragObject.h"
+#include "schema/ZYL_TreeNodeList.h"
 #include "schema/ZYL_TreeViewSystem.h"
 #include "schema/ZYL_TreeviewDragObjects.h"
 #include "schema/ZYL_TreeviewEventSystem.h"
 #include "schema/ZYL_Treeview_DXTreeList.h"
 #include "foundation/L1StringList.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/RecordingTraceServer.h"
+#include "foundation/L1DebugWindow.h"
 
 #include <QApplication>
 #include <QTest>
@@ -379,6 +382,23 @@ TEST_F(MetaTreeview, FindChildSearchesOneLevelOrTheWholeSubtreeLoadingOnTheWay)
     EXPECT_EQ(root()->FindChild("1", type("belegg"), 0, true)->GetCaption(), "Han kjøpte ei bok i byen.");
 }
 
+TEST_F(MetaTreeview, ExpandAllLoadsAndOpensTheWholeTreeAndCollapseAllClosesItChildrenFirst)
+{
+    showDemo();
+    root()->ExpandAll();
+    const zyl::Ref<IZylTreeNode> citation = root()->FindChild("1", type("belegg"), 0, true);
+    const zyl::Ref<IZylTreeNode> sense = citation->GetParent();
+    EXPECT_TRUE(sense->GetExpanded());
+    EXPECT_TRUE(sense->GetParent()->GetExpanded());
+    EXPECT_TRUE(root()->GetChild(0)->GetExpanded());
+    const int statements = services->statements();
+    root()->CollapseAll();
+    EXPECT_FALSE(root()->GetChild(0)->GetExpanded());
+    EXPECT_FALSE(sense->GetExpanded());
+    EXPECT_TRUE(root()->GetExpanded());
+    EXPECT_EQ(services->statements(), statements);
+}
+
 TEST_F(MetaTreeview, SortingReordersEveryLevelInModelAndControlWhateverTheCompareAnswers)
 {
     const zyl::Ref<IZylTreeNode> noun = nouns();
@@ -428,6 +448,12 @@ TEST_F(MetaTreeview, SelectedNodesComeInSelectionOrderOrAsTheFocusedNode)
     EXPECT_EQ(view->GetSelectedCount(), 2);
     EXPECT_EQ(view->GetFocusedNode(), child(noun, "bok"));
     EXPECT_TRUE(child(noun, "lesar")->GetSelected());
+    // The list answers under the older interface id too.
+    void* older = nullptr;
+    const zyl::Ref<IZylTreeNodeList> nodes = view->GetSelectedNodes();
+    ASSERT_TRUE(nodes->queryInterface(TZylTreeNodeList::kOlderIID, &older));
+    EXPECT_EQ(static_cast<IZylTreeNodeList*>(older)->GetCount(), 2);
+    static_cast<IZylTreeNodeList*>(older)->release();
     view->SetSelection({});
     EXPECT_EQ(view->GetSelectedCount(), 0);
     EXPECT_THROW(view->SetSelection(noun), EAssertionFailed);
@@ -468,8 +494,18 @@ TEST_F(MetaTreeview, AFailingChildQueryIsShownOnceAndTheButtonStaysForARetry)
     press(mended, Qt::Key_Right);
     EXPECT_EQ(mended->GetChildCount(), 3);
     EXPECT_TRUE(mended->GetExpanded());
-    // A word class without articles loses its button when opened.
+
+    // Without a has-children query every word class shows a button; opening one without
+    // articles takes it away.
+    plant("update zyl_metadata.tre__barn_for_nodetype set har_barn_query = null where forelder_nodetype_id = 3");
+    build(1);
+    system = zyl::queryInterface<IZylTreeViewSystem>(metaData->GetTreeViewSystem());
+    view->SetRootNodeType(type("ordbok"));
+    root()->GetChild(0)->SetExpanded(true);
     const zyl::Ref<IZylTreeNode> adverbs = child(root()->GetChild(0), "adverb");
+    EXPECT_TRUE(button(adverbs));
+    press(adverbs, Qt::Key_Right);
+    EXPECT_EQ(adverbs->GetChildCount(), 0);
     EXPECT_FALSE(button(adverbs));
 }
 
@@ -594,6 +630,47 @@ TEST_F(MetaTreeview, APressAndAMoveBeyondTheStartDistanceStartTheDrag)
     EXPECT_EQ(idsOf(drag->GetObjectIDs()), QStringList{"4"});
     platform::DragEngine::instance().cancel();
     QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, from);
+}
+
+// The program's trace client goes to a trace window of the test's own, named before
+// anything traced.
+class MetaTreeviewTrace : public MetaTreeview {
+protected:
+    void SetUp() override
+    {
+        previousName = qgetenv("ZYL_TRACE_SOCKET");
+        qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
+        MetaTreeview::SetUp();
+    }
+    void TearDown() override
+    {
+        MetaTreeview::TearDown();
+        qputenv("ZYL_TRACE_SOCKET", previousName);
+    }
+
+    testsupport::RecordingServer server{2};
+    QByteArray previousName;
+};
+
+TEST_F(MetaTreeviewTrace, EachLoadOfSensesWarnsOfTheOlderColumnsWithTheStoredTemplate)
+{
+    if (!L1DebugWindow().Active())
+        GTEST_SKIP() << "the program's trace client was made before this test (ctest runs each test alone)";
+    const zyl::Ref<IZylTreeNode> noun = nouns();
+    child(noun, "bok")->SetExpanded(true);
+    child(noun, "lesar")->SetExpanded(true);
+    const QString stored = type("artikkel")->FindParentChildInfo(type("tyding"))->GetChildQuery();
+    const QString suffix = QStringLiteral(". Query:\r\n") + stored + QStringLiteral("   [")
+        + L1DebugWindow().ApplicationName() + QStringLiteral("]");
+    const QString id = "Warning|Trenode henter barn via \"ID\", og ikke \"NODE_ID\"" + suffix;
+    const QString caption = "Warning|Trenode henter barn via \"CAPTION\", og ikke \"NODE_CAPTION\"" + suffix;
+    QStringList warnings;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        warnings = server.received(0).filter("Trenode henter barn");
+        return warnings.size() >= 4;
+    }));
+    EXPECT_EQ(warnings, QStringList({id, caption, id, caption}));
+    EXPECT_TRUE(stored.contains("[%ParentID%]"));
 }
 
 } // namespace
