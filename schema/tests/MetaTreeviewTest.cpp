@@ -265,6 +265,9 @@ TEST_F(MetaTreeview, RefreshRereadsOneNodeAndNamesTheRelationsItCannotUse)
     EXPECT_EQ(messageOf([&] { root()->GetChild(0)->RefreshNode(); }),
               metatest::internalError("Problem under treenode.RefreshNode: Klarte ikke finne relasjon mellom "
                                       "nodetypene: ORDBOK og ORDKLASSAR"));
+    EXPECT_THROW(root()->RefreshNode(), EAssertionFailed);
+    EXPECT_THROW(view->EndUpdate(), EAssertionFailed);
+    EXPECT_FALSE(view->IsUpdating());
 }
 
 TEST_F(MetaTreeview, AListenerHearsClicksEachFocusMoveOnceAndEachNewNodeInCreationOrder)
