@@ -13,6 +13,8 @@
 #include "schema/ZYL_TreeViewSystem.h"
 #include "schema/ZYL_TreeviewEvents.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -153,6 +155,7 @@ int TZylTreeNodeBase::LoadChildren()
 {
     const int firstNew = GetChildCount();
     const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
+    const QScopedValueRollback<bool> loading(loadingChildren_, true);
     return withinUpdate(GetTreeview(), [&] {
         const zyl::Ref<IZylTreeNodeTypeList> childTypes = nodeType_->GetChildTypes();
         int created = 0;

@@ -50,6 +50,9 @@ public:
 protected:
     // Redraws the node; nothing to draw without a control.
     virtual void Changed();
+    // Set while LoadChildren runs: a binding's AddChild, which loads a never-loaded node
+    // first, must not load the same children again inside that load.
+    bool loadingChildren_ = false;
     // Tells the ChangeNode listeners when a removal moved the focus.
     void MaybeFireChangeNodeEvent(const zyl::Ref<IZylTreeNode>& oldFocused, const zyl::Ref<IZylTreeNode>& newFocused);
 

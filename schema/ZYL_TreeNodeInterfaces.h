@@ -94,7 +94,7 @@ public:
     virtual void DeleteChildren() = 0;
 };
 
-class IZylTreeNode_Internal : public IZylTreeNode {
+class IZylTreeNode_Internal : public virtual IZylTreeNode {
 public:
     ZYL_INTERFACE_ID("{6B973F30-6687-44F1-BB7D-C4866953E922}")
     virtual void RemoveChild(const zyl::Ref<IZylTreeNode>& child, bool withUpdate) = 0;

@@ -31,11 +31,16 @@ zyl::Ref<IZylGraphicSymbolProvider> TZylTreeview::GraphicSymbolProvider() const 
 void TZylTreeview::SetRootNodeType(const zyl::Ref<IZylTreeNodeType>& nodeType)
 {
     ZYL_ASSERT(nodeType);
-    if (rootNode_)
+    const zyl::Ref<IZylTreeNode> root = CreateRootNode(nodeType);
+    ZYL_ASSERT(root && root == rootNode_);
+    root->Reload();
+}
+
+void TZylTreeview::SetRootNode(const zyl::Ref<IZylTreeNode>& root)
+{
+    if (rootNode_ && rootNode_ != root)
         rootNode_->DeleteChildren();
-    rootNode_ = CreateRootNode(nodeType);
-    ZYL_ASSERT(rootNode_);
-    rootNode_->Reload();
+    rootNode_ = root;
 }
 
 void TZylTreeview::BeginUpdate()

@@ -30,6 +30,9 @@ protected:
     // Outside an update: fires the held-back ChangeNode when the focus really moved.
     virtual void FireDeferredChangeNode();
     zyl::Ref<IZylGraphicSymbolProvider> GraphicSymbolProvider() const;
+    // For CreateRootNode: the new root replaces the old one, whose children are removed
+    // first (without a ChangeNode check), so the control keeps no rows of released nodes.
+    void SetRootNode(const zyl::Ref<IZylTreeNode>& root);
 
 private:
     QString name_;

@@ -1,7 +1,7 @@
 // The trace client against a trace server of the test's own, run on its own thread
 // so the client's synchronous version question is answered.
 #include "foundation/L1DebugWindow.h"
-#include "platform/TraceProtocol.h"
+#include "tests/support/RecordingTraceServer.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,74 +17,7 @@
 
 namespace {
 
-namespace trace = platform::trace;
-
-// Records what arrives and answers the version question with the given number (a
-// negative one: never answers).
-class RecordingServer {
-public:
-    explicit RecordingServer(int version)
-        : name_(QStringLiteral("zyl-trace-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial)) {
-        server_ = new QLocalServer;
-        server_->moveToThread(&thread_);
-        QObject::connect(&thread_, &QThread::finished, server_, &QObject::deleteLater);
-        QObject::connect(server_, &QLocalServer::newConnection, server_, [this, version] {
-            QLocalSocket* socket = server_->nextPendingConnection();
-            socket_ = socket;
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, version] {
-                while (const auto message = trace::readMessage(*socket)) {
-                    record(message->method + "|" + message->text);
-                    if (message->method == trace::kVersionQuery && version >= 0)
-                        socket->write(trace::encodeAnswer(version));
-                }
-            });
-        });
-        thread_.start();
-        QMetaObject::invokeMethod(server_, [this] { server_->listen(name_); }, Qt::BlockingQueuedConnection);
-    }
-    ~RecordingServer() {
-        thread_.quit();
-        thread_.wait();
-    }
-
-    const QString& name() const { return name_; }
-
-    // What arrived once `count` messages did (or what there is after waiting).
-    QStringList received(int count) {
-        for (int i = 0; i < 300; ++i) {
-            {
-                QMutexLocker lock(&mutex_);
-                if (messages_.size() >= count)
-                    return messages_;
-            }
-            QThread::msleep(10);
-        }
-        QMutexLocker lock(&mutex_);
-        return messages_;
-    }
-
-    void dropConnection() {
-        QMetaObject::invokeMethod(server_, [this] {
-            if (socket_)
-                socket_->abort();
-            server_->close();
-        }, Qt::BlockingQueuedConnection);
-    }
-
-private:
-    void record(const QString& line) {
-        QMutexLocker lock(&mutex_);
-        messages_.append(line);
-    }
-
-    static inline std::atomic<int> serial{0};
-    QString name_;
-    QThread thread_;
-    QLocalServer* server_;
-    QLocalSocket* socket_ = nullptr;
-    QMutex mutex_;
-    QStringList messages_;
-};
+using testsupport::RecordingServer;
 
 std::string joined(const QStringList& lines) { return lines.join(" / ").toStdString(); }
 

@@ -5,20 +5,24 @@
 #include "MetaDataTestSupport.h"
 #include "TreeTestDoubles.h"
 
+#include "foundation/L1DebugWindow.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZylProperties.h"
 #include "schema/ZYL_GraphicSymbols.h"
 #include "schema/ZYL_TreeNodeType.h"
 #include "schema/ZYL_TreeQueryTemplates.h"
 
+#include "tests/support/RecordingTraceServer.h"
+
 #include <QMap>
+#include <QTest>
 
 namespace {
 
 using metatest::messageOf;
 using treetest::MemoryTreeNode;
 using treetest::MemoryTreeview;
-using treetest::RecordingTreeEvents;
+using treetest::RecordingTreeListener;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -62,8 +66,8 @@ protected:
                                            "[%% where [%ID%] > 0 %%]"),
                QString());
 
-        events = new RecordingTreeEvents;
-        view = new MemoryTreeview(events);
+        events = new RecordingTreeListener;
+        view = new MemoryTreeview(treetest::eventSystemWith(events));
     }
 
     void TearDown() override
@@ -120,7 +124,7 @@ protected:
     const zyl::Ref<IZylTreeNodeType_Internal> fast = nodeType(5, "Fast");
     const zyl::Ref<IZylTreeNodeType_Internal> dobbel = nodeType(6, "Dobbel");
     const zyl::Ref<IZylTreeNodeType_Internal> fremmed = nodeType(7, "Fremmed");
-    zyl::Ref<RecordingTreeEvents> events;
+    zyl::Ref<RecordingTreeListener> events;
     zyl::Ref<MemoryTreeview> view;
 };
 
@@ -384,6 +388,50 @@ TEST_F(TreeNodeTest, ImageNamesAreResolvedByTheProviderAndIndexesComeFromTheView
     }
     images->indexes.remove("Mappe");
     EXPECT_EQ(node->GetImageIndex(), -1);
+}
+
+} // namespace
+
+namespace {
+
+// The program's trace client goes to a trace window of the test's own, named before
+// anything traced.
+class TreeNodeTraceTest : public TreeNodeTest {
+protected:
+    void SetUp() override
+    {
+        previousName = qgetenv("ZYL_TRACE_SOCKET");
+        qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
+        TreeNodeTest::SetUp();
+    }
+    void TearDown() override
+    {
+        TreeNodeTest::TearDown();
+        qputenv("ZYL_TRACE_SOCKET", previousName);
+    }
+
+    testsupport::RecordingServer server{2};
+    QByteArray previousName;
+};
+
+TEST_F(TreeNodeTraceTest, ChildrenReadThroughTheOlderColumnNamesWarnOncePerLoad)
+{
+    if (!L1DebugWindow().Active())
+        GTEST_SKIP() << "the program's trace client was made before this test (ctest runs each test alone)";
+    const QString query = QStringLiteral("select g as id, 'C' || g as caption from generate_series(1, 3) g");
+    const zyl::Ref<MemoryTreeNode> parent = detachedRoot(rot);
+    EXPECT_EQ(parent->LoadChildrenByQuery(query, tall), 3);
+    EXPECT_EQ(parent->LoadChildrenByQuery(query, tall), 3);
+    QStringList warnings;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        warnings = server.received(0).filter("Trenode henter barn");
+        return warnings.size() >= 4;
+    }));
+    const QString suffix = QStringLiteral(". Query:") + kCrLf + query + QStringLiteral("   [")
+        + L1DebugWindow().ApplicationName() + QStringLiteral("]");
+    const QString idWarning = "Warning|Trenode henter barn via \"ID\", og ikke \"NODE_ID\"" + suffix;
+    const QString captionWarning = "Warning|Trenode henter barn via \"CAPTION\", og ikke \"NODE_CAPTION\"" + suffix;
+    EXPECT_EQ(warnings, QStringList({idWarning, captionWarning, idWarning, captionWarning}));
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #pragma once
 // Tree doubles for the schema tests: stubs whose every operation fails unless a test
 // overrides it, and a small in-memory binding over the control-independent tree bases
-// with an event system that records what reaches its listeners.
+// and a listener that records what reaches it.
 
 #include "foundation/ZYL_Errors.h"
 #include "schema/ZYL_TreeNodeBase.h"
 #include "schema/ZYL_Treeview.h"
-#include "schema/ZYL_TreeviewEvents.h"
+#include "schema/ZYL_TreeviewEventArgs.h"
+#include "schema/ZYL_TreeviewEventSystem.h"
 
 #include <QStringList>
 
@@ -119,34 +120,28 @@ struct TreeviewStubBase : zyl::InterfacedObject, IZylTreeview {
 };
 using TreeviewStub = TreeviewControlStub<TreeviewStubBase>;
 
-// Records NodeAdded and delivered ChangeNode events; a ChangeNode raised while the view is
-// updating only marks it pending, one raised while it suppresses them is dropped.
-struct RecordingTreeEvents : zyl::InterfacedObject, IZylTreeviewEventSystem {
-    bool queryInterface(const zyl::Guid& iid, void** out) override
-    {
-        return zyl::answerInterfaces<IZylTreeviewEventSystem, IZylTreeviewEventTrigger>(this, iid, out)
-            || InterfacedObject::queryInterface(iid, out);
-    }
-    void NodeAdded(const zyl::Ref<IZylTreeview>&, QObject*, const zyl::Ref<IZylTreeview_NodeAddedEventArgs>& args) override
+// A listener that records NodeAdded and the ChangeNode events that reach it.
+struct RecordingTreeListener : TZylTreeviewEventHandlerBase {
+    void OnNodeAdded(const zyl::Ref<IZylTreeview>&, QObject*, const zyl::Ref<IZylTreeview_NodeAddedEventArgs>& args) override
     {
         entries << QStringLiteral("added ") + args->GetNode()->GetID();
     }
-    void ChangeNode(const zyl::Ref<IZylTreeview>& treeview, QObject*, const zyl::Ref<IZylTreeview_ChangeNodeEventArgs>& args,
-                    bool force) override
+    void OnChangeNode(const zyl::Ref<IZylTreeview>&, QObject*, const zyl::Ref<IZylTreeview_ChangeNodeEventArgs>& args) override
     {
-        const zyl::Ref<IZylTreeview_Internal> internal = zyl::queryInterface<IZylTreeview_Internal>(treeview);
-        if (!force && treeview->IsUpdating()) {
-            internal->MarkChangeNodePending();
-            return;
-        }
-        if (internal->GetSuppressChangeNode())
-            return;
         entries << QStringLiteral("change %1>%2").arg(idOf(args->GetOldNode()), idOf(args->GetNewNode()));
     }
     static QString idOf(const zyl::Ref<IZylTreeNode>& node) { return node ? node->GetID() : QStringLiteral("-"); }
 
     QStringList entries;
 };
+
+// A real event system with one recording listener.
+inline zyl::Ref<IZylTreeviewEventSystem> eventSystemWith(const zyl::Ref<IZylTreeviewEventHandler>& listener)
+{
+    const zyl::Ref<IZylTreeviewEventSystem> events(new TZylTreeviewEventSystem);
+    events->AddHandler(listener);
+    return events;
+}
 
 struct MemoryTreeview;
 
@@ -177,7 +172,10 @@ struct MemoryTreeNode : TZylTreeNodeBase {
     zyl::Ref<IZylTreeNode> GetParent() override { return parent; }
     zyl::Ref<IZylTreeview> GetTreeview() override;
     void SetHasChildren(bool value) override { expandButton = value; }
-    int LoadChildrenIfNeeded() override { return expandButton && children.empty() ? LoadChildren() : 0; }
+    int LoadChildrenIfNeeded() override
+    {
+        return expandButton && children.empty() && !loadingChildren_ ? LoadChildren() : 0;
+    }
     void RemoveChild(const zyl::Ref<IZylTreeNode>& child, bool) override
     {
         const auto it = std::find_if(children.begin(), children.end(),
@@ -248,6 +246,7 @@ struct MemoryTreeview : TreeviewControlStub<TZylTreeview> {
     {
         const zyl::Ref<IZylTreeNode> root(new MemoryTreeNode(type, this, nullptr));
         root->SetDBServices(dbServices);
+        SetRootNode(root);
         return root;
     }
     void EndUpdate() override

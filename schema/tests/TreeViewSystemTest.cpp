@@ -22,28 +22,35 @@ using metatest::messageOf;
 
 // The tree stand-in: nodes log their children and every query they are asked to run;
 // the has-children test runs on the real database.
-struct TreeLog : treetest::TreeviewStub, IZylTreeviewEventSystem {
-    bool queryInterface(const zyl::Guid& iid, void** out) override
-    {
-        return zyl::answerInterfaces<IZylTreeview, IZylTreeviewEventSystem, IZylTreeviewEventTrigger>(this, iid, out)
-            || InterfacedObject::queryInterface(iid, out);
-    }
-    zyl::Ref<IZylTreeviewEventSystem> GetEventSystem() override { return this; }
-    void NodeAdded(const zyl::Ref<IZylTreeview>& treeview, QObject* sender,
-                   const zyl::Ref<IZylTreeview_NodeAddedEventArgs>& args) override
-    {
-        EXPECT_EQ(treeview.get(), static_cast<IZylTreeview*>(this));
-        EXPECT_EQ(sender, nullptr);
-        entries << QStringLiteral("added ") + args->GetNode()->GetNodeType()->GetName();
-    }
-    void ChangeNode(const zyl::Ref<IZylTreeview>&, QObject*, const zyl::Ref<IZylTreeview_ChangeNodeEventArgs>&, bool) override
+struct TreeLog;
+
+// Logs the nodes the tree model announces; any focus change is a failure.
+struct TreeLogListener : TZylTreeviewEventHandlerBase {
+    explicit TreeLogListener(TreeLog* tree) : tree(tree) {}
+    void OnNodeAdded(const zyl::Ref<IZylTreeview>& treeview, QObject* sender,
+                     const zyl::Ref<IZylTreeview_NodeAddedEventArgs>& args) override;
+    void OnChangeNode(const zyl::Ref<IZylTreeview>&, QObject*, const zyl::Ref<IZylTreeview_ChangeNodeEventArgs>&) override
     {
         ADD_FAILURE() << "no focus change expected";
     }
+    TreeLog* tree;
+};
 
+struct TreeLog : treetest::TreeviewStub {
+    zyl::Ref<IZylTreeviewEventSystem> GetEventSystem() override { return events; }
+
+    const zyl::Ref<IZylTreeviewEventSystem> events = treetest::eventSystemWith(zyl::Ref<IZylTreeviewEventHandler>(new TreeLogListener(this)));
     QStringList entries;
     zyl::Ref<IZylDBServices> dbServices;
 };
+
+void TreeLogListener::OnNodeAdded(const zyl::Ref<IZylTreeview>& treeview, QObject* sender,
+                                  const zyl::Ref<IZylTreeview_NodeAddedEventArgs>& args)
+{
+    EXPECT_EQ(treeview.get(), static_cast<IZylTreeview*>(tree));
+    EXPECT_EQ(sender, nullptr);
+    tree->entries << QStringLiteral("added ") + args->GetNode()->GetNodeType()->GetName();
+}
 
 struct LoggingNode : treetest::TreeNodeStub {
     LoggingNode(TreeLog* tree, zyl::Ref<IZylTreeNodeType> type, QString id)
@@ -427,5 +434,22 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFault{"UnknownSymbol", "update zyl_metadata.tre__nodetype set bilde_navn = 'Finst#Ikkje' where nodetype_id = 2;",
                   "Klarte ikke finne grafisk symbol med navn: Finst#Ikkje"}),
     [](const ::testing::TestParamInfo<LoadFault>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST_F(TreeViewSystemTest, OfTwoTypesWithOneNameTheFirstLoadedIsFound)
+{
+    buildTree(R"(
+        delete from zyl_metadata.tre__barn_for_nodetype;
+        delete from zyl_metadata.tre__nodetype;
+        insert into zyl_metadata.tre__nodetype (nodetype_id, navn) values (21, 'Dobbel'), (20, 'DOBBEL'), (22, 'Anna');
+    )");
+    for (const char* name : {"dobbel", "DOBBEL", "Dobbel"})
+        EXPECT_EQ(type(name)->GetID(), 21) << name;
+    EXPECT_EQ(system->FindNodeTypeByID(20, true)->GetName(), "DOBBEL");
+    EXPECT_EQ(type("anna")->GetID(), 22);
+}
 
 } // namespace

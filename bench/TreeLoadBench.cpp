@@ -1,0 +1,291 @@
+// Opening a tree node with thousands of children: key Right on the parent in the meta
+// tree-view frame until every child shows with its expand button, a NodeAdded listener
+// attached, with the time split into the child query, the creation of the nodes with
+// their events, the has-children statements (one per child) and the update of the view.
+// Beside it the bare database doing the same statements through libpq, bare and under
+// the savepoint our session puts around each. Then what a user does with the loaded
+// level: repaint, selection, drag object, sort, search and deletion.
+#include "bench/BenchDatabase.h"
+#include "foundation/L1DBBasis.h"
+#include "platform/DataSet.h"
+#include "platform/Session.h"
+#include "platform/TreeList.h"
+#include "schema/Fra_MetaTreeview.h"
+#include "schema/ZYL_MetaData.h"
+#include "schema/ZYL_TreeNodeType.h"
+#include "schema/ZYL_TreeviewDragObjects.h"
+#include "schema/ZYL_TreeviewEventSystem.h"
+#include "schema/ZYL_Treeview_DXTreeList.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// N children with three property columns; every second child has one grandchild. The
+// rows are inserted, so the session knows its transaction has written (as after any edit)
+// and asks nothing more after each statement.
+std::vector<std::string> treeTables(int n)
+{
+    const std::string count = std::to_string(n);
+    return {"create temp table bench_tree_child (node_id integer, node_caption text, p1 integer, p2 text, p3 date)",
+            "create temp table bench_tree_grand (parent_id integer, node_id integer, node_caption text)",
+            "insert into bench_tree_child select g, 'Node ' || g, g * 2, md5(g::text), date '2024-01-01' + g % 365"
+            " from generate_series(1, " + count + ") g",
+            "insert into bench_tree_grand select g, g, 'Grand ' || g from generate_series(2, " + count + ", 2) g",
+            "create index on bench_tree_grand (parent_id)",
+            "analyze bench_tree_child",
+            "analyze bench_tree_grand"};
+}
+
+const char kChildQuery[] = "select node_id, node_caption, p1, p2, p3 from bench_tree_child order by node_id";
+const char kHasChildren[] = "select 1 from bench_tree_grand where parent_id = %1 limit 1";
+
+// Times the statements of the tree.
+struct TimedServices : TZYLDOADBServices {
+    using TZYLDOADBServices::TZYLDOADBServices;
+    std::unique_ptr<platform::DataSet> OpenDataSet(const QString& sql) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        auto dataSet = TZYLDOADBServices::OpenDataSet(sql);
+        queryNs += timer.nsecsElapsed();
+        queryEnd = clock.nsecsElapsed();
+        return dataSet;
+    }
+    int ExecSQLRowsProcessed(const QString& sql) override
+    {
+        const qint64 start = clock.nsecsElapsed();
+        if (firstCountStart < 0)
+            firstCountStart = start;
+        const int rows = TZYLDOADBServices::ExecSQLRowsProcessed(sql);
+        lastCountEnd = clock.nsecsElapsed();
+        countNs += lastCountEnd - start;
+        return rows;
+    }
+    void restart()
+    {
+        clock.restart();
+        queryNs = countNs = queryEnd = lastCountEnd = 0;
+        firstCountStart = -1;
+    }
+
+    QElapsedTimer clock;
+    qint64 queryNs = 0, countNs = 0, queryEnd = 0, firstCountStart = -1, lastCountEnd = 0;
+};
+
+struct CountingListener : TZylTreeviewEventHandlerBase {
+    void OnNodeAdded(const zyl::Ref<IZylTreeview>&, QObject*, const zyl::Ref<IZylTreeview_NodeAddedEventArgs>&) override
+    {
+        ++added;
+    }
+    int added = 0;
+};
+
+// The frame over node types made in code: a grouping parent whose children come from
+// the child query, each with a has-children statement for its grandchildren.
+class BenchTree {
+public:
+    explicit BenchTree(int n)
+    {
+        platform::Session& session = bench::idleSession();
+        for (const std::string& sql : treeTables(n))
+            session.execute(QString::fromStdString(sql));
+        metaData = new TZYLMetaData;
+        metaData->BuildFromDatabaseConnection(zyl::Ref<IZYLDatabaseConnection>(new TZYLDatabaseConnection(&session, false)), 1);
+        services = new TimedServices(&session, false);
+        const auto root = CreateTreeNodeType(9001, QStringLiteral("BENCH_ROT"), nullptr);
+        const auto parent = CreateTreeNodeType(9002, QStringLiteral("BENCH_FORELDER"), nullptr);
+        const auto child = CreateTreeNodeType(9003, QStringLiteral("BENCH_BARN"), nullptr);
+        const auto grand = CreateTreeNodeType(9004, QStringLiteral("BENCH_BARNEBARN"), nullptr);
+        root->GetChildTypes()->Add(parent);
+        parent->GetChildTypes()->Add(child);
+        parent->AddParentChildInfo(CreateTreeNodeTypeRelation(9003, {}, QString::fromLatin1(kChildQuery), {}));
+        child->GetChildTypes()->Add(grand);
+        child->AddParentChildInfo(CreateTreeNodeTypeRelation(
+            9004, {}, QStringLiteral("select node_id, node_caption from bench_tree_grand where parent_id = [%ParentID%]"),
+            QString::fromLatin1(kHasChildren).arg(QStringLiteral("[%ParentID%]"))));
+        frame.resize(415, 437);
+        frame.show();
+        view = frame.CreateTreeview(services, QStringLiteral("BENCH"));
+        view->GetEventSystem()->AddHandler(listener);
+        view->SetRootNodeType(root);
+        parentNode = view->GetRootNode()->GetChild(0);
+        types = {root, parent, child, grand};
+    }
+    ~BenchTree()
+    {
+        view->GetEventSystem()->RemoveHandler(listener);
+        parentNode.reset();
+        view.reset();
+        bench::idleSession().rollback();
+    }
+
+    // Key Right on the parent; returns when its children show.
+    void open()
+    {
+        view->SetFocusedNode(parentNode);
+        services->restart();
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame.dxTreeList1, &right);
+        totalNs = services->clock.nsecsElapsed();
+        if (!parentNode->GetExpanded() || parentNode->GetChildCount() == 0)
+            throw std::runtime_error("the parent did not open");
+    }
+    void close()
+    {
+        parentNode->SetExpanded(false);
+        parentNode->DeleteChildren();
+        parentNode->SetHasChildren(true);
+    }
+
+    zyl::Ref<IZYLMetaData> metaData;
+    zyl::Ref<TimedServices> services;
+    TfraMetaTreeview frame;
+    zyl::Ref<IZylTreeview> view;
+    zyl::Ref<IZylTreeNode> parentNode;
+    const zyl::Ref<CountingListener> listener{new CountingListener};
+    std::vector<zyl::Ref<IZylTreeNodeType_Internal>> types;
+    qint64 totalNs = 0;
+};
+
+double ms(qint64 ns) { return double(ns) / 1e6; }
+
+void TreeOpenOurs(benchmark::State& state)
+{
+    bench::reportingErrors(state, [&] {
+        BenchTree tree(int(state.range(0)));
+        double query = 0, creation = 0, counts = 0, update = 0;
+        for (auto _ : state) {
+            tree.open();
+            const TimedServices& s = *tree.services;
+            query += ms(s.queryNs);
+            creation += ms(s.firstCountStart - s.queryEnd);
+            counts += ms(s.countNs);
+            update += ms(tree.totalNs - s.lastCountEnd);
+            state.PauseTiming();
+            if (tree.parentNode->GetChildCount() != state.range(0) || tree.listener->added < state.range(0))
+                throw std::runtime_error("not every child came");
+            tree.close();
+            state.ResumeTiming();
+        }
+        const double n = double(state.iterations());
+        state.counters["query_ms"] = query / n;
+        state.counters["create_ms"] = creation / n;
+        state.counters["has_children_ms"] = counts / n;
+        state.counters["view_ms"] = update / n;
+    });
+}
+
+// The same statements on the bare connection: the child query with every row read, then
+// one has-children statement per child.
+void treeOpenBare(benchmark::State& state, bool guarded)
+{
+    bench::reportingErrors(state, [&] {
+        const int n = int(state.range(0));
+        PGconn* conn = bench::idleBareConnection();
+        bench::bareExec(conn, "begin");
+        for (const std::string& sql : treeTables(n))
+            bench::bareExec(conn, sql.c_str());
+        for (auto _ : state) {
+            const bench::BareResult children = bench::bareExec(conn, kChildQuery);
+            int rows = 0;
+            for (int row = 0; row < PQntuples(children.get()); ++row)
+                rows += PQgetvalue(children.get(), row, 0)[0] != 0;
+            for (int id = 1; id <= rows; ++id) {
+                const std::string sql = QString::fromLatin1(kHasChildren).arg(id).toStdString();
+                if (guarded)
+                    bench::bareExec(conn, "savepoint bench_statement");
+                bench::bareExec(conn, sql.c_str());
+                if (guarded)
+                    bench::bareExec(conn, "release savepoint bench_statement");
+            }
+        }
+        bench::bareExec(conn, "rollback");
+    });
+}
+
+void TreeOpenLibpq(benchmark::State& state) { treeOpenBare(state, false); }
+void TreeOpenLibpqSavepoint(benchmark::State& state) { treeOpenBare(state, true); }
+
+// What a user does with the opened level, each timed once per iteration.
+void TreeLevelOperations(benchmark::State& state)
+{
+    bench::reportingErrors(state, [&] {
+        const int n = int(state.range(0));
+        BenchTree tree(n);
+        platform::TreeList* list = tree.frame.dxTreeList1;
+        double repaint = 0, selected = 0, drag = 0, sort = 0, find = 0, remove = 0;
+        QElapsedTimer timer;
+        const auto timed = [&](double& sum, const std::function<void()>& work) {
+            timer.start();
+            work();
+            sum += ms(timer.nsecsElapsed());
+        };
+        for (auto _ : state) {
+            state.PauseTiming();
+            tree.open();
+            state.ResumeTiming();
+            timed(repaint, [&] {
+                for (int row : {0, n / 2, n - 1}) {
+                    list->scrollTo(list->indexOf(NativeNodeOf(tree.parentNode->GetChild(row))));
+                    list->viewport()->repaint();
+                }
+            });
+            tree.view->SetMultiSelect(true);
+            list->selectAll();
+            timed(selected, [&] {
+                if (tree.view->GetSelectedNodes()->GetCount() < n)
+                    throw std::runtime_error("not every child selected");
+            });
+            timed(drag, [&] { CreateTreeDragObject(list, tree.view); });
+            timed(sort, [&] {
+                tree.parentNode->SortChildren(
+                    [](const zyl::Ref<IZylTreeNode>& a, const zyl::Ref<IZylTreeNode>& b) {
+                        return b->GetID().toInt() - a->GetID().toInt();
+                    },
+                    false);
+            });
+            timed(find, [&] {
+                if (!tree.parentNode->FindChild(QString::number(n), {}, 1, true))
+                    throw std::runtime_error("the last child was not found");
+            });
+            timed(remove, [&] { tree.parentNode->DeleteChildren(); });
+            state.PauseTiming();
+            tree.close();
+            state.ResumeTiming();
+        }
+        const double iterations = double(state.iterations());
+        state.counters["repaint3_ms"] = repaint / iterations;
+        state.counters["selected_ms"] = selected / iterations;
+        state.counters["drag_object_ms"] = drag / iterations;
+        state.counters["sort_ms"] = sort / iterations;
+        state.counters["find_last_ms"] = find / iterations;
+        state.counters["delete_ms"] = remove / iterations;
+    });
+}
+
+} // namespace
+
+BENCHMARK(TreeOpenOurs)->Name("TreeOpen/Ours")->Arg(10000)->Arg(50000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(TreeOpenLibpq)->Name("TreeOpen/Libpq")->Arg(10000)->Arg(50000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(TreeOpenLibpqSavepoint)
+    ->Name("TreeOpen/LibpqSavepoint")
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(TreeLevelOperations)
+    ->Name("TreeLevel/Operations")
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
