@@ -103,11 +103,15 @@ namespace {
 void clearMenu(QMenu* menu) {
     for (QAction* action : menu->actions()) {
         menu->removeAction(action);
-        if (action->parent() == menu)
+        if (action->parent() == menu) {
+            action->setParent(nullptr);
             action->deleteLater();
+        }
     }
-    for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+    for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        sub->setParent(nullptr);
         sub->deleteLater();
+    }
 }
 
 } // namespace
