@@ -1,12 +1,13 @@
-// The benchmark program: a GUI application object on the offscreen platform, because
-// the access layer and the services show their busy cursor through it as the program does.
-#include <QGuiApplication>
+// The benchmark program: a widget application object on the offscreen platform, because
+// the access layer and the services show their busy cursor through it as the program does
+// and the explorer cases build list views.
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

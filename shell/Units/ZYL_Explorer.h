@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -51,7 +52,8 @@ inline const QString ZylViewerInterfaceText = QStringLiteral("Fremviser støtter
 
 // ---------------------------------------------------------------- object lists
 
-// A list of explorer objects in order. An owning list frees what it removes, clears or
+// A list of explorer objects in order, each at most once (adding one again changes
+// nothing). An owning list frees what it removes, clears or
 // holds at its end; the selection and drop lists of viewers do not own.
 class TZylDirectoryContentObjectList {
 public:
@@ -64,17 +66,20 @@ public:
     void Insert(int index, TZylDirectoryContentObject* obj);
     TZylDirectoryContentObject* GetItem(int i) const { return items_.at(i); }
     int IndexOf(const TZylDirectoryContentObject* obj) const;
+    // Whether obj is in the list, in constant time.
+    bool Contains(const TZylDirectoryContentObject* obj) const { return members_.contains(obj); }
     int Count() const { return int(items_.size()); }
-    // Removes every occurrence; frees the object when the list owns it. Answers the index
-    // of the first occurrence, -1 when absent.
+    // Removes the object; frees it when the list owns it. Answers its index, -1 when absent.
     int Remove(TZylDirectoryContentObject* obj);
-    // Removes every occurrence without freeing; whether it was there.
+    // Removes the object without freeing; whether it was there. Cheapest for the last one.
     bool Extract(TZylDirectoryContentObject* obj);
     void Clear();
     const QList<TZylDirectoryContentObject*>& Items() const { return items_; }
 
 private:
+    // An object is in a list at most once; members_ holds the same objects as items_.
     QList<TZylDirectoryContentObject*> items_;
+    QSet<const TZylDirectoryContentObject*> members_;
     bool owns_;
 };
 

@@ -210,8 +210,7 @@ void TZylDirectoryContentListViewer::SelectionChanged(const QList<void*>& select
     }
     for (void* data : selected) {
         TZylDirectoryContentObject* obj = objectOf(data);
-        if (Selection.IndexOf(obj) < 0)
-            Selection.Add(obj);
+        Selection.Add(obj);
         if (OnSelectObject)
             OnSelectObject(this, obj, true);
     }
@@ -425,7 +424,7 @@ bool TZylDirectoryContentListViewer::ViewportMouse(QWidget* viewport, QEvent* ev
         if (mouse->button() == Qt::RightButton) {
             ListView->currentView()->setFocus(Qt::MouseFocusReason);
             if (obj) {
-                if (Selection.IndexOf(obj) < 0)
+                if (!Selection.Contains(obj))
                     SelectObject(obj);
                 if (DragDetectPlus(viewport, pos))
                     StartDrag();

@@ -11,13 +11,22 @@
 TZylDirectoryContentObjectList::~TZylDirectoryContentObjectList() { Clear(); }
 
 int TZylDirectoryContentObjectList::Add(TZylDirectoryContentObject* obj) {
-    items_.append(obj);
-    return int(items_.size()) - 1;
+    if (Contains(obj))
+        return IndexOf(obj);
+    Insert(Count(), obj);
+    return Count() - 1;
 }
 
-void TZylDirectoryContentObjectList::Insert(int index, TZylDirectoryContentObject* obj) { items_.insert(index, obj); }
+void TZylDirectoryContentObjectList::Insert(int index, TZylDirectoryContentObject* obj) {
+    if (Contains(obj))
+        return;
+    items_.insert(index, obj);
+    members_.insert(obj);
+}
 
 int TZylDirectoryContentObjectList::IndexOf(const TZylDirectoryContentObject* obj) const {
+    if (!Contains(obj))
+        return -1;
     return int(items_.indexOf(const_cast<TZylDirectoryContentObject*>(obj)));
 }
 
@@ -29,18 +38,17 @@ int TZylDirectoryContentObjectList::Remove(TZylDirectoryContentObject* obj) {
 }
 
 bool TZylDirectoryContentObjectList::Extract(TZylDirectoryContentObject* obj) {
-    // Searching from the end keeps a removal of the last child, the common case, cheap.
-    const qsizetype last = items_.lastIndexOf(obj);
-    if (last < 0)
+    if (!members_.remove(obj))
         return false;
-    items_.removeAt(last);
-    items_.removeAll(obj);
+    // Searching from the end keeps a removal of the last child, the common case, cheap.
+    items_.removeAt(items_.lastIndexOf(obj));
     return true;
 }
 
 void TZylDirectoryContentObjectList::Clear() {
     QList<TZylDirectoryContentObject*> items;
     items.swap(items_);
+    members_.clear();
     if (owns_)
         qDeleteAll(items);
 }
@@ -66,8 +74,18 @@ bool TZylDirectoryContentObjectImp::queryInterface(const zyl::Guid& iid, void** 
 namespace {
 
 int compareTexts(const QString& a, const QString& b) {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Making a collator is costly and sorting asks often: one is kept per default locale.
+    static QLocale locale;
+    static QCollator collator = [] {
+        QCollator c{locale};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    if (QLocale() != locale) {
+        locale = QLocale();
+        collator = QCollator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
     const int result = collator.compare(a, b);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
@@ -287,7 +305,7 @@ zyl::Ref<IZylDirectoryContentController> TZylDirectoryObject::GetContentControll
 
 void TZylDirectoryObject::AddChild(TZylDirectoryContentObject* obj) {
     TZylDirectoryContentObjectList& list = obj->IsDirectory() ? SubDirectories : Contents;
-    if (list.IndexOf(obj) >= 0)
+    if (list.Contains(obj))
         return;
     list.Add(obj);
     NotifyChange(obj, ckAdded);

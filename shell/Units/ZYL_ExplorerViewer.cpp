@@ -112,7 +112,7 @@ void TZylDirectoryContentViewer::ExecuteOperation(TZylDirectoryOperation* operat
         } catch (const Exception&) {
             continue;
         }
-        if (Selection.IndexOf(obj) >= 0)
+        if (Selection.Contains(obj))
             ExecuteObjectOperation(obj, operation);
     }
 }
