@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -339,6 +340,18 @@ TEST_F(ContentListViewer, RemovedObjectsLeaveTheSelectionSilently) {
     PopupRecorder popups;
     viewer->Popup(QPoint());
     EXPECT_TRUE(menuTexts(popups.lastMenu).first().startsWith("Vis>"));
+}
+
+TEST_F(ContentListViewer, SelectionKeepsTheOrderOfSelectingARangeInRowOrder) {
+    viewer->SetViewStyle(platform::ListViewStyle::Details);
+    viewer->SelectObject(z);
+    QItemSelectionModel* selection = viewer->GetListView()->detailsView()->selectionModel();
+    const QAbstractItemModel* model = selection->model();
+    selection->select(QItemSelection(model->index(0, 0), model->index(3, 2)), QItemSelectionModel::Select);
+    EXPECT_EQ(names(viewer->GetSelection()), (QStringList{"z", "B1", "B2", "x", "y"}));
+    viewer->ClearSelection();
+    EXPECT_EQ(viewer->SelectedCount(), 0);
+    EXPECT_TRUE(viewer->GetListView()->selectedData().isEmpty());
 }
 
 TEST_F(ContentListViewer, RightPresses) {

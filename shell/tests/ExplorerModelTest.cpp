@@ -111,7 +111,15 @@ TEST(ExplorerModel, ChangeReportsReachViewerAndNavigator) {
         {"freed", [](ShownTree& t) { delete t.obj; return t.obj; }, {2}, {}},
         {"directory freed", [](ShownTree& t) { delete t.sub; return t.sub; }, {2}, {2}},
         {"parent set again", [](ShownTree& t) { t.obj->SetParent(t.root); return t.obj; }, {2, 1}, {}},
-        {"added twice", [](ShownTree& t) { t.root->AddChild(t.obj); t.root->AddChild(t.obj); return t.obj; }, {}, {}},
+        {"added twice",
+         [](ShownTree& t) {
+             auto* n = new TestContent("n", nullptr, &t.counter);
+             t.root->AddChild(n);
+             t.root->AddChild(n);
+             return n;
+         },
+         {1}, {}},
+        {"present added again", [](ShownTree& t) { t.root->AddChild(t.obj); return t.obj; }, {}, {}},
         {"moved below", [](ShownTree& t) { t.obj->SetParent(t.sub); return t.obj; }, {2}, {}},
     };
     for (const Case& c : cases) {
