@@ -167,16 +167,9 @@ TZylDirectoryContentColumn* TZylDirectoryContentColumns::Add(const QString& capt
 
 TZylDirectoryContentController::TZylDirectoryContentController() = default;
 
-TZylDirectoryContentController::~TZylDirectoryContentController() {
-    // A viewer holds its controller, so only viewers that never took this one are left;
-    // they must not keep a pointer to it.
-    const QList<QObject*> viewers = Viewers();
-    for (auto it = viewers.rbegin(); it != viewers.rend(); ++it)
-        if (auto* unknown = dynamic_cast<zyl::IUnknown*>(*it))
-            if (const auto v = zyl::queryInterface<IZylDirectoryContentViewer>(unknown);
-                v && v->GetContentController().get() == this)
-                v->SetContentController(nullptr);
-}
+// Every viewer that shows this controller holds a reference to it, so none is left to
+// empty when it goes.
+TZylDirectoryContentController::~TZylDirectoryContentController() = default;
 
 bool TZylDirectoryContentController::queryInterface(const zyl::Guid& iid, void** out) {
     return zyl::answerInterfaces<IZylDirectoryContentController, zyl::IUnknown>(this, iid, out);

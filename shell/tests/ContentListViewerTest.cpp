@@ -98,12 +98,17 @@ TEST_F(ContentListViewer, ShowsDirectoriesFirstAndFiltersOnlyObjects) {
     EXPECT_EQ(captions(*viewer), (QStringList{"B1", "B2", "x", "y", "z"}));
     viewer->SetFilter([](QObject*, TZylDirectoryContentObject* obj, bool& accept) { accept = false; });
     EXPECT_EQ(captions(*viewer), (QStringList{"B1", "B2"}));
-    viewer->SetFilter([](QObject*, TZylDirectoryContentObject* obj, bool& accept) { accept = obj->GetName() != "y"; });
+    viewer->SetFilter([](QObject*, TZylDirectoryContentObject* obj, bool& accept) {
+        accept = !obj->GetName().startsWith("y");
+    });
     EXPECT_EQ(captions(*viewer), (QStringList{"B1", "B2", "x", "z"}));
-    // Added and changed objects: appended as they come, column texts kept.
-    auto* w = new TestContent("w", a, &counter, &log, {"Ark"});
+    viewer->SortBy(0, false);
+    EXPECT_EQ(captions(*viewer), (QStringList{"z", "x", "B2", "B1"}));
+    // Added and changed objects: appended as they come, neither filtered nor sorted, column
+    // texts kept.
+    auto* w = new TestContent("y2", a, &counter, &log, {"Ark"});
     auto* v = new TestContent("v", a, &counter, &log, {"Bilde"});
-    EXPECT_EQ(captions(*viewer), (QStringList{"B1", "B2", "x", "z", "w", "v"}));
+    EXPECT_EQ(captions(*viewer), (QStringList{"z", "x", "B2", "B1", "y2", "v"}));
     w->Columns = {"Annet"};
     w->AssignName("w2");
     const int row = viewer->GetListView()->rowOf(w);
@@ -495,6 +500,14 @@ TEST_F(ContentListViewer, AViewerShowingNothingIgnoresDropsAndPopups) {
     empty->Popup(QPoint());
     EXPECT_TRUE(popups.menus.isEmpty());
     EXPECT_EQ(empty->GetObjectAt(1, 1), nullptr);
+    viewer->SelectObject(x);
+    InputState input(Qt::LeftButton);
+    viewer->StartDrag();
+    platform::DragEngine& engine = platform::DragEngine::instance();
+    engine.moveTo(empty->GetListView()->currentView()->viewport(), QPoint(2, 2));
+    EXPECT_EQ(engine.target(), empty);
+    EXPECT_FALSE(engine.isAccepted());
+    engine.cancel();
     controller.SetRootDirectory(nullptr);
     EXPECT_EQ(viewer->GetListView()->count(), 0);
     EXPECT_TRUE(counter.live.isEmpty());
