@@ -253,19 +253,20 @@ QAbstractItemView* ListView::currentView() const {
 void ListView::setViewStyle(ListViewStyle style) {
     style_ = style;
     model_->setLargeIcons(style == ListViewStyle::LargeIcons);
+    const QListView::Flow iconFlow = iconOptions_.topToBottom ? QListView::TopToBottom : QListView::LeftToRight;
     switch (style) {
     case ListViewStyle::LargeIcons:
         listView_->setViewMode(QListView::IconMode);
         listView_->setMovement(QListView::Static);
-        listView_->setFlow(QListView::LeftToRight);
+        listView_->setFlow(iconFlow);
         listView_->setWrapping(true);
-        listView_->setWordWrap(true);
+        listView_->setWordWrap(iconOptions_.wordWrap);
         listView_->setResizeMode(QListView::Adjust);
         break;
     case ListViewStyle::SmallIcons:
     case ListViewStyle::List:
         listView_->setViewMode(QListView::ListMode);
-        listView_->setFlow(style == ListViewStyle::SmallIcons ? QListView::LeftToRight : QListView::TopToBottom);
+        listView_->setFlow(style == ListViewStyle::SmallIcons ? iconFlow : QListView::TopToBottom);
         listView_->setWrapping(true);
         listView_->setWordWrap(false);
         listView_->setResizeMode(QListView::Adjust);
@@ -288,10 +289,18 @@ void ListView::setMultiSelect(bool on) {
     treeView_->setSelectionMode(mode);
 }
 
-void ListView::setAutoArrange(bool on) {
-    autoArrange_ = on;
-    if (on)
+void ListView::setIconOptions(const ListViewIconOptions& options) {
+    const bool arrangeNow = options.autoArrange && !iconOptions_.autoArrange;
+    iconOptions_ = options;
+    setViewStyle(style_);
+    if (arrangeNow)
         arrange();
+}
+
+void ListView::setAutoArrange(bool on) {
+    ListViewIconOptions options = iconOptions_;
+    options.autoArrange = on;
+    setIconOptions(options);
 }
 
 void ListView::arrange() {
@@ -300,7 +309,7 @@ void ListView::arrange() {
 }
 
 void ListView::afterChange() {
-    if (autoArrange_ && !model_->updating())
+    if (iconOptions_.autoArrange && !model_->updating())
         arrange();
 }
 

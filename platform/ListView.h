@@ -37,6 +37,13 @@ public:
 
 enum class ListViewStyle { LargeIcons, SmallIcons, List, Details };
 
+// How the icon styles lay their items out.
+struct ListViewIconOptions {
+    bool topToBottom = false;  // columns of icons instead of rows
+    bool wordWrap = true;      // large icons wrap their captions
+    bool autoArrange = false;  // laid out again after each sort and change
+};
+
 struct ListViewColumn {
     QString caption;
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -66,8 +73,10 @@ public:
     void setViewStyle(ListViewStyle style);
     bool multiSelect() const;
     void setMultiSelect(bool on);
+    ListViewIconOptions iconOptions() const { return iconOptions_; }
+    void setIconOptions(const ListViewIconOptions& options);
     // Whether the icon styles are laid out again after each sort and change.
-    bool autoArrange() const { return autoArrange_; }
+    bool autoArrange() const { return iconOptions_.autoArrange; }
     void setAutoArrange(bool on);
     // Lays the icons out at once.
     void arrange();
@@ -124,7 +133,7 @@ private:
     QTreeView* treeView_;
     ListViewStyle style_ = ListViewStyle::LargeIcons;
     QList<ListViewColumn> columns_;
-    bool autoArrange_ = false;
+    ListViewIconOptions iconOptions_;
 };
 
 } // namespace platform

@@ -31,6 +31,8 @@ public:
     platform::ListView* GetListView() const { return ListView; }
     platform::ListViewStyle GetViewStyle() const { return ListView->viewStyle(); }
     void SetViewStyle(platform::ListViewStyle style) { ListView->setViewStyle(style); }
+    platform::ListViewIconOptions GetIconOptions() const { return ListView->iconOptions(); }
+    void SetIconOptions(const platform::ListViewIconOptions& options) { ListView->setIconOptions(options); }
     bool GetMultiSelect() const { return ListView->multiSelect(); }
     void SetMultiSelect(bool on) { ListView->setMultiSelect(on); }
     int GetSortColumn() const { return SortColumn; }
