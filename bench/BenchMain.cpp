@@ -1,6 +1,6 @@
-// The benchmark program: an application object on the offscreen platform, because the
-// access layer and the services show their busy cursor through it as the program does,
-// and the tree benchmarks drive widgets.
+// The benchmark program: a widget application object on the offscreen platform, because
+// the access layer and the services show their busy cursor through it as the program does,
+// and the tree and explorer benchmarks drive widgets.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,6 @@
 
 #include "platform/KeyboardState.h"
 
-#include <QGuiApplication>
-
 TShiftState ShiftStateFrom(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
     TShiftState state;
     state.setFlag(ssShift, modifiers.testFlag(Qt::ShiftModifier));
@@ -16,5 +14,5 @@ TShiftState ShiftStateFrom(Qt::KeyboardModifiers modifiers, Qt::MouseButtons but
 }
 
 TShiftState GetAsyncShiftState() {
-    return ShiftStateFrom(platform::currentKeyboardModifiers(), QGuiApplication::mouseButtons());
+    return ShiftStateFrom(platform::currentKeyboardModifiers(), platform::currentMouseButtons());
 }

@@ -123,10 +123,18 @@ void DragEngine::drop() {
     if (!dragging_)
         return;
     if (target_ && accepted_ && drag_) {
-        QWidget* target = target_;
-        DragDropEvent event(drag_, targetPos_);
-        QCoreApplication::sendEvent(target, &event);
-        finish(target);
+        // Idle before the target hears of the drop: a drop handler may open a menu or
+        // dialog whose mouse events must not be eaten by the drag or drop again.
+        const QPointer<QWidget> target = target_.data();
+        const QPointer<DragControlObject> drag = drag_.data();
+        const QPoint pos = targetPos_;
+        stop();
+        if (target && drag) {
+            DragDropEvent event(drag, pos);
+            QCoreApplication::sendEvent(target, &event);
+        }
+        if (drag)
+            drag->Finished(target, pos.x(), pos.y());
     } else {
         cancel();
     }

@@ -7,7 +7,8 @@
 //    answers it: that widget is the target. A new target gets Enter then Move, the
 //    one left gets Leave; the Move answer is the accept answer;
 //  - the drag object's GetDragCursor(accepted, x, y) gives the cursor;
-//  - a release over an accepting target sends a DragDropEvent; a release elsewhere
+//  - a release over an accepting target stops the engine (filter, grab and cursor
+//    gone) and then sends a DragDropEvent; a release elsewhere
 //    or Escape drops nothing; every drag ends with the drag object's Finished(target
 //    or none, x, y).
 // The step functions lie under the mouse handling, so a drag can be driven without

@@ -10,6 +10,10 @@ KeyboardModifiersSource& installedSource() {
     static KeyboardModifiersSource source;
     return source;
 }
+MouseButtonsSource& installedButtonsSource() {
+    static MouseButtonsSource source;
+    return source;
+}
 } // namespace
 
 Qt::KeyboardModifiers currentKeyboardModifiers() {
@@ -20,6 +24,16 @@ Qt::KeyboardModifiers currentKeyboardModifiers() {
 
 KeyboardModifiersSource setKeyboardModifiersSource(KeyboardModifiersSource source) {
     return std::exchange(installedSource(), std::move(source));
+}
+
+Qt::MouseButtons currentMouseButtons() {
+    if (const auto& source = installedButtonsSource())
+        return source();
+    return QGuiApplication::mouseButtons();
+}
+
+MouseButtonsSource setMouseButtonsSource(MouseButtonsSource source) {
+    return std::exchange(installedButtonsSource(), std::move(source));
 }
 
 } // namespace platform

@@ -20,4 +20,14 @@ TEST(ShiftState, ModifiersAndButtonsMapToTheirFlags) {
     platform::setKeyboardModifiersSource(previous);
 }
 
+TEST(ShiftState, ButtonsComeFromTheReplaceableSource) {
+    const auto keys = platform::setKeyboardModifiersSource([] { return Qt::ControlModifier; });
+    const auto buttons = platform::setMouseButtonsSource([] { return Qt::RightButton; });
+    EXPECT_EQ(GetAsyncShiftState(), ssCtrl | ssRight);
+    platform::setMouseButtonsSource([] { return Qt::LeftButton | Qt::MiddleButton; });
+    EXPECT_EQ(GetAsyncShiftState(), ssCtrl | ssLeft | ssMiddle);
+    platform::setMouseButtonsSource(buttons);
+    platform::setKeyboardModifiersSource(keys);
+}
+
 } // namespace

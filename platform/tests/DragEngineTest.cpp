@@ -6,6 +6,9 @@
 #include "platform/DragEvents.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -130,6 +133,78 @@ TEST(DragEngine, DragObjectGoneMidDragEndsQuietly) {
     engine.moveTo(&source, QPoint(1, 1));
     EXPECT_FALSE(engine.isDragging());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A drop handler that runs its own event loop (as a modal drop menu does) sees the mouse
+// events posted meanwhile: the engine no longer filters, grabs or shows its cursor.
+TEST(DragEngine, DropHandlerRunsWithTheEngineStopped) {
+    QWidget window;
+    window.resize(100, 100);
+    auto* source = new QWidget(&window);
+    auto* target = new QWidget(&window);
+    target->setGeometry(50, 0, 50, 50);
+    window.show();
+
+    struct DropTarget : QObject {
+        QWidget* menu = nullptr;
+        platform::DragEngine* engine = nullptr;
+        QStringList log;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == platform::DragOverEvent::eventType()) {
+                static_cast<platform::DragOverEvent*>(event)->setDropAccepted(true);
+                return true;
+            }
+            if (event->type() == platform::DragDropEvent::eventType()) {
+                log.append(engine->isDragging() ? "drop:dragging" : "drop:idle");
+                log.append(QGuiApplication::overrideCursor() ? "cursor" : "no-cursor");
+                QEventLoop loop;
+                struct Clicks : QObject {
+                    QEventLoop* loop;
+                    QStringList* log;
+                    bool eventFilter(QObject*, QEvent* e) override {
+                        if (e->type() == QEvent::MouseButtonPress)
+                            log->append("press");
+                        if (e->type() == QEvent::MouseButtonRelease) {
+                            log->append("release");
+                            loop->quit();
+                        }
+                        return false;
+                    }
+                } clicks;
+                clicks.loop = &loop;
+                clicks.log = &log;
+                menu->installEventFilter(&clicks);
+                const QPointF at(5, 5);
+                QCoreApplication::postEvent(menu, new QMouseEvent(QEvent::MouseButtonPress, at, menu->mapToGlobal(at),
+                                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(menu, new QMouseEvent(QEvent::MouseButtonRelease, at,
+                                                                  menu->mapToGlobal(at), Qt::LeftButton,
+                                                                  Qt::NoButton, Qt::NoModifier));
+                // Only a guard against hanging when the clicks are eaten; the log tells.
+                QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+                loop.exec();
+                menu->removeEventFilter(&clicks);
+                return true;
+            }
+            return false;
+        }
+    } handler;
+    handler.menu = source;
+    platform::DragEngine engine;
+    handler.engine = &engine;
+    target->installEventFilter(&handler);
+
+    struct EndRecorder : platform::DragControlObject {
+        using DragControlObject::DragControlObject;
+        QStringList* log = nullptr;
+        void Finished(QObject* t, int, int) override { log->append(t ? "finished:target" : "finished:none"); }
+    } drag(source);
+    drag.log = &handler.log;
+    engine.start(&drag);
+    engine.moveTo(target, QPoint(5, 5));
+    engine.drop();
+    EXPECT_EQ(handler.log, (QStringList{"drop:idle", "no-cursor", "press", "release", "finished:target"}));
+    EXPECT_FALSE(engine.isDragging());
 }
 
 } // namespace

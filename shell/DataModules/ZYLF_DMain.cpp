@@ -22,6 +22,7 @@
 #include "schema/ZYL_QuerySystem_Imp.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_DynamicModuleVersionControl.h"
+#include "shell/Units/ZYL_Explorer.h"
 #include "shell/Units/ZylApplicationIdle.h"
 
 #include <QCoreApplication>
@@ -95,6 +96,9 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     ModuleVersionControl->setObjectName(QStringLiteral("ModuleVersionControl"));
     ModuleVersionControl->SetSession(mainSession);
 
+    ZylDirectoryController = new TZylDirectoryController(this);
+    ZylDirectoryController->setObjectName(QStringLiteral("ZylDirectoryController"));
+
     interfacedMetaController_ = TZYLInterfacedMetaController::Create();
     interfacedMetaController_->SetMetaController(TheMetaController);
     dbServices_ = zyl::Ref<IZylDBServices>(new TZYLDOADBServices(mainSession, false));
@@ -107,6 +111,8 @@ TZYLFdmMain::~TZYLFdmMain() {
     ZylSetApplicationOnIdle({});
     // Viewers and packages go before the services they were created over.
     UnRegisterViewers();
+    // The explorer's tree may hold objects over the sessions: it goes before them.
+    delete std::exchange(ZylDirectoryController, nullptr);
     FinalizeViewerDefinitions();
     ZylFreeViewerDefinitions();
     // The services go before the sessions they serve.
@@ -236,6 +242,10 @@ void TZYLFdmMain::NotifyEnterSizeMove(QObject* sender) { enterSizeMoveHandlers_.
 void TZYLFdmMain::NotifyExitSizeMove(QObject* sender) { exitSizeMoveHandlers_.notify(sender); }
 
 zyl::Ref<IZYLMetaData> TZYLFdmMain::GetMetaData() { return TheMetaController->MetaData(); }
+
+zyl::Ref<IZylDirectoryController> TZYLFdmMain::GetDirectoryController() {
+    return ZylDirectoryController->AsInterface();
+}
 
 Session* TZYLFdmMain::CreateSession() {
     auto session = std::make_unique<Session>();

@@ -24,6 +24,7 @@ class Session;
 }
 
 class TZYLStandardGUIController;
+class TZylDirectoryController;
 class TZylModuleVersionControl;
 class TZYL_DOAMetaController;
 
@@ -51,6 +52,7 @@ public:
     // The application.
     zyl::Ref<IZYLMetaControllerEx> GetMetaController() override { return interfacedMetaController_; }
     zyl::Ref<IZYLMetaData> GetMetaData() override;
+    zyl::Ref<IZylDirectoryController> GetDirectoryController() override;
     zyl::Ref<IZylViewerFactory> GetViewerFactory() override { return zyl::Ref<IZylViewerFactory>(this); }
     zyl::Ref<IZylDBServices> GetDBServices() override { return dbServices_; }
     zyl::Ref<IZylApplicationEvents> GetApplicationEvents() override { return zyl::Ref<IZylApplicationEvents>(this); }
@@ -111,6 +113,7 @@ public:
     platform::Session* listSession;
     platform::Event* OracleEvent;
     TZylModuleVersionControl* ModuleVersionControl;
+    TZylDirectoryController* ZylDirectoryController;
 
 private:
     // Offers to upgrade modules older than their registered versions, restarting the

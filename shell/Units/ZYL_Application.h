@@ -9,6 +9,7 @@
 #include <QString>
 
 class IZylDBServices;
+class IZylDirectoryController;
 class IZylOperationHandler;
 class IZYLMetaControllerEx;
 class IZYLMetaData;
@@ -60,6 +61,8 @@ public:
     ZYL_INTERFACE_ID("{BFB4EE43-5298-11D6-90F5-0004761B9FAF}")
     virtual zyl::Ref<IZYLMetaControllerEx> GetMetaController() = 0;
     virtual zyl::Ref<IZYLMetaData> GetMetaData() = 0;
+    // The handle of the explorer's one directory controller.
+    virtual zyl::Ref<IZylDirectoryController> GetDirectoryController() = 0;
     virtual zyl::Ref<IZylViewerFactory> GetViewerFactory() = 0;
     // The services of the main session.
     virtual zyl::Ref<IZylDBServices> GetDBServices() = 0;

@@ -4,7 +4,12 @@
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "schema/ZYL_ConstraintHandlers.h"
+#include "schema/ZYL_DoaMetaController.h"
+#include "ExplorerTestSupport.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
 #include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Units/ZYL_ExplorerImages.h"
+#include "shell/Units/ZYL_ExplorerListViewer.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
@@ -124,4 +129,55 @@ TEST_F(MainDataModule, OnlyTheMainSessionGetsTheUsersLanguage) {
     }
 }
 
+TEST_F(MainDataModule, TheDirectoryControllerIsAComponentReachedThroughTheApplication) {
+    ASSERT_EQ(initializeWith({"-u", logonValue()}), TZYLFdmMain::TInitializeResult::Continue);
+    const zyl::Ref<IZylDirectoryController> handle = GetZylApplication()->GetDirectoryController();
+    TZylDirectoryController* controller = handle->GetController();
+    EXPECT_EQ(controller, ZYLFdmMain->ZylDirectoryController);
+    EXPECT_EQ(controller->objectName(), "ZylDirectoryController");
+    EXPECT_EQ(controller->parent(), ZYLFdmMain);
+    EXPECT_EQ(controller->GetRootDirectory(), nullptr);
+    // Items draw overlay 0 as the small list's image 6.
+    const TZylExplorerImages small(ZYLFdmMain->TheMetaController->GetSmallImages());
+    EXPECT_FALSE(small.overlay(0).isNull());
+    EXPECT_EQ(small.overlay(0), small.image(6));
+    EXPECT_TRUE(small.overlay(3).isNull());
+
+    explorertest::LiveCounter counter;
+    {
+        TZylDirectoryContentListViewer viewer;
+        viewer.SetDirectoryController(controller);
+        EXPECT_EQ(viewer.GetListView()->count(), 0);
+        auto* root = new explorertest::TestDirectory("Rot", nullptr, &counter);
+        new explorertest::TestDirectory("Utval", root, &counter);
+        new explorertest::TestContent("Liste", root, &counter);
+        controller->SetRootDirectory(root);
+        ASSERT_EQ(viewer.GetListView()->count(), 2);
+        EXPECT_EQ(viewer.GetListView()->item(0).caption, "Utval");
+        EXPECT_EQ(viewer.GetListView()->item(1).caption, "Liste");
+    }
+    delete std::exchange(ZYLFdmMain, nullptr);
+    EXPECT_TRUE(counter.live.isEmpty());
+    EXPECT_EQ(explorertest::raisedText([&] { handle->GetController(); }), ZylObjectGoneText);
+}
+
+// Table objects dragged from a search window reach a directory as their own drag object.
+TEST_F(MainDataModule, ADirectoryTakesATableObjectsDragAsItself) {
+    ASSERT_EQ(initializeWith({"-u", logonValue(), "-a", "1"}), TZYLFdmMain::TInitializeResult::Continue);
+    TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByID(101);
+    ASSERT_TRUE(table);
+    explorertest::ObjectLog log;
+    auto* root = new explorertest::TestDirectory("Rot", nullptr, nullptr, &log);
+    root->addDropOps({{"Legg til", true}});
+    ZYLFdmMain->ZylDirectoryController->SetRootDirectory(root);
+    TZylDirectoryContentListViewer viewer;
+    viewer.SetDirectoryController(ZYLFdmMain->ZylDirectoryController);
+    explorertest::InputState input;
+    TZylTableObjectsDragObject drag(&viewer, table);
+    viewer.GetOperationsObject()->DragDrop(&viewer, &drag, 1, 1);
+    EXPECT_EQ(log.lines, QStringList{"Rot:drop:Legg til:foreign"});
+    EXPECT_EQ(root->lastForeignSource, &drag);
+}
+
 } // namespace
+

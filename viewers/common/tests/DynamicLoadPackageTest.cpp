@@ -7,6 +7,7 @@
 #include "schema/ZYL_OperationSystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
+#include "shell/Units/ZYL_Explorer.h"
 #include "shell/Units/ZYL_DynamicLoadViewers_Imp.h"
 #include "shell/Units/ZYL_ViewerCreationData.h"
 #include "tests/support/QtPrinters.h"
@@ -40,6 +41,7 @@ class RecordingApplication final : public zyl::InterfacedObject, public IZylAppl
 public:
     zyl::Ref<IZYLMetaControllerEx> GetMetaController() override { return {}; }
     zyl::Ref<IZYLMetaData> GetMetaData() override { return {}; }
+    zyl::Ref<IZylDirectoryController> GetDirectoryController() override { return {}; }
     zyl::Ref<IZylViewerFactory> GetViewerFactory() override { return {}; }
     zyl::Ref<IZylDBServices> GetDBServices() override { return {}; }
     zyl::Ref<IZylApplicationEvents> GetApplicationEvents() override { return {}; }

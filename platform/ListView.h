@@ -1,0 +1,139 @@
+#pragma once
+// The list view of the program: items with a caption, column texts, an image, an overlay
+// and a state image, shown as large icons, small icons, a list or details with one column
+// per defined column. One model feeds a QListView (the icon and list styles) and a
+// QTreeView (details) that share one selection. Items keep what they show, so painting
+// never asks their owners; each item carries an opaque data pointer by which it is found
+// in constant time. The views' own drag and drop is off: owners drive drags themselves.
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QStackedWidget>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractItemView;
+class QItemSelection;
+class QItemSelectionModel;
+class QListView;
+class QTreeView;
+
+namespace platform {
+
+class ListViewModel;
+
+// Where the list view takes its pictures from; owned by whoever sets it.
+class ListViewImages {
+public:
+    virtual ~ListViewImages() = default;
+    virtual QSize imageSize() const = 0;
+    // The image at index; a null image when there is none.
+    virtual QImage image(int index) const = 0;
+    // The image drawn over an item's image for an overlay index; a null image when none.
+    virtual QImage overlay(int overlayIndex) const = 0;
+};
+
+enum class ListViewStyle { LargeIcons, SmallIcons, List, Details };
+
+// How the icon styles lay their items out.
+struct ListViewIconOptions {
+    bool topToBottom = false;  // columns of icons instead of rows
+    bool wordWrap = true;      // large icons wrap their captions
+    bool autoArrange = false;  // laid out again after each sort and change
+};
+
+struct ListViewColumn {
+    QString caption;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool autoSize = false;  // stretches
+    int imageIndex = -1;
+    int minWidth = 0;       // 0: no limit
+    int maxWidth = 0;       // 0: no limit
+    int width = -2;         // -2: the header text's width
+};
+
+struct ListViewItem {
+    QString caption;
+    QStringList texts;  // column k shows texts[k-1]
+    int image = -1;
+    int overlay = -1;
+    int state = -1;
+    void* data = nullptr;
+};
+
+class ListView : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
+
+    ListViewStyle viewStyle() const { return style_; }
+    void setViewStyle(ListViewStyle style);
+    bool multiSelect() const;
+    void setMultiSelect(bool on);
+    ListViewIconOptions iconOptions() const { return iconOptions_; }
+    void setIconOptions(const ListViewIconOptions& options);
+    // Whether the icon styles are laid out again after each sort and change.
+    bool autoArrange() const { return iconOptions_.autoArrange; }
+    void setAutoArrange(bool on);
+    // Lays the icons out at once.
+    void arrange();
+
+    void setColumns(const QList<ListViewColumn>& columns);
+    const QList<ListViewColumn>& columns() const { return columns_; }
+    void setImages(const ListViewImages* large, const ListViewImages* small, const ListViewImages* state);
+
+    // Brackets a rebuild: the views hear of it once, at the outermost end.
+    void beginUpdate();
+    void endUpdate();
+    void clear();
+    void addItem(const ListViewItem& item);
+    // Sets caption and pictures again; the column texts stay. False when not shown.
+    bool updateItem(void* data, const QString& caption, int image, int overlay, int state);
+    bool removeItem(void* data);
+    bool contains(void* data) const { return rowOf(data) >= 0; }
+    int rowOf(void* data) const;
+    int count() const;
+    const ListViewItem& item(int row) const;
+    // The data of the item at a point of this widget, null when there is none.
+    void* dataAt(QPoint pos) const;
+    // Orders the items (stable) by lessThan of their data.
+    void sortItems(const std::function<bool(void*, void*)>& lessThan);
+
+    void selectItem(void* data, bool onlyThis);
+    void clearSelection();
+    QList<void*> selectedData() const;
+    // Opens the caption editor of the item.
+    void editItem(void* data);
+
+    // Asked before an item's caption may be edited.
+    std::function<bool(void* data)> canEdit;
+    // Called with the edited text; answers the caption the item shows afterwards.
+    std::function<QString(void* data, const QString& text)> rename;
+
+    QListView* iconView() const { return listView_; }
+    QTreeView* detailsView() const { return treeView_; }
+    QAbstractItemView* currentView() const;
+
+signals:
+    void columnClicked(int column);
+    // Items that entered and left the selection, each in row order.
+    void selectionChanged(const QList<void*>& selected, const QList<void*>& deselected);
+
+private:
+    void applyColumnWidths();
+    void afterChange();
+    QList<void*> dataOf(const QItemSelection& selection) const;
+
+    ListViewModel* model_;
+    QItemSelectionModel* selection_;
+    QListView* listView_;
+    QTreeView* treeView_;
+    ListViewStyle style_ = ListViewStyle::LargeIcons;
+    QList<ListViewColumn> columns_;
+    ListViewIconOptions iconOptions_;
+};
+
+} // namespace platform
