@@ -1,5 +1,7 @@
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 
+#include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
+
 namespace zylleksbrimlex {
 
 TZylPackageInit& PackageInit() {
@@ -9,6 +11,9 @@ TZylPackageInit& PackageInit() {
 
 void InitializePackage() { PackageInit().Initialize(); }
 
-void FinalizePackage() { PackageInit().Finalize(); }
+void FinalizePackage() {
+    ReleaseNodeTypes();
+    PackageInit().Finalize();
+}
 
 } // namespace zylleksbrimlex
