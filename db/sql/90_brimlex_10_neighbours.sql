@@ -61,6 +61,14 @@ select distinct bibl_id, feltkode from zyl_leks_setlark.bibl_litt_delfelt;
 create or replace view zyl_leks_setlark.v_bibl_litt_delfelt as
 select bibl_id, feltkode, delfeltkode, delfelt_tekst, rowid from zyl_leks_setlark.bibl_litt_delfelt;
 
+-- What a literature search matches: the title, the author and the code of field 91.
+create or replace view zyl_leks_setlark.v_bibl_litt_sokefelt as
+select bibl_id, tittel as tekst from zyl_leks_setlark.bibliografi where tittel is not null
+union all
+select bibl_id, forfattar from zyl_leks_setlark.bibliografi where forfattar is not null
+union all
+select bibl_id, delfelt_tekst from zyl_leks_setlark.bibl_litt_delfelt where feltkode = '91' and delfeltkode = 'a';
+
 create schema if not exists litteratur_pkg;
 
 create or replace function litteratur_pkg.felt(bibl_id bigint, feltkode text, delfeltkode text)

@@ -16,7 +16,9 @@ begin
     'seq_boyingsform_refid', 'seq_belegg_refid', 'seq_hp_uttale_id', 'seq_hp_eldre_kjelde_id',
     'seq_hp_skriftform_id', 'seq_hp_skriftform_form_id', 'seq_hp_skriftform_kjelde_id',
     'seq_hp_maalfoere_id', 'seq_hp_mf_ukatid', 'seq_hp_mf_formid', 'seq_hp_mf_kjeldeid',
-    'seq_hp_etym_sprk_id', 'seq_hp_etym_tilv_refid', 'seq_hp_etym_litt_id']
+    'seq_hp_etym_sprk_id', 'seq_hp_etym_tilv_refid', 'seq_hp_etym_litt_id',
+    'seq_def_tyding_kjelde_refid', 'seq_tyd_litt_kjelde_refid', 'seq_tyding_stad_kjelde_refid',
+    'seq_sorterar_data_ref_id', 'seq_sorterar_id', 'seq_sorterar_kolonne_id', 'seq_artikkel_logg_id']
   loop
     execute format('create sequence if not exists zyl_leks_brimlex.%I start with 10000', s);
   end loop;
@@ -447,14 +449,50 @@ create table if not exists zyl_leks_brimlex.hp_etymologi_litteratur (
 );
 create index if not exists hp_etymologi_litteratur_artikkel on zyl_leks_brimlex.hp_etymologi_litteratur (artikkel_id);
 
--- Attestations: references from a part (its key as text, composite keys joined by "#")
--- to an object of another table. One table per kind of part.
+-- Attestations of a text record, of its literature and of its places: references to an
+-- object of another table (a slip, an excerpt, ...).
+create table if not exists zyl_leks_brimlex.def_tyding_belegg (
+  ref_id bigint primary key,
+  tyding_id bigint not null references zyl_leks_brimlex.tyding on delete cascade,
+  ref_tabell_id integer not null,
+  ref_objekt varchar(100) not null,
+  rekkefolge integer not null default 0,
+  rowid bigint generated always as identity unique,
+  unique (tyding_id, ref_tabell_id, ref_objekt)
+);
+
+create table if not exists zyl_leks_brimlex.def_tyding_litt_belegg (
+  ref_id bigint primary key,
+  tyding_id bigint not null,
+  bibl_id bigint not null,
+  ref_tabell_id integer not null,
+  ref_objekt varchar(100) not null,
+  rekkefolge integer not null default 0,
+  rowid bigint generated always as identity unique,
+  foreign key (tyding_id, bibl_id) references zyl_leks_brimlex.def_tyding_litteratur on delete cascade,
+  unique (tyding_id, bibl_id, ref_tabell_id, ref_objekt)
+);
+
+create table if not exists zyl_leks_brimlex.def_tyding_stad_belegg (
+  ref_id bigint primary key,
+  tyding_id bigint not null,
+  stad_id bigint not null,
+  ref_tabell_id integer not null,
+  ref_objekt varchar(100) not null,
+  rekkefolge integer not null default 0,
+  rowid bigint generated always as identity unique,
+  foreign key (tyding_id, stad_id) references zyl_leks_brimlex.def_tyding_stad on delete cascade,
+  unique (tyding_id, stad_id, ref_tabell_id, ref_objekt)
+);
+
+-- Attestations of the bracket part's rows: references from a row (its key as text) to an
+-- object of another table, one table per kind of row.
 do $$
 declare
   k text;
 begin
   foreach k in array array[
-    'def_tyding_belegg', 'def_tyding_litt_belegg', 'def_tyding_stad_belegg', 'hp_uttale_belegg',
+    'hp_uttale_belegg',
     'hp_skriftform_form_belegg', 'hp_skriftform_belegg', 'hp_eldre_kjelde_belegg',
     'hp_etymologi_litt_belegg', 'hp_etymologi_spraak_belegg', 'hp_maalfoere_form_belegg',
     'hp_maalfoere_belegg']
@@ -484,3 +522,108 @@ create table if not exists zyl_leks_brimlex.referanse_tittel (
   tabell_id integer primary key,
   tittel_query text not null
 );
+
+-- Lookup lists of the bracket part and the texts.
+create table if not exists zyl_leks_brimlex.alt_heimfestingar (
+  alternativ_heimfesting varchar(100) primary key,
+  lovleg integer not null default 1,
+  rowid bigint generated always as identity unique
+);
+create table if not exists zyl_leks_brimlex.hp_skriftform_innl_tekst (
+  innleiingstekst varchar(40) primary key,
+  rowid bigint generated always as identity unique
+);
+create table if not exists zyl_leks_brimlex.hp_maalfoere_innl_tekst (
+  innleiingstekst varchar(40) primary key,
+  rowid bigint generated always as identity unique
+);
+create table if not exists zyl_leks_brimlex.hp_maalfoere_underkategoriar (
+  underkategori varchar(40) primary key,
+  rowid bigint generated always as identity unique
+);
+create table if not exists zyl_leks_brimlex.hp_mlf_kjelde_bindetekst (
+  bindetekst varchar(40) primary key,
+  rowid bigint generated always as identity unique
+);
+
+-- Who got a comment on an article, and when they saw it.
+create table if not exists zyl_leks_brimlex.artikkel_kommentar_dist (
+  kommentar_id bigint not null references zyl_leks_brimlex.artikkel_kommentar on delete cascade,
+  person_id varchar(10) not null references zyl_leks_brimlex.person,
+  distribusjonsdato timestamp(0),
+  kvitteringsdato timestamp(0),
+  rowid bigint generated always as identity unique,
+  primary key (kommentar_id, person_id)
+);
+create index if not exists artikkel_kommentar_dist_person on zyl_leks_brimlex.artikkel_kommentar_dist (person_id);
+
+-- What the database logged at a status change.
+create table if not exists zyl_leks_brimlex.artikkel_logg (
+  logg_id bigint primary key,
+  status_id bigint not null references zyl_leks_brimlex.status_historie on delete cascade,
+  person_id varchar(10) references zyl_leks_brimlex.person,
+  dato timestamp(0) not null default localtimestamp(0),
+  data text,
+  rowid bigint generated always as identity unique
+);
+create index if not exists artikkel_logg_status on zyl_leks_brimlex.artikkel_logg (status_id);
+
+-- Publication flags: every flag holds for every article (value 1) unless a row here says
+-- otherwise.
+create table if not exists zyl_leks_brimlex.publisering (
+  publisering varchar(40) primary key,
+  rekkefolge integer not null,
+  rowid bigint generated always as identity unique
+);
+create table if not exists zyl_leks_brimlex.artikkel_publisering (
+  artikkel_id bigint not null references zyl_leks_brimlex.artikkel on delete cascade,
+  publisering varchar(40) not null references zyl_leks_brimlex.publisering,
+  verdi integer not null,
+  rowid bigint generated always as identity unique,
+  primary key (artikkel_id, publisering)
+);
+create index if not exists artikkel_publisering_publisering on zyl_leks_brimlex.artikkel_publisering (publisering);
+
+-- Preview and print style sheets.
+create table if not exists zyl_leks_brimlex.stylesheet (
+  namn varchar(100) primary key,
+  type varchar(20) not null,
+  href varchar(400) not null,
+  felles integer not null default 1,
+  primarvalg integer not null default 0,
+  rowid bigint generated always as identity unique
+);
+
+-- Sorters: an article's working lists of referenced objects with text columns.
+create table if not exists zyl_leks_brimlex.sorterar (
+  sorterar_id bigint primary key,
+  artikkel_id bigint not null references zyl_leks_brimlex.artikkel on delete cascade,
+  sorterar_namn varchar(100) not null,
+  rowid bigint generated always as identity unique
+);
+create index if not exists sorterar_artikkel on zyl_leks_brimlex.sorterar (artikkel_id);
+create table if not exists zyl_leks_brimlex.sorterar_kolonner (
+  kolonne_id bigint primary key,
+  sorterar_id bigint not null references zyl_leks_brimlex.sorterar on delete cascade,
+  posisjon integer not null default 0,
+  kolonne_namn varchar(100),
+  hurtigtast varchar(20),
+  rowid bigint generated always as identity unique
+);
+create index if not exists sorterar_kolonner_sorterar on zyl_leks_brimlex.sorterar_kolonner (sorterar_id);
+create table if not exists zyl_leks_brimlex.sorterar_data (
+  ref_id bigint primary key,
+  sorterar_id bigint not null references zyl_leks_brimlex.sorterar on delete cascade,
+  ref_tabell_id integer not null,
+  ref_objekt varchar(100) not null,
+  rowid bigint generated always as identity unique,
+  unique (sorterar_id, ref_tabell_id, ref_objekt)
+);
+create table if not exists zyl_leks_brimlex.sorterar_tekst (
+  kolonne_id bigint not null references zyl_leks_brimlex.sorterar_kolonner on delete cascade,
+  ref_id bigint not null references zyl_leks_brimlex.sorterar_data on delete cascade,
+  tekst varchar(4000),
+  rowid bigint generated always as identity unique,
+  primary key (kolonne_id, ref_id)
+);
+create index if not exists sorterar_tekst_ref on zyl_leks_brimlex.sorterar_tekst (ref_id);

@@ -290,13 +290,90 @@ select el_id, artikkel_id, bibl_id, litteratur_pkg.felt(bibl_id, '91', 'a') as k
 create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_hp_etymologi_litteratur
   for each row execute function zyl_leks_brimlex.skriv_basis('hp_etymologi_litteratur');
 
--- The attestation views: v_ + the table, with the referenced object's title.
+create or replace view zyl_leks_brimlex.v_def_tyding_belegg as
+select tyding_id, ref_id, ref_tabell_id, referanse.tittel_fra_objektid(ref_tabell_id, ref_objekt) as ref_tittel,
+       ref_objekt, rekkefolge, rowid
+  from zyl_leks_brimlex.def_tyding_belegg;
+create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_def_tyding_belegg
+  for each row execute function zyl_leks_brimlex.skriv_basis('def_tyding_belegg');
+
+create or replace view zyl_leks_brimlex.v_def_tyding_litt_belegg as
+select tyding_id, bibl_id, ref_id, ref_tabell_id,
+       referanse.tittel_fra_objektid(ref_tabell_id, ref_objekt) as ref_tittel, ref_objekt, rekkefolge, rowid
+  from zyl_leks_brimlex.def_tyding_litt_belegg;
+create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_def_tyding_litt_belegg
+  for each row execute function zyl_leks_brimlex.skriv_basis('def_tyding_litt_belegg');
+
+create or replace view zyl_leks_brimlex.v_def_tyding_stad_belegg as
+select tyding_id, stad_id, ref_id, ref_tabell_id,
+       referanse.tittel_fra_objektid(ref_tabell_id, ref_objekt) as ref_tittel, ref_objekt, rekkefolge, rowid
+  from zyl_leks_brimlex.def_tyding_stad_belegg;
+create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_def_tyding_stad_belegg
+  for each row execute function zyl_leks_brimlex.skriv_basis('def_tyding_stad_belegg');
+
+create or replace view zyl_leks_brimlex.v_alt_heimfestingar as
+select alternativ_heimfesting, lovleg, rowid from zyl_leks_brimlex.alt_heimfestingar;
+create or replace view zyl_leks_brimlex.v_hp_skriftform_innl_tekst as
+select innleiingstekst, rowid from zyl_leks_brimlex.hp_skriftform_innl_tekst;
+create or replace view zyl_leks_brimlex.v_hp_maalfoere_innl_tekst as
+select innleiingstekst, rowid from zyl_leks_brimlex.hp_maalfoere_innl_tekst;
+create or replace view zyl_leks_brimlex.v_hp_maalfoere_underkategoriar as
+select underkategori, rowid from zyl_leks_brimlex.hp_maalfoere_underkategoriar;
+create or replace view zyl_leks_brimlex.v_hp_mlf_kjelde_bindetekst as
+select bindetekst, rowid from zyl_leks_brimlex.hp_mlf_kjelde_bindetekst;
+
+create or replace view zyl_leks_brimlex.v_artikkel_kommentar_dist as
+select kommentar_id, person_id, distribusjonsdato, kvitteringsdato, rowid
+  from zyl_leks_brimlex.artikkel_kommentar_dist;
+
+create or replace view zyl_leks_brimlex.v_artikkel_logg as
+select logg_id, status_id, person_id, dato, data, rowid from zyl_leks_brimlex.artikkel_logg;
+
+-- Every flag of every article: the stored exception, else 1. An update writes the
+-- exception (rowid is the stored row's, null while there is none).
+create or replace view zyl_leks_brimlex.v_artikkel_publ_invertert as
+select a.artikkel_id, p.publisering, coalesce(ap.verdi, 1) as verdi, p.rekkefolge, ap.rowid
+  from zyl_leks_brimlex.artikkel a
+ cross join zyl_leks_brimlex.publisering p
+  left join zyl_leks_brimlex.artikkel_publisering ap
+         on ap.artikkel_id = a.artikkel_id and ap.publisering = p.publisering;
+
+create or replace function zyl_leks_brimlex.skriv_publisering() returns trigger
+language plpgsql security definer
+set search_path = pg_catalog, zyl_leks_brimlex, zyl_metadata, pg_temp as $$
+begin
+  insert into zyl_leks_brimlex.artikkel_publisering (artikkel_id, publisering, verdi)
+  values (new.artikkel_id, new.publisering, new.verdi)
+  on conflict (artikkel_id, publisering) do update set verdi = excluded.verdi;
+  return new;
+end $$;
+revoke execute on function zyl_leks_brimlex.skriv_publisering() from public;
+create or replace trigger skriv instead of update on zyl_leks_brimlex.v_artikkel_publ_invertert
+  for each row execute function zyl_leks_brimlex.skriv_publisering();
+
+create or replace view zyl_leks_brimlex.v_stylesheet as
+select namn, type, href, felles, primarvalg, rowid from zyl_leks_brimlex.stylesheet;
+
+create or replace view zyl_leks_brimlex.v_sorterar as
+select sorterar_id, artikkel_id, sorterar_namn, rowid from zyl_leks_brimlex.sorterar;
+create or replace view zyl_leks_brimlex.v_sorterar_kolonner as
+select kolonne_id, sorterar_id, posisjon, kolonne_namn, hurtigtast, rowid from zyl_leks_brimlex.sorterar_kolonner;
+create or replace view zyl_leks_brimlex.v_sorterar_data as
+select ref_id, sorterar_id, ref_tabell_id, referanse.tittel_fra_objektid(ref_tabell_id, ref_objekt) as ref_tittel,
+       ref_objekt, rowid
+  from zyl_leks_brimlex.sorterar_data;
+create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_sorterar_data
+  for each row execute function zyl_leks_brimlex.skriv_basis('sorterar_data');
+create or replace view zyl_leks_brimlex.v_sorterar_tekst as
+select kolonne_id, ref_id, tekst, rowid from zyl_leks_brimlex.sorterar_tekst;
+
+-- The bracket part's attestation views: v_ + the table, with the referenced object's title.
 do $$
 declare
   k text;
 begin
   foreach k in array array[
-    'def_tyding_belegg', 'def_tyding_litt_belegg', 'def_tyding_stad_belegg', 'hp_uttale_belegg',
+    'hp_uttale_belegg',
     'hp_skriftform_form_belegg', 'hp_skriftform_belegg', 'hp_eldre_kjelde_belegg',
     'hp_etymologi_litt_belegg', 'hp_etymologi_spraak_belegg', 'hp_maalfoere_form_belegg',
     'hp_maalfoere_belegg']

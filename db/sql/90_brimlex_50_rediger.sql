@@ -119,6 +119,7 @@ end $$;
 
 revoke execute on all functions in schema rediger from public;
 grant usage on schema rediger to zylr_brimlex;
+grant update on zyl_leks_brimlex.v_artikkel_publ_invertert to zylr_brimlex;
 grant execute on function rediger.kan_endre_artikkel(bigint),
   rediger.ny_artikkel(text, text, bigint, text, text, text) to zylr_brimlex;
 
@@ -134,7 +135,8 @@ begin
   for v in
     select c.relname from pg_catalog.pg_class c
      where c.relnamespace = 'zyl_leks_brimlex'::regnamespace and c.relkind = 'v'
-       and c.relname not in ('v_artikkel_redaktor', 'v_artikkel_neste_status', 'v_status_gjeldande', 'v_stad')
+       and c.relname not in ('v_artikkel_redaktor', 'v_artikkel_neste_status', 'v_status_gjeldande', 'v_stad',
+                             'v_artikkel_publ_invertert')
   loop
     execute pg_catalog.format('grant insert, update, delete on zyl_leks_brimlex.%I to zylr_brimlex', v);
   end loop;

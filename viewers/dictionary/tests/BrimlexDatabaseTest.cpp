@@ -258,6 +258,17 @@ TEST_F(BrimlexDatabase, WritableViewsTakeInsertUpdateAndDeleteByRowId) {
         {"select t.* from v_hp_uttale_belegg t",
          {{"REF_ID", 9001}, {"DEL_ID", "1"}, {"REF_TABELL_ID", 1000}, {"REF_OBJEKT", "3"}},
          "REF_ID", 9001, "REKKEFOLGE", 2, "REF_TITTEL"},
+        {"select t.* from v_def_tyding_belegg t",
+         {{"REF_ID", 9001}, {"TYDING_ID", 1001}, {"REF_TABELL_ID", 1000}, {"REF_OBJEKT", "3"}},
+         "REF_ID", 9001, "REKKEFOLGE", 4, "REF_TITTEL"},
+        {"select t.* from v_def_tyding_litt_belegg t",
+         {{"REF_ID", 9001}, {"TYDING_ID", 1001}, {"BIBL_ID", 1}, {"REF_TABELL_ID", 1000}, {"REF_OBJEKT", "3"}},
+         "REF_ID", 9001, "REKKEFOLGE", 4, "REF_TITTEL"},
+        {"select t.* from v_def_tyding_stad_belegg t",
+         {{"REF_ID", 9001}, {"TYDING_ID", 1001}, {"STAD_ID", 11}, {"REF_TABELL_ID", 1000}, {"REF_OBJEKT", "3"}},
+         "REF_ID", 9001, "REKKEFOLGE", 4, "REF_TITTEL"},
+        {"select t.* from v_sorterar_data t", {{"REF_ID", 9001}, {"SORTERAR_ID", 1}, {"REF_TABELL_ID", 1001}, {"REF_OBJEKT", "101"}},
+         "REF_ID", 9001, "REF_OBJEKT", "102", "REF_TITTEL"},
         {"select t.* from v_lemma t", {{"LEMMA_ID", 9001}, {"ORD", "lesar"}}, "LEMMA_ID", 9001, "HOMOGRAFNR", 2, {}},
         {"select t.* from v_def_tyding t", {{"TYDING_ID", 9001}, {"DEFINISJON_ID", 301}, {"TYDINGSTEKST", "teikn"}},
          "TYDING_ID", 9001, "TYDINGSTEKST", "bokstav i alfabetet", {}},
@@ -294,6 +305,16 @@ TEST_F(BrimlexDatabase, WritableViewsTakeInsertUpdateAndDeleteByRowId) {
     }
 }
 
+TEST_F(BrimlexDatabase, PublicationFlagsHoldUnlessAnArticleSaysOtherwise) {
+    EXPECT_EQ(rows("select publisering, verdi from v_artikkel_publ_invertert where artikkel_id = 4 order by rekkefolge"),
+              "Nett|1,Papir|0");
+    session->execute("update v_artikkel_publ_invertert set verdi = 0 where artikkel_id = 1 and publisering = 'Nett'");
+    session->execute("update v_artikkel_publ_invertert set verdi = 1 where artikkel_id = 4 and publisering = 'Papir'");
+    EXPECT_EQ(rows("select artikkel_id, publisering, verdi from v_artikkel_publ_invertert"
+                   " where artikkel_id in (1, 4) order by 1, rekkefolge"),
+              "1|Nett|0,1|Papir|1,4|Nett|1,4|Papir|1");
+}
+
 TEST_F(BrimlexDatabase, ADuplicateReferenceRaisesTheUniqueKeyError) {
     struct Case {
         const char* insert;
@@ -302,6 +323,7 @@ TEST_F(BrimlexDatabase, ADuplicateReferenceRaisesTheUniqueKeyError) {
         {"insert into v_def_tyding_kryssref (ref_id, tyding_id, ref_tabell_id, ref_objekt) values (9001, 1001, 1000, '3')"},
         {"insert into v_def_samansetting_kryssref (ref_id, rekkje_id, ref_tabell_id, ref_objekt) values (9001, 1, 1000, '2')"},
         {"insert into v_lemma_metaordboka (lemma_id, ref_id, ref_tabell_id, ref_objekt) values (1, 9001, 1100, '1')"},
+        {"insert into v_sorterar_data (ref_id, sorterar_id, ref_tabell_id, ref_objekt) values (9001, 1, 1000, '2')"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.insert);

@@ -215,6 +215,48 @@ TEST_F(BrimlexTree, EveryNodeOfEveryDemoArticleHasItsIdAndPropertiesAndRefreshes
     }
 }
 
+TEST_F(BrimlexTree, AttestationsHangBelowTheirGroupsWithTheirOwnDeleteStatement) {
+    session->executeScript(
+        "insert into zyl_leks_brimlex.v_def_tyding_belegg (tyding_id, ref_id, ref_tabell_id, ref_objekt) values (1001, 9001, 1000, '3');"
+        "insert into zyl_leks_brimlex.v_def_tyding_litt_belegg (tyding_id, bibl_id, ref_id, ref_tabell_id, ref_objekt)"
+        " values (1001, 3, 9002, 1000, '2');"
+        "insert into zyl_leks_brimlex.v_def_tyding_stad_belegg (tyding_id, stad_id, ref_id, ref_tabell_id, ref_objekt)"
+        " values (1001, 11, 9003, 1001, '301');"
+        "insert into zyl_leks_brimlex.v_hp_uttale_belegg (del_id, ref_id, ref_tabell_id, ref_objekt) values ('1', 9004, 1000, '4');");
+    const Node article = showArticle("1");
+    const Node text = child(child(child(article, "Tydingar"), "1 papirark bundne saman mellom permar, til"),
+                            "papirark bundne saman mellom permar, til å lese i eller skrive i");
+    struct Case {
+        Node group;
+        const char* caption;
+        const char* id;
+        const char* view;
+    };
+    const Case cases[] = {
+        {child(text, "Belegg"), "bokstav", "9001", "v_def_tyding_belegg"},
+        {child(text, "Vik."), "bokhandel", "9002", "v_def_tyding_litt_belegg"},
+        {child(text, "Voss (Vestland)"), "bokstav 1", "9003", "v_def_tyding_stad_belegg"},
+        {child(child(child(child(article, "Hakeparentes"), "Uttale"), "bo:k"), "Belegg"), "lese", "9004", "v_hp_uttale_belegg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        ASSERT_TRUE(c.group);
+        const Node reference = child(c.group, QString::fromUtf8(c.caption));
+        ASSERT_TRUE(reference);
+        EXPECT_EQ(reference->GetNodeType(), BrimlexNodeType(BrimlexNode::Belegg));
+        EXPECT_EQ(reference->GetID(), c.id);
+        EXPECT_EQ(property(reference, "REF_TABELL_ID") + "|" + property(reference, "REF_OBJEKT"),
+                  value(QStringLiteral("select ref_tabell_id || '|' || ref_objekt from zyl_leks_brimlex.%1 where ref_id = %2")
+                            .arg(c.view, c.id)));
+        reference->RefreshNode();
+        EXPECT_EQ(reference->GetCaption(), c.caption);
+        session->execute("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle");
+        session->execute(property(reference, "DELETE_QUERY"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from zyl_leks_brimlex.%1 where ref_id = %2").arg(c.view, c.id)), "0");
+    }
+    session->rollback();
+}
+
 TEST_F(BrimlexTree, AnArticleWithoutAFirstHeadwordStillLoads) {
     session->execute("delete from zyl_leks_brimlex.v_artikkel_lemma where artikkel_id = 5");
     const Node article = showArticle("5");
