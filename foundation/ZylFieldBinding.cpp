@@ -20,6 +20,8 @@ const QString emptyDateText = QStringLiteral(" ");
 TZylFieldBinding::TZylFieldBinding(QWidget* editor, TZylDataSource* dataSource, const QString& fieldName)
     : QObject(editor), editor_(editor), dataSource_(dataSource), fieldName_(fieldName) {
     ZYL_ASSERT(editor && dataSource);
+    // Data-aware controls tell their data source under this name.
+    editor->setProperty("DataSource", QVariant::fromValue(static_cast<QObject*>(dataSource)));
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         kind_ = Kind::Line;
         connect(line, &QLineEdit::textEdited, this, &TZylFieldBinding::UserChanged);

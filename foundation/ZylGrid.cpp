@@ -24,6 +24,8 @@ TZylGrid::~TZylGrid() { setModel(nullptr); }
 
 TZylDataSource* TZylGrid::dataSource() const { return dataSource_.data(); }
 
+QObject* TZylGrid::dataSourceObject() const { return dataSource_.data(); }
+
 void TZylGrid::setDataSource(TZylDataSource* dataSource) {
     if (dataSource_ == dataSource)
         return;

@@ -18,6 +18,8 @@ enum class TZylGridColumnClass;
 
 class TZylGrid : public QTableView {
     Q_OBJECT
+    // Data-aware controls tell their data source under this name (as a QObject).
+    Q_PROPERTY(QObject* DataSource READ dataSourceObject)
 public:
     using Bookmark = unsigned long long;
 
@@ -27,6 +29,7 @@ public:
     QString name() const { return objectName(); }
 
     TZylDataSource* dataSource() const;
+    QObject* dataSourceObject() const;
     void setDataSource(TZylDataSource* dataSource);
 
     int columnCount() const { return int(columns_.size()); }

@@ -1,15 +1,26 @@
 #pragma once
 // The viewer packages linked into the program, in the order they enter the package list.
-// Only the program's start-up includes this.
+// Only the program's start-up (and the test of this order) includes this.
 
+#include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
+#include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
 
 // Each package's init unit, after the main data module is initialized.
-inline void ZylInitializeLinkedPackages() { zylsystemsak::InitializeLinkedPackage(); }
+inline void ZylInitializeLinkedPackages() {
+    zylsystemsak::InitializeLinkedPackage();
+    zylleksbrimlex::InitializePackage();
+}
 
 // Registers every linked package and adds it to the package list once; runs again after
 // the package list was emptied.
-inline void ZylLinkPackages() { zylsystemsak::LinkPackage(); }
+inline void ZylLinkPackages() {
+    zylsystemsak::LinkPackage();
+    zylleksbrimlex::LinkPackage();
+}
 
 // The init units' finalizations, in reverse order, once the package list is empty.
-inline void ZylFinalizeLinkedPackages() { zylsystemsak::FinalizeLinkedPackage(); }
+inline void ZylFinalizeLinkedPackages() {
+    zylleksbrimlex::FinalizePackage();
+    zylsystemsak::FinalizeLinkedPackage();
+}

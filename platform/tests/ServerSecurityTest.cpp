@@ -125,6 +125,23 @@ TEST_F(ServerSecurity, ListPackageReadsTheRealCatalogueWhateverTheCallerPlants) 
         });
 }
 
+TEST_F(ServerSecurity, DictionaryRoutinesReadTheRealTablesWhateverTheCallerPlants) {
+    expectCallsIgnoreDecoys(c,
+        {"zyl_leks_brimlex.artikkel", "zyl_leks_brimlex.artikkel_lemma", "zyl_leks_brimlex.lemma",
+         "zyl_leks_brimlex.status_historie", "zyl_leks_brimlex.status", "zyl_leks_brimlex.artikkel_redaktor",
+         "zyl_leks_brimlex.person", "zyl_leks_brimlex.referanse_stotte", "zyl_leks_brimlex.referanse_tittel",
+         "zyl_leks_brimlex.definisjonsdel", "zyl_leks_brimlex.artikkeltype", "zyl_leks_metaordbok.oppslagsform"},
+        {
+            {"select rediger.kan_endre_artikkel(1)", "1"},
+            {"select formater.artikkel_oppslag(5)", "I bank"},
+            {"select referanse.tabell_stotter('lemma_metaordboka')", "#1100#"},
+            {"select referanse.tittel_fra_objektid(1100, '8')", "leser"},
+            {"select rediger.ny_artikkel(artikkeltype => 'normalartikkel', ord => 'lesar', homografnr => 0);"
+             "select count(*) from zyl_leks_brimlex.artikkel_lemma al join zyl_leks_brimlex.lemma l using (lemma_id)"
+             " where l.ord = 'lesar' and al.rekkefolge = 1", "1"},
+        });
+}
+
 TEST_F(ServerSecurity, SessionInfoReadsTheRealActivityWhateverTheCallerPlants) {
     expectCallsIgnoreDecoys(c, {"pg_catalog.pg_stat_activity"},
         {

@@ -48,11 +48,11 @@ TEST_F(MetaDataBuild, ApplicationOneHasItsTablesKeysAndCategories)
     EXPECT_EQ(meta->GetTable(6)->TableID(), 105);
     EXPECT_EQ(meta->GetTable(7)->TableID(), 109);
     EXPECT_EQ(meta->GetForeignKeyCount(), 11);
-    EXPECT_EQ(meta->GetCategoryCount(), 5);
+    EXPECT_EQ(meta->GetCategoryCount(), 7);
     EXPECT_TRUE(messages.texts().isEmpty());
 
     TZylMetaData_TableCategory* root = meta->GetRootCategory();
-    EXPECT_EQ(subCategoryNames(root), (QStringList{"Ordbok", "Setelarkiv", "Bibliografi", "System"}));
+    EXPECT_EQ(subCategoryNames(root), (QStringList{"Ordbok", "Setelarkiv", "Bibliografi", "Ordboka", "Metaordboka", "System"}));
     TZylMetaData_TableCategory* dictionary = root->GetSubCategory(0);
     EXPECT_EQ(tableIds(dictionary), (QList<int>{101, 102, 103}));
     EXPECT_EQ(subCategoryNames(dictionary), QStringList{"Referansetabellar"});
@@ -169,7 +169,7 @@ TEST_F(MetaDataBuild, OtherApplicationsSeeTheirOwnTablesAndEveryCategory)
     const Case cases[] = {
         {2, {"FORFATTAR", "KJELDE"}, {"KJELDE_FORFATTAR"}, {"Bibliografi"}},
         {999, {}, {}, {}},
-        {-1, {"SYSTEMSAK"}, {}, {"System"}},
+        {-1, {"SYSTEMSAK", "V_ARTIKKEL", "V_ARTIKKEL", "V_DEFINISJONSDEL"}, {}, {"Ordboka", "Metaordboka", "System"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.application);
@@ -180,7 +180,7 @@ TEST_F(MetaDataBuild, OtherApplicationsSeeTheirOwnTablesAndEveryCategory)
         for (int i = 0; i < meta->GetForeignKeyCount(); ++i)
             keys << meta->GetForeignKey(i)->Name();
         EXPECT_EQ(keys, c.keys);
-        EXPECT_EQ(meta->GetCategoryCount(), 5);
+        EXPECT_EQ(meta->GetCategoryCount(), 7);
         QStringList withTables;
         for (int i = 0; i < meta->GetCategoryCount(); ++i)
             if (meta->GetCategory(i)->HasTables())

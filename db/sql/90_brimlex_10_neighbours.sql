@@ -1,0 +1,101 @@
+-- The least the dictionary reads of its neighbours: the meta-dictionary's articles and
+-- their forms, and the slip archive's bibliography with its literature field 91. Their
+-- own collections extend these.
+
+create schema if not exists zyl_leks_metaordbok;
+
+create table if not exists zyl_leks_metaordbok.artikkel (
+  artikkel bigint primary key,
+  type varchar(40),
+  kommentar varchar(4000),
+  rowid bigint generated always as identity unique
+);
+
+create table if not exists zyl_leks_metaordbok.oppslagsform (
+  oppslag bigint primary key,
+  artikkel bigint not null references zyl_leks_metaordbok.artikkel,
+  oppslagsform varchar(200) not null,
+  sprakform varchar(40),
+  normalniva varchar(40),
+  fra timestamp(0),
+  til timestamp(0),
+  rowid bigint generated always as identity unique
+);
+create index if not exists oppslagsform_artikkel on zyl_leks_metaordbok.oppslagsform (artikkel);
+
+create or replace view zyl_leks_metaordbok.v_artikkel as
+select artikkel, type, kommentar, rowid from zyl_leks_metaordbok.artikkel;
+
+create or replace view zyl_leks_metaordbok.v_oppslagsform as
+select oppslag, artikkel, oppslagsform, sprakform, normalniva, fra, til, rowid
+  from zyl_leks_metaordbok.oppslagsform;
+
+create schema if not exists zyl_leks_setlark;
+
+create table if not exists zyl_leks_setlark.bibliografi (
+  bibl_id bigint primary key,
+  forfattar varchar(400),
+  tittel varchar(1000),
+  rowid bigint generated always as identity unique
+);
+
+-- One row per subfield: field 91 carries the dictionary's code (a) and the order
+-- numbers of older word collections (x, y).
+create table if not exists zyl_leks_setlark.bibl_litt_delfelt (
+  bibl_id bigint not null references zyl_leks_setlark.bibliografi,
+  feltkode varchar(10) not null,
+  delfeltkode varchar(10) not null,
+  delfelt_tekst varchar(4000),
+  rowid bigint generated always as identity unique,
+  primary key (bibl_id, feltkode, delfeltkode)
+);
+
+create or replace view zyl_leks_setlark.v_bibliografi as
+select bibl_id, forfattar, tittel,
+       coalesce(forfattar || ': ', '') || coalesce(tittel, '') as forfattar_tittel, rowid
+  from zyl_leks_setlark.bibliografi;
+
+create or replace view zyl_leks_setlark.v_bibl_litt_felt as
+select distinct bibl_id, feltkode from zyl_leks_setlark.bibl_litt_delfelt;
+
+create or replace view zyl_leks_setlark.v_bibl_litt_delfelt as
+select bibl_id, feltkode, delfeltkode, delfelt_tekst, rowid from zyl_leks_setlark.bibl_litt_delfelt;
+
+-- What a literature search matches: the title, the author and the code of field 91.
+create or replace view zyl_leks_setlark.v_bibl_litt_sokefelt as
+select bibl_id, tittel as tekst from zyl_leks_setlark.bibliografi where tittel is not null
+union all
+select bibl_id, forfattar from zyl_leks_setlark.bibliografi where forfattar is not null
+union all
+select bibl_id, delfelt_tekst from zyl_leks_setlark.bibl_litt_delfelt where feltkode = '91' and delfeltkode = 'a';
+
+create schema if not exists litteratur_pkg;
+
+create or replace function litteratur_pkg.felt(bibl_id bigint, feltkode text, delfeltkode text)
+returns text language sql stable security definer
+set search_path = pg_catalog, pg_temp as $$
+  select d.delfelt_tekst from zyl_leks_setlark.bibl_litt_delfelt d
+   where d.bibl_id = felt.bibl_id and d.feltkode = felt.feltkode and d.delfeltkode = felt.delfeltkode
+$$;
+
+create or replace function litteratur_pkg.tittel(bibl_id bigint) returns text
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select b.tittel from zyl_leks_setlark.bibliografi b where b.bibl_id = tittel.bibl_id
+$$;
+
+create or replace function litteratur_pkg.forfattar(bibl_id bigint) returns text
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select b.forfattar from zyl_leks_setlark.bibliografi b where b.bibl_id = forfattar.bibl_id
+$$;
+
+create schema if not exists brimlex_litt;
+
+-- Above 0 when the work is an older word collection (its field 91 has an order number x).
+create or replace function brimlex_litt.er_eldre_kjelde(bibl_id bigint) returns integer
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select count(*)::integer from zyl_leks_setlark.bibl_litt_delfelt d
+   where d.bibl_id = er_eldre_kjelde.bibl_id and d.feltkode = '91' and d.delfeltkode = 'x'
+$$;
+
+grant usage on schema zyl_leks_metaordbok, zyl_leks_setlark, litteratur_pkg, brimlex_litt to zyl_brukar;
+grant select on all tables in schema zyl_leks_metaordbok, zyl_leks_setlark to zyl_brukar;

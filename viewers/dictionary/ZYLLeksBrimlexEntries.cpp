@@ -1,0 +1,35 @@
+// The two entries of the package file, and its initialization and finalization. Only
+// the package file has them: the program links the package through LinkPackage.
+#include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
+
+#include <cstdint>
+
+namespace {
+
+// Runs the package's initialization when the file is loaded and its finalization when it
+// is unloaded.
+struct PackageUnits {
+    PackageUnits() { zylleksbrimlex::InitializePackage(); }
+    ~PackageUnits() { zylleksbrimlex::FinalizePackage(); }
+} packageUnits;
+
+} // namespace
+
+extern "C" void RegisterPackage(IZylApplication* application, IZylDynamicLoadPackageEx** package) {
+    // A file the loader kept mapped after an earlier unload comes back without its
+    // initialization running again.
+    if (!zylleksbrimlex::PackageInit().Initialized())
+        zylleksbrimlex::InitializePackage();
+    const zyl::Ref<IZylDynamicLoadPackageEx> registered =
+        zylleksbrimlex::PackageInit().RegisterPackage(zyl::Ref<IZylApplication>(application));
+    registered->addRef();
+    *package = registered.get();
+}
+
+extern "C" uint16_t UnRegisterPackage() {
+    const bool agreed = zylleksbrimlex::PackageInit().UnRegisterPackage();
+    // The file goes next: it must not keep the application past the program's data module.
+    if (agreed)
+        zylleksbrimlex::PackageInit().ReleaseApplication();
+    return agreed ? 1 : 0;
+}

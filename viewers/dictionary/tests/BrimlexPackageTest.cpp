@@ -1,0 +1,67 @@
+// The dictionary package: its file exports the two entries and loads and unloads through
+// the shell's loader; linked into the program it follows the system cases in the package
+// list. It offers no viewer until the editor's unit adds its class.
+#include "foundation/L1Utils.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Units/ZYLF_UViewerDefinitions.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestSession.h"
+#include "viewers/ZylLinkedPackages.h"
+
+#include <gtest/gtest.h>
+
+#include <QLibrary>
+
+namespace {
+
+QString packageFile() {
+    const QString buildDirectory = qEnvironmentVariable("ZYL_BUILD_DIR");
+    EXPECT_FALSE(buildDirectory.isEmpty()) << "ZYL_BUILD_DIR names the build directory";
+    return buildDirectory + QStringLiteral("/ZYLLeksBrimlex.so");
+}
+
+class BrimlexPackage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZYLFdmMain = new TZYLFdmMain;
+        SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName()});
+        ZYLFdmMain->Initialize(-1);
+        SetCommandLineParameters({});
+    }
+    void TearDown() override { delete std::exchange(ZYLFdmMain, nullptr); }
+};
+
+TEST_F(BrimlexPackage, TheFileExportsItsEntriesAndLoadsAndUnloads) {
+    QLibrary library(packageFile());
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    EXPECT_TRUE(library.resolve("RegisterPackage"));
+    EXPECT_TRUE(library.resolve("UnRegisterPackage"));
+    library.unload();
+
+    TZylLoadablePackage package(nullptr, packageFile());
+    EXPECT_EQ(package.PackageName(), "ZYLLEKSBRIMLEX.SO");
+    {
+        const zyl::Ref<IZylDynamicLoadPackageEx> loaded = package.GetPackage();
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(package.ModuleHandle()->isLoaded());
+        EXPECT_EQ(loaded->GetViewerNames(), QString());
+    }
+    EXPECT_TRUE(package.Unload());
+    EXPECT_FALSE(package.ModuleHandle()->isLoaded());
+}
+
+TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
+    ZylInitializeLinkedPackages();
+    ZYLFdmMain->SetLinkPackages(ZylLinkPackages);
+    ZYLFdmMain->LinkPackages();
+    ZYLFdmMain->LinkPackages();
+    ASSERT_EQ(ZylLoadablePackageList()->Count(), 2);
+    EXPECT_EQ(ZylLoadablePackageList()->Item(0)->PackageName(), QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"));
+    EXPECT_EQ(ZylLoadablePackageList()->Item(1)->PackageName(), QStringLiteral("ZYLLEKSBRIMLEX.SO"));
+    EXPECT_EQ(ZylLoadablePackageList()->Item(1)->GetPackage()->GetViewerNames(), QString());
+    ZYLFdmMain->UnRegisterViewers();
+    EXPECT_EQ(ZylLoadablePackageList()->Count(), 0);
+    ZylFinalizeLinkedPackages();
+}
+
+} // namespace
