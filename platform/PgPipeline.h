@@ -23,7 +23,7 @@ public:
     // Queue; each raises DatabaseError when libpq refuses.
     void add(const char* sql);
     void add(const QByteArray& sql, const PgParameters& params);
-    void addPrepared(const char* name);   // a statement made by SQL "prepare"
+    void addPrepared(const char* name);   // a statement prepared on the connection, without parameters
     // Makes the server send the results so far without waiting for the sync, so
     // that the first ones can be read while later ones still run.
     void flushRequest();

@@ -34,6 +34,14 @@ const char kPrepareCounters[] =
     "select case when pg_current_xact_id_if_assigned() is null then null else (" ZYL_CHANGED_ROWS ") end";
 #undef ZYL_CHANGED_ROWS
 const char kCounterQuery[] = "execute zyl_changed_rows";
+
+// The guard's own commands, prepared once per connection by name in the protocol (SQL
+// "prepare" takes no transaction commands): the server then skips parsing them.
+const struct { const char* name; const char* sql; } kGuardCommands[] = {
+    {"zyl_begin", "begin"},
+    {"zyl_savepoint", "savepoint zyl_statement"},
+    {"zyl_release", "release savepoint zyl_statement"},
+};
 const char kCounterIfWrittenQuery[] = "execute zyl_changed_rows_if_written";
 
 // The session settings that survive a rollback, as Oracle session settings do.
@@ -145,6 +153,11 @@ void Session::logOn() {
     setCancel(PQgetCancel(conn_));
     try {
         exec(QString::fromLatin1(kPrepareCounters));
+        for (const auto& command : kGuardCommands) {
+            const PgResult prepared(PQprepare(conn_, command.name, command.sql, 0, nullptr));
+            if (prepared.isNull()) throw DatabaseError::fromConnection(conn_);
+            if (!succeeded(prepared.raw())) throw DatabaseError::fromResult(prepared.raw());
+        }
     } catch (...) {
         closeConnection();
         throw;
@@ -269,16 +282,16 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
     g.counted = !pending_;
     PgPipeline pipeline(conn_);
     if (opening) {
-        pipeline.add("begin");
+        pipeline.addPrepared("zyl_begin");
         pipeline.addPrepared("zyl_changed_rows");
     }
     if (setSavepoint) {
-        pipeline.add("savepoint zyl_statement");
+        pipeline.addPrepared("zyl_savepoint");
         pipeline.flushRequest();
     }
     pipeline.add(sql, params);
     if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written");
-    pipeline.add("release savepoint zyl_statement");
+    pipeline.addPrepared("zyl_release");
     std::optional<Running> running(std::in_place, *this, !setSavepoint);
     pipeline.send();
     auto require = [&](const PgResult& r) {
@@ -331,7 +344,7 @@ PgResult Session::runScriptGuarded(const QString& script) {
     if (!g.statement.isNull() && succeeded(g.statement.raw())) {
         PgPipeline pipeline(conn_);
         if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written");
-        pipeline.add("release savepoint zyl_statement");
+        pipeline.addPrepared("zyl_release");
         pipeline.send();
         if (g.counted) g.count = pipeline.next();
         g.released = pipeline.next();
