@@ -1,12 +1,14 @@
-// A million-row select: how soon a dataset shows its first rows, what reading every
-// row at open costs, and what a commit costs while such a dataset is open; each
-// beside plain libpq doing the same. Both sides turn the rows they show into the
-// program's types (a number and a QString), so the pairs differ only in the path.
+// A million-row select: how soon a dataset shows its first rows and what a commit
+// costs while such a dataset is open; and what reading every row of a 600 000-row
+// table at open costs. Each beside plain libpq doing the same; both sides turn the
+// rows they show or keep into the program's types, so the pairs differ only in the
+// path.
 #include "bench/BenchDatabase.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/Session.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -21,6 +23,40 @@ const char kMillionRows[] = "select g, md5(g::text) from generate_series(1, 1000
 const char kDeclareCursor[] =
     "declare bench_rows no scroll cursor with hold for select g, md5(g::text) from generate_series(1, 1000000) g";
 constexpr int kShownRows = 100;
+
+// 600 000 rows of (integer, text of ten characters, integer), made once per run in a
+// table of the run's own (the test user may create tables only in its schema) and
+// dropped at the end.
+class AllRowsTable {
+public:
+    AllRowsTable()
+        : table_(QStringLiteral("demo.zyl_bench_rows_%1").arg(QCoreApplication::applicationPid()).toUtf8()),
+          select_("select id, code, amount from " + table_) {
+        bench::idleSession();   // made first, so it still stands when the table is dropped
+        PGconn* conn = bench::idleBareConnection();
+        bench::bareExec(conn, ("create table " + table_ + " as select g as id, "
+                               "substr(md5(g::text), 1, 10) as code, g % 1000 as amount "
+                               "from generate_series(1, 600000) g").constData());
+        bench::bareExec(conn, ("analyze " + table_).constData());
+    }
+    ~AllRowsTable() {
+        try {
+            bench::idleSession();   // its block would hold the table
+            bench::bareExec(bench::idleBareConnection(), ("drop table " + table_).constData());
+        } catch (const std::exception&) {
+        }
+    }
+    const char* select() const { return select_.constData(); }
+
+private:
+    QByteArray table_;
+    QByteArray select_;
+};
+
+const char* allRowsSelect() {
+    static const AllRowsTable table;
+    return table.select();
+}
 
 void showRows(platform::DataSet& ds) {
     for (int row = 0; row < kShownRows; ++row) {
@@ -42,7 +78,7 @@ void showRows(const PGresult* r) {
 
 void openDataSet(platform::DataSet& ds, platform::Session& session, bool queryAllRecords) {
     ds.setSession(&session);
-    ds.setSql(QString::fromLatin1(kMillionRows));
+    ds.setSql(QString::fromLatin1(queryAllRecords ? allRowsSelect() : kMillionRows));
     ds.setQueryAllRecords(queryAllRecords);
     ds.open();
 }
@@ -77,7 +113,8 @@ void FirstRowsLibpqCursor(benchmark::State& state) {
 void AllRowsLibpqExec(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
-        for (auto _ : state) showRows(bench::bareExec(conn, kMillionRows).get());
+        const char* select = allRowsSelect();
+        for (auto _ : state) showRows(bench::bareExec(conn, select).get());
     });
 }
 
@@ -85,13 +122,15 @@ void AllRowsLibpqExec(benchmark::State& state) {
 void AllRowsLibpqExecKeepAll(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
+        const char* select = allRowsSelect();
         for (auto _ : state) {
-            const bench::BareResult r = bench::bareExec(conn, kMillionRows);
+            const bench::BareResult r = bench::bareExec(conn, select);
             QList<QList<QVariant>> rows;
             rows.reserve(PQntuples(r.get()));
             for (int row = 0; row < PQntuples(r.get()); ++row)
                 rows.append({std::strtoll(PQgetvalue(r.get(), row, 0), nullptr, 10),
-                             QString::fromUtf8(PQgetvalue(r.get(), row, 1), PQgetlength(r.get(), row, 1))});
+                             QString::fromUtf8(PQgetvalue(r.get(), row, 1), PQgetlength(r.get(), row, 1)),
+                             std::strtoll(PQgetvalue(r.get(), row, 2), nullptr, 10)});
             showRows(r.get());
             benchmark::DoNotOptimize(rows);
         }

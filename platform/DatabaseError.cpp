@@ -12,7 +12,10 @@ DatabaseError DatabaseError::fromResult(const PGresult* result) {
     QString message = field(PG_DIAG_MESSAGE_PRIMARY);
     if (message.isEmpty())
         message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    return DatabaseError(message, field(PG_DIAG_SQLSTATE), field(PG_DIAG_MESSAGE_DETAIL));
+    DatabaseError error(message, field(PG_DIAG_SQLSTATE), field(PG_DIAG_MESSAGE_DETAIL));
+    // The server tells its own timeout from a cancel only in the message.
+    error.timedOut_ = error.sqlState_ == u"57014" && message.contains(u"statement timeout");
+    return error;
 }
 
 DatabaseError DatabaseError::fromConnection(const PGconn* connection) {
@@ -22,7 +25,7 @@ DatabaseError DatabaseError::fromConnection(const PGconn* connection) {
     return DatabaseError(message, QStringLiteral("08006"));
 }
 
-int DatabaseError::errorCode() const { return oracleCodeOf(sqlState_); }
+int DatabaseError::errorCode() const { return timedOut_ ? kTimedOutErrorCode : oracleCodeOf(sqlState_); }
 
 int DatabaseError::oracleCodeOf(const QString& sqlState) {
     static const struct { const char* state; int code; } map[] = {

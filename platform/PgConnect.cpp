@@ -12,9 +12,13 @@ PGconn* openConnection(const QString& username, const QString& password, const Q
     const QByteArray user = username.toLower().toUtf8();
     const QByteArray pass = password.toUtf8();
     const bool isConninfo = database.contains(u'=');
-    const char* keys[4] = {};
-    const char* values[4] = {};
-    int k = 0;
+    // A silent network ends in an error instead of a wait for ever: keepalive probes
+    // after a minute without traffic, and sent data unacknowledged for two minutes
+    // drops the connection. The logon's own settings come after and win.
+    const char* keys[9] = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                           "tcp_user_timeout"};
+    const char* values[9] = {"1", "60", "10", "6", "120000"};
+    int k = 5;
     if (!database.isEmpty()) {
         keys[k] = isConninfo ? "dbname" : "service";
         values[k++] = target.constData();

@@ -1,7 +1,8 @@
 #pragma once
 // Opening a libpq connection from the logon fields every session and event holds:
 // the database is a service name of the service file, or a libpq conninfo when it
-// contains "="; the user name is lower-cased (user names ignore case).
+// contains "="; the user name is lower-cased (user names ignore case). Over TCP the
+// connection asks for keepalives and a user timeout, so a dead peer is noticed.
 
 #include <QString>
 

@@ -3,14 +3,16 @@
 #include "platform/BindParser.h"
 #include "platform/DatabaseError.h"
 #include "platform/PgConnect.h"
-#include "platform/ValueEncoding.h"
+#include "platform/PgParameters.h"
+#include "platform/PgPipeline.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <libpq-fe.h>
-#include <vector>
+#include <optional>
 
 namespace platform {
 
@@ -32,6 +34,14 @@ const char kPrepareCounters[] =
     "select case when pg_current_xact_id_if_assigned() is null then null else (" ZYL_CHANGED_ROWS ") end";
 #undef ZYL_CHANGED_ROWS
 const char kCounterQuery[] = "execute zyl_changed_rows";
+
+// The guard's own commands, prepared once per connection by name in the protocol (SQL
+// "prepare" takes no transaction commands): the server then skips parsing them.
+const struct { const char* name; const char* sql; } kGuardCommands[] = {
+    {"zyl_begin", "begin"},
+    {"zyl_savepoint", "savepoint zyl_statement"},
+    {"zyl_release", "release savepoint zyl_statement"},
+};
 const char kCounterIfWrittenQuery[] = "execute zyl_changed_rows_if_written";
 
 // The session settings that survive a rollback, as Oracle session settings do.
@@ -79,19 +89,47 @@ QString checkedSavepointName(const QString& name) {
 
 } // namespace
 
-// Marks the time a user statement runs, the only time a cancel may be sent.
+// Marks the time a user statement is on its way or runs, the only time a cancel may be
+// sent. A cancel asked for before the statement's savepoint stands is kept and sent
+// once it does. The mark ends only once a cancel being sent has returned from
+// PQcancel: the server has then signalled the backend, and a backend that waits for
+// its next command drops the signal, so it cannot stop a command sent afterwards.
 class Session::Running {
 public:
-    explicit Running(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
-    ~Running() { flag_ = false; }
+    // `savepointStands`: false while the statement savepoint is still on its way.
+    Running(Session& session, bool savepointStands) : session_(session) {
+        std::lock_guard lock(session_.cancelMutex_);
+        session_.onItsWay_ = true;
+        session_.running_ = savepointStands;
+    }
+    void savepointStands() {
+        std::lock_guard lock(session_.cancelMutex_);
+        session_.running_ = true;
+        if (std::exchange(session_.cancelAsked_, false)) session_.sendCancel();
+    }
+    ~Running() {
+        std::lock_guard lock(session_.cancelMutex_);
+        session_.onItsWay_ = session_.running_ = session_.cancelAsked_ = false;
+    }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
 
 private:
-    std::atomic<bool>& flag_;
+    Session& session_;
 };
 
-Session::Session(QObject* parent) : QObject(parent) {}
+// The results of a statement run under the statement savepoint.
+struct Session::Guarded {
+    bool counted = false;   // the count of changed rows was asked
+    PgResult statement;
+    PgResult count;
+    PgResult released;
+};
+
+Session::Session(QObject* parent) : QObject(parent), idleTimer_(new QTimer(this)) {
+    idleTimer_->setInterval(readsIdleMs_ / 2);
+    connect(idleTimer_, &QTimer::timeout, this, &Session::checkIdleBlock);
+}
 
 Session::~Session() {
     std::lock_guard lock(mutex_);
@@ -102,7 +140,11 @@ Session::~Session() {
 
 void Session::logOn() {
     std::lock_guard lock(mutex_);
-    if (conn_) return;
+    if (conn_) {
+        noticeClosedConnection();
+        if (PQstatus(conn_) == CONNECTION_OK) return;
+        closeConnection();   // a dead connection: log on anew
+    }
     if (beforeLogOn) beforeLogOn(this);
     conn_ = openConnection(logonUsername_, logonPassword_, logonDatabase_);
     PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
@@ -111,6 +153,11 @@ void Session::logOn() {
     setCancel(PQgetCancel(conn_));
     try {
         exec(QString::fromLatin1(kPrepareCounters));
+        for (const auto& command : kGuardCommands) {
+            const PgResult prepared(PQprepare(conn_, command.name, command.sql, 0, nullptr));
+            if (prepared.isNull()) throw DatabaseError::fromConnection(conn_);
+            if (!succeeded(prepared.raw())) throw DatabaseError::fromResult(prepared.raw());
+        }
     } catch (...) {
         closeConnection();
         throw;
@@ -162,8 +209,12 @@ void Session::setCancel(PGcancel* cancel) {
 }
 
 void Session::breakExecution() {
-    if (!running_) return;
     std::lock_guard lock(cancelMutex_);
+    if (running_) sendCancel();
+    else if (onItsWay_) cancelAsked_ = true;
+}
+
+void Session::sendCancel() {
     if (!cancel_) return;
     char error[256];
     PQcancel(cancel_, error, sizeof error);
@@ -197,66 +248,132 @@ void Session::openBlockIfNone() {
     baseline_ = exec(QStringLiteral("begin; ") + QLatin1String(kCounterQuery)).value(0, 0).toLongLong();
     pending_ = false;
     savepoints_.clear();
+    armIdleCheck();
 }
 
-// Sends one statement. Untyped parameters the server cannot place ("select :x",
-// ":x is null") are sent again as text.
-PgResult Session::run(const QString& sql, const QList<BoundValue>& params, bool insideSavepoint) {
-    std::vector<EncodedValue> encoded;
-    encoded.reserve(size_t(params.size()));
-    for (const BoundValue& p : params) encoded.push_back(encodeValue(p));
+// Sends one statement outside the guard (at top level, or settings restored).
+// Untyped parameters the server cannot place ("select :x", ":x is null") are sent
+// again as text.
+PgResult Session::run(const QString& sql, const QList<BoundValue>& params) {
+    PgParameters parameters(params);
     const QByteArray text = sql.toUtf8();
-    auto send = [&](bool untypedAsText) {
-        const size_t n = encoded.size();
-        std::vector<Oid> types(n);
-        std::vector<const char*> values(n);
-        std::vector<int> lengths(n), formats(n);
-        for (size_t i = 0; i < n; ++i) {
-            const EncodedValue& e = encoded[i];
-            types[i] = e.type == 0 && untypedAsText ? 25 : e.type;
-            values[i] = e.isNull ? nullptr : e.bytes.constData();
-            lengths[i] = int(e.bytes.size());
-            formats[i] = e.binary ? 1 : 0;
-        }
-        Running running(running_);
-        return PgResult(PQexecParams(conn_, text.constData(), int(n), types.data(), values.data(),
-                                     lengths.data(), formats.data(), 0));
+    auto send = [&] {
+        return PgResult(PQexecParams(conn_, text.constData(), parameters.count(), parameters.types(),
+                                     parameters.values(), parameters.lengths(), parameters.formats(), 0));
     };
-    PgResult r = send(false);
-    const bool hasUntyped = std::any_of(encoded.begin(), encoded.end(), [](const EncodedValue& e) { return e.type == 0; });
-    if (!r.isNull() && hasUntyped && QByteArray(PQresultErrorField(r.raw(), PG_DIAG_SQLSTATE)) == "42P18") {
-        if (insideSavepoint) exec(QStringLiteral("rollback to savepoint zyl_statement"));
-        r = send(true);
-    }
+    PgResult r = send();
+    if (parameters.retypeAfter(r.raw())) r = send();
     return r;
 }
 
-PgResult Session::runGuarded(const std::function<PgResult()>& statement) {
+// The block's start when none is open, the statement savepoint, the statement, the
+// count of changed rows while none are known to be pending, and the release, in one
+// round trip. Only once the savepoint stands may a cancel be sent, and only until the
+// statement's result is in: a cancel that still lands on the count or the release
+// fails them inside the savepoint, and settle() undoes the statement.
+Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint) {
+    Guarded g;
+    const bool opening = setSavepoint && !blockOpen();
+    if (opening) {
+        pending_ = false;
+        savepoints_.clear();
+        armIdleCheck();
+    }
+    g.counted = !pending_;
+    PgPipeline pipeline(conn_);
+    if (opening) {
+        pipeline.addPrepared("zyl_begin");
+        pipeline.addPrepared("zyl_changed_rows");
+    }
+    if (setSavepoint) {
+        pipeline.addPrepared("zyl_savepoint");
+        pipeline.flushRequest();
+    }
+    pipeline.add(sql, params);
+    if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written");
+    pipeline.addPrepared("zyl_release");
+    std::optional<Running> running(std::in_place, *this, !setSavepoint);
+    pipeline.send();
+    auto require = [&](const PgResult& r) {
+        if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+        if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
+    };
+    if (opening) {
+        require(pipeline.next());
+        // The server's counts may still hold earlier transactions' rows that it has not
+        // yet reported, so the count at the start is the zero point.
+        const PgResult count = pipeline.next();
+        require(count);
+        baseline_ = count.value(0, 0).toLongLong();
+    }
+    if (setSavepoint) {
+        require(pipeline.next());
+        running->savepointStands();
+    }
+    g.statement = pipeline.next();
+    running.reset();
+    if (g.counted) g.count = pipeline.next();
+    g.released = pipeline.next();
+    pipeline.finish();
+    return g;
+}
+
+PgResult Session::runGuarded(const QString& sql, const QList<BoundValue>& params) {
+    PgParameters parameters(params);   // a value that does not fit raises before anything is sent
+    const QByteArray text = sql.toUtf8();
+    Guarded g = sendGuarded(text, parameters, true);
+    if (parameters.retypeAfter(g.statement.raw())) {
+        exec(QStringLiteral("rollback to savepoint zyl_statement"));
+        g = sendGuarded(text, parameters, false);
+    }
+    return settle(std::move(g));
+}
+
+// Several statements go by the simple protocol, which a pipeline does not take: the
+// savepoint first, so that a cancel can only stop the text, then the count and
+// release.
+PgResult Session::runScriptGuarded(const QString& script) {
     openBlockIfNone();
     exec(QStringLiteral("savepoint zyl_statement"));
-    PgResult r;
-    try {
-        r = statement();
-    } catch (...) {   // a value that could not be bound: nothing ran
-        exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
-        throw;
+    Guarded g;
+    g.counted = !pending_;
+    {
+        Running running(*this, true);
+        g.statement = PgResult(PQexec(conn_, script.toUtf8().constData()));
     }
-    if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
-    if (succeeded(r.raw())) {
-        // Only while nothing is known to be pending does the server need asking.
-        const bool count = !pending_ && !wroteRows(r.raw());
-        PgResult released(PQexec(conn_, count ? "release savepoint zyl_statement; execute zyl_changed_rows_if_written"
-                                              : "release savepoint zyl_statement"));
-        if (!released.isNull() && succeeded(released.raw())) {
-            if (count) pending_ = !released.valueIsNull(0, 0) && released.value(0, 0).toLongLong() > baseline_;
-            else pending_ = true;
-            return r;
+    if (!g.statement.isNull() && succeeded(g.statement.raw())) {
+        PgPipeline pipeline(conn_);
+        if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written");
+        pipeline.addPrepared("zyl_release");
+        pipeline.send();
+        if (g.counted) g.count = pipeline.next();
+        g.released = pipeline.next();
+        pipeline.finish();
+    }
+    return settle(std::move(g));
+}
+
+// Keeps the flag and hands back the statement's result; or, when the statement, the
+// count or the release failed (a cancel that came late fails the last two), rolls
+// back to the statement savepoint and raises the error.
+PgResult Session::settle(Guarded g) {
+    const PgResult* failed = nullptr;
+    for (const PgResult* r : {&g.statement, &g.count, &g.released}) {
+        if (r == &g.count && !g.counted) continue;
+        if (r->isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+        if (!succeeded(r->raw())) {
+            failed = r;
+            break;
         }
-        r = std::move(released);   // a cancel that came late: the statement is undone below
-        if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+    }
+    if (!failed) {
+        if (wroteRows(g.statement.raw())
+            || (g.counted && !g.count.valueIsNull(0, 0) && g.count.value(0, 0).toLongLong() > baseline_))
+            pending_ = true;
+        return std::move(g.statement);
     }
     // What the failed statement undid must not count as pending work later.
-    const DatabaseError error = DatabaseError::fromResult(r.raw());
+    const DatabaseError error = DatabaseError::fromResult(failed->raw());
     const QString undo = QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement");
     if (pending_) exec(undo);
     else takeBaseline(exec(undo + QStringLiteral("; ") + QLatin1String(kCounterIfWrittenQuery)));
@@ -266,27 +383,30 @@ PgResult Session::runGuarded(const std::function<PgResult()>& statement) {
 PgResult Session::execute(const QString& sql, const QList<BoundValue>& params) {
     std::lock_guard lock(mutex_);
     requireConnection();
+    ++statements_;
     if (routeTransactionStatement(sql)) return {};
     WaitCursor cursor(sqlWaitCursor_);
-    return runGuarded([&] { return run(sql, params, true); });
+    return runGuarded(sql, params);
 }
 
 PgResult Session::executeScript(const QString& script) {
     std::lock_guard lock(mutex_);
     requireConnection();
+    ++statements_;
     WaitCursor cursor(sqlWaitCursor_);
-    const QByteArray text = script.toUtf8();
-    return runGuarded([&] {
-        Running running(running_);
-        return PgResult(PQexec(conn_, text.constData()));
-    });
+    return runScriptGuarded(script);
 }
 
 PgResult Session::executeUnguarded(const QString& sql, const QList<BoundValue>& params) {
     std::lock_guard lock(mutex_);
     requireConnection();
-    if (blockOpen()) return runGuarded([&] { return run(sql, params, true); });
-    PgResult r = run(sql, params, false);
+    ++statements_;
+    if (blockOpen()) return runGuarded(sql, params);
+    PgResult r;
+    {
+        Running running(*this, true);   // nothing of the session's own runs with it
+        r = run(sql, params);
+    }
     if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
     return r;
@@ -303,7 +423,7 @@ PgResult Session::executeAtTopLevel(const QStringList& statements) {
     PgResult last;
     for (const QString& statement : statements) {
         {
-            Running running(running_);
+            Running running(*this, true);
             last = PgResult(PQexec(conn_, statement.toUtf8().constData()));
         }
         if (last.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
@@ -437,7 +557,7 @@ void Session::restoreSettings(const QStringList& snapshot) {
                          .arg(QLatin1String(kKeptSettings[i])).arg(params.size()));
     }
     if (calls.isEmpty()) return;
-    PgResult r = run(QStringLiteral("select ") + calls.join(u", "), params, false);
+    PgResult r = run(QStringLiteral("select ") + calls.join(u", "), params);
     if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
 }

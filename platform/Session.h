@@ -3,13 +3,16 @@
 //
 // It keeps the Oracle behaviour the rest of the program is written against:
 // - an implicit transaction: a transaction block opens before the first statement
-//   and stays open until commit() or rollback();
+//   and stays open until commit() or rollback(); a block that only read is ended
+//   once the session has been idle a while, so no reader stays "idle in transaction";
 // - statement-level rollback: every statement runs under an internal savepoint, so a
-//   failed statement undoes only itself and the transaction stays usable;
+//   failed statement undoes only itself and the transaction stays usable (a single
+//   statement and its savepoint go to the server in one round trip);
 // - inTransaction() answers "changes are pending", not "a block is open";
 // - current schema, enabled roles, application name and language survive rollback()
 //   and rollbackToSavepoint(), as session settings do in Oracle;
-// - breakExecution() cancels the running statement from any thread without waiting;
+// - breakExecution() cancels the running statement from any thread without waiting
+//   for the session; it never stops the session's own commands around the statement;
 // - every call serialises on the session's own lock, so threads may share a session.
 
 #include "platform/BoundValue.h"
@@ -18,18 +21,20 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QElapsedTimer>
 #include <QStringList>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 typedef struct pg_conn PGconn;
 typedef struct pg_cancel PGcancel;
+class QTimer;
 
 namespace platform {
 
 class DataSet;
+class PgParameters;
 
 class Session : public QObject {
     Q_OBJECT
@@ -52,7 +57,9 @@ public:
     std::function<void(Session*)> afterLogOn;
     std::function<void(Session*)> onChange;
 
-    void logOn();    // raises DatabaseError with the server's (or libpq's) message
+    // Raises DatabaseError with the server's (or libpq's) message. On a session whose
+    // connection was lost it connects anew.
+    void logOn();
     void logOff();   // rolls back pending work first
     void setConnected(bool connected);
     bool isConnected() const;
@@ -69,8 +76,15 @@ public:
     void rollbackToSavepoint(const QString& name);
     bool inTransaction();
 
+    // An open block that has written nothing (the server gave it no transaction id)
+    // and holds no savepoint of the caller's is committed once the session has been
+    // idle for `reads` ms, or for `cursors` ms when cursors declared in it still have
+    // rows to read (the commit computes their rest). The check runs on the session's
+    // thread from its event loop, only when no other thread is using the session.
+    void setIdleCommitDelays(int reads, int cursors);
+
     // Cancels the running statement (it fails with error code 1013). Thread-safe,
-    // takes no lock; does nothing when no statement runs.
+    // never waits for the session's lock; does nothing when no statement runs.
     void breakExecution();
 
     // Writes the cached updates of the datasets under a savepoint; with commit on,
@@ -112,13 +126,17 @@ public:
 
 private:
     struct SavepointMark { QString name; bool pending; };
+    struct Guarded;
     class Running;
 
     void requireConnection() const;
     void openBlockIfNone();
     bool blockOpen() const;
-    PgResult run(const QString& sql, const QList<BoundValue>& params, bool insideSavepoint);
-    PgResult runGuarded(const std::function<PgResult()>& statement);
+    PgResult run(const QString& sql, const QList<BoundValue>& params);
+    PgResult runGuarded(const QString& sql, const QList<BoundValue>& params);
+    PgResult runScriptGuarded(const QString& script);
+    Guarded sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint);
+    PgResult settle(Guarded guarded);
     PgResult exec(const QString& sql);
     void takeBaseline(const PgResult& count);
     void noticeClosedConnection();
@@ -128,6 +146,9 @@ private:
     void endBlock(const char* command);
     void closeConnection();
     void setCancel(PGcancel* cancel);
+    void sendCancel();
+    void armIdleCheck();
+    void checkIdleBlock();
 
     QString logonUsername_;
     QString logonPassword_;
@@ -138,9 +159,14 @@ private:
 
     PGconn* conn_ = nullptr;
     std::recursive_mutex mutex_;
-    std::mutex cancelMutex_;          // guards cancel_ only; breakExecution never waits on mutex_
+    // Guards the four below, so that no cancel is still on its way once a statement
+    // is over; breakExecution never waits on mutex_.
+    std::mutex cancelMutex_;
     PGcancel* cancel_ = nullptr;
-    std::atomic<bool> running_{false};
+    bool onItsWay_ = false;      // a user statement is sent, its savepoint may not stand yet
+    bool running_ = false;       // ... and its savepoint stands: a cancel may go
+    bool cancelAsked_ = false;   // a cancel waits for the savepoint
+
 
     // Whether the open block holds changes. While it does not, `baseline_` is the
     // server's count of changed rows that is no pending work (the server keeps
@@ -149,6 +175,19 @@ private:
     bool pending_ = false;
     long long baseline_ = 0;
     QList<SavepointMark> savepoints_;
+
+    // The idle check: statements counted on the statement path (nothing else is done
+    // there), compared by a timer on the session's thread while a block is open.
+    QTimer* idleTimer_;
+    bool idleArmed_ = false;
+    unsigned long long statements_ = 0;
+    unsigned long long idleSeen_ = 0;
+    QElapsedTimer idleSince_;
+    bool idleAsked_ = false;      // the server was asked about this idle spell
+    bool idleHasId_ = false;      // the block has a transaction id
+    bool idleHasCursors_ = false; // cursors declared in the block are open
+    int readsIdleMs_ = 1000;
+    int cursorsIdleMs_ = 60000;
 };
 
 } // namespace platform

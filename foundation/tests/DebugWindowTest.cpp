@@ -75,7 +75,7 @@ TEST(DebugWindow, TracesLinesWarningsBlocksUnlessSuspended) {
     client.Print("skjult 3");
     client.Resume();
     client.xEnd("Laster");
-    EXPECT_EQ(joined(server.received(4)),
+    EXPECT_EQ(joined(server.received(5)),
               joined({"Print|Service running...", "GetMajorVersionNr|", "xBegin|Laster",
                       "Warning|Pass på   [Tolvek]", "xEnd|Laster"}));
 }

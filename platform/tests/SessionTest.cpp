@@ -1,13 +1,18 @@
 // The session against the real server: logon, the implicit transaction with
 // statement-level rollback, pending changes, savepoints, settings that outlive a
-// rollback, cancel from another thread, shared use by two threads, a lost connection.
+// rollback, cancel from another thread, shared use by two threads, a lost connection
+// and a new logon after it, statement timeouts.
 #include "AccessTestSession.h"
 
 #include "platform/DatabaseError.h"
+#include "platform/PgConnect.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMap>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <thread>
 
 using namespace platform;
@@ -233,6 +238,41 @@ TEST_F(SessionTest, BreakExecutionFromAnotherThreadCancelsAndTheTransactionGoesO
     EXPECT_EQ(selectValue(*session, QStringLiteral("select 1")).toInt(), 1);
 }
 
+// Cancels sent at any moment stop at most the statement that runs: the session's own
+// commands around it never fail, so the transaction and its earlier work survive.
+TEST_F(SessionTest, CancelsAtAnyMomentStopOnlyTheRunningStatement) {
+    insert(1);
+    std::atomic<bool> stop{false};
+    std::thread canceller([&] {
+        for (int pause = 0; !stop; pause = (pause + 1) % 4) {
+            session->breakExecution();
+            std::this_thread::sleep_for(std::chrono::microseconds(500 * pause));
+        }
+    });
+    // Each statement runs a few milliseconds, so that cancels land in it, before it
+    // and just after it.
+    const QString slowInsert = QStringLiteral("insert into %1 (id) select $1 from pg_sleep(0.003)").arg(table());
+    int inserted = 1;
+    int cancelled = 0;
+    QStringList otherErrors;
+    for (int id = 2; id <= 200; ++id) {
+        try {
+            session->execute(slowInsert, {{id, otInteger}});
+            ++inserted;
+        } catch (const DatabaseError& e) {
+            if (e.errorCode() == kCancelledErrorCode) ++cancelled;
+            else otherErrors.append(e.message());
+        }
+    }
+    stop = true;
+    canceller.join();
+    EXPECT_EQ(otherErrors, QStringList());
+    EXPECT_GT(cancelled, 0) << "no cancel reached a statement";
+    EXPECT_TRUE(session->inTransaction());
+    session->commit();
+    EXPECT_EQ(committedRows(), inserted);
+}
+
 TEST_F(SessionTest, TwoThreadsShareOneSession) {
     auto work = [&](int base, bool& allRight) {
         allRight = true;
@@ -281,6 +321,56 @@ TEST_F(SessionTest, ALostConnectionMakesEveryCallRaise) {
     }
     session->logOff();
     EXPECT_FALSE(session->isConnected());
+}
+
+TEST_F(SessionTest, LogOnAfterALostConnectionConnectsAnew) {
+    insert(1);
+    const int lost = session->backendPid();
+    int logons = 0;
+    session->afterLogOn = [&](Session*) { ++logons; };
+    auto killer = connectedSession();
+    killer->execute(QStringLiteral("select pg_terminate_backend($1, 10000)"), {{lost, otInteger}});
+    session->logOn();
+    EXPECT_TRUE(session->isConnected());
+    EXPECT_EQ(logons, 1);
+    EXPECT_NE(session->backendPid(), lost);
+    EXPECT_EQ(selectValue(*session, QStringLiteral("select 1")).toInt(), 1);
+    EXPECT_FALSE(session->inTransaction());   // the lost work is gone with its connection
+    session->logOn();                         // a sound connection stays as it is
+    EXPECT_EQ(logons, 1);
+}
+
+TEST_F(SessionTest, ConnectionsAskForKeepalivesAndAUserTimeout) {
+    PGconn* conn = openConnection(QStringLiteral("demo"), QStringLiteral("demo"),
+                                  testsupport::conninfo().section(u' ', 0, 0));
+    QMap<QString, QString> options;
+    PQconninfoOption* info = PQconninfo(conn);
+    for (PQconninfoOption* o = info; o->keyword; ++o)
+        if (o->val) options.insert(QString::fromLatin1(o->keyword), QString::fromUtf8(o->val));
+    PQconninfoFree(info);
+    PQfinish(conn);
+    EXPECT_EQ(options.value(QStringLiteral("keepalives")), QStringLiteral("1"));
+    EXPECT_EQ(options.value(QStringLiteral("keepalives_idle")), QStringLiteral("60"));
+    EXPECT_FALSE(options.value(QStringLiteral("tcp_user_timeout")).isEmpty());
+}
+
+TEST_F(SessionTest, AStatementTimeoutHasItsOwnCodeAndUndoesOnlyItsStatement) {
+    insert(1);
+    session->execute(QStringLiteral("select set_config('statement_timeout', '100', false)"));
+    try {
+        session->execute(QStringLiteral("select pg_sleep(1)"));
+        ADD_FAILURE() << "no timeout";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.errorCode(), kTimedOutErrorCode) << e.what();
+        EXPECT_NE(e.errorCode(), kCancelledErrorCode);
+        EXPECT_TRUE(e.timedOut());
+        EXPECT_TRUE(e.message().contains(u"timeout")) << e.what();
+    }
+    session->execute(QStringLiteral("select set_config('statement_timeout', '0', false)"));
+    EXPECT_TRUE(session->inTransaction());
+    insert(2);
+    session->commit();
+    EXPECT_EQ(committedRows(), 2);
 }
 
 // The ended session is noticed without a statement of the caller's in between.
