@@ -4,18 +4,15 @@
 // Lists made here live in a directory of the test's own under demo's work directory.
 #include "shell/Units/ZYL_DBList.h"
 
+#include "ListTestSupport.h"
+
 #include "foundation/L1StringList.h"
 #include "foundation/ZYL_Errors.h"
 #include "platform/DatabaseError.h"
-#include "platform/Package.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
-#include "schema/ZYL_AdvancedStringSearch.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_MetaDataTable.h"
-#include "schema/ZYL_QuerySystem_Imp.h"
 #include "schema/ZYL_TableObjectIterators.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "tests/support/DialogAnswerer.h"
@@ -43,20 +40,9 @@ constexpr int kOtherTable = 108;
 class DBList : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZylInitializeQuerySystem();
-        ZylRegisterAdvancedStringSearch();
         session = testsupport::connectedSession();
-        owner = std::make_unique<QObject>();
-        auto* package = new platform::Package(owner.get());
-        package->setSession(session.get());
-        metaController = new TZYL_DOAMetaController(owner.get());
-        auto* gui = new TZYLStandardGUIController(owner.get());
-        metaController->SetApplicationID(1);
-        metaController->SetSession(session.get());
-        metaController->SetGenericOperationsPackage(package);
-        metaController->SetGUIController(gui);
-        gui->SetMetaController(metaController);
-        metaController->SetActive(true);
+        controllers = std::make_unique<listtest::MetaControllerOnSession>(session.get(), 1);
+        metaController = controllers->controller;
         pakke = std::make_unique<TZylListerPakke>(session.get());
         directory = pakke->katalog_ny(testsupport::uniqueName("test"), kWorkDirectory);
         session->commit();
@@ -65,7 +51,7 @@ protected:
         session->rollback();
         pakke->katalog_slett(directory);
         session->commit();
-        owner.reset();
+        controllers.reset();
     }
 
     zyl::Ref<TZylDBList> load(int listId) {
@@ -79,20 +65,7 @@ protected:
         return list;
     }
 
-    // What a second session reads: the first column of each row, as text.
-    QStringList seen(const QString& sql) {
-        if (!observer)
-            observer = testsupport::connectedSession();
-        platform::Query query;
-        query.setSession(observer.get());
-        query.setSql(sql);
-        query.execute();
-        QStringList values;
-        for (; !query.eof(); query.next())
-            values << query.fieldAsString(0);
-        observer->rollback();
-        return values;
-    }
+    QStringList seen(const QString& sql) { return observer.seen(sql); }
 
     static QString stateOf(const std::function<void()>& call) {
         try {
@@ -114,8 +87,8 @@ protected:
     }
 
     std::unique_ptr<platform::Session> session;
-    std::unique_ptr<platform::Session> observer;
-    std::unique_ptr<QObject> owner;
+    listtest::Observer observer;
+    std::unique_ptr<listtest::MetaControllerOnSession> controllers;
     TZYL_DOAMetaController* metaController = nullptr;
     std::unique_ptr<TZylListerPakke> pakke;
     int directory = 0;
