@@ -365,7 +365,9 @@ end $$;
 create or replace function lister__pakke.liste_sett_inn(p_liste_id integer, p_tabell_id integer,
                                                         p_add_ids integer[])
 returns integer[]
-language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+-- A cached generic plan guesses a few ids and would join the added ids to the given ones
+-- in a nested loop, quadratic in their number: joins here hash.
+language plpgsql security definer set search_path = pg_catalog, pg_temp set enable_nestloop = off as $$
 declare
   v_liste zyl_metadata.lister__liste;
   v_lagt_til integer[];

@@ -286,6 +286,19 @@ TZylDBSelectionObject* TZylDBSelectionDirectoryObject::LoadListRows(const QStrin
     q.setSession(GetSession());
     q.setSql(sql);
     q.execute();
+    // The columns by position, looked up once.
+    enum Column { ListId, DirId, Name, Usr, Group, Mode, Table, Query, Comment, Type, ToList, ToDir, Made, Changed, Data };
+    static const char* const names[] = {"liste_id", "katalog_id", "namn", "usr", "gruppe_id", "modus", "tabell_id",
+                                        "sporring", "kommentar", "snarvegtype", "snarveg_til_liste_id",
+                                        "snarveg_til_katalog_id", "oppretta", "endra", "brukardata"};
+    int at[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i) {
+        at[i] = q.fieldIndex(QString::fromLatin1(names[i]));
+        if (at[i] < 0)
+            throw Exception(QStringLiteral("Feltet %1 finnes ikke").arg(QString::fromLatin1(names[i])));
+    }
+    const auto text = [&](Column c) { return q.field(at[c]).toString(); };
+    const auto integer = [&](Column c) { return q.field(at[c]).toInt(); };
     TZylDBSelectionObject* first = nullptr;
     for (; !q.eof(); q.next()) {
         auto* row = new TZylDBSelectionObject;
@@ -293,21 +306,21 @@ TZylDBSelectionObject* TZylDBSelectionDirectoryObject::LoadListRows(const QStrin
         row->SetParent(this);
         {
             const LoadingGuard loading(row->Loading);
-            row->SetListId(q.field(QStringLiteral("liste_id")).toInt());
-            row->SetDirectoryId(q.field(QStringLiteral("katalog_id")).toInt());
-            row->StoreName(q.field(QStringLiteral("namn")).toString());
-            row->SetOwner(q.field(QStringLiteral("usr")).toString());
-            row->SetGroupId(q.field(QStringLiteral("gruppe_id")).toInt());
-            row->SetMode(q.field(QStringLiteral("modus")).toInt());
-            row->SetTableId(q.field(QStringLiteral("tabell_id")).toInt());
-            row->SetQuery(q.field(QStringLiteral("sporring")).toString());
-            row->SetComment(q.field(QStringLiteral("kommentar")).toString());
-            row->SetShortcutType(q.field(QStringLiteral("snarvegtype")).toString());
-            row->SetShortcutToListId(q.field(QStringLiteral("snarveg_til_liste_id")).toInt());
-            row->SetShortcutToDirectoryId(q.field(QStringLiteral("snarveg_til_katalog_id")).toInt());
-            row->SetCreated(q.field(QStringLiteral("oppretta")).toDateTime());
-            row->SetChanged(q.field(QStringLiteral("endra")).toDateTime());
-            row->SetUserData(q.field(QStringLiteral("brukardata")).toString());
+            row->SetListId(integer(ListId));
+            row->SetDirectoryId(integer(DirId));
+            row->StoreName(text(Name));
+            row->SetOwner(text(Usr));
+            row->SetGroupId(integer(Group));
+            row->SetMode(integer(Mode));
+            row->SetTableId(integer(Table));
+            row->SetQuery(text(Query));
+            row->SetComment(text(Comment));
+            row->SetShortcutType(text(Type));
+            row->SetShortcutToListId(integer(ToList));
+            row->SetShortcutToDirectoryId(integer(ToDir));
+            row->SetCreated(q.field(at[Made]).toDateTime());
+            row->SetChanged(q.field(at[Changed]).toDateTime());
+            row->SetUserData(text(Data));
         }
         TZylMetaData_Table* table = tableOf(GetMetaController(), row->GetTableId());
         int image = table ? table->ImageIndex() : kUnknownTableImage;
