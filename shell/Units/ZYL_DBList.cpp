@@ -36,16 +36,6 @@ namespace {
 
 constexpr int kUnknownTableImage = 7;
 
-// Sets a flag for as long as it lives, so a failure still clears it.
-class LoadingGuard {
-public:
-    explicit LoadingGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~LoadingGuard() { flag_ = false; }
-
-private:
-    bool& flag_;
-};
-
 // The entries of a pick list from a query: text from one column, value from another.
 void fillPickList(QComboBox* box, platform::Session* session, const QString& sql, const QVariant& current) {
     platform::Query query;

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItem>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -289,6 +290,36 @@ TEST_F(DBList, PropertiesDialogChangesOnlyWhatTheUserTouched) {
     });
     foreign->ShowProperties();
     EXPECT_EQ(foreign->GetName(), QStringLiteral("Alle les"));
+}
+
+// The directory record of the list dialogs, and a list moved by choosing its node.
+TEST_F(DBList, DirectoryRecordsShowTheirRowAndTakeMovedLists) {
+    QStandardItem top(QStringLiteral("Lister"));
+    TZylDBDirectory test(session.get(), &top, directory);
+    ASSERT_EQ(top.rowCount(), 1);
+    EXPECT_EQ(test.Node(), top.child(0));
+    EXPECT_EQ(test.ParentNode(), &top);
+    EXPECT_EQ(TZylDBDirectory::OfNode(test.Node()), &test);
+    EXPECT_EQ(test.ParentId(), kWorkDirectory);
+    EXPECT_EQ(test.Owner(), QStringLiteral("demo"));
+    EXPECT_TRUE(test.Writeable());
+    test.SetName(QStringLiteral("Omdøypt"));
+    EXPECT_EQ(test.Node()->text(), QStringLiteral("Omdøypt"));
+    EXPECT_EQ(seen(QStringLiteral("select namn from lister__katalog where katalog_id = %1").arg(directory)),
+              QStringList{"Omdøypt"});
+    EXPECT_FALSE(TZylDBDirectory(session.get(), nullptr, 4).Writeable());
+    EXPECT_EQ(stateOf([&] { TZylDBDirectory(session.get(), nullptr, 2); }), QStringLiteral("P0002"));   // unreadable
+
+    const zyl::Ref<TZylDBList> list = load(20);
+    TZylDBDirectory work(session.get(), &top, kWorkDirectory);
+    const zyl::Ref<TZylDBList> made = created(kArticleTable);
+    made->SetDirectoryNode(work.Node());
+    EXPECT_EQ(made->GetDirectoryID(), kWorkDirectory);
+    EXPECT_EQ(seen(QStringLiteral("select katalog_id from lister__liste where liste_id = %1").arg(made->GetListID())),
+              QStringList{QString::number(kWorkDirectory)});
+    made->SetDirectoryNode(test.Node());   // back, so the test's directory takes it along
+    EXPECT_EQ(made->GetDirectoryID(), directory);
+    EXPECT_EQ(list->GetDirectoryID(), kWorkDirectory);
 }
 
 TEST_F(DBList, IteratorWalksEachKindOfList) {
