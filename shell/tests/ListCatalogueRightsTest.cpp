@@ -6,13 +6,18 @@
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "shell/Units/ZYL_ListerPakke.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -262,6 +267,43 @@ TEST_F(ListCatalogueRights, ReportsMoveAndGoOnlyWhereTheUserWrites) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(rowsChanged(QString::fromUtf8(c.user), QString::fromUtf8(c.sql)), c.rows) << c.user << ": " << c.sql;
+}
+
+// Two moves that would each be fine alone but together make a cycle: the second waits for
+// the first and then sees the directory below the other.
+TEST_F(ListCatalogueRights, ConcurrentMovesMakeNoCycle) {
+    TZylListerPakke demo(as("demo"));
+    const int top = demo.katalog_ny(testsupport::uniqueName("test"), 12);
+    const int x = demo.katalog_ny(QStringLiteral("x"), top);
+    const int y = demo.katalog_ny(QStringLiteral("y"), top);
+    as("demo")->commit();
+
+    demo.katalog_forelder(x, y);   // not committed: holds the move lock
+    QString secondState;
+    std::atomic<int> secondPid{0};
+    std::thread second([&] {
+        PGconn* c = PQconnectdb(testsupport::conninfo("demo").toUtf8().constData());
+        secondPid = PQbackendPID(c);
+        PGresult* r = PQexec(c, QStringLiteral("call lister__pakke.katalog_forelder(%1, %2)").arg(y).arg(x).toUtf8().constData());
+        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        secondState = state ? QString::fromLatin1(state) : QStringLiteral("ok");
+        PQclear(r);
+        PQfinish(c);
+    });
+    const bool waited = QTest::qWaitFor([&] {
+        return secondPid != 0
+               && values("zyltest", QStringLiteral("select count(*) from pg_locks where pid = %1 and not granted").arg(secondPid.load()))
+                      == QStringList{"1"};
+    });
+    as("demo")->commit();
+    second.join();
+    EXPECT_TRUE(waited) << "the second move never waited for the first";
+    EXPECT_EQ(secondState, QStringLiteral("22023"));
+    EXPECT_EQ(demo.katalog_sti(y), QStringLiteral("%1#%2#12#1#0").arg(y).arg(top));
+    EXPECT_EQ(demo.katalog_sti(x), QStringLiteral("%1#%2#%3#12#1#0").arg(x).arg(y).arg(top));
+
+    demo.katalog_slett(top);
+    as("demo")->commit();
 }
 
 } // namespace
