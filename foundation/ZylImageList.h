@@ -2,6 +2,7 @@
 // A list of same-sized images addressed by index, as list views, tree views and tool
 // buttons take their icons.
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QList>
@@ -16,6 +17,11 @@ public:
     int Count() const { return int(images_.size()); }
     // Appends the image, scaled to the list's size when it has another; returns its index.
     int Add(const QImage& image);
+    // Cuts a strip of images side by side, each as wide as the list, into the list; pixels
+    // of the transparent colour become transparent. Returns the index of the first (the
+    // count before when the strip holds none); a strip not a whole number of images wide
+    // or of another height is an assertion failure.
+    int AddStrip(const QImage& strip, QColor transparent);
     // The image at index (an index out of range is an assertion failure).
     QImage Image(int index) const;
     QIcon Icon(int index) const;

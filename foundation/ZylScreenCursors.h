@@ -4,6 +4,10 @@
 
 #include <QCursor>
 
+// The drag cursors of list objects: added to a list, moved into it.
+constexpr int crZylListAddCursor = 11;
+constexpr int crZylListMoveCursor = 12;
+
 // The drag cursors of table objects.
 constexpr int crZylDragPlus = 201;
 constexpr int crZylDragMinus = 202;

@@ -129,10 +129,14 @@ public:
             endResetModel();
     }
 
+    // Owned data is freed after the model is consistent again, since freeing it may run
+    // code that looks at this list.
     void clear() {
+        QList<ListViewItem> gone;
         beginUpdate();
-        items_.clear();
+        gone.swap(items_);
         rows_.clear();
+        serials_.clear();
         dirtyFrom_ = 0;
         endUpdate();
     }
@@ -142,7 +146,12 @@ public:
         if (!updating_)
             beginInsertRows({}, row, row);
         items_.append(item);
-        rows_.insert(item.data, row);
+        ListViewItem& added = items_.last();
+        if (!added.data)
+            added.data = added.ownedData.get();
+        added.serial = ++lastSerial_;
+        rows_.insert(added.data, row);
+        serials_.insert(added.serial, added.data);
         if (dirtyFrom_ == row)
             dirtyFrom_ = row + 1;
         if (!updating_)
@@ -155,13 +164,29 @@ public:
             return false;
         if (!updating_)
             beginRemoveRows({}, row, row);
-        items_.removeAt(row);
+        const ListViewItem gone = items_.takeAt(row);
         rows_.remove(data);
+        serials_.remove(gone.serial);
         dirtyFrom_ = std::min(dirtyFrom_, row);
         if (!updating_)
             endRemoveRows();
         return true;
     }
+
+    bool replaceData(void* data, void* newData, std::shared_ptr<void> owned) {
+        const int row = rowOf(data);
+        if (row < 0)
+            return false;
+        ListViewItem& item = items_[row];
+        std::swap(item.ownedData, owned);
+        item.data = newData ? newData : item.ownedData.get();
+        rows_.remove(data);
+        rows_.insert(item.data, row);
+        serials_.insert(item.serial, item.data);
+        return true;
+    }
+
+    void* dataOfSerial(quint64 serial) const { return serials_.value(serial, nullptr); }
 
     void sort(const std::function<bool(void*, void*)>& lessThan) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -201,6 +226,8 @@ public:
 private:
     ListView* view_;
     mutable QHash<void*, int> rows_;
+    QHash<quint64, void*> serials_;
+    quint64 lastSerial_ = 0;
     mutable int dirtyFrom_ = 0;
     int updating_ = 0;
     const ListViewImages* large_ = nullptr;
@@ -242,7 +269,8 @@ ListView::ListView(QWidget* parent)
     setViewStyle(ListViewStyle::LargeIcons);
 }
 
-ListView::~ListView() = default;
+// Owned data goes while the view is whole, so that what it frees may still ask it.
+ListView::~ListView() { model_->clear(); }
 
 QAbstractItemView* ListView::currentView() const {
     if (style_ == ListViewStyle::Details)
@@ -377,6 +405,31 @@ bool ListView::updateItem(void* data, const QString& caption, int image, int ove
     afterChange();
     return true;
 }
+
+bool ListView::setItemTexts(void* data, const QStringList& texts) {
+    const int row = model_->rowOf(data);
+    if (row < 0)
+        return false;
+    model_->items_[row].texts = texts;
+    model_->changed(row);
+    afterChange();
+    return true;
+}
+
+bool ListView::replaceItemData(void* data, void* newData, std::shared_ptr<void> owned) {
+    return model_->replaceData(data, newData, std::move(owned));
+}
+
+ListViewItemHandle ListView::handleOf(void* data) const {
+    const int row = model_->rowOf(data);
+    if (row < 0)
+        return {};
+    return ListViewItemHandle(const_cast<ListView*>(this), model_->items_.at(row).serial);
+}
+
+ListView* ListViewItemHandle::view() const { return data() ? view_.data() : nullptr; }
+
+void* ListViewItemHandle::data() const { return view_ ? view_->model_->dataOfSerial(serial_) : nullptr; }
 
 bool ListView::removeItem(void* data) {
     const bool removed = model_->remove(data);

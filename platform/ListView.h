@@ -4,7 +4,9 @@
 // per defined column. One model feeds a QListView (the icon and list styles) and a
 // QTreeView (details) that share one selection. Items keep what they show, so painting
 // never asks their owners; each item carries an opaque data pointer by which it is found
-// in constant time. The views' own drag and drop is off: owners drive drags themselves.
+// in constant time. An item may own its data (freed when the item goes), and a weak
+// handle names one item until it goes. The views' own drag and drop is off: owners drive
+// drags themselves.
 
 #include <QHash>
 #include <QImage>
@@ -12,7 +14,10 @@
 #include <QStackedWidget>
 #include <QStringList>
 
+#include <QPointer>
+
 #include <functional>
+#include <memory>
 
 class QAbstractItemView;
 class QItemSelection;
@@ -61,6 +66,29 @@ struct ListViewItem {
     int overlay = -1;
     int state = -1;
     void* data = nullptr;
+    // Data the item owns, freed when the item goes; data is its address unless given.
+    std::shared_ptr<void> ownedData;
+    // Set by the list view: tells this item from any later one with the same data.
+    quint64 serial = 0;
+};
+
+class ListView;
+
+// Names one item of a list view without keeping it: null once the item is removed, the
+// list cleared or the view freed, even when a later item has the same data.
+class ListViewItemHandle {
+public:
+    ListViewItemHandle() = default;
+    // The item's view and data; null once the item is gone.
+    ListView* view() const;
+    void* data() const;
+    bool isNull() const { return data() == nullptr; }
+
+private:
+    friend class ListView;
+    ListViewItemHandle(ListView* view, quint64 serial) : view_(view), serial_(serial) {}
+    QPointer<ListView> view_;
+    quint64 serial_ = 0;
 };
 
 class ListView : public QStackedWidget {
@@ -92,6 +120,13 @@ public:
     void addItem(const ListViewItem& item);
     // Sets caption and pictures again; the column texts stay. False when not shown.
     bool updateItem(void* data, const QString& caption, int image, int overlay, int state);
+    // Sets the column texts; false when not shown.
+    bool setItemTexts(void* data, const QStringList& texts);
+    // Gives the item other data in its place (data is owned's address unless given); the
+    // data it owned before is freed. False when not shown.
+    bool replaceItemData(void* data, void* newData, std::shared_ptr<void> owned);
+    // A handle of the item with that data; a null one when none is shown.
+    ListViewItemHandle handleOf(void* data) const;
     bool removeItem(void* data);
     bool contains(void* data) const { return rowOf(data) >= 0; }
     int rowOf(void* data) const;
@@ -123,6 +158,7 @@ signals:
     void selectionChanged(const QList<void*>& selected, const QList<void*>& deselected);
 
 private:
+    friend class ListViewItemHandle;
     void applyColumnWidths();
     void afterChange();
     QList<void*> dataOf(const QItemSelection& selection) const;

@@ -143,6 +143,8 @@ bool TZylTableObjectIterator_DragObjectWrapper::Next() {
     return !Eof();
 }
 
+// A drag of several tables has no single id list: nothing to iterate.
 bool TZylTableObjectIterator_DragObjectWrapper::Eof() {
-    return position_ >= liveDragObject()->GetObjectIDs()->count();
+    const TStringList* ids = liveDragObject()->GetObjectIDs();
+    return !ids || position_ >= ids->count();
 }

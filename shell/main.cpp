@@ -5,6 +5,7 @@
 #include "shell/Forms/ZYLF_FSplash.h"
 #include "shell/Units/ZYLF_UApplicationUnits.h"
 #include "shell/Units/ZYL_CursorsLoad.h"
+#include "shell/Units/ZYL_DBList.h"
 #include "shell/Units/ZylApplication.h"
 #include "viewers/ZylLinkedPackages.h"
 
@@ -27,6 +28,7 @@ void startAndRun() {
     if (initialized == TZYLFdmMain::TInitializeResult::Halt)
         return;
     LoadZylCursors();
+    ZylInitializeDBListUnit();
     ZylInitializeLinkedPackages();
     ZYLFdmMain->SetLinkPackages(ZylLinkPackages);
     ZYLFdmMain->LinkPackages();

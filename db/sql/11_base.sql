@@ -98,3 +98,5 @@ end $$;
 
 select zyl_setup.grant_to_logins('zyl_brukar, developer, zylr_lokaladm', 'demo', 'zyltest');
 select zyl_setup.grant_to_logins('zyl_forvaltar', 'zyltest');
+-- zylgjest owns no catalogue row: a user that has never used the list catalogue.
+select zyl_setup.grant_to_logins('demo', 'zylgjest');

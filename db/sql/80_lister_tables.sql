@@ -99,8 +99,92 @@ create table if not exists zyl_metadata.rapporter__rapport (
   gruppe_id integer
 );
 
--- The top-level directories: the children of the root.
-create or replace view zyl_metadata.lister__rotkatalogar as
+-- The rights of the catalogue, for U = the logon user in lower case, a NULL mode counting
+-- as 1 (private). Readable: U owns the row, or everyone reads (4, 5), or the group reads
+-- (2, 3) and U is a member. Writable: U owns it, or the group writes (3) and U is a member,
+-- or everyone writes (5). Plain SQL without their own settings, so that the policies below
+-- inline them; every name is qualified, since they run with the caller's search path.
+create or replace function zyl_metadata.lister__lesbar(p_usr text, p_gruppe_id integer, p_modus integer)
+returns boolean
+language sql stable as $$
+  select p_usr = pg_catalog.lower(session_user::text)
+      or coalesce(p_modus, 1) in (4, 5)
+      or (coalesce(p_modus, 1) in (2, 3) and exists (
+            select 1 from zyl_metadata.lister__brukar_gruppe g
+             where g.gruppe_id = p_gruppe_id and g.usr = pg_catalog.lower(session_user::text)))
+$$;
+
+create or replace function zyl_metadata.lister__skrivbar(p_usr text, p_gruppe_id integer, p_modus integer)
+returns boolean
+language sql stable as $$
+  select p_usr = pg_catalog.lower(session_user::text)
+      or coalesce(p_modus, 1) = 5
+      or (coalesce(p_modus, 1) = 3 and exists (
+            select 1 from zyl_metadata.lister__brukar_gruppe g
+             where g.gruppe_id = p_gruppe_id and g.usr = pg_catalog.lower(session_user::text)))
+$$;
+
+-- A directory is writable for a report when it is writable and not the root.
+create or replace function zyl_metadata.lister__katalog_skrivbar(p_katalog_id integer)
+returns boolean
+language sql stable as $$
+  select exists (select 1 from zyl_metadata.lister__katalog k
+                  where k.katalog_id = p_katalog_id and k.katalog_id <> 0
+                    and zyl_metadata.lister__skrivbar(k.usr, k.gruppe_id, k.modus))
+$$;
+
+-- Clients see only readable rows; lister__pakke runs as the tables' owner, past these
+-- policies, and applies the same rules itself.
+alter table zyl_metadata.lister__katalog enable row level security;
+drop policy if exists lister__katalog_les on zyl_metadata.lister__katalog;
+create policy lister__katalog_les on zyl_metadata.lister__katalog for select
+  using (zyl_metadata.lister__lesbar(usr, gruppe_id, modus));
+
+alter table zyl_metadata.lister__liste enable row level security;
+drop policy if exists lister__liste_les on zyl_metadata.lister__liste;
+create policy lister__liste_les on zyl_metadata.lister__liste for select
+  using (zyl_metadata.lister__lesbar(usr, gruppe_id, modus));
+
+-- The objects of visible lists: the sub-query is itself filtered by the list policy, and
+-- runs once per statement as a hashed sub-plan.
+alter table zyl_metadata.lister__listedata enable row level security;
+drop policy if exists lister__listedata_les on zyl_metadata.lister__listedata;
+create policy lister__listedata_les on zyl_metadata.lister__listedata for select
+  using (liste_id in (select l.liste_id from zyl_metadata.lister__liste l));
+
+-- Reports are read, moved and deleted with plain SQL: a refused row is simply not touched,
+-- so the client's row count tells the user.
+alter table zyl_metadata.rapporter__rapport enable row level security;
+drop policy if exists rapporter__rapport_les on zyl_metadata.rapporter__rapport;
+create policy rapporter__rapport_les on zyl_metadata.rapporter__rapport for select
+  using (zyl_metadata.lister__lesbar(usr, gruppe_id, modus));
+drop policy if exists rapporter__rapport_flytt on zyl_metadata.rapporter__rapport;
+create policy rapporter__rapport_flytt on zyl_metadata.rapporter__rapport for update
+  using (zyl_metadata.lister__skrivbar(usr, gruppe_id, modus)
+         and zyl_metadata.lister__katalog_skrivbar(folder_id))
+  with check (zyl_metadata.lister__skrivbar(usr, gruppe_id, modus)
+              and zyl_metadata.lister__katalog_skrivbar(folder_id));
+drop policy if exists rapporter__rapport_slett on zyl_metadata.rapporter__rapport;
+create policy rapporter__rapport_slett on zyl_metadata.rapporter__rapport for delete
+  using (zyl_metadata.lister__skrivbar(usr, gruppe_id, modus)
+         and zyl_metadata.lister__katalog_skrivbar(folder_id));
+
+-- A move into a directory the caller may not write leaves the row untouched, like any
+-- other refused row, instead of failing the statement on the policy's check.
+create or replace function zyl_metadata.rapporter__flytt_berre_til_skrivbar() returns trigger
+language plpgsql as $$
+begin
+  if pg_catalog.row_security_active('zyl_metadata.rapporter__rapport'::pg_catalog.regclass)
+     and not zyl_metadata.lister__katalog_skrivbar(new.folder_id) then
+    return null;
+  end if;
+  return new;
+end $$;
+create or replace trigger rapporter__flytt before update of folder_id on zyl_metadata.rapporter__rapport
+  for each row execute function zyl_metadata.rapporter__flytt_berre_til_skrivbar();
+
+-- The top-level directories: the children of the root, as far as the caller may read them.
+create or replace view zyl_metadata.lister__rotkatalogar with (security_invoker = true) as
   select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, katalogtype
     from zyl_metadata.lister__katalog
    where forelder_id = 0 and katalog_id <> 0;
@@ -127,7 +211,9 @@ grant select on zyl_metadata.lister__brukarar, zyl_metadata.lister__grupper,
   zyl_metadata.lister__brukar_gruppe, zyl_metadata.lister__modus, zyl_metadata.lister__katalogtyper,
   zyl_metadata.lister__katalog, zyl_metadata.lister__liste, zyl_metadata.lister__listedata,
   zyl_metadata.lister__rotkatalogar to zyl_brukar;
-grant select, insert, update, delete on zyl_metadata.rapporter__rapport to zyl_brukar;
+-- No client files reports; moving one changes its directory only.
+revoke insert, update on zyl_metadata.rapporter__rapport from zyl_brukar;
+grant select, delete, update (folder_id) on zyl_metadata.rapporter__rapport to zyl_brukar;
 grant usage on sequence zyl_metadata.lister__seq to zyl_brukar;
 
 -- What the package relies on: the modes, the directory types and the root.
@@ -140,6 +226,8 @@ insert into zyl_metadata.lister__katalogtyper (katalogtype) values
   ('SIST_AKSESSERT'), ('NAVIGATOR'), ('STANDARDNAVIGATOR')
 on conflict do nothing;
 
-insert into zyl_metadata.lister__katalog (katalog_id, forelder_id, namn, usr, modus)
-values (0, 0, 'Lister', 'postgres', 1)
-on conflict (katalog_id) do nothing;
+-- Everyone reads the root; nobody changes it (lister__pakke refuses directory 0).
+insert into zyl_metadata.lister__katalog as t (katalog_id, forelder_id, namn, usr, modus)
+values (0, 0, 'Lister', 'postgres', 4)
+on conflict (katalog_id) do update set modus = excluded.modus
+ where t.modus is distinct from excluded.modus;

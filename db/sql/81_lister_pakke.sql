@@ -1,7 +1,8 @@
 -- lister__pakke: the only way clients change the list catalogue. Routines run as their
 -- owner (clients may only read the tables) and act for the logon user, session_user.
--- Rights: the owner may change a row; group members may when the mode is 3, everyone
--- when it is 5. Nobody changes the root (0) itself.
+-- Rights (zyl_metadata.lister__lesbar/skrivbar, 80): a row the caller may not read is
+-- answered as a missing one, so no refusal reveals it; only its owner gives a row away
+-- or changes its group and mode. Nobody changes the root (0) itself.
 
 create schema if not exists lister__pakke;
 grant usage on schema lister__pakke to zyl_brukar;
@@ -12,11 +13,7 @@ language sql stable as $$ select lower(session_user::text) $$;
 create or replace function lister__pakke.skrivbar(p_usr text, p_gruppe_id integer, p_modus integer)
 returns boolean
 language sql stable security definer set search_path = pg_catalog, pg_temp as $$
-  select p_usr = lister__pakke.brukar()
-      or coalesce(p_modus, 0) = 5
-      or (coalesce(p_modus, 0) = 3 and exists (
-            select 1 from zyl_metadata.lister__brukar_gruppe g
-             where g.gruppe_id = p_gruppe_id and g.usr = lister__pakke.brukar()))
+  select zyl_metadata.lister__skrivbar(p_usr, p_gruppe_id, p_modus)
 $$;
 
 create or replace function lister__pakke.katalog_skrivbar(p_katalog_id integer) returns boolean
@@ -36,7 +33,8 @@ $$;
 create or replace procedure lister__pakke.krev_katalog(p_katalog_id integer)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  if not exists (select 1 from zyl_metadata.lister__katalog where katalog_id = p_katalog_id) then
+  if not exists (select 1 from zyl_metadata.lister__katalog k where k.katalog_id = p_katalog_id
+                    and zyl_metadata.lister__lesbar(k.usr, k.gruppe_id, k.modus)) then
     raise exception 'Katalogen % finst ikkje', p_katalog_id using errcode = 'P0002';
   end if;
   if not lister__pakke.katalog_skrivbar(p_katalog_id) then
@@ -44,14 +42,56 @@ begin
   end if;
 end $$;
 
+-- Owner, group and mode are the owner's to change.
+create or replace procedure lister__pakke.krev_katalog_eigar(p_katalog_id integer)
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  call lister__pakke.krev_katalog(p_katalog_id);
+  if not exists (select 1 from zyl_metadata.lister__katalog k
+                  where k.katalog_id = p_katalog_id and k.usr = lister__pakke.brukar()) then
+    raise exception 'Berre eigaren kan endre eigar, gruppe og modus for katalogen %', p_katalog_id
+      using errcode = '42501';
+  end if;
+end $$;
+
 create or replace procedure lister__pakke.krev_liste(p_liste_id integer)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  if not exists (select 1 from zyl_metadata.lister__liste where liste_id = p_liste_id) then
+  if not exists (select 1 from zyl_metadata.lister__liste l where l.liste_id = p_liste_id
+                    and zyl_metadata.lister__lesbar(l.usr, l.gruppe_id, l.modus)) then
     raise exception 'Lista % finst ikkje', p_liste_id using errcode = 'P0002';
   end if;
   if not lister__pakke.liste_skrivbar(p_liste_id) then
     raise exception 'Du har ikkje skriverett til lista %', p_liste_id using errcode = '42501';
+  end if;
+end $$;
+
+create or replace procedure lister__pakke.krev_liste_eigar(p_liste_id integer)
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  call lister__pakke.krev_liste(p_liste_id);
+  if not exists (select 1 from zyl_metadata.lister__liste l
+                  where l.liste_id = p_liste_id and l.usr = lister__pakke.brukar()) then
+    raise exception 'Berre eigaren kan endre eigar, gruppe og modus for lista %', p_liste_id
+      using errcode = '42501';
+  end if;
+end $$;
+
+-- A new owner must be a user of the catalogue.
+create or replace procedure lister__pakke.krev_brukar(p_usr text)
+language plpgsql set search_path = pg_catalog, pg_temp as $$
+begin
+  if not exists (select 1 from zyl_metadata.lister__brukarar b where b.usr = lower(p_usr)) then
+    raise exception 'Brukaren «%» finst ikkje i lista over brukarar', p_usr using errcode = '22023';
+  end if;
+end $$;
+
+-- Names must say something.
+create or replace procedure lister__pakke.krev_namn(p_namn text)
+language plpgsql set search_path = pg_catalog, pg_temp as $$
+begin
+  if coalesce(btrim(p_namn, E' \t\r\n'), '') = '' then
+    raise exception 'Namnet kan ikkje vere tomt' using errcode = '22023';
   end if;
 end $$;
 
@@ -68,10 +108,30 @@ begin
   returning katalog_id into p_katalog_id;
 end $$;
 
+-- The delete cascades to everything below, so it needs the right to change all of it.
 create or replace procedure lister__pakke.katalog_slett(p_katalog_id integer)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_katalog(p_katalog_id);
+  if exists (
+    with recursive under (katalog_id) as (
+      select p_katalog_id
+      union
+      select k.katalog_id from under u join zyl_metadata.lister__katalog k on k.forelder_id = u.katalog_id
+       where k.katalog_id <> 0
+    )
+    select 1 from under u join zyl_metadata.lister__katalog k on k.katalog_id = u.katalog_id
+     where not zyl_metadata.lister__skrivbar(k.usr, k.gruppe_id, k.modus)
+    union all
+    select 1 from under u join zyl_metadata.lister__liste l on l.katalog_id = u.katalog_id
+     where not zyl_metadata.lister__skrivbar(l.usr, l.gruppe_id, l.modus)
+    union all
+    select 1 from under u join zyl_metadata.rapporter__rapport r on r.folder_id = u.katalog_id
+     where not zyl_metadata.lister__skrivbar(r.usr, r.gruppe_id, r.modus)
+  ) then
+    raise exception 'Katalogen % inneheld noko du ikkje har skriverett til', p_katalog_id
+      using errcode = '42501';
+  end if;
   delete from zyl_metadata.lister__katalog where katalog_id = p_katalog_id;
 end $$;
 
@@ -79,34 +139,38 @@ create or replace procedure lister__pakke.katalog_namn(p_katalog_id integer, p_n
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_katalog(p_katalog_id);
+  call lister__pakke.krev_namn(p_namn);
   update zyl_metadata.lister__katalog set namn = p_namn where katalog_id = p_katalog_id;
 end $$;
 
 create or replace procedure lister__pakke.katalog_eigar(p_katalog_id integer, p_usr text)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  call lister__pakke.krev_katalog(p_katalog_id);
+  call lister__pakke.krev_katalog_eigar(p_katalog_id);
+  call lister__pakke.krev_brukar(p_usr);
   update zyl_metadata.lister__katalog set usr = lower(p_usr) where katalog_id = p_katalog_id;
 end $$;
 
 create or replace procedure lister__pakke.katalog_gruppe(p_katalog_id integer, p_gruppe_id integer)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  call lister__pakke.krev_katalog(p_katalog_id);
+  call lister__pakke.krev_katalog_eigar(p_katalog_id);
   update zyl_metadata.lister__katalog set gruppe_id = p_gruppe_id where katalog_id = p_katalog_id;
 end $$;
 
 create or replace procedure lister__pakke.katalog_modus(p_katalog_id integer, p_modus integer)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  call lister__pakke.krev_katalog(p_katalog_id);
+  call lister__pakke.krev_katalog_eigar(p_katalog_id);
   update zyl_metadata.lister__katalog set modus = p_modus where katalog_id = p_katalog_id;
 end $$;
 
 -- A directory moved below itself would leave the root's tree and make its path endless.
+-- Moves wait for each other, so two concurrent moves cannot make a cycle between them.
 create or replace procedure lister__pakke.katalog_forelder(p_katalog_id integer, p_forelder_id integer)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
+  perform pg_advisory_xact_lock(hashtext('lister__pakke.katalog_forelder'));
   call lister__pakke.krev_katalog(p_katalog_id);
   call lister__pakke.krev_katalog(p_forelder_id);
   if p_katalog_id = any (string_to_array(lister__pakke.katalog_sti(p_forelder_id), '#')::integer[]) then
@@ -122,17 +186,19 @@ begin
   update zyl_metadata.lister__katalog set katalogtype = p_katalogtype where katalog_id = p_katalog_id;
 end $$;
 
--- "id#parent#...#0": the directory first, the root last; empty for an unknown directory.
+-- "id#parent#...#0": the directory first, the root last; empty for an unknown or
+-- unreadable directory. The walk ends at a repeated id, should a cycle ever exist.
 create or replace function lister__pakke.katalog_sti(p_katalog_id integer) returns text
 language sql stable security definer set search_path = pg_catalog, pg_temp as $$
   with recursive sti (katalog_id, forelder_id, djupn) as (
-    select katalog_id, forelder_id, 0 from zyl_metadata.lister__katalog where katalog_id = p_katalog_id
+    select k.katalog_id, k.forelder_id, 0 from zyl_metadata.lister__katalog k
+     where k.katalog_id = p_katalog_id and zyl_metadata.lister__lesbar(k.usr, k.gruppe_id, k.modus)
     union all
     select k.katalog_id, k.forelder_id, s.djupn + 1
       from sti s join zyl_metadata.lister__katalog k on k.katalog_id = s.forelder_id
      where s.katalog_id <> 0
-  )
-  select string_agg(katalog_id::text, '#' order by djupn) from sti
+  ) cycle katalog_id set i_ring using vegen
+  select string_agg(katalog_id::text, '#' order by djupn) from sti where not i_ring
 $$;
 
 -- Lists and shortcuts ---------------------------------------------------------------------
@@ -146,10 +212,27 @@ declare
   v_namn text := p_namn;
 begin
   call lister__pakke.krev_katalog(p_katalog_id);
+  if p_usr is not null and lower(p_usr) <> lister__pakke.brukar() then
+    raise exception 'Ei ny liste kan ikkje gjevast til ein annan brukar' using errcode = '42501';
+  end if;
+  if v_namn is not null then
+    call lister__pakke.krev_namn(v_namn);
+  end if;
+  -- A shortcut's target must be there for the caller, or it is missing.
+  if p_snarveg_til_liste_id is not null and not exists (
+       select 1 from zyl_metadata.lister__liste l where l.liste_id = p_snarveg_til_liste_id
+          and zyl_metadata.lister__lesbar(l.usr, l.gruppe_id, l.modus)) then
+    raise exception 'Lista % finst ikkje', p_snarveg_til_liste_id using errcode = 'P0002';
+  end if;
+  if p_snarveg_til_katalog_id is not null and not exists (
+       select 1 from zyl_metadata.lister__katalog k where k.katalog_id = p_snarveg_til_katalog_id
+          and zyl_metadata.lister__lesbar(k.usr, k.gruppe_id, k.modus)) then
+    raise exception 'Katalogen % finst ikkje', p_snarveg_til_katalog_id using errcode = 'P0002';
+  end if;
   if v_namn is null then
     v_namn := case p_snarvegtype
-      when 'LISTE' then (select namn from zyl_metadata.lister__liste where liste_id = p_snarveg_til_liste_id)
-      when 'KATALOG' then (select namn from zyl_metadata.lister__katalog where katalog_id = p_snarveg_til_katalog_id)
+      when 'LISTE' then (select l.namn from zyl_metadata.lister__liste l where l.liste_id = p_snarveg_til_liste_id)
+      when 'KATALOG' then (select k.namn from zyl_metadata.lister__katalog k where k.katalog_id = p_snarveg_til_katalog_id)
       when 'SOKJESKJEMA' then (select 'Søk i ' || coalesce(display_navn, navn)
                                  from zyl_metadata.skjema__tabell where tabell_id = p_tabell_id)
     end;
@@ -168,6 +251,7 @@ create or replace procedure lister__pakke.liste_ny(out p_liste_id integer, p_kat
                                                    p_tabell_id integer, p_namn text)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
+  call lister__pakke.krev_namn(p_namn);
   call lister__pakke.liste_ny(p_liste_id, p_katalog_id, p_tabell_id, p_namn, null, null, null, null,
                               null, null, null, null);
 end $$;
@@ -176,13 +260,15 @@ create or replace procedure lister__pakke.liste_ny(out p_liste_id integer, p_kat
                                                    p_tabell_id integer)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  call lister__pakke.liste_ny(p_liste_id, p_katalog_id, p_tabell_id, null);
+  call lister__pakke.liste_ny(p_liste_id, p_katalog_id, p_tabell_id, null, null, null, null, null,
+                              null, null, null, null);
 end $$;
 
 create or replace procedure lister__pakke.liste_ny(out p_liste_id integer, p_katalog_id integer)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  call lister__pakke.liste_ny(p_liste_id, p_katalog_id, null, null);
+  call lister__pakke.liste_ny(p_liste_id, p_katalog_id, null, null, null, null, null, null,
+                              null, null, null, null);
 end $$;
 
 create or replace procedure lister__pakke.liste_slett(p_liste_id integer)
@@ -196,6 +282,7 @@ create or replace procedure lister__pakke.liste_namn(p_liste_id integer, p_namn 
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
   call lister__pakke.krev_liste(p_liste_id);
+  call lister__pakke.krev_namn(p_namn);
   update zyl_metadata.lister__liste set namn = p_namn where liste_id = p_liste_id;
 end $$;
 
@@ -209,21 +296,22 @@ end $$;
 create or replace procedure lister__pakke.liste_eigar(p_liste_id integer, p_usr text)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  call lister__pakke.krev_liste(p_liste_id);
+  call lister__pakke.krev_liste_eigar(p_liste_id);
+  call lister__pakke.krev_brukar(p_usr);
   update zyl_metadata.lister__liste set usr = lower(p_usr) where liste_id = p_liste_id;
 end $$;
 
 create or replace procedure lister__pakke.liste_gruppe(p_liste_id integer, p_gruppe_id integer)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  call lister__pakke.krev_liste(p_liste_id);
+  call lister__pakke.krev_liste_eigar(p_liste_id);
   update zyl_metadata.lister__liste set gruppe_id = p_gruppe_id where liste_id = p_liste_id;
 end $$;
 
 create or replace procedure lister__pakke.liste_modus(p_liste_id integer, p_modus integer)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  call lister__pakke.krev_liste(p_liste_id);
+  call lister__pakke.krev_liste_eigar(p_liste_id);
   update zyl_metadata.lister__liste set modus = p_modus where liste_id = p_liste_id;
 end $$;
 
@@ -251,7 +339,8 @@ end $$;
 
 create or replace function lister__pakke.liste_katalog(p_liste_id integer) returns integer
 language sql stable security definer set search_path = pg_catalog, pg_temp as $$
-  select coalesce((select katalog_id from zyl_metadata.lister__liste where liste_id = p_liste_id), -1)
+  select coalesce((select l.katalog_id from zyl_metadata.lister__liste l where l.liste_id = p_liste_id
+                      and zyl_metadata.lister__lesbar(l.usr, l.gruppe_id, l.modus)), -1)
 $$;
 
 create or replace procedure lister__pakke.liste_brukardata(p_liste_id integer, p_brukardata text)
@@ -271,16 +360,23 @@ end $$;
 
 -- Adds the objects to a picked list and returns the ids really added, in the order given:
 -- ids already in the list, repeated ids and NULLs are left out. Only picked lists of the
--- table (or multi-table lists) take objects.
+-- table (or multi-table lists) take objects, and only objects of a real table (id > 0),
+-- since no window shows the others.
 create or replace function lister__pakke.liste_sett_inn(p_liste_id integer, p_tabell_id integer,
                                                         p_add_ids integer[])
 returns integer[]
-language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+-- A cached generic plan guesses a few ids and would join the added ids to the given ones
+-- in a nested loop, quadratic in their number: joins here hash.
+language plpgsql security definer set search_path = pg_catalog, pg_temp set enable_nestloop = off as $$
 declare
   v_liste zyl_metadata.lister__liste;
   v_lagt_til integer[];
 begin
   call lister__pakke.krev_liste(p_liste_id);
+  if coalesce(p_tabell_id, 0) <= 0 then
+    raise exception 'Objekt i ei liste må ha ein tabell (fekk %)', coalesce(p_tabell_id::text, 'ingen')
+      using errcode = '22023';
+  end if;
   select * into v_liste from zyl_metadata.lister__liste where liste_id = p_liste_id;
   if v_liste.snarvegtype is not null or coalesce(btrim(v_liste.sporring, E' \t\r\n'), '') <> '' then
     raise exception 'Lista «%» er ikkje ei plukkliste', v_liste.namn using errcode = '22023';

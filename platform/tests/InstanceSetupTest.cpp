@@ -124,7 +124,7 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
 
     PGconn* c = connect(superuser, QString(), dir.path());
     EXPECT_EQ(column(c, "select rolname from pg_authid where rolcanlogin and rolpassword is not null"), QStringList());
-    EXPECT_EQ(column(c, "select rolname from pg_roles where rolname in ('demo', 'zyltest')"), QStringList());
+    EXPECT_EQ(column(c, "select rolname from pg_roles where rolname in ('demo', 'zyltest', 'zylgjest')"), QStringList());
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname like 'zyl%' or rolname = 'developer' order by 1"),
               QStringList({"developer", "zyl_brukar", "zyl_forvaltar", "zyl_owner", "zylr_brimlex", "zylr_lokaladm"}));
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_demo_ordbok.artikkel"), QStringList{"t"});

@@ -1,10 +1,13 @@
 // The list view on its own: items found by their data through removals and sorts, the
-// selection reported in row order, editing asked per item, and the icon options.
+// selection reported in row order, editing asked per item, the icon options, owned item
+// data and weak item handles.
 #include "platform/ListView.h"
 
 #include <QListView>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -33,6 +36,59 @@ TEST(ListView, ItemsAreFoundByTheirDataThroughRemovalsAndSorts) {
     EXPECT_EQ(view.item(2).caption, "tre");
     EXPECT_EQ(view.item(2).overlay, 1);
     EXPECT_FALSE(view.updateItem(tag(9), "ni", 0, 0, 0));
+}
+
+// Counts the owned data alive; each one notes whether its list view still knew it.
+struct Owned {
+    static inline int alive = 0;
+    Owned() { ++alive; }
+    ~Owned() { --alive; }
+};
+
+TEST(ListView, OwnedDataGoesWithItsItemAndHandlesTurnNull) {
+    Owned::alive = 0;
+    auto view = std::make_unique<platform::ListView>();
+    const auto add = [&](const QString& caption) {
+        platform::ListViewItem item{caption, {}, -1, -1, -1, nullptr};
+        item.ownedData = std::make_shared<Owned>();
+        void* data = item.ownedData.get();
+        view->addItem(item);
+        return data;
+    };
+    void* first = add("en");
+    void* second = add("to");
+    void* third = add("tre");
+    EXPECT_EQ(Owned::alive, 3);
+    const platform::ListViewItemHandle handle = view->handleOf(first);
+    EXPECT_EQ(handle.data(), first);
+    EXPECT_EQ(handle.view(), view.get());
+    EXPECT_TRUE(view->handleOf(tag(99)).isNull());
+
+    EXPECT_TRUE(view->setItemTexts(second, {"a", "b"}));
+    EXPECT_EQ(view->item(1).texts, (QStringList{"a", "b"}));
+
+    // New data in the same place: the old is freed, the handle follows the item.
+    auto replacement = std::make_shared<Owned>();
+    void* newData = replacement.get();
+    const platform::ListViewItemHandle secondHandle = view->handleOf(second);
+    EXPECT_TRUE(view->replaceItemData(second, nullptr, std::move(replacement)));
+    EXPECT_EQ(Owned::alive, 3);
+    EXPECT_EQ(view->rowOf(newData), 1);
+    EXPECT_EQ(view->rowOf(second), -1);
+    EXPECT_EQ(secondHandle.data(), newData);
+
+    EXPECT_TRUE(view->removeItem(first));
+    EXPECT_EQ(Owned::alive, 2);
+    EXPECT_TRUE(handle.isNull());
+    EXPECT_EQ(handle.view(), nullptr);
+    // A later item with the same address is another item.
+    view->addItem({"igjen", {}, -1, -1, -1, first});
+    EXPECT_TRUE(handle.isNull());
+
+    const platform::ListViewItemHandle thirdHandle = view->handleOf(third);
+    view.reset();
+    EXPECT_EQ(Owned::alive, 0);
+    EXPECT_TRUE(thirdHandle.isNull());
 }
 
 TEST(ListView, SelectionIsReportedInRowOrderAndEditingIsAskedPerItem) {

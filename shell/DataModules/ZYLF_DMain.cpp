@@ -23,6 +23,7 @@
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_DynamicModuleVersionControl.h"
 #include "shell/Units/ZYL_Explorer.h"
+#include "shell/Units/ZYL_ExplorerDBObjects.h"
 #include "shell/Units/ZylApplicationIdle.h"
 
 #include <QCoreApplication>
@@ -137,6 +138,13 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
         const QString applicationId = GetCommandLineValue(QStringLiteral("a"), TCharSet("-/"), true);
         ActivateMetaController(applicationId.isEmpty() ? defaultApplicationId : ZylStrToInt(applicationId));
         LoadOverlayImages();
+
+        // The explorer's root over the list session; freed with the directory controller,
+        // before the sessions.
+        auto* root = new TZylDBRootDirectoryObject;
+        root->SetMetaController(TheMetaController);
+        root->SetSession(listSession);
+        ZylDirectoryController->SetRootDirectory(root);
 
         // The query system, with the advanced string search of text fields.
         ZylInitializeQuerySystem();

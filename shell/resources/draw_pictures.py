@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the splash picture and the four drag cursors of shell/resources.qrc.
+"""Draws the splash picture, the drag cursors and the explorer root's image strips of
+shell/resources.qrc.
 
 Run it again after changing a picture here; the PNG files it writes are committed.
 Plain Python (zlib only), so it needs nothing installed.
@@ -123,9 +124,90 @@ def cursor(name, multi, plus):
     c.save(name)
 
 
+def list_cursor(name, move):
+    # A list page beside the arrow: a plus for adding to a list, an arrow for moving.
+    c = Canvas(32, 32)
+    arrow(c)
+    c.fill(rect(12, 16, 26, 31), lambda *_: list(BLACK))
+    c.fill(rect(13, 17, 25, 30), lambda *_: list(WHITE))
+    for y in (20, 23, 26):
+        c.fill(rect(15, y, 23, y + 1), lambda *_: list(BLACK))
+    if move:
+        c.fill(polygon([(24, 22), (31, 26), (24, 30)]), lambda *_: list(BLACK))
+    else:
+        c.fill(rect(26, 19, 31, 20), lambda *_: list(BLACK))
+        c.fill(rect(28, 17, 29, 22), lambda *_: list(BLACK))
+    c.save(name)
+
+
+MAGENTA = (255, 0, 255, 255)
+FOLDER, FOLDER_DARK = (230, 190, 80, 255), (150, 110, 30, 255)
+PAPER, INK = (250, 250, 245, 255), (60, 60, 70, 255)
+BLUE, GREEN = (60, 110, 190, 255), (70, 150, 90, 255)
+
+
+def root_strip(name, size):
+    """Eleven explorer images side by side, magenta where transparent: 0 and 7 a closed
+    directory, 1 and 6 an open one, 2 the application, 3 a database, 4 data sources,
+    5 a collection of lists, 8 a list, 9 a shortcut, 10 a search form."""
+    s = size / 16
+    c = Canvas(11 * size, size, MAGENTA)
+
+    def box(i, x0, y0, x1, y1, colour):
+        c.fill(rect(i * size + x0 * s, y0 * s, i * size + x1 * s, y1 * s), lambda *_: list(colour))
+
+    def shape(i, points, colour):
+        c.fill(polygon([(i * size + x * s, y * s) for x, y in points]), lambda *_: list(colour))
+
+    def folder(i, open_):
+        box(i, 1, 3, 7, 5, FOLDER_DARK)
+        box(i, 1, 4, 15, 14, FOLDER_DARK)
+        box(i, 2, 5, 14, 13, FOLDER)
+        if open_:
+            shape(i, [(3, 8), (16, 8), (14, 14), (1, 14)], FOLDER_DARK)
+            shape(i, [(4, 9), (14.6, 9), (13.2, 13), (2.4, 13)], (245, 215, 120, 255))
+
+    def page(i, x0, y0, lines=True):
+        box(i, x0, y0, x0 + 9, y0 + 12, INK)
+        box(i, x0 + 1, y0 + 1, x0 + 8, y0 + 11, PAPER)
+        if lines:
+            for k in range(3):
+                box(i, x0 + 2, y0 + 3 + 2.5 * k, x0 + 7, y0 + 4 + 2.5 * k, INK)
+
+    def cylinder(i, colour):
+        box(i, 3, 3, 13, 13, colour)
+        box(i, 3, 2, 13, 4, (200, 215, 235, 255))
+        for y in (6, 9):
+            box(i, 3, y, 13, y + 1, INK)
+
+    folder(0, False)
+    folder(1, True)
+    box(2, 1, 2, 15, 14, INK)                     # the application: a window
+    box(2, 2, 5, 14, 13, PAPER)
+    box(2, 2, 3, 14, 4.5, BLUE)
+    cylinder(3, BLUE)
+    cylinder(4, GREEN)
+    page(5, 6, 1)                                 # lists: pages on pages
+    page(5, 3, 3)
+    folder(6, True)
+    folder(7, False)
+    page(8, 3, 2)
+    page(9, 3, 2)                                 # shortcut: a list with an arrow
+    shape(9, [(8, 10), (15, 10), (15, 15), (13, 13), (10, 16), (9, 15), (12, 12)], INK)
+    page(10, 2, 2)                                # search form: a page and a lens
+    box(10, 9, 8, 14, 13, INK)
+    box(10, 10, 9, 13, 12, (200, 225, 245, 255))
+    shape(10, [(13, 12), (14, 12), (16, 15), (15, 16)], INK)
+    c.save(name)
+
+
 if __name__ == "__main__":
     splash()
     cursor("dragplus.png", False, True)
     cursor("dragminus.png", False, False)
     cursor("multidragplus.png", True, True)
     cursor("multidragminus.png", True, False)
+    list_cursor("addcursor.png", False)
+    list_cursor("movecursor.png", True)
+    root_strip("smallexplorerroot.png", 16)
+    root_strip("largeexplorerroot.png", 32)

@@ -1,10 +1,14 @@
 // The list catalogue against the demo catalogue of the database: query kinds and the
 // object-id statements of lists, and every call of the package, each test inside a
 // transaction that is rolled back.
+#include "foundation/L1DBBasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "platform/DatabaseError.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
+#include "schema/ZYL_AdvancedStringSearch.h"
+#include "schema/ZYL_MetaData.h"
+#include "schema/ZYL_QuerySystem_Imp.h"
 #include "shell/Units/ZYL_ListQuery.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "tests/support/TestSession.h"
@@ -125,6 +129,21 @@ TEST_F(ListCatalogueTest, ObjectIdStatementsGiveTheListsObjects) {
     // Query XML needs the list table's query builder; without one the call is a bug.
     EXPECT_EQ(failureOf([] { ZylListObjectIdSql(22, QStringLiteral("<QUERY></QUERY>"), nullptr); }),
               QStringLiteral("assertion"));
+
+    // List 22 is a search saved by the builder: some articles, not all, also as the
+    // sub-query of a statement over the list's table.
+    ZylInitializeQuerySystem();
+    ZylRegisterAdvancedStringSearch();   // as the main data module does
+    const zyl::Ref<IZYLMetaData> metaData(new TZYLMetaData);
+    metaData->BuildFromDatabaseConnection(
+        zyl::Ref<IZYLDatabaseConnection>(new TZYLDatabaseConnection(session.get(), false)), 1);
+    const zyl::Ref<IZylQueryBuilder> builder(new TZylQueryBuilder(metaData, metaData->FindTableByID(kArticleTable)));
+    const QString searched = ZylListObjectIdSql(22, listColumn(22, QStringLiteral("sporring")), builder.get());
+    const QList<int> found = ids(QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel where oppslag like 'bok%'"));
+    ASSERT_FALSE(found.isEmpty());
+    ASSERT_LT(found.size(), articles.size());
+    EXPECT_EQ(ids(searched), found);
+    EXPECT_EQ(ids(QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel where artikkel_id in (%1)").arg(searched)), found);
 }
 
 // Stored SQL is someone's text: it runs only as one select, and a refused text leaves
@@ -284,14 +303,16 @@ TEST_F(ListCatalogueTest, ListSettersAndModificationTime) {
         {[&] { pakke->liste_tabell(id, kSourceTable); }, QStringLiteral("tabell_id"), QStringLiteral("107")},
         {[&] { pakke->liste_brukardata(id, QStringLiteral("x=1;y=2")); }, QStringLiteral("brukardata"), QStringLiteral("x=1;y=2")},
         {[&] { pakke->liste_katalog(id, kSharedGroupWrites); }, QStringLiteral("katalog_id"), QStringLiteral("3")},
-        {[&] { pakke->liste_eigar(id, QStringLiteral("ZYLTEST")); }, QStringLiteral("usr"), QStringLiteral("zyltest")},
+        // Given in upper case, stored as the role is named. The list now belongs to
+        // zyltest in group 2, mode 3: demo, not a member, no longer sees it.
+        {[&] { pakke->liste_eigar(id, QStringLiteral("ZYLTEST")); }, QStringLiteral("usr"), QStringLiteral("<no row>")},
     };
     for (const auto& c : cases) {
         c.set();
         EXPECT_EQ(listColumn(id, c.column), c.expected) << c.column.toStdString();
     }
-    // Group 1 writes directory 3, but the list now belongs to zyltest in group 2, mode 3.
     EXPECT_FALSE(pakke->liste_skrivbar(id));
+    EXPECT_EQ(pakke->liste_katalog(id), -1);
 
     // The demo list was last changed when the database was set up, before this test.
     platform::Query endra;

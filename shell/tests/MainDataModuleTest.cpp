@@ -9,11 +9,13 @@
 #include "schema/ZYL_TableObjectsDragObject.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYL_ExplorerImages.h"
+#include "shell/Units/ZYL_ExplorerDBObjects.h"
 #include "shell/Units/ZYL_ExplorerListViewer.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -136,7 +138,10 @@ TEST_F(MainDataModule, TheDirectoryControllerIsAComponentReachedThroughTheApplic
     EXPECT_EQ(controller, ZYLFdmMain->ZylDirectoryController);
     EXPECT_EQ(controller->objectName(), "ZylDirectoryController");
     EXPECT_EQ(controller->parent(), ZYLFdmMain);
-    EXPECT_EQ(controller->GetRootDirectory(), nullptr);
+    auto* root = dynamic_cast<TZylDBRootDirectoryObject*>(controller->GetRootDirectory());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetMetaController(), ZYLFdmMain->TheMetaController);
+    EXPECT_EQ(root->GetSession(), ZYLFdmMain->listSession);
     // Items draw overlay 0 as the small list's image 6.
     const TZylExplorerImages small(ZYLFdmMain->TheMetaController->GetSmallImages());
     EXPECT_FALSE(small.overlay(0).isNull());
@@ -147,11 +152,16 @@ TEST_F(MainDataModule, TheDirectoryControllerIsAComponentReachedThroughTheApplic
     {
         TZylDirectoryContentListViewer viewer;
         viewer.SetDirectoryController(controller);
-        EXPECT_EQ(viewer.GetListView()->count(), 0);
-        auto* root = new explorertest::TestDirectory("Rot", nullptr, &counter);
-        new explorertest::TestDirectory("Utval", root, &counter);
-        new explorertest::TestContent("Liste", root, &counter);
-        controller->SetRootDirectory(root);
+        // The database root's three directories.
+        QStringList shown;
+        for (int i = 0; i < viewer.GetListView()->count(); ++i)
+            shown << viewer.GetListView()->item(i).caption;
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, (QStringList{"Datakilder", "Utvalg", "Verktøy"}));
+        auto* testRoot = new explorertest::TestDirectory("Rot", nullptr, &counter);
+        new explorertest::TestDirectory("Utval", testRoot, &counter);
+        new explorertest::TestContent("Liste", testRoot, &counter);
+        controller->SetRootDirectory(testRoot);
         ASSERT_EQ(viewer.GetListView()->count(), 2);
         EXPECT_EQ(viewer.GetListView()->item(0).caption, "Utval");
         EXPECT_EQ(viewer.GetListView()->item(1).caption, "Liste");
@@ -159,6 +169,29 @@ TEST_F(MainDataModule, TheDirectoryControllerIsAComponentReachedThroughTheApplic
     delete std::exchange(ZYLFdmMain, nullptr);
     EXPECT_TRUE(counter.live.isEmpty());
     EXPECT_EQ(explorertest::raisedText([&] { handle->GetController(); }), ZylObjectGoneText);
+}
+
+// The start-up's explorer root: the list catalogue as demo sees it, over the list session.
+TEST_F(MainDataModule, TheExplorerRootShowsTheCatalogueOverTheListSession) {
+    ASSERT_EQ(initializeWith({"-u", logonValue(), "-a", "1"}), TZYLFdmMain::TInitializeResult::Continue);
+    auto* root = dynamic_cast<TZylDBRootDirectoryObject*>(ZYLFdmMain->ZylDirectoryController->GetRootDirectory());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetName(), QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(root->ImageIndex, 2);
+    ASSERT_EQ(root->GetSubDirectoryCount(), 3);
+    auto* lists = dynamic_cast<TZylDBSelectionRootDirectoryObject*>(root->GetSubDirectory(1));
+    ASSERT_NE(lists, nullptr);
+    EXPECT_EQ(lists->GetSession(), ZYLFdmMain->listSession);
+    QStringList owners;
+    for (int i = 0; i < lists->GetSubDirectoryCount(); ++i)
+        owners << lists->GetSubDirectory(i)->GetName() + "/" + lists->GetSubDirectory(i)->Columns.value(1);
+    std::sort(owners.begin(), owners.end());
+    EXPECT_EQ(owners, (QStringList{"Felles/postgres", "demo/demo"}));
+    const zyl::Ref<IZylDirectoryContentController> work = lists->FindDirectory(12)->GetContentController();
+    TZylDirectoryOperations* operations = work->GetOperations();
+    ASSERT_EQ(operations->Count(), 8);
+    EXPECT_EQ(operations->GetItem(0)->GetCaption(), "Ny katalog");
+    EXPECT_EQ(operations->GetItem(3)->GetName(), "ZylExplorerMenuCreateNewList_101");
 }
 
 // Table objects dragged from a search window reach a directory as their own drag object.

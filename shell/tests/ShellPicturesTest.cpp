@@ -1,7 +1,11 @@
-// The splash window and the drag cursors built from the shell's pictures.
+// The splash window, the drag cursors and the explorer root's image strips built from
+// the shell's pictures.
 #include "foundation/ZylScreenCursors.h"
 #include "shell/Forms/ZYLF_FSplash.h"
+#include "foundation/ZylImageList.h"
 #include "shell/Units/ZYL_CursorsLoad.h"
+#include "shell/Units/ZYL_DBList.h"
+#include "shell/Units/ZylShellResources.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QLabel>
@@ -28,11 +32,13 @@ TEST(SplashScreen, ShowsNameAndVersionOverItsPictureUntilFreed) {
     FreeSplashScreen();
 }
 
-TEST(DragCursors, FourDistinctPicturesUnderTheirNumbers) {
+TEST(DragCursors, SixDistinctPicturesUnderTheirNumbers) {
     ZylClearScreenCursors();
     LoadZylCursors();
+    ZylInitializeDBListUnit();
     QSet<size_t> pictures;
-    for (int number : {crZylDragPlus, crZylDragMinus, crZylMultiDragPlus, crZylMultiDragMinus}) {
+    for (int number : {crZylDragPlus, crZylDragMinus, crZylMultiDragPlus, crZylMultiDragMinus, crZylListAddCursor,
+                       crZylListMoveCursor}) {
         SCOPED_TRACE(number);
         ASSERT_TRUE(ZylHasScreenCursor(number));
         const QPixmap picture = ZylScreenCursor(number).pixmap();
@@ -41,9 +47,22 @@ TEST(DragCursors, FourDistinctPicturesUnderTheirNumbers) {
         const QImage image = picture.toImage();
         pictures.insert(qHashBits(image.constBits(), size_t(image.sizeInBytes())));
     }
-    EXPECT_EQ(pictures.size(), 4);
+    EXPECT_EQ(pictures.size(), 6);
     ZylClearScreenCursors();
     EXPECT_FALSE(ZylHasScreenCursor(crZylDragPlus));
+}
+
+TEST(ExplorerRootImages, ElevenImagesInEachSizeWithMagentaSeeThrough) {
+    ZylInitShellResources();
+    for (const auto& [resource, size] : {std::pair{"TZYLSMALLEXPLORERROOT", 16}, std::pair{"TZYLLARGEEXPLORERROOT", 32}}) {
+        SCOPED_TRACE(resource);
+        const QImage strip(QStringLiteral(":/shell/images/") + QLatin1String(resource));
+        ASSERT_FALSE(strip.isNull());
+        TImageList images(size, size);
+        EXPECT_EQ(images.AddStrip(strip, QColor(255, 0, 255)), 0);
+        EXPECT_EQ(images.Count(), 11);
+        EXPECT_EQ(qAlpha(images.Image(2).pixel(0, 0)), 0);
+    }
 }
 
 } // namespace
