@@ -152,3 +152,23 @@ TEST_F(ServerSecurity, SessionInfoReadsTheRealActivityWhateverTheCallerPlants) {
 }
 
 } // namespace
+
+// An ordinary user's rights come through the roles alone: no object of the project grants
+// anything to the demo login by name, whatever an earlier set-up of the instance gave it.
+TEST_F(ServerSecurity, TheDemoLoginHoldsNoDirectRightsOnProjectObjects) {
+    const QStringList direct = column(c, QStringLiteral(R"(
+        select n.nspname || '.' || c.relname
+          from pg_catalog.pg_class c
+          join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+         where n.nspowner = 'zyl_owner'::regrole
+           and exists (select 1 from pg_catalog.aclexplode(c.relacl) a where a.grantee = 'demo'::regrole)
+         union all
+        select n.nspname || '.' || c.relname || '.' || t.attname
+          from pg_catalog.pg_attribute t
+          join pg_catalog.pg_class c on c.oid = t.attrelid
+          join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+         where n.nspowner = 'zyl_owner'::regrole
+           and exists (select 1 from pg_catalog.aclexplode(t.attacl) a where a.grantee = 'demo'::regrole)
+         order by 1)"));
+    EXPECT_TRUE(direct.isEmpty()) << direct.join(QStringLiteral(", ")).toStdString();
+}
