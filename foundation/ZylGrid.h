@@ -42,7 +42,8 @@ public:
     void refresh();
     void columnsChanged();
 
-    // Off: the grid shows the rows the dataset has read so far; on: it reads them all.
+    // Off: the grid shows the rows the dataset has read so far and reads the next block
+    // when the view scrolls to its end; on: it reads them all.
     bool loadAllRecords() const { return loadAllRecords_; }
     void setLoadAllRecords(bool on);
     bool groupPanelVisible() const { return groupPanelVisible_; }

@@ -14,6 +14,7 @@
 #include "tests/support/TestSession.h"
 
 #include <QItemSelectionModel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -207,4 +208,41 @@ TEST_F(GridFixture, GroupModeOrdersByGroupsAndOffRemovesEveryGrouping) {
     EXPECT_FALSE(grid.groupPanelVisible());
     EXPECT_FALSE(grid.loadAllRecords());
     EXPECT_EQ(shownIds(), (QStringList{"10", "20", "30", "40", "50"})) << "dataset order; all rows are read by now";
+}
+
+// A result of more than one block: the grid shows the first block at once and reads the
+// rest as the view scrolls to its end; group mode reads every row.
+TEST(GridFetchOnDemand, ScrollingReadsTheRestBlockByBlockAndGroupModeReadsAll) {
+    const auto session = testsupport::connectedSession();
+    DataSet dataSet;
+    dataSet.setSession(session.get());
+    dataSet.setSql(QStringLiteral("select n as id from generate_series(1, 250) n order by n"));
+    dataSet.setQueryAllRecords(false);
+    dataSet.open();
+    TZylDataSource source;
+    source.setDataSet(&dataSet);
+    TZylGrid grid;
+    grid.setDataSource(&source);
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, &dataSet, false);
+    grid.resize(300, 200);
+    grid.show();
+    grid.refresh();
+    const int firstBlock = dataSet.readBuffer();
+    ASSERT_LT(firstBlock, 250);
+    EXPECT_EQ(grid.rowCount(), firstBlock);
+
+    grid.scrollToBottom();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        grid.scrollToBottom();
+        return grid.rowCount() == 250;
+    }));
+    for (int row : {0, firstBlock - 1, firstBlock, 249})
+        EXPECT_EQ(grid.cellValue(row, 0).toInt(), row + 1) << row;
+
+    dataSet.close();
+    dataSet.open();
+    grid.refresh();
+    EXPECT_EQ(grid.rowCount(), firstBlock);
+    L1ExpressGrid_SetGroupMode(&grid, true);
+    EXPECT_EQ(grid.rowCount(), 250);
 }
