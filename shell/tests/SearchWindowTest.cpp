@@ -1,0 +1,289 @@
+// The standard browse, the search-and-list window and its browser on the demo
+// dictionary (application 1): which tables open the window, lists, searches restricted
+// to ids, stepping through the result, the errors before a search, and "Stopp".
+#include "foundation/L1Utils.h"
+#include "foundation/ZYL_Basis.h"
+#include "foundation/ZYL_Errors.h"
+#include "foundation/ZylDataSetThread.h"
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "foundation/ZylInspector.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+#include "platform/PgResult.h"
+#include "platform/Session.h"
+#include "schema/ZYL_BrowseTableArguments.h"
+#include "schema/ZYL_DoaMetaController.h"
+#include "schema/ZYL_MetaData.h"
+#include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_TableObjects.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Units/Zyl_StandardBrowseImplementation.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+QString messageOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const platform::Exception& e) {
+        return e.message();
+    }
+    return QStringLiteral("<nothing raised>");
+}
+
+// A stored list as the list catalogue would give it.
+class TestList final : public zyl::InterfacedObject, public IZylDBList {
+public:
+    TestList(int listId, int tableId, QString query, int kind)
+        : listId_(listId), tableId_(tableId), query_(std::move(query)), kind_(kind) {}
+    bool queryInterface(const zyl::Guid& iid, void** out) override {
+        return zyl::answerInterfaces<IZylDBList>(this, iid, out) || zyl::InterfacedObject::queryInterface(iid, out);
+    }
+    QString GetComment() override { return {}; }
+    int GetListID() override { return listId_; }
+    QString GetName() override { return QStringLiteral("Prøveliste"); }
+    QString GetQuery() override { return query_; }
+    int GetTableID() override { return tableId_; }
+    int GetQueryKind() override { return kind_; }
+    bool IsWritable() override { return false; }
+    zyl::Ref<IZylTableObjectIterator> GetObjectIterator() override { return {}; }
+    QString GetObjectIDsSQLQuery() override { return {}; }
+    void SetQuery(const QString& text) override { query_ = text; }
+    void RemoveObjects(int, const QStringList&) override {}
+    void AddObjects(int, const QStringList&, QStringList*) override {}
+
+private:
+    int listId_;
+    int tableId_;
+    QString query_;
+    int kind_;
+};
+
+class SearchWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        second = testsupport::connectedSession(QStringLiteral("zyltest"));
+        ZYLFdmMain = new TZYLFdmMain;
+        SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName()});
+        ZYLFdmMain->Initialize(1);
+        SetCommandLineParameters({});
+        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
+    }
+    void TearDown() override {
+        for (TfrmObjektRedigering* form : windows())
+            delete form;
+        ZylSetBrowseImplementation({});
+        delete std::exchange(ZYLFdmMain, nullptr);
+    }
+    static QList<TfrmObjektRedigering*> windows() {
+        QList<TfrmObjektRedigering*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
+                found << form;
+        return found;
+    }
+    TZYL_MetaController* controller() { return ZYLFdmMain->TheMetaController; }
+    TZylMetaData_Table* table(const char* name) {
+        return controller()->MetaData()->FindTableByName(QString::fromUtf8(name), QString());
+    }
+    TfrmObjektRedigering* open(const char* tableName) {
+        controller()->BrowseTableByName(QString::fromUtf8(tableName), QString());
+        const QList<TfrmObjektRedigering*> all = windows();
+        EXPECT_EQ(all.size(), 1);
+        return all.isEmpty() ? nullptr : all.first();
+    }
+    static bool searching(TfrmObjektRedigering* form) {
+        return IsSessionSearching(form->ResultDataSet()->session());
+    }
+    static void waitForSearch(TfrmObjektRedigering* form) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !searching(form); }, 20000));
+    }
+    // The key column of every grid row.
+    static QStringList shownIds(TfrmObjektRedigering* form) {
+        QStringList ids;
+        int key = -1;
+        for (int c = 0; c < form->Grid()->columnCount(); ++c)
+            if (form->Grid()->column(c)->fieldName() == form->KeyField()->fieldName())
+                key = c;
+        for (int r = 0; r < form->Grid()->rowCount(); ++r)
+            ids << form->Grid()->cellValue(r, key).toString();
+        return ids;
+    }
+    QStringList column(const QString& sql) {
+        const platform::PgResult result = second->execute(sql);
+        QStringList values;
+        for (int r = 0; r < result.rowCount(); ++r)
+            values << result.text(r, 0);
+        second->rollback();
+        return values;
+    }
+
+    std::unique_ptr<platform::Session> second;
+};
+
+TEST_F(SearchWindow, TableKindsOpenTheWindowTheReferenceEditorStubOrNothing) {
+    testsupport::MessageRecorder recorder;
+    // ARTIKKEL is an object table, ORDKLASSE a reference table, HENDINGSLOGG neither.
+    ASSERT_TRUE(open("ARTIKKEL"));
+    EXPECT_EQ(messageOf([&] { controller()->BrowseTableByName(QStringLiteral("ORDKLASSE"), QString()); }),
+              messageOf([] {
+                  L1NotImplemented(QStringLiteral("TfrmReferenceTableEditor"), QStringLiteral("ShowReferenceTableEditor"));
+              }));
+    EXPECT_NO_THROW(controller()->BrowseTableByName(QStringLiteral("HENDINGSLOGG"), QString()));
+    EXPECT_EQ(windows().size(), 1);
+    EXPECT_EQ(recorder.texts(), QStringList());
+
+    // The caller gets the window's browser back through the arguments.
+    const zyl::Ref<IZylBrowseTableArguments> arguments(new TZylBrowseTableArguments(table("ARTIKKEL"), {}));
+    controller()->BrowseTable(arguments);
+    ASSERT_TRUE(arguments->GetBrowser());
+    bool found = false;
+    for (TfrmObjektRedigering* form : windows())
+        found = found || form->Browser().get() == arguments->GetBrowser().get();
+    EXPECT_TRUE(found);
+}
+
+TEST_F(SearchWindow, ListsShowTheirObjectsOrRefuseTablesTheyCannotShow) {
+    EXPECT_EQ(messageOf([&] {
+                  controller()->ShowDBList(zyl::Ref<IZylDBList>(new TestList(20, 0, {}, 0)));
+              }),
+              QStringLiteral("Heterogene lister er ikke støttet ennå"));
+    EXPECT_EQ(messageOf([&] {
+                  controller()->ShowDBList(zyl::Ref<IZylDBList>(new TestList(20, 999999, {}, 0)));
+              }),
+              QStringLiteral("Fant ikke tilhørende tabell"));
+    EXPECT_TRUE(windows().isEmpty());
+
+    // Demo list 20 holds three articles; the inspector's values do not restrict a list
+    // when it opens, F5 then does.
+    controller()->ShowDBList(zyl::Ref<IZylDBList>(new TestList(20, 101, {}, 0)));
+    ASSERT_EQ(windows().size(), 1);
+    TfrmObjektRedigering* form = windows().first();
+    waitForSearch(form);
+    const QStringList listed =
+        column(QStringLiteral("select objekt_id from zyl_metadata.lister__listedata where liste_id = 20 order by 1"));
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(shownIds(form), listed);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Prøveliste"));
+}
+
+TEST_F(SearchWindow, SearchForObjectsTakesIdsAsLiteralsOfTheKeysType) {
+    TfrmObjektRedigering* form = open("ARTIKKEL");
+    ASSERT_TRUE(form);
+    testsupport::MessageRecorder recorder;
+    form->SearchForObjects({QStringLiteral("3"), QStringLiteral("1")}, 0);
+    waitForSearch(form);
+    EXPECT_EQ(shownIds(form), (QStringList{"1", "3"}));
+    EXPECT_TRUE(form->GetResultSQL().contains(QStringLiteral("(1,3)"))) << form->GetResultSQL().toStdString();
+
+    EXPECT_EQ(messageOf([&] { form->SearchForObjects({QStringLiteral("1"), QStringLiteral("1) or (1=1")}, 0); }),
+              QStringLiteral("Ugyldig objekt-ID for Artikkel-ID: '1) or (1=1'"));
+    EXPECT_FALSE(searching(form));
+    EXPECT_FALSE(form->acTerminateQuery->isEnabled());
+
+    // No ids: no restriction.
+    form->SearchForObjects({}, 0);
+    waitForSearch(form);
+    EXPECT_EQ(shownIds(form), column(QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel order by 1")));
+    EXPECT_EQ(recorder.texts(), QStringList());
+}
+
+TEST_F(SearchWindow, TheBrowserRefusesBeforeASearchAndStepsTheResultAfterIt) {
+    TfrmObjektRedigering* form = open("ARTIKKEL");
+    ASSERT_TRUE(form);
+    const zyl::Ref<IZYLObjectViewerBrowser> browser = form->Browser();
+    const auto remove = zyl::queryInterface<IZYLObjectViewerBrowser_WithRemoveMethod>(browser);
+    const auto inserts = zyl::queryInterface<IZYLObjectViewerBrowser_WithInsertMethods>(browser);
+    const auto view = zyl::queryInterface<IZYLObjectViewerBrowser_WithViewObjectMethod>(browser);
+    const auto control = zyl::queryInterface<IZYLObjectViewerBrowser_WithViewerControl>(browser);
+    const auto iterators = zyl::queryInterface<IZylTableObjectIteratorProvider>(browser);
+    ASSERT_TRUE(remove && inserts && view && control && iterators);
+    EXPECT_EQ(view.get(), zyl::queryInterface<IZYLObjectViewerBrowser_WithViewObjectMethod>(browser).get());
+
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        QString message;
+    } refusals[] = {
+        {"next", [&] { browser->Next(false); }, QStringLiteral("Ikke mulig å bla til neste fordi søk ikke er utført.")},
+        {"previous", [&] { browser->Previous(false); },
+         QStringLiteral("Ikke mulig å bla tilbake til forrige fordi søk ikke er utført.")},
+        {"remove", [&] { remove->RemoveCurrentObject(); },
+         QStringLiteral("Ikke mulig å fjrene objekt fordi søk ikke er utført.")},
+        {"end inserts", [&] { inserts->EndInserts(true, 1, {}); },
+         QStringLiteral("Denne operasjonen kan ikke utføres nå, sannsynligvis fordi det ikke er blitt utført noe søk")},
+        {"iterator", [&] { iterators->GetTableObjectIterator(true); }, QStringLiteral("Du må først utføre et søk")},
+        // The dictionary has no viewers.
+        {"view object", [&] { view->ViewObject(QStringLiteral("1"), {}); },
+         QStringLiteral("Søkeskjemaet har ingen objektviser.")},
+    };
+    for (const auto& r : refusals)
+        EXPECT_EQ(messageOf(r.call), r.message) << r.name;
+    EXPECT_FALSE(control->IsViewerVisible());
+    EXPECT_EQ(browser->GetDBServices().get(), form->DBServices().get());
+
+    form->acExecuteSearch->trigger();
+    waitForSearch(form);
+    const QStringList ids = shownIds(form);
+    ASSERT_GE(ids.size(), 3);
+    form->Grid()->setFocusedRow(0);
+    EXPECT_EQ(form->GetCurrentID(), ids.at(0));
+    EXPECT_TRUE(browser->Next(false));
+    EXPECT_EQ(form->GetCurrentID(), ids.at(1));
+    EXPECT_EQ(form->Grid()->focusedRow(), 1);
+    EXPECT_TRUE(browser->Previous(true));
+    EXPECT_EQ(form->GetCurrentID(), ids.at(0));
+    EXPECT_FALSE(browser->Previous(false));
+    form->Grid()->setFocusedRow(ids.size() - 1);
+    EXPECT_FALSE(browser->Next(false));
+    EXPECT_EQ(form->GetCurrentID(), QString()) << "past the end";
+
+    // The iterator over all rows gives every id; a removed row leaves only the result.
+    const zyl::Ref<IZylTableObjectIterator> all = iterators->GetTableObjectIterator(true);
+    ASSERT_TRUE(all);
+    form->Grid()->setFocusedRow(0);
+    remove->RemoveCurrentObject();
+    EXPECT_EQ(form->ResultDataSet()->recordCount(), ids.size() - 1);
+    EXPECT_EQ(column(QStringLiteral("select count(*) from zyl_demo_ordbok.artikkel where artikkel_id = %1").arg(ids.at(0))),
+              QStringList{"1"});
+}
+
+TEST_F(SearchWindow, StopBreaksASlowSearchShowsTheCancelOnceAndTheNextSearchRuns) {
+    // A stored SQL list whose rows come late.
+    controller()->ShowDBList(zyl::Ref<IZylDBList>(new TestList(
+        0, 101, QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel where pg_sleep(30) is not null"), 1)));
+    ASSERT_EQ(windows().size(), 1);
+    TfrmObjektRedigering* form = windows().first();
+    ASSERT_TRUE(searching(form));
+    const int pid = form->ResultDataSet()->session()->backendPid();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return column(QStringLiteral("select state from pg_stat_activity where pid = %1").arg(pid)) == QStringList{"active"};
+    }, 10000));
+    testsupport::MessageRecorder recorder;
+    EXPECT_TRUE(form->acTerminateQuery->isEnabled());
+    form->acTerminateQuery->trigger();
+    waitForSearch(form);
+    EXPECT_EQ(recorder.texts().size(), 1) << recorder.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(form->acTerminateQuery->isEnabled());
+    EXPECT_TRUE(form->Inspector()->isEnabled());
+
+    form->SearchForObjects({QStringLiteral("1")}, 0);
+    waitForSearch(form);
+    EXPECT_EQ(shownIds(form), QStringList{"1"});
+    EXPECT_EQ(recorder.texts().size(), 1);
+}
+
+} // namespace
