@@ -148,5 +148,21 @@ TEST_F(DataSetFixture, LocateAndBookmarksFindTheirRows) {
     EXPECT_EQ(d->findField("nosuch"), nullptr);
 }
 
+
+TEST_F(DataSetFixture, ARepeatedColumnNameGetsANumberAndTheBareNameFindsTheFirst) {
+    const QString t = table("ds_names", "id int, id_1 int", "(id, id_1) values (1, 9)");
+    auto d = dataSet(QStringLiteral("select a.rowid, a.id, b.id, a.id_1, b.rowid, 7 as id from %1 a, %1 b").arg(t));
+    QStringList names;
+    for (int i = 0; i < d->fieldCount(); ++i)
+        names << d->field(i)->fieldName();
+    // The second ROWID is left out, as ever.
+    EXPECT_EQ(names, (QStringList{"ROWID", "ID", "ID_1", "ID_1_1", "ID_2"}));
+    EXPECT_EQ(d->fieldByName("id")->asInteger(), 1);
+    EXPECT_EQ(d->fieldByName("ID_1")->asInteger(), 1);
+    EXPECT_EQ(d->fieldByName("ID_1_1")->asInteger(), 9);
+    EXPECT_EQ(d->fieldByName("ID_2")->asInteger(), 7);
+    EXPECT_EQ(d->findField("rowid"), d->field(0));
+}
+
 } // namespace
 } // namespace datasettest
