@@ -6,6 +6,7 @@
 #include "platform/DataSet.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -17,6 +18,29 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TZylGrid::trackSelection);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { followFocus(current); });
+    footer_ = new QLabel(this);
+    footer_->setObjectName(QStringLiteral("footer"));
+    footer_->setAutoFillBackground(true);
+    setViewportMargins(0, 0, 0, footer_->sizeHint().height());
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, &TZylGrid::updateFooter);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, &TZylGrid::updateFooter);
+    updateFooter();
+}
+
+QString TZylGrid::summaryText() const {
+    return QStringLiteral(" Antall: %1").arg(rowCount());
+}
+
+void TZylGrid::updateFooter() {
+    footer_->setText(summaryText());
+}
+
+void TZylGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    const QRect area = viewport()->geometry();
+    const int height = footer_->sizeHint().height();
+    // The footer fills the margin kept below the rows.
+    footer_->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
 }
 
 // The view lets go of the model before the model goes.

@@ -68,11 +68,21 @@ public:
     // Every column as wide as its caption and contents need.
     void applyBestFit();
 
+    // The footer's one count summary, " Antall: " and the number of rows the grid holds
+    // (read so far outside group mode, all in it); bound to a field name or to none.
+    QString summaryField() const { return summaryField_; }
+    void setSummaryField(const QString& fieldName) { summaryField_ = fieldName; }
+    QString summaryText() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
     void applyColumnLooks();
     void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void followFocus(const QModelIndex& current);
+    void updateFooter();
 
     std::unique_ptr<TZylGridModel> model_;
     QPointer<TZylDataSource> dataSource_;
@@ -83,4 +93,6 @@ private:
     bool pendingRebuild_ = false;
     bool loadAllRecords_ = false;
     bool groupPanelVisible_ = false;
+    QString summaryField_;
+    class QLabel* footer_ = nullptr;
 };

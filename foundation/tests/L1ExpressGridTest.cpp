@@ -14,6 +14,7 @@
 #include "tests/support/TestSession.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -230,6 +231,7 @@ TEST(GridFetchOnDemand, ScrollingReadsTheRestBlockByBlockAndGroupModeReadsAll) {
     const int firstBlock = dataSet.readBuffer();
     ASSERT_LT(firstBlock, 250);
     EXPECT_EQ(grid.rowCount(), firstBlock);
+    EXPECT_EQ(grid.summaryText(), QStringLiteral(" Antall: %1").arg(firstBlock));
 
     grid.scrollToBottom();
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -238,6 +240,7 @@ TEST(GridFetchOnDemand, ScrollingReadsTheRestBlockByBlockAndGroupModeReadsAll) {
     }));
     for (int row : {0, firstBlock - 1, firstBlock, 249})
         EXPECT_EQ(grid.cellValue(row, 0).toInt(), row + 1) << row;
+    EXPECT_EQ(grid.findChild<QLabel*>(QStringLiteral("footer"))->text(), QStringLiteral(" Antall: 250"));
 
     dataSet.close();
     dataSet.open();

@@ -717,6 +717,11 @@ void TfrmObjektRedigering::SearchCompleted(TZYLDataSetThread* thread)
     const bool succeeded = !thread->Failed();
     if (succeeded) {
         FindKeyField();
+        try {
+            grid1->setSummaryField(keyField_ ? keyField_->fieldName() : QString());
+        } catch (const Exception& e) {
+            L1DebugWindow().Print(QStringLiteral("Problem med å sette summary: ") + e.message());
+        }
         const zyl::Ref<IZylMetaData_FieldsInLayout> fields = builder_->GetFieldsInLayout();
         if (fields && fields->GetCount() > 0)
             ZylExpressGrid_CreateColumnsFromLayout(grid1, fields.get(), metaController_->MetaData().get(), {});

@@ -185,6 +185,8 @@ TEST_F(SearchWindowMainRoad, OpensSearchesShowsTheFocusedCaseStepsAndSaves) {
             ownRow = r;
     }
     ASSERT_GE(ownRow, 0);
+    EXPECT_EQ(window->Grid()->summaryField(), window->KeyField()->fieldName());
+    EXPECT_EQ(window->Grid()->summaryText(), QStringLiteral(" Antall: %1").arg(expected.rowCount()));
 
     // Focus resting on a row shows it 100 ms later; ten quick moves show once, the last.
     auto* viewer = dynamic_cast<TZYLV_SystemSak*>(window->Viewer()->GetControl());
