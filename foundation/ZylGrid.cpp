@@ -27,6 +27,11 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     updateFooter();
 }
 
+void TZylGrid::fetchAllRows() {
+    while (model_->canFetchMore({}))
+        model_->fetchMore({});
+}
+
 QString TZylGrid::summaryText() const {
     return QStringLiteral(" Antall: %1").arg(rowCount());
 }

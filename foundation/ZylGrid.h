@@ -58,6 +58,8 @@ public:
     void ungroup(TZylGridColumn* column);
 
     int rowCount() const;
+    // Reads the rest of the result into the grid, block by block.
+    void fetchAllRows();
     Bookmark rowBookmark(int row) const;
     QVariant cellValue(int row, int column) const;
     int selectedRowCount() const { return int(selectedRows_.size()); }

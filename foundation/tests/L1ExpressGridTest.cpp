@@ -7,6 +7,7 @@
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridExport.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/Query.h"
@@ -14,7 +15,9 @@
 #include "tests/support/TestSession.h"
 
 #include <QItemSelectionModel>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -246,6 +249,17 @@ TEST(GridFetchOnDemand, ScrollingReadsTheRestBlockByBlockAndGroupModeReadsAll) {
     dataSet.open();
     grid.refresh();
     EXPECT_EQ(grid.rowCount(), firstBlock);
+    // Export of all rows reads them all first.
+    QTemporaryDir dir;
+    ZylGridExportToHTML(&grid, dir.filePath(QStringLiteral("alle.html")), true);
+    EXPECT_EQ(grid.rowCount(), 250);
+    QFile written(dir.filePath(QStringLiteral("alle.html")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()).count(QStringLiteral("<tr>")), 251);
+
+    dataSet.close();
+    dataSet.open();
+    grid.refresh();
     L1ExpressGrid_SetGroupMode(&grid, true);
     EXPECT_EQ(grid.rowCount(), 250);
 }

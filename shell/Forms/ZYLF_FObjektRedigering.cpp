@@ -3,6 +3,7 @@
 #include "foundation/L1DebugWindow.h"
 #include "foundation/L1ExpressGrid.h"
 #include "foundation/L1StringList.h"
+#include "foundation/L1Utils.h"
 #include "foundation/L1WaitCursor.h"
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_Errors.h"
@@ -20,10 +21,12 @@
 #include "platform/Field.h"
 #include "platform/Session.h"
 #include "schema/Fra_ObjectViewer.h"
+#include "schema/D_ZYL_ExpressGridExport.h"
 #include "schema/ZYL_BrowseTableArguments.h"
 #include "schema/ZYL_ExpressGrid.h"
 #include "schema/ZYL_FieldLayout.h"
 #include "schema/ZYL_FieldLayoutEditor.h"
+#include "schema/ZYL_FieldLayoutStore.h"
 #include "schema/ZYL_GraphicSymbols.h"
 #include "schema/ZYL_InSubQueryValue.h"
 #include "schema/ZYL_MetaController.h"
@@ -46,6 +49,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -171,12 +176,33 @@ void TfrmObjektRedigering::createControls()
         });
     });
 
+    acSaveSelectedAsHTML = new QAction(QStringLiteral("Lagre markerte rader som HTML..."), this);
+    acSaveAllAsHTML = new QAction(QStringLiteral("Lagre alle rader som HTML..."), this);
+    acSaveSelectedAsXLS = new QAction(QStringLiteral("Lagre markerte rader som Excel-fil..."), this);
+    acSaveAllAsXLS = new QAction(QStringLiteral("Lagre alle rader som Excel-fil..."), this);
+    const auto exportAction = [this](QAction* action, bool html, bool all) {
+        connect(action, &QAction::triggered, this, [this, html, all] {
+            handled([&] {
+                html ? gridExport()->SaveGridAsHTML(grid1, all) : gridExport()->SaveGridAsExcel(grid1, all);
+            });
+        });
+    };
+    exportAction(acSaveSelectedAsHTML, true, false);
+    exportAction(acSaveAllAsHTML, true, true);
+    exportAction(acSaveSelectedAsXLS, false, false);
+    exportAction(acSaveAllAsXLS, false, true);
+
     // Until the main window merges the window's menus, the window shows them itself.
     menuBar_ = new QMenuBar(this);
     QMenu* searchMenu = menuBar_->addMenu(QStringLiteral("Søk"));
     searchMenu->addAction(acExecuteSearch);
     searchMenu->addSeparator();
     searchMenu->addAction(acAdjustColumnsWidth);
+    QMenu* exportMenu = menuBar_->addMenu(QStringLiteral("Eksportere resultat"));
+    exportMenu->addAction(acSaveSelectedAsHTML);
+    exportMenu->addAction(acSaveAllAsHTML);
+    exportMenu->addAction(acSaveSelectedAsXLS);
+    exportMenu->addAction(acSaveAllAsXLS);
     layout->setMenuBar(menuBar_);
 
     Header1 = new QLabel(this);
@@ -226,6 +252,22 @@ void TfrmObjektRedigering::createControls()
     cboLayout = new QComboBox(resultPage);
     cboLayout->setObjectName(QStringLiteral("cboLayout"));
     resultLayout->addWidget(cboLayout);
+    acDeleteLayout = new QAction(QStringLiteral("Slette"), this);
+    acSetAsDefault = new QAction(QStringLiteral("Bruk som default"), this);
+    acRefreshResultlayoutList = new QAction(QStringLiteral("Oppfrisk"), this);
+    acRefreshResultlayoutList->setToolTip(QStringLiteral("Oppfrisker listen over resultatoppsett"));
+    auto* layoutButtons = new QToolBar(resultPage);
+    QAction* save = layoutButtons->addAction(QStringLiteral("Lagre"));
+    QAction* saveAs = layoutButtons->addAction(QStringLiteral("Lagre som..."));
+    layoutButtons->addAction(acDeleteLayout);
+    layoutButtons->addAction(acSetAsDefault);
+    layoutButtons->addAction(acRefreshResultlayoutList);
+    resultLayout->addWidget(layoutButtons);
+    connect(save, &QAction::triggered, this, [this] { handled([this] { btnSaveLayoutClick(); }); });
+    connect(saveAs, &QAction::triggered, this, [this] { handled([this] { btnSaveLayoutAsClick(); }); });
+    connect(acDeleteLayout, &QAction::triggered, this, [this] { handled([this] { acDeleteLayoutExecute(); }); });
+    connect(acSetAsDefault, &QAction::triggered, this, [this] { handled([this] { acSetAsDefaultExecute(); }); });
+    connect(acRefreshResultlayoutList, &QAction::triggered, this, [this] { handled([this] { RefreshLayoutList(true); }); });
     chkUseOuterJoins = new QCheckBox(QStringLiteral("Vis alle"), resultPage);
     chkUseOuterJoins->setChecked(true);
     chkUseOuterJoins->setToolTip(QStringLiteral("Ta med alle relevante rader i søkeresultatet, såkalt \"ytre joins\""));
@@ -247,6 +289,19 @@ void TfrmObjektRedigering::createControls()
     cboSearchLayout = new QComboBox(searchLayoutPage);
     cboSearchLayout->setObjectName(QStringLiteral("cboSearchLayout"));
     searchLayoutLayout->addWidget(cboSearchLayout);
+    acSetAsDefaultSearchTreeLayout = new QAction(QStringLiteral("Bruk som default"), this);
+    acSetAsDefaultSearchTreeLayout->setToolTip(
+        QStringLiteral("Setter valgt (i komboboks) søkeoppsett som default/standard"));
+    acRefreshSearchTreeLayoutList = new QAction(QStringLiteral("Oppfrisk"), this);
+    acRefreshSearchTreeLayoutList->setToolTip(QStringLiteral("Oppfrisker listen over søkeoppsett"));
+    auto* searchLayoutButtons = new QToolBar(searchLayoutPage);
+    searchLayoutButtons->addAction(acSetAsDefaultSearchTreeLayout);
+    searchLayoutButtons->addAction(acRefreshSearchTreeLayoutList);
+    searchLayoutLayout->addWidget(searchLayoutButtons);
+    connect(acSetAsDefaultSearchTreeLayout, &QAction::triggered, this,
+            [this] { handled([this] { acSetAsDefaultSearchTreeLayoutExecute(); }); });
+    connect(acRefreshSearchTreeLayoutList, &QAction::triggered, this,
+            [this] { handled([this] { RefreshSearchLayoutList(true); }); });
     searchLayoutLayout->addStretch(1);
     PageControl1->addTab(searchLayoutPage, QStringLiteral("Søkeoppsett"));
     connect(cboSearchLayout, &QComboBox::activated, this, [this] { handled([this] { cboSearchLayoutChange(); }); });
@@ -536,6 +591,94 @@ void TfrmObjektRedigering::StoreLayoutEditor(IZylMetaData_FieldLayoutInfo* recor
     const int sort = cboSortering->currentIndex();
     record->SetSortOrder(sort == 0 ? QStringLiteral(".NONE.")
                                    : sort == 1 ? QStringLiteral(".PK.") : cboSortering->currentText());
+}
+
+zyl::Ref<IZylMetaData_FieldLayoutInfo> TfrmObjektRedigering::CurrentLayout() const
+{
+    return currentLayout_;
+}
+
+void TfrmObjektRedigering::btnSaveLayoutClick()
+{
+    if (!currentLayout_) {
+        btnSaveLayoutAsClick();
+        return;
+    }
+    StoreLayoutEditor(currentLayout_.get());
+    metaController_->GetFieldLayoutManager()->Save(currentLayout_.get());
+}
+
+void TfrmObjektRedigering::btnSaveLayoutAsClick()
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Lagre layout"), QStringLiteral("Navn for layout:"),
+                                               QLineEdit::Normal, QString(), &ok);
+    if (ok)
+        SaveLayoutAs(name);
+}
+
+void TfrmObjektRedigering::SaveLayoutAs(const QString& name)
+{
+    const zyl::Ref<IZylMetaData_FieldLayoutInfo> record(new TZylMetaData_FieldLayoutInfo);
+    record->SetName(name);
+    record->SetTableID(tableId_);
+    StoreLayoutEditor(record.get());
+    metaController_->GetFieldLayoutManager()->Save(record.get());
+    currentLayout_ = record;
+    RefreshLayoutList(false);
+    UpdateComboBoxLayoutSelection();
+}
+
+void TfrmObjektRedigering::UpdateComboBoxLayoutSelection()
+{
+    const QString place = QStringLiteral("TfrmObjektRedigering.UpdateComboBoxLayoutSelection");
+    if (!currentLayout_)
+        ZylInternalError(QStringLiteral("fCurrentLayoutInfo=nil"), place);
+    const int index = cboLayout->findData(currentLayout_->GetID());
+    if (index < 0)
+        ZylInternalError(QStringLiteral("Fant ikke gjeldende layout i comboboksen"), place);
+    cboLayout->setCurrentIndex(index);
+}
+
+void TfrmObjektRedigering::acDeleteLayoutExecute()
+{
+    if (!currentLayout_)
+        throw Exception(QStringLiteral("Ingen layout valgt, slettet derfor ingen."));
+    if (!L1ConfirmYesNoCancel(QStringLiteral("Er du sikker på at du ønsker å slette dette oppsettet?")))
+        return;
+    metaController_->GetFieldLayoutManager()->Delete(currentLayout_->GetID());
+    cboLayout->clear();
+    TStringList layouts;
+    metaController_->GetFieldLayoutManager()->ListForTable(tableId_, &layouts);
+    for (int i = 0; i < layouts.count(); ++i)
+        cboLayout->addItem(layouts[i], int(layouts.objects(i).toInteger()));
+    if (cboLayout->count() == 0) {
+        currentLayout_.reset();
+        return;
+    }
+    cboLayout->setCurrentIndex(0);
+    LoadLayout(selectedId(cboLayout));
+}
+
+void TfrmObjektRedigering::acSetAsDefaultExecute()
+{
+    if (!currentLayout_) {
+        L1ShowInfo(QStringLiteral("Ingen feltutvalg/layout valgt. Kan derfor ikke sette som default."));
+        return;
+    }
+    GetTable()->SetDefaultFieldLayoutID(currentLayout_->GetID());
+}
+
+void TfrmObjektRedigering::acSetAsDefaultSearchTreeLayoutExecute()
+{
+    GetTable()->SetDefaultSearchLayoutID(qMax(0, selectedId(cboSearchLayout)));
+}
+
+TdmExpressGridExport* TfrmObjektRedigering::gridExport()
+{
+    if (!gridExport_)
+        gridExport_ = new TdmExpressGridExport(this);
+    return gridExport_;
 }
 
 void TfrmObjektRedigering::cboLayoutChange()

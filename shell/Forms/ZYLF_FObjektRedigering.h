@@ -43,6 +43,7 @@ class TZylDataSource;
 class TZylGrid;
 class TZylInspector;
 class TZylMetaData_Table;
+class TdmExpressGridExport;
 
 class TfrmObjektRedigering : public QWidget {
     Q_OBJECT
@@ -94,6 +95,15 @@ public:
     QAction* acClearSearchValues = nullptr;
     QAction* acTerminateQuery = nullptr;
     QAction* acAdjustColumnsWidth = nullptr;
+    QAction* acDeleteLayout = nullptr;
+    QAction* acSetAsDefault = nullptr;
+    QAction* acRefreshResultlayoutList = nullptr;
+    QAction* acSetAsDefaultSearchTreeLayout = nullptr;
+    QAction* acRefreshSearchTreeLayoutList = nullptr;
+    QAction* acSaveSelectedAsHTML = nullptr;
+    QAction* acSaveAllAsHTML = nullptr;
+    QAction* acSaveSelectedAsXLS = nullptr;
+    QAction* acSaveAllAsXLS = nullptr;
     QComboBox* cboLayout = nullptr;
     QComboBox* cboSortering = nullptr;
     QComboBox* cboSearchLayout = nullptr;
@@ -110,6 +120,13 @@ public:
     void cboLayoutChange();
     void cboSearchLayoutChange();
     void grid1DblClick();
+    void btnSaveLayoutClick();
+    void btnSaveLayoutAsClick();
+    void acDeleteLayoutExecute();
+    void acSetAsDefaultExecute();
+    void acSetAsDefaultSearchTreeLayoutExecute();
+    // The current result layout record; none for an unsaved layout.
+    zyl::Ref<IZylMetaData_FieldLayoutInfo> CurrentLayout() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,6 +142,9 @@ private:
     void RefreshLayoutList(bool load);
     void LoadLayout(int layoutId);
     void StoreLayoutEditor(IZylMetaData_FieldLayoutInfo* record);
+    void SaveLayoutAs(const QString& name);
+    void UpdateComboBoxLayoutSelection();
+    TdmExpressGridExport* gridExport();
     void RefreshSearchLayoutList(bool apply);
     void ApplySearchLayout(int layoutId);
     void UpdateViewerPageCaption();
@@ -167,4 +187,5 @@ private:
     QWidget* tshTableView = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QWidget* btnTerminateQuery = nullptr;
+    TdmExpressGridExport* gridExport_ = nullptr;
 };

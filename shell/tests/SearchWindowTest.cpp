@@ -8,6 +8,7 @@
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
 #include "foundation/ZylInspector.h"
+#include "schema/ZYL_FieldLayoutInterfaces.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/PgResult.h"
@@ -22,6 +23,7 @@
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -78,7 +84,7 @@ protected:
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         ZYLFdmMain = new TZYLFdmMain;
         SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName()});
-        ZYLFdmMain->Initialize(1);
+        ZYLFdmMain->Initialize(application);
         SetCommandLineParameters({});
         ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
     }
@@ -132,6 +138,38 @@ protected:
     }
 
     std::unique_ptr<platform::Session> second;
+    int application = 1;
+};
+
+// The query fixture (application 3): LEKS.ORD with its stored search layout 201 and its
+// default field layout 201, and no viewer. Layouts the test stores are committed by the
+// layout store, so they carry a per-process name and go in TearDown.
+class SearchWindowLayouts : public SearchWindow {
+protected:
+    void SetUp() override {
+        application = 3;
+        SearchWindow::SetUp();
+    }
+    void TearDown() override {
+        SearchWindow::TearDown();
+        if (!layoutName.isEmpty()) {
+            second->execute(QStringLiteral("delete from zyl_metadata.skjema__felt_oppsett where navn = '%1'").arg(layoutName));
+            second->commit();
+        }
+    }
+    // Types the text into the next input dialog and accepts it.
+    static void answerInput(const QString& text) {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
+            if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                dialog->setTextValue(text);
+                dialog->accept();
+                timer->deleteLater();
+            }
+        });
+        timer->start(10);
+    }
+    QString layoutName;
 };
 
 TEST_F(SearchWindow, TableKindsOpenTheWindowTheReferenceEditorStubOrNothing) {
@@ -284,6 +322,51 @@ TEST_F(SearchWindow, StopBreaksASlowSearchShowsTheCancelOnceAndTheNextSearchRuns
     waitForSearch(form);
     EXPECT_EQ(shownIds(form), QStringList{"1"});
     EXPECT_EQ(recorder.texts().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchWindowLayouts, SearchLayoutRebuildsTheInspectorAndResultLayoutsAreSavedAndDeleted) {
+    TfrmObjektRedigering* form = open("ORD");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->PageControl2->count(), 1) << "no viewer, no viewer page";
+    EXPECT_EQ(form->cboLayout->currentData().toInt(), 201);
+    EXPECT_EQ(form->CurrentLayout()->GetID(), 201);
+
+    form->cboSearchLayout->setCurrentIndex(form->cboSearchLayout->findData(201));
+    form->cboSearchLayoutChange();
+    QStringList captions;
+    for (TZylInspectorRow* row : form->Inspector()->topLevelRows()) {
+        captions << row->caption();
+        if (row->isCategory())
+            EXPECT_TRUE(form->Inspector()->isExpanded(row->index())) << row->caption().toStdString();
+    }
+    EXPECT_EQ(captions, (QStringList{"Oppslag (%)", "Kortkode (%)", "Forfattar", "Tyding"}));
+
+    // "Lagre som..." stores the layout under the name typed and makes it current.
+    layoutName = testsupport::uniqueName(QStringLiteral("Prøveoppsett"));
+    answerInput(layoutName);
+    form->btnSaveLayoutAsClick();
+    ASSERT_TRUE(form->CurrentLayout());
+    EXPECT_NE(form->CurrentLayout()->GetID(), 201);
+    EXPECT_EQ(form->cboLayout->currentText(), layoutName);
+    EXPECT_EQ(column(QStringLiteral("select count(*) from zyl_metadata.skjema__felt_oppsett where navn = '%1'")
+                         .arg(layoutName)),
+              QStringList{"1"});
+
+    // "Slette" asks first, then removes it and loads the first layout left.
+    testsupport::MessageRecorder recorder;
+    recorder.answerNext(QStringLiteral("Ja"));
+    form->acDeleteLayoutExecute();
+    EXPECT_EQ(recorder.texts(), QStringList{"Er du sikker på at du ønsker å slette dette oppsettet?"});
+    EXPECT_EQ(column(QStringLiteral("select count(*) from zyl_metadata.skjema__felt_oppsett where navn = '%1'")
+                         .arg(layoutName)),
+              QStringList{"0"});
+    EXPECT_EQ(form->cboLayout->findText(layoutName), -1);
+    ASSERT_TRUE(form->CurrentLayout());
+    EXPECT_EQ(form->CurrentLayout()->GetID(), form->cboLayout->currentData().toInt());
 }
 
 } // namespace
