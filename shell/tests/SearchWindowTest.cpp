@@ -370,3 +370,38 @@ TEST_F(SearchWindowLayouts, SearchLayoutRebuildsTheInspectorAndResultLayoutsAreS
 }
 
 } // namespace
+
+namespace {
+
+// Planted in the main session's transaction, which the data module rolls back.
+TEST_F(SearchWindowLayouts, ABrokenDefaultSearchLayoutFallsBackToTheFullSearchTreeAndABrokenChoiceKeepsTheRows) {
+    platform::Session* main = ZYLFdmMain->mainSession;
+    main->execute(QStringLiteral(
+        "insert into zyl_metadata.skjema__soeke_oppsett (soeke_oppsett_id, type_id, navn, soeke_oppsett_innhold) "
+        "values (-201, 201, 'Øydelagt', '<SearchTreeLayout><DataModel>')"));
+    TZylMetaData_Table* ord = table("ORD");
+    ord->SetDefaultSearchLayoutID(-201);
+
+    testsupport::MessageRecorder recorder;
+    TfrmObjektRedigering* form = open("ORD");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(recorder.texts().size(), 1) << "the layout's error";
+    EXPECT_EQ(form->cboSearchLayout->currentData().toInt(), 0);
+    const QList<TZylInspectorRow*> rows = form->Inspector()->rows();
+    EXPECT_GT(rows.size(), 4);
+
+    form->cboSearchLayout->setCurrentIndex(form->cboSearchLayout->findData(-201));
+    EXPECT_NE(messageOf([&] { form->cboSearchLayoutChange(); }), QStringLiteral("<nothing raised>"));
+    EXPECT_EQ(form->Inspector()->rows(), rows) << "the rows it had";
+
+    // "..Fullt søketre.." as the default stores 0.
+    form->cboSearchLayout->setCurrentIndex(0);
+    form->acSetAsDefaultSearchTreeLayoutExecute();
+    EXPECT_EQ(ord->DefaultSearchLayoutID(), 0);
+    EXPECT_EQ(main->execute(QStringLiteral(
+                               "select default_soeke_oppsett_id from zyl_metadata.skjema__tabell where tabell_id = 201"))
+                  .text(0, 0),
+              QStringLiteral("0"));
+}
+
+} // namespace
