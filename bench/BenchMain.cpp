@@ -1,12 +1,16 @@
-// The benchmark program: a GUI application object on the offscreen platform, because
-// the access layer and the services show their busy cursor through it as the program does.
-#include <QGuiApplication>
+// The benchmark program: an application object on the offscreen platform, because the
+// access layer and the services show their busy cursor through it as the program does,
+// and the search cases fill a grid.
+#include "bench/SearchStatement.h"
+
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    bench::takeSearchArguments(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
