@@ -40,6 +40,7 @@
 #include "schema/ZYL_SearchTreeLayout.h"
 #include "schema/ZYL_TableObjectIterators.h"
 #include "shell/Forms/ZYLF_FMain.h"
+#include "shell/Units/ZYL_Application.h"
 #include "shell/Units/ZYL_ListQuery.h"
 #include "shell/Units/ZYL_ObjectViewerBrowser.h"
 #include "shell/Units/ZylApplication.h"
@@ -58,7 +59,11 @@
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -85,6 +90,39 @@ void selectId(QComboBox* box, int id)
 {
     box->setCurrentIndex(box->findData(id));
 }
+
+// A tab bar that asks before the user changes the page.
+class TZylVetoTabBar : public QTabBar {
+public:
+    explicit TZylVetoTabBar(std::function<bool()> changing) : changing_(std::move(changing)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const int tab = tabAt(event->position().toPoint());
+        if (tab >= 0 && tab != currentIndex() && !changing_())
+            return;
+        QTabBar::mousePressEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!changing_())
+            return;
+        QTabBar::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
+private:
+    std::function<bool()> changing_;
+};
+
+class TZylPageControl : public QTabWidget {
+public:
+    TZylPageControl(QWidget* parent, std::function<bool()> changing) : QTabWidget(parent)
+    {
+        setTabBar(new TZylVetoTabBar(std::move(changing)));
+    }
+};
 
 // Runs an event handler's work; an error shows in the application's error box.
 template <class Work>
@@ -124,8 +162,11 @@ TfrmObjektRedigering* TfrmObjektRedigering::BrowseTable(TZYL_MetaController* met
         delete form;
         throw;
     }
-    if (FormMain && FormMain->MdiArea)
-        FormMain->MdiArea->addSubWindow(form)->show();
+    if (FormMain && FormMain->MdiArea) {
+        QMdiSubWindow* subWindow = FormMain->MdiArea->addSubWindow(form);
+        subWindow->installEventFilter(form);
+        subWindow->show();
+    }
     form->show();
     return form;
 }
@@ -210,7 +251,7 @@ void TfrmObjektRedigering::createControls()
     Header1->setContentsMargins(6, 3, 6, 3);
     layout->addWidget(Header1);
 
-    PageControl2 = new QTabWidget(this);
+    PageControl2 = new TZylPageControl(this, [this] { return PageControl2Changing(); });
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     layout->addWidget(PageControl2, 1);
 
@@ -239,6 +280,14 @@ void TfrmObjektRedigering::createControls()
     toolBar->addAction(acClearSearchValues);
     toolBar->addSeparator();
     toolBar->addAction(acTerminateQuery);
+    acVisningsmodus = new QAction(QStringLiteral("Visningsmodus"), this);
+    acVisningsmodus->setCheckable(true);
+    acVisningsmodus->setToolTip(
+        QStringLiteral("Visningsmodus (tabell og objekt samtidig, eller på hver sin \"flik\")"));
+    toolBar->addSeparator();
+    toolBar->addAction(acVisningsmodus);
+    toolBar->widgetForAction(acVisningsmodus)->setObjectName(QStringLiteral("btnVisningsModus"));
+    connect(acVisningsmodus, &QAction::triggered, this, [this] { handled([this] { acVisningsmodusExecute(); }); });
     btnTerminateQuery = toolBar->widgetForAction(acTerminateQuery);
     btnTerminateQuery->setObjectName(QStringLiteral("btnTerminateQuery"));
     searchLayout->addWidget(toolBar);
@@ -983,11 +1032,47 @@ QString TfrmObjektRedigering::GetCurrentID()
     return keyField_->asString();
 }
 
+void TfrmObjektRedigering::acVisningsmodusExecute()
+{
+    SetVisningsmodus(acVisningsmodus->isChecked() ? 1 : 0);
+}
+
+bool TfrmObjektRedigering::AskViewerActivation(bool fromUser, bool activating)
+{
+    const zyl::Ref<IZYLObjectViewerActivation> activation = zyl::queryInterface<IZYLObjectViewerActivation>(viewer_);
+    if (!activation)
+        return true;
+    bool allow = true;
+    try {
+        activating ? activation->CanActivate(allow) : activation->CanDeactivate(allow);
+    } catch (...) {
+        if (!fromUser)
+            throw;
+        ZylHandleCurrentException();
+        return false;
+    }
+    return allow;
+}
+
+bool TfrmObjektRedigering::PageControl2Changing()
+{
+    return switching_ || AskViewerActivation(true, IsSearchPageActive());
+}
+
 void TfrmObjektRedigering::SetVisningsmodus(int mode)
 {
-    if (mode == viewMode_)
+    if (mode == viewMode_) {
+        acVisningsmodus->setChecked(viewMode_ == 1);
         return;
+    }
+    switching_ = true;
+    const auto endSwitching = qScopeGuard([this] { switching_ = false; });
+    if (mode == 1 && IsSearchPageActive() && !AskViewerActivation(false, true)) {
+        acVisningsmodus->setChecked(viewMode_ == 1);
+        ZylAbortOperation();
+    }
     viewMode_ = mode;
+    acVisningsmodus->setChecked(mode == 1);
     if (!viewer_)
         return;
     QWidget* control = viewer_->GetControl();
@@ -1076,6 +1161,18 @@ bool TfrmObjektRedigering::FormCloseQuery()
     if (viewer_)
         viewer_->CloseQuery(action);
     return action == caFree;
+}
+
+bool TfrmObjektRedigering::eventFilter(QObject* watched, QEvent* event)
+{
+    if (qobject_cast<QMdiSubWindow*>(watched) && watched == parentWidget()) {
+        const zyl::Ref<IZylApplication> application = GetZylApplication();
+        if (application && event->type() == QEvent::MouseButtonPress)
+            application->GetApplicationEvents()->NotifyEnterSizeMove(this);
+        else if (application && event->type() == QEvent::MouseButtonRelease)
+            application->GetApplicationEvents()->NotifyExitSizeMove(this);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmObjektRedigering::closeEvent(QCloseEvent* event)

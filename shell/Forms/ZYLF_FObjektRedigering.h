@@ -85,6 +85,8 @@ public:
     zyl::Ref<IZYLObjectViewerBrowser> Browser() const;
     zyl::Ref<IZylDBServices> DBServices() const;
     int Visningsmodus() const { return viewMode_; }
+    // The height of the viewer's control when it was made.
+    int ViewerHeight() const { return viewerHeight_; }
     TZylInspector* Inspector() const { return dxInspector1; }
     zyl::Ref<IZylQueryInspector> QueryInspector() const;
     zyl::Ref<IZylQueryBuilder> QueryBuilder() const;
@@ -104,6 +106,8 @@ public:
     QAction* acSaveAllAsHTML = nullptr;
     QAction* acSaveSelectedAsXLS = nullptr;
     QAction* acSaveAllAsXLS = nullptr;
+    // Checked: the viewer lies below the grid (view mode 1).
+    QAction* acVisningsmodus = nullptr;
     QComboBox* cboLayout = nullptr;
     QComboBox* cboSortering = nullptr;
     QComboBox* cboSearchLayout = nullptr;
@@ -125,11 +129,15 @@ public:
     void acDeleteLayoutExecute();
     void acSetAsDefaultExecute();
     void acSetAsDefaultSearchTreeLayoutExecute();
+    void acVisningsmodusExecute();
     // The current result layout record; none for an unsaved layout.
     zyl::Ref<IZylMetaData_FieldLayoutInfo> CurrentLayout() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // In an MDI sub-window: a press on its frame or title starts a size/move, the release
+    // ends it; both are told to the application's events.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TfrmObjektRedigering(TZylMetaData_Table* table, const zyl::Ref<IZylDBServices>& services);
@@ -156,6 +164,10 @@ private:
     void grid1ChangeNode();
     void ChangeNodeTimerTimer();
     bool FormCloseQuery();
+    // Whether the viewer lets itself be activated (or deactivated); an error from the
+    // user's own change counts as a refusal after it was shown.
+    bool AskViewerActivation(bool fromUser, bool activating);
+    bool PageControl2Changing();
     void OracleDataSet1ApplyRecord(char action, bool& applied);
 
     int tableId_ = 0;
@@ -174,6 +186,7 @@ private:
     zyl::Ref<IZYLControlDisabler> searchDisabler_;
     int searchMode_ = 0;
     int viewMode_ = 0;
+    bool switching_ = false;
     int viewerPageImage_ = -1;
     QString resultSql_;
     QString pendingRowId_;

@@ -20,7 +20,9 @@
 #include "schema/ZYL_QuerySystem.h"
 #include "schema/ZYL_SearchTreeLayout.h"
 #include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Forms/ZYLF_FMain.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Units/ZYL_Application.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
@@ -34,6 +36,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -42,6 +45,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include <unistd.h>
@@ -234,6 +238,71 @@ TEST_F(SearchWindowMainRoad, F5WhileASearchRunsIsRefusedAndClosingWaitsForTheSea
     // Closing breaks and waits; the window then goes.
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchWindowMainRoad, ViewModeOnePutsTheViewerBelowTheGridAtAHeightThePanelAllows) {
+    ASSERT_TRUE(openSystemCases());
+    QWidget* control = window->Viewer()->GetControl();
+    const int viewerHeight = window->ViewerHeight();
+    const struct {
+        int rightSide;
+        int expected;
+    } cases[] = {
+        {120, 70},
+        {60, 50},
+        {1000, std::min(viewerHeight + 32, 950)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rightSide);
+        window->pnlRightSide->resize(window->pnlRightSide->width(), c.rightSide);
+        window->acVisningsmodus->trigger();
+        EXPECT_EQ(window->Visningsmodus(), 1);
+        EXPECT_TRUE(window->acVisningsmodus->isChecked());
+        EXPECT_EQ(window->pnlViewer->height(), std::max(50, c.expected));
+        EXPECT_EQ(control->parentWidget(), window->pnlViewer);
+        EXPECT_EQ(window->PageControl2->count(), 1);
+        // The browser hides it again: page mode, the search page in front.
+        zyl::queryInterface<IZYLObjectViewerBrowser_WithViewerControl>(window->Browser())->SetViewerVisible(false);
+        EXPECT_EQ(window->Visningsmodus(), 0);
+        EXPECT_FALSE(window->acVisningsmodus->isChecked());
+        EXPECT_EQ(window->pnlViewer->height(), 0);
+        EXPECT_EQ(window->PageControl2->count(), 2);
+        EXPECT_TRUE(window->IsSearchPageActive());
+    }
+}
+
+// Records the size/move notices of the application.
+class SizeMoveRecorder {
+public:
+    void enter(QObject* sender) { events << QStringLiteral("enter ") + sender->objectName(); }
+    void exit(QObject* sender) { events << QStringLiteral("exit ") + sender->objectName(); }
+    QStringList events;
+};
+
+TEST_F(SearchWindowMainRoad, InAnMdiSubWindowAPressOnTheFrameStartsAndTheReleaseEndsASizeMove) {
+    TFormMain mainWindow;
+    FormMain = &mainWindow;
+    SizeMoveRecorder recorder;
+    const zyl::Ref<IZylApplicationEvents> events = GetZylApplication()->GetApplicationEvents();
+    events->AddEnterSizeMoveHandler(TZylNotifyHandler(&recorder, &SizeMoveRecorder::enter));
+    events->AddExitSizeMoveHandler(TZylNotifyHandler(&recorder, &SizeMoveRecorder::exit));
+    mainWindow.show();
+    ZYLFdmMain->TheMetaController->BrowseTableByName(QStringLiteral("SYSTEMSAK"), QStringLiteral("ZYL_SYSTEM"));
+    FormMain = nullptr;
+    window = mainWindow.findChild<TfrmObjektRedigering*>();
+    ASSERT_TRUE(window);
+    auto* subWindow = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_TRUE(subWindow);
+    QTest::mousePress(subWindow, Qt::LeftButton, {}, QPoint(subWindow->width() / 2, 3));
+    QTest::mouseRelease(subWindow, Qt::LeftButton, {}, QPoint(subWindow->width() / 2, 3));
+    EXPECT_EQ(recorder.events, (QStringList{"enter frmObjektRedigering", "exit frmObjektRedigering"}));
+    events->RemoveEnterSizeMoveHandler(TZylNotifyHandler(&recorder, &SizeMoveRecorder::enter));
+    events->RemoveExitSizeMoveHandler(TZylNotifyHandler(&recorder, &SizeMoveRecorder::exit));
+    delete window.data();
 }
 
 } // namespace
