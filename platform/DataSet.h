@@ -135,6 +135,10 @@ public:
     void post();
     void cancel();
     void deleteRecord();
+    // Reads the current row again by its ROWID over the dataset's own statement, or over
+    // one giving the same columns without its restrictions (a row written elsewhere, as a
+    // browser's insert, need not match them); raises when it is not found once.
+    void refreshRecord(const QString& unrestricted = {});
     bool isModified() const { return modified_; }
     void setReadOnly(bool v) { readOnly_ = v; }
     bool readOnly() const { return readOnly_; }

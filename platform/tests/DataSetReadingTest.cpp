@@ -164,5 +164,21 @@ TEST_F(DataSetFixture, ARepeatedColumnNameGetsANumberAndTheBareNameFindsTheFirst
     EXPECT_EQ(d->findField("rowid"), d->field(0));
 }
 
+
+TEST_F(DataSetFixture, RefreshRecordRereadsTheCurrentRowByItsRowid) {
+    const QString t = table("ds_refresh", "id int, name text", "(id, name) values (1, 'a'), (2, 'b')");
+    auto d = dataSet(QStringLiteral("select rowid, id, name from %1 where id = 1").arg(t));
+    session->execute(QStringLiteral("update %1 set name = 'A' where id = 1").arg(t));
+    const auto bookmark = d->bookmark();
+    d->refreshRecord();
+    EXPECT_EQ(d->fieldByName("NAME")->asString(), QStringLiteral("A"));
+    EXPECT_EQ(d->bookmark(), bookmark);
+    // A row gone from the statement's result is not found; an unrestricted statement finds it.
+    session->execute(QStringLiteral("update %1 set id = 3, name = 'C' where id = 1").arg(t));
+    EXPECT_THROW(d->refreshRecord(), platform::Exception);
+    d->refreshRecord(QStringLiteral("select rowid, id, name from %1").arg(t));
+    EXPECT_EQ(d->fieldByName("ID")->asInteger(), 3);
+    EXPECT_EQ(d->fieldByName("NAME")->asString(), QStringLiteral("C"));
+}
 } // namespace
 } // namespace datasettest

@@ -884,8 +884,26 @@ void TfrmObjektRedigering::SearchInSubQuery(const QString& subQuery, bool withSe
     StartSearch(sql, 0);
 }
 
+QString TfrmObjektRedigering::UnrestrictedSQL()
+{
+    const zyl::Ref<IZylQueryConstraints> constraints = builder_->GetConstraints();
+    QList<zyl::Ref<IZylSimpleQueryConstraint>> kept;
+    for (int i = 0; i < constraints->GetCount(); ++i)
+        kept << constraints->GetItem(i);
+    builder_->EnsureState(IZylQueryBuilder::kStateDefining);
+    const QString sql = builder_->GetSQL();
+    // The search's own state again.
+    builder_->EnsureState(IZylQueryBuilder::kStateNone);
+    builder_->EnsureState(IZylQueryBuilder::kStateDefining);
+    for (const auto& constraint : kept)
+        builder_->GetConstraints()->Add(constraint);
+    builder_->EnsureState(IZylQueryBuilder::kStateBuilt);
+    return sql;
+}
+
 void TfrmObjektRedigering::StartSearch(const QString& sql, int mode)
 {
+    refreshSql_ = UnrestrictedSQL();
     acTerminateQuery->setEnabled(true);
     searchDisabler_ = TZYLControlDisabler::Create(this, btnTerminateQuery);
     searchMode_ = mode;
@@ -1135,6 +1153,15 @@ void TfrmObjektRedigering::OracleDataSet1ApplyRecord(char action, bool& applied)
         break;
     default:
         applied = false;
+    }
+}
+
+void TfrmObjektRedigering::RefreshCurrentRecord()
+{
+    try {
+        OracleDataSet1->refreshRecord(refreshSql_);
+    } catch (const Exception& e) {
+        L1DebugWindow().Print(QStringLiteral("RefreshCurrentRecord: ") + e.message());
     }
 }
 

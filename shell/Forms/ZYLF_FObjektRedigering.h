@@ -74,6 +74,8 @@ public:
     QString GetResultSQL() const { return resultSql_; }
     // The row id the apply handler gives the next inserted row.
     void SetPendingRowId(const QString& rowId) { pendingRowId_ = rowId; }
+    // Reads the current result row again from the database; a failure is ignored.
+    void RefreshCurrentRecord();
     // Deletes the current row with the handler installed for the object's delete.
     void DeleteObjectWith(const QString& objectId, const std::function<void(const QString&)>& deleteHandler);
 
@@ -159,6 +161,7 @@ private:
     void CheckNoSearchRunning();
     void StartSearch(const QString& sql, int mode);
     void SearchInSubQuery(const QString& subQuery, bool withSearchValues);
+    QString UnrestrictedSQL();
     void SearchCompleted(TZYLDataSetThread* thread);
     void FindKeyField();
     void grid1ChangeNode();
@@ -190,6 +193,8 @@ private:
     int viewerPageImage_ = -1;
     QString resultSql_;
     QString pendingRowId_;
+    // The result's columns without the search's restrictions: re-reads an inserted row.
+    QString refreshSql_;
     std::function<void(const QString&)> deleteHandler_;
     QString deletingObjectId_;
 

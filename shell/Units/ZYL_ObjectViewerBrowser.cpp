@@ -213,6 +213,7 @@ void TZylObjectViewerBrowser::EndInserts(bool inGivenOrder, int position, const 
             dataSet->cancel();
             throw;
         }
+        form->RefreshCurrentRecord();
     }
 }
 

@@ -50,6 +50,11 @@ QString messageOf(const std::function<void()>& call) {
     return QStringLiteral("<nothing raised>");
 }
 
+// The full text of the internal error with that message and place.
+QString metatestInternalError(const QString& message, const QString& place) {
+    return messageOf([&] { ZylInternalError(message, place); });
+}
+
 // A stored list as the list catalogue would give it.
 class TestList final : public zyl::InterfacedObject, public IZylDBList {
 public:
@@ -402,6 +407,69 @@ TEST_F(SearchWindowLayouts, ABrokenDefaultSearchLayoutFallsBackToTheFullSearchTr
                                "select default_soeke_oppsett_id from zyl_metadata.skjema__tabell where tabell_id = 201"))
                   .text(0, 0),
               QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+// ORD's default field layout shows OPPSLAG beside the key.
+TEST_F(SearchWindowLayouts, EndInsertsPutsNewObjectsIntoTheResultWithTheirDatabaseValues) {
+    TfrmObjektRedigering* form = open("ORD");
+    ASSERT_TRUE(form);
+    const auto inserts = zyl::queryInterface<IZYLObjectViewerBrowser_WithInsertMethods>(form->Browser());
+    const auto rowIdOf = [&](int id) {
+        return column(QStringLiteral("select rowid from leks.ord where id = %1").arg(id)).value(0);
+    };
+    int headword = -1;
+    const auto cell = [&](int row) { return form->Grid()->cellValue(row, headword).toString(); };
+    form->SearchForObjects({QStringLiteral("1"), QStringLiteral("2")}, 0);
+    waitForSearch(form);
+    for (int c = 0; c < form->Grid()->columnCount(); ++c)
+        if (form->Grid()->column(c)->fieldName() == QStringLiteral("OPPSLAG"))
+            headword = c;
+    ASSERT_GE(headword, 0);
+    ASSERT_EQ(shownIds(form), (QStringList{"1", "2"}));
+
+    // After the current row, with the values the database holds; the focus stays.
+    form->Grid()->setFocusedRow(0);
+    inserts->BeginInserts();
+    inserts->AddInsert(QStringLiteral("3"), rowIdOf(3));
+    inserts->EndInserts(true, 1, {});
+    EXPECT_EQ(shownIds(form), (QStringList{"1", "3", "2"}));
+    EXPECT_EQ(cell(1), QStringLiteral("Huus"));
+    EXPECT_EQ(form->GetCurrentID(), QStringLiteral("1"));
+
+    // Before the current row, not in given order: still in the order added.
+    form->Grid()->setFocusedRow(2);
+    inserts->BeginInserts();
+    for (int id : {4, 5})
+        inserts->AddInsert(QString::number(id), rowIdOf(id));
+    inserts->EndInserts(false, 0, {});
+    EXPECT_EQ(shownIds(form), (QStringList{"1", "3", "4", "5", "2"}));
+    EXPECT_EQ(form->GetCurrentID(), QStringLiteral("2"));
+
+    // A failing second row is cancelled; the first stays, the position is kept.
+    const QStringList articles = column(QStringLiteral("select count(*) from leks.ord"));
+    inserts->BeginInserts();
+    inserts->AddInsert(QStringLiteral("1"), rowIdOf(1));
+    inserts->AddInsert(QStringLiteral("sju"), QStringLiteral("0"));
+    EXPECT_NE(messageOf([&] { inserts->EndInserts(true, 1, {}); }), QStringLiteral("<nothing raised>"));
+    EXPECT_EQ(shownIds(form), (QStringList{"1", "3", "4", "5", "2", "1"}));
+    EXPECT_EQ(form->GetCurrentID(), QStringLiteral("2"));
+    EXPECT_EQ(column(QStringLiteral("select count(*) from leks.ord")), articles) << "nothing written";
+
+    // Replacing needs a delete handler, which hears the object removed.
+    EXPECT_EQ(messageOf([&] { inserts->EndInserts(true, 2, {}); }),
+              metatestInternalError(QStringLiteral("Manglende Delete Event Handler"),
+                                    QStringLiteral("TZylObjectViewerBrowser.EndInserts")));
+    QStringList deleted;
+    inserts->BeginInserts();
+    inserts->AddInsert(QStringLiteral("3"), rowIdOf(3));
+    inserts->EndInserts(true, 2, [&](const QString& id) { deleted << id; });
+    EXPECT_EQ(deleted, QStringList{"2"});
+    EXPECT_EQ(shownIds(form), (QStringList{"1", "3", "4", "5", "3", "1"}));
+    EXPECT_EQ(column(QStringLiteral("select count(*) from leks.ord")), articles);
 }
 
 } // namespace
