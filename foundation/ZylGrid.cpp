@@ -59,8 +59,13 @@ void TZylGrid::setDataSource(TZylDataSource* dataSource) {
     if (dataSource_)
         disconnect(dataSource_, nullptr, this, nullptr);
     dataSource_ = dataSource;
-    if (dataSource_)
+    if (dataSource_) {
         connect(dataSource_, &TZylDataSource::dataSetChanged, this, &TZylGrid::refresh);
+        connect(dataSource_, &TZylDataSource::dataChanged, this, [this](platform::DataSetChange change, int) {
+            if (change == platform::DataSetChange::Scrolled)
+                followDataSet();
+        });
+    }
     refresh();
 }
 
@@ -181,6 +186,28 @@ void TZylGrid::trackSelection(const QItemSelection& selected, const QItemSelecti
 }
 
 // The dataset follows the row the user moves to, unless a routine walks it.
+void TZylGrid::followDataSet() {
+    platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
+    // A row being edited or inserted is the dataset's own business until it is posted.
+    if (followingDataSet_ || !dataSet || dataSet->state() != platform::dsBrowse || dataSet->isEmpty()
+        || pendingRebuild_)
+        return;
+    // Reading on disables and enables the controls, which tells the current row again.
+    followingDataSet_ = true;
+    const Bookmark bookmark = dataSet->bookmark();
+    int row = model_->rowOfBookmark(bookmark);
+    while (row < 0 && model_->canFetchMore({})) {
+        const int before = model_->rowCount();
+        model_->fetchMore({});
+        if (model_->rowCount() == before)
+            break;
+        row = model_->rowOfBookmark(bookmark);
+    }
+    if (row >= 0 && row != focusedRow())
+        setFocusedRow(row);
+    followingDataSet_ = false;
+}
+
 void TZylGrid::followFocus(const QModelIndex& current) {
     platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
     if (!current.isValid() || !dataSet || !dataSet->isActive() || dataSource_->controlsDisabled())

@@ -84,6 +84,8 @@ private:
     void applyColumnLooks();
     void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void followFocus(const QModelIndex& current);
+    // The focus follows the dataset's current row, reading on until the grid holds it.
+    void followDataSet();
     void updateFooter();
 
     std::unique_ptr<TZylGridModel> model_;
@@ -96,5 +98,6 @@ private:
     bool loadAllRecords_ = false;
     bool groupPanelVisible_ = false;
     QString summaryField_;
+    bool followingDataSet_ = false;
     class QLabel* footer_ = nullptr;
 };

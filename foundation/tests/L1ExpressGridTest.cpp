@@ -263,3 +263,32 @@ TEST(GridFetchOnDemand, ScrollingReadsTheRestBlockByBlockAndGroupModeReadsAll) {
     L1ExpressGrid_SetGroupMode(&grid, true);
     EXPECT_EQ(grid.rowCount(), 250);
 }
+
+// The focus follows the dataset's moves, reading on when the row lies past the rows the
+// grid holds; a row being inserted is left alone until it is posted.
+TEST(GridFollowsDataSet, FocusFollowsMovesAndReadsOnToTheRow) {
+    const auto session = testsupport::connectedSession();
+    DataSet dataSet;
+    dataSet.setSession(session.get());
+    dataSet.setSql(QStringLiteral("select n as id from generate_series(1, 250) n order by n"));
+    dataSet.setQueryAllRecords(false);
+    dataSet.open();
+    TZylDataSource source;
+    source.setDataSet(&dataSet);
+    TZylGrid grid;
+    grid.setDataSource(&source);
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, &dataSet, false);
+    grid.refresh();
+    grid.setFocusedRow(0);
+    dataSet.next();
+    EXPECT_EQ(grid.focusedRow(), 1);
+    dataSet.last();
+    EXPECT_EQ(grid.focusedRow(), 249);
+    EXPECT_EQ(grid.rowCount(), 250);
+    dataSet.prior();
+    EXPECT_EQ(grid.focusedRow(), 248);
+    dataSet.insert();
+    EXPECT_EQ(grid.focusedRow(), 248);
+    EXPECT_EQ(dataSet.state(), platform::dsInsert);
+    dataSet.cancel();
+}

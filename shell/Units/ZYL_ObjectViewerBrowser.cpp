@@ -12,37 +12,6 @@
 
 using platform::Exception;
 
-namespace {
-
-// The grid row showing the dataset's current row; -1 when the grid has not read it.
-int gridRowOfCurrent(TZylGrid* grid, platform::DataSet* dataSet)
-{
-    const auto bookmark = dataSet->bookmark();
-    for (int row = 0; row < grid->rowCount(); ++row)
-        if (grid->rowBookmark(row) == bookmark)
-            return row;
-    return -1;
-}
-
-// Puts the grid's focus on the dataset's current row, so that the window's timer shows
-// it; the grid reads on when the dataset moved past the rows it holds.
-void focusCurrentRow(TZylGrid* grid, platform::DataSet* dataSet)
-{
-    if (dataSet->isEmpty())
-        return;
-    int row = gridRowOfCurrent(grid, dataSet);
-    if (row < 0) {
-        const auto bookmark = dataSet->bookmark();
-        grid->refresh();
-        dataSet->gotoBookmark(bookmark);
-        row = gridRowOfCurrent(grid, dataSet);
-    }
-    if (row >= 0 && row != grid->focusedRow())
-        grid->setFocusedRow(row);
-}
-
-} // namespace
-
 TZylObjectViewerBrowser::TZylObjectViewerBrowser(TfrmObjektRedigering* window) : window_(window)
 {
     ZYL_ASSERT(window);
@@ -94,7 +63,7 @@ bool TZylObjectViewerBrowser::step(bool forward, bool skipSameObject, const QStr
         forward ? dataSet->next() : dataSet->prior();
         moved = forward ? !dataSet->eof() : !dataSet->bof();
     } while (moved && skipSameObject && form->GetCurrentID() == startId);
-    focusCurrentRow(grid, dataSet);
+    // The grid's focus follows the dataset, so the window's timer shows the row.
     return moved;
 }
 
@@ -195,7 +164,6 @@ void TZylObjectViewerBrowser::EndInserts(bool inGivenOrder, int position, const 
         if (position0 && dataSet->bookmarkValid(position0))
             dataSet->gotoBookmark(position0);
         form->Grid()->refresh();
-        focusCurrentRow(form->Grid(), dataSet);
     });
     dataSet->setReadOnly(false);
     if (position == 1 && !dataSet->eof())

@@ -345,8 +345,9 @@ TEST_F(SearchWindowLayouts, SearchLayoutRebuildsTheInspectorAndResultLayoutsAreS
     QStringList captions;
     for (TZylInspectorRow* row : form->Inspector()->topLevelRows()) {
         captions << row->caption();
-        if (row->isCategory())
+        if (row->isCategory()) {
             EXPECT_TRUE(form->Inspector()->isExpanded(row->index())) << row->caption().toStdString();
+        }
     }
     EXPECT_EQ(captions, (QStringList{"Oppslag (%)", "Kortkode (%)", "Forfattar", "Tyding"}));
 
