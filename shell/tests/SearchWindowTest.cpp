@@ -16,7 +16,10 @@
 #include "schema/ZYL_BrowseTableArguments.h"
 #include "schema/ZYL_DoaMetaController.h"
 #include "schema/ZYL_MetaData.h"
+#include "schema/ZYL_MetaDataField.h"
 #include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_QueryInspector.h"
+#include "schema/ZYL_QueryInterfaces.h"
 #include "schema/ZYL_TableObjects.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
@@ -471,6 +474,44 @@ TEST_F(SearchWindowLayouts, EndInsertsPutsNewObjectsIntoTheResultWithTheirDataba
     EXPECT_EQ(deleted, QStringList{"2"});
     EXPECT_EQ(shownIds(form), (QStringList{"1", "3", "4", "5", "3", "1"}));
     EXPECT_EQ(column(QStringLiteral("select count(*) from leks.ord")), articles);
+}
+
+} // namespace
+
+namespace {
+
+// The inspector's rows drive the window's search: a lookup row searches by the ID behind
+// its text, "#NULL" finds empty fields.
+TEST_F(SearchWindow, InspectorRowsRestrictTheSearch) {
+    TfrmObjektRedigering* form = open("ARTIKKEL");
+    ASSERT_TRUE(form);
+    const auto rowOf = [&](const char* fieldName) -> TZylInspectorRow* {
+        for (TZylInspectorRow* row : form->Inspector()->topLevelRows())
+            if (ZylInspectorRow_HasNodeField(row)
+                && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QString::fromUtf8(fieldName))
+                return row;
+        ADD_FAILURE() << fieldName;
+        return nullptr;
+    };
+    const struct {
+        const char* field;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"ORDKLASSE_ID", "1", "select artikkel_id from zyl_demo_ordbok.artikkel where ordklasse_id = 1 order by 1"},
+        {"MERKNAD", "#NULL", "select artikkel_id from zyl_demo_ordbok.artikkel where merknad is null order by 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        TZylInspectorRow* row = rowOf(c.field);
+        ASSERT_TRUE(row);
+        form->acClearSearchValuesExecute();
+        ZylInspectorRow_SetSearchText(row, QString::fromUtf8(c.text));
+        form->acExecuteSearch->trigger();
+        waitForSearch(form);
+        EXPECT_EQ(shownIds(form), column(QString::fromUtf8(c.expected)));
+    }
+    EXPECT_EQ(rowOf("ORDKLASSE_ID")->value(), QString()) << "cleared before the last search";
 }
 
 } // namespace
