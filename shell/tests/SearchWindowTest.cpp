@@ -23,6 +23,7 @@
 #include "schema/ZYL_TableObjects.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Units/ZYL_DBList.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
@@ -40,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -224,6 +226,22 @@ TEST_F(SearchWindow, ListsShowTheirObjectsOrRefuseTablesTheyCannotShow) {
     ASSERT_EQ(listed.size(), 3);
     EXPECT_EQ(shownIds(form), listed);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Prøveliste"));
+}
+
+// A stored list read from the catalogue over the list session opens the same way.
+TEST_F(SearchWindow, AStoredListOpensItsObjectsInTheSearchWindow) {
+    const zyl::Ref<TZylDBList> list(new TZylDBList(ZYLFdmMain->listSession, controller()));
+    list->Load(20);
+    controller()->ShowDBList(zyl::Ref<IZylDBList>(list.get()));
+    ASSERT_EQ(windows().size(), 1);
+    TfrmObjektRedigering* form = windows().first();
+    waitForSearch(form);
+    const QStringList listed =
+        column(QStringLiteral("select objekt_id from zyl_metadata.lister__listedata where liste_id = 20 order by 1"));
+    ASSERT_EQ(listed.size(), 3);
+    QStringList shown = shownIds(form);
+    std::sort(shown.begin(), shown.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    EXPECT_EQ(shown, listed);
 }
 
 TEST_F(SearchWindow, SearchForObjectsTakesIdsAsLiteralsOfTheKeysType) {
