@@ -81,6 +81,10 @@ public:
         browser_ = browser;
         const zyl::Ref<IZylDBServices> outer = browser ? browser->GetDBServices() : zyl::Ref<IZylDBServices>();
         services_ = outer ? outer->CloneConnection() : zyl::Ref<IZylDBServices>();
+        // A viewer waiting on a row another session holds gives up after a while and says
+        // so, instead of freezing the window; the session keeps the setting over rollbacks.
+        if (services_)
+            services_->ExecSQL(QStringLiteral("set lock_timeout = '5s'"), false);
     }
 
     bool Next(bool skipSameObject) override { return browser_ && browser_->Next(skipSameObject); }

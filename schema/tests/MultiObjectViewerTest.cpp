@@ -234,3 +234,28 @@ TEST_F(MultiObjectViewer, DestructionFreesTheViewersBeforeTheirSessions) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MultiObjectViewer, AViewersSessionGivesUpWaitingForALock) {
+    viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new ServicesBrowser(services)));
+    viewer->ShowObjectOfTableId(101, QStringLiteral("1"));
+    const zyl::Ref<IZylDBServices> own = viewerOf(101)->browser->GetDBServices();
+    own->Rollback();
+    EXPECT_EQ(own->SelectString(QStringLiteral("select current_setting('lock_timeout')"), {}), QStringLiteral("5s"));
+
+    // The main session holds the article's row; the viewer's write waits, then fails
+    // with the server's lock time-out, and its session stays usable.
+    session->execute(QStringLiteral("select 1 from zyl_demo_ordbok.artikkel where artikkel_id = 1 for update"));
+    const QString raised = metatest::messageOf([&] {
+        own->ExecSQL(QStringLiteral("update zyl_demo_ordbok.artikkel set artikkel_id = artikkel_id where artikkel_id = 1"),
+                     false);
+        own->Commit();
+    });
+    EXPECT_TRUE(raised.contains(QStringLiteral("lock timeout"), Qt::CaseInsensitive)) << raised.toStdString();
+    own->Rollback();
+    EXPECT_EQ(own->SelectInteger(QStringLiteral("select 7"), -1), 7);
+    EXPECT_EQ(own->SelectString(QStringLiteral("select current_setting('lock_timeout')"), {}), QStringLiteral("5s"));
+}
+
+} // namespace
