@@ -75,7 +75,7 @@ protected:
         interfaced->SetMetaController(metaController);
         guiController->OnCreateViewer = [this](TZylMetaData_Table* table, TObjectViewerState,
                                                zyl::Ref<IZYLObjectViewer>& viewer) {
-            if (table->TableID() != 101 && table->TableID() != 108)
+            if (table->TableID() != 101 && table->TableID() != 108 && table->TableID() != 9061)
                 return;
             auto* made = new RecordingViewer;
             made->setObjectName(table->Name());
@@ -256,6 +256,36 @@ TEST_F(MultiObjectViewer, AViewersSessionGivesUpWaitingForALock) {
     own->Rollback();
     EXPECT_EQ(own->SelectInteger(QStringLiteral("select 7"), -1), 7);
     EXPECT_EQ(own->SelectString(QStringLiteral("select current_setting('lock_timeout')"), {}), QStringLiteral("5s"));
+}
+
+} // namespace
+
+namespace {
+
+// A table without schema keeps the clone's own schema instead of failing to show.
+TEST_F(MultiObjectViewer, ATableWithoutSchemaIsShownInTheClonesOwnSchema) {
+    // Planted on a session of the login that may change the metadata; rolled back with it.
+    const auto owner = testsupport::connectedSession(QStringLiteral("zyltest"));
+    owner->executeScript(QStringLiteral(R"(
+        insert into skjema__tabell (tabell_id, navn, tabell_type, primaer_nokkel_felt, skjema) values
+          (9061, 'UTAN_SKJEMA', 1, 'ID', null);
+        insert into skjema__tabell_for_appl (applikasjon_id, tabell_id) values (906, 9061);
+        insert into skjema__felt (felt_id, tabell_id, navn, data_type) values (906101, 9061, 'ID', 'NUMBER');
+    )"));
+    const zyl::Ref<IZYLMetaData> planted = metatest::buildMetaData(owner.get(), 906);
+    ASSERT_TRUE(planted->FindTableByID(9061));
+    EXPECT_TRUE(planted->FindTableByID(9061)->Schema().isEmpty());
+    const zyl::Ref<IZylDBServices> ownerServices(new TZYLDOADBServices(owner.get(), false));
+    viewer->SetMetaData(planted);
+    viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new ServicesBrowser(ownerServices)));
+    viewer->ShowObjectOfTableId(9061, QStringLiteral("1"));
+    RecordingViewer* shown = viewerOf(9061);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->shown, QStringLiteral("1"));
+    EXPECT_EQ(zyl::queryInterface<IZylOracleDBServices>(shown->browser->GetDBServices())->GetCurrentSchema(),
+              zyl::queryInterface<IZylOracleDBServices>(ownerServices)->GetCurrentSchema());
+    viewer.reset();
+    owner->rollback();
 }
 
 } // namespace
