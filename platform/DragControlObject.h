@@ -5,6 +5,8 @@
 
 #include <QCursor>
 #include <QObject>
+#include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,9 +30,20 @@ public:
     bool dropFailed() const { return dropFailed_; }
     void setDropFailed(bool failed) { dropFailed_ = failed; }
 
+    // A picture the engine shows beside the pointer while the drag runs, the hot spot
+    // (in the picture's coordinates) under the pointer. None by default.
+    void setDragImage(const QPixmap& image, QPoint hotSpot) {
+        dragImage_ = image;
+        dragHotSpot_ = hotSpot;
+    }
+    QPixmap dragImage() const { return dragImage_; }
+    QPoint dragHotSpot() const { return dragHotSpot_; }
+
 private:
     QPointer<QWidget> control_;
     bool dropFailed_ = false;
+    QPixmap dragImage_;
+    QPoint dragHotSpot_;
 };
 
 } // namespace platform

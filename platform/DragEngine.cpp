@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace platform {
@@ -54,7 +55,28 @@ void DragEngine::start(DragControlObject* drag) {
         source->grabMouse();
         grabbed_ = source;
     }
+    if (const QPixmap picture = drag->dragImage(); !picture.isNull()) {
+        image_ = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput
+                                                        | Qt::WindowDoesNotAcceptFocus);
+        image_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        image_->setAttribute(Qt::WA_ShowWithoutActivating);
+        image_->setPixmap(picture);
+        image_->resize(picture.size());
+        hotSpot_ = drag->dragHotSpot();
+    }
     showCursor(drag->GetDragCursor(false, 0, 0));
+}
+
+QWidget* DragEngine::imageWindow() const {
+    return image_.get();
+}
+
+void DragEngine::moveImage(QWidget* widget, QPoint pos) {
+    if (!image_)
+        return;
+    const QPoint global = widget ? widget->mapToGlobal(pos) : pos;
+    image_->move(global - hotSpot_);
+    image_->show();
 }
 
 bool DragEngine::offer(QWidget* widget, QPoint pos, DragState state, bool* accepted) {
@@ -82,6 +104,7 @@ void DragEngine::moveTo(QWidget* widget, QPoint pos) {
     }
     pointerWidget_ = widget;
     pointerPos_ = pos;
+    moveImage(widget, pos);
     const QList<QWidget*> chain = offerChain(widget);
     if (target_ && !chain.contains(target_.data()))
         leaveTarget();
@@ -176,6 +199,7 @@ void DragEngine::stop() {
     if (cursorPushed_)
         QGuiApplication::restoreOverrideCursor();
     cursorPushed_ = false;
+    image_.reset();
     drag_ = nullptr;
     target_ = nullptr;
     pointerWidget_ = nullptr;
@@ -189,6 +213,11 @@ bool DragEngine::eventFilter(QObject*, QEvent* event) {
     case QEvent::MouseMove: {
         const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         QWidget* widget = QApplication::widgetAt(global);
+        if (widget && image_ && widget->window() == image_.get()) {
+            // Where the window system still finds the image, look beneath it.
+            image_->hide();
+            widget = QApplication::widgetAt(global);
+        }
         moveTo(widget, widget ? widget->mapFromGlobal(global) : global);
         return true;
     }

@@ -11,6 +11,7 @@
 //    gone) and then sends a DragDropEvent; a release elsewhere
 //    or Escape drops nothing; every drag ends with the drag object's Finished(target
 //    or none, x, y).
+// A drag object's image follows the pointer in a window of its own that takes no input.
 // The step functions lie under the mouse handling, so a drag can be driven without
 // a window system.
 
@@ -19,6 +20,10 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
+
+class QLabel;
 
 namespace platform {
 
@@ -47,6 +52,8 @@ public:
     QWidget* target() const { return target_; }
     bool isAccepted() const { return accepted_; }
     QCursor cursor() const { return cursor_; }
+    // The window showing the drag object's image; none without an image or drag.
+    QWidget* imageWindow() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +63,7 @@ private:
     void leaveTarget();
     void finish(QWidget* target);
     void showCursor(const QCursor& cursor);
+    void moveImage(QWidget* widget, QPoint pos);
     void stop();
 
     bool dragging_ = false;
@@ -68,6 +76,8 @@ private:
     bool accepted_ = false;
     bool cursorPushed_ = false;
     QCursor cursor_;
+    std::unique_ptr<QLabel> image_;
+    QPoint hotSpot_;
 };
 
 } // namespace platform

@@ -208,3 +208,47 @@ TEST(DragEngine, DropHandlerRunsWithTheEngineStopped) {
 }
 
 } // namespace
+
+namespace {
+
+// The drag object's image follows the pointer with its hot spot under it, takes no
+// input, and goes with the drag however it ends; a drag without an image shows none.
+TEST(DragEngine, TheDragImageFollowsThePointer) {
+    QWidget window;
+    window.resize(200, 200);
+    window.show();
+    QPixmap picture(30, 20);
+    picture.fill(Qt::red);
+    for (const char* ending : {"drop", "cancel"}) {
+        SCOPED_TRACE(ending);
+        auto* drag = new platform::DragControlObject(&window);
+        drag->setDragImage(picture, QPoint(5, 4));
+        platform::DragEngine engine;
+        engine.start(drag);
+        QWidget* image = engine.imageWindow();
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(image->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_EQ(image->size(), QSize(30, 20));
+        engine.moveTo(&window, QPoint(40, 50));
+        EXPECT_TRUE(image->isVisible());
+        EXPECT_EQ(image->pos(), window.mapToGlobal(QPoint(35, 46)));
+        engine.moveTo(&window, QPoint(60, 10));
+        EXPECT_EQ(image->pos(), window.mapToGlobal(QPoint(55, 6)));
+        if (QByteArray(ending) == "drop")
+            engine.drop();
+        else
+            engine.cancel();
+        EXPECT_EQ(engine.imageWindow(), nullptr);
+        delete drag;
+    }
+
+    auto* plain = new platform::DragControlObject(&window);
+    platform::DragEngine engine;
+    engine.start(plain);
+    engine.moveTo(&window, QPoint(40, 50));
+    EXPECT_EQ(engine.imageWindow(), nullptr);
+    engine.cancel();
+    delete plain;
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_TableObjects.h"
 #include "schema/ZYL_TableObjectsDragObject.h"
+#include "shell/Units/ZylDBListThumbnails.h"
+#include "shell/Units/ZylDBListWindowQuery.h"
 
 #include <QPixmap>
 #include <QString>
