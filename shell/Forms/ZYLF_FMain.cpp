@@ -105,8 +105,9 @@ void TFormMain::createLayout() {
     Splitter->setHandleWidth(3);
     Splitter->addWidget(ZylDirectoryDCOutBar);
     Splitter->addWidget(MdiArea);
+    Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({kNavigatorWidth, width() - kNavigatorWidth});
+    setNavigatorWidth(kNavigatorWidth);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -319,8 +320,7 @@ void TFormMain::readKeys() {
         setWindowState(windowState() | Qt::WindowMaximized);
     StatusBar->setVisible(read(kKeyStatusBar, true));
     MainControlBar->setVisible(read(kKeyToolButtons, true));
-    const int navigator = read(kKeyNavigator, true) ? kNavigatorWidth : 0;
-    Splitter->setSizes({navigator, std::max(0, width() - navigator)});
+    setNavigatorWidth(read(kKeyNavigator, true) ? kNavigatorWidth : 0);
 }
 
 void TFormMain::writeKeys() {
@@ -343,13 +343,21 @@ QMenu* TFormMain::Menu(const QString& caption) const {
 }
 
 int TFormMain::NavigatorWidth() const {
-    return Splitter->sizes().value(0);
+    // Before the window is first laid out the splitter has not applied its sizes yet.
+    return Splitter->isVisible() ? Splitter->sizes().value(0) : navigatorWidth_;
+}
+
+void TFormMain::setNavigatorWidth(int navigator) {
+    navigatorWidth_ = navigator;
+    // Before the first layout the splitter is narrow and would scale the sizes up later;
+    // at the window's width the navigator keeps its own when the layout settles.
+    if (!Splitter->isVisible())
+        Splitter->resize(width(), Splitter->height());
+    Splitter->setSizes({navigator, std::max(0, Splitter->width() - navigator)});
 }
 
 void TFormMain::viewNavigator() {
-    const int total = Splitter->width();
-    const int navigator = NavigatorWidth() < kSplitterMinimum ? kNavigatorWidth : 0;
-    Splitter->setSizes({navigator, std::max(0, total - navigator)});
+    setNavigatorWidth(NavigatorWidth() < kSplitterMinimum ? kNavigatorWidth : 0);
 }
 
 void TFormMain::idle(QObject*, bool&) {

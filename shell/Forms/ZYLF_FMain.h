@@ -77,6 +77,7 @@ private:
     void mergeChildMenus(QMdiSubWindow* child);
 
     void viewNavigator();
+    void setNavigatorWidth(int width);
     void reloadViewers();
     void resetMessages();
     void sendBroadcast();
@@ -96,6 +97,7 @@ private:
     QList<QAction*> mergedMenus_;
     QTimer* sizeMoveTimer_ = nullptr;
     bool inSizeMove_ = false;
+    int navigatorWidth_ = 0;
 };
 
 // Hints in the form "short|long": the short part goes to the tooltip, the long part
