@@ -1,6 +1,8 @@
 // The benchmark program: a widget application object on the offscreen platform, because
 // the access layer and the services show their busy cursor through it as the program does,
-// and the tree and explorer benchmarks drive widgets.
+// and the tree, explorer and search benchmarks drive widgets.
+#include "bench/SearchStatement.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    bench::takeSearchArguments(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,11 +1,16 @@
-// A million-row select: how soon a dataset shows its first rows and what a commit
-// costs while such a dataset is open; and what reading every row of a 600 000-row
-// table at open costs. Each beside plain libpq doing the same; both sides turn the
-// rows they show or keep into the program's types, so the pairs differ only in the
-// path.
+// A large select (the million-row series, or the statement of the command line): how
+// soon a dataset shows its first rows and what a commit costs while such a dataset is
+// open; and what reading every row at open costs, on a 600 000-row table of the run's own
+// unless the command line gives the statement. Each beside plain libpq doing the same;
+// both sides turn the values they show or keep into the program's types, so the pairs
+// differ only in the path.
+#include "bench/FirstRowsCases.h"
+
 #include "bench/BenchDatabase.h"
+#include "bench/SearchStatement.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
+#include "platform/PgResult.h"
 #include "platform/Session.h"
 
 #include <QCoreApplication>
@@ -19,9 +24,6 @@
 
 namespace {
 
-const char kMillionRows[] = "select g, md5(g::text) from generate_series(1, 1000000) g";
-const char kDeclareCursor[] =
-    "declare bench_rows no scroll cursor with hold for select g, md5(g::text) from generate_series(1, 1000000) g";
 constexpr int kShownRows = 100;
 
 // 600 000 rows of (integer, text of ten characters, integer), made once per run in a
@@ -53,32 +55,45 @@ private:
     QByteArray select_;
 };
 
+// The statement of the command line when one was given, else the run's own table.
 const char* allRowsSelect() {
+    if (bench::searchStatementGiven()) return bench::searchStatement().constData();
     static const AllRowsTable table;
     return table.select();
 }
 
-void showRows(platform::DataSet& ds) {
-    for (int row = 0; row < kShownRows; ++row) {
-        if (ds.eof()) throw std::runtime_error("the dataset ended early");
-        benchmark::DoNotOptimize(ds.field(0)->asInteger());
-        benchmark::DoNotOptimize(ds.field(1)->asString());
+QByteArray declareCursor() {
+    return "declare bench_rows no scroll cursor with hold for " + bench::searchStatement();
+}
+
+// Up to the first 100 rows, every value in the program's type; the rows shown.
+int showRows(platform::DataSet& ds) {
+    int row = 0;
+    for (; row < kShownRows && !ds.eof(); ++row) {
+        for (int c = 0; c < ds.fieldCount(); ++c)
+            benchmark::DoNotOptimize(ds.field(c)->value());
         // Stepping past the last shown row would read the next block.
         if (row + 1 < kShownRows) ds.next();
     }
+    return row;
 }
 
-void showRows(const PGresult* r) {
-    if (PQntuples(r) < kShownRows) throw std::runtime_error("the result ended early");
-    for (int row = 0; row < kShownRows; ++row) {
-        benchmark::DoNotOptimize(std::strtoll(PQgetvalue(r, row, 0), nullptr, 10));
-        benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(r, row, 1), PQgetlength(r, row, 1)));
-    }
+QVariant valueOf(const PGresult* r, int row, int column) {
+    return platform::PgResult::convertText(PQftype(r, column), QByteArrayView(PQgetvalue(r, row, column),
+                                                                                PQgetlength(r, row, column)));
+}
+
+int showRows(const PGresult* r) {
+    const int rows = std::min(PQntuples(r), kShownRows);
+    for (int row = 0; row < rows; ++row)
+        for (int c = 0; c < PQnfields(r); ++c)
+            benchmark::DoNotOptimize(valueOf(r, row, c));
+    return rows;
 }
 
 void openDataSet(platform::DataSet& ds, platform::Session& session, bool queryAllRecords) {
     ds.setSession(&session);
-    ds.setSql(QString::fromLatin1(queryAllRecords ? allRowsSelect() : kMillionRows));
+    ds.setSql(QString::fromUtf8(queryAllRecords ? allRowsSelect() : bench::searchStatement().constData()));
     ds.setQueryAllRecords(queryAllRecords);
     ds.open();
 }
@@ -86,23 +101,31 @@ void openDataSet(platform::DataSet& ds, platform::Session& session, bool queryAl
 void dataSetShowing(benchmark::State& state, bool queryAllRecords) {
     bench::reportingErrors(state, [&] {
         platform::Session& session = bench::idleSession();
+        int rows = 0;
         for (auto _ : state) {
             platform::DataSet ds;   // closing it closes the server cursor
             openDataSet(ds, session, queryAllRecords);
             showRows(ds);
+            rows = ds.recordCount();
         }
+        state.counters["rows"] = rows;
     });
 }
 
 void FirstRowsDataSet(benchmark::State& state) { dataSetShowing(state, false); }
-void AllRowsDataSet(benchmark::State& state) { dataSetShowing(state, true); }
+
+} // namespace
+
+void bench::AllRowsDataSet(benchmark::State& state) { dataSetShowing(state, true); }
+
+namespace {
 
 void FirstRowsLibpqCursor(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
         for (auto _ : state) {
             bench::bareExec(conn, "begin");
-            bench::bareExec(conn, kDeclareCursor);
+            bench::bareExec(conn, declareCursor().constData());
             showRows(bench::bareExec(conn, "fetch forward 100 from bench_rows").get());
             bench::bareExec(conn, "close bench_rows");
             bench::bareExec(conn, "commit");
@@ -118,24 +141,34 @@ void AllRowsLibpqExec(benchmark::State& state) {
     });
 }
 
+} // namespace
+
 // What the dataset does at open with every row: a list of values in the program's types.
-void AllRowsLibpqExecKeepAll(benchmark::State& state) {
+void bench::AllRowsLibpqExecKeepAll(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
         const char* select = allRowsSelect();
+        int count = 0;
         for (auto _ : state) {
             const bench::BareResult r = bench::bareExec(conn, select);
             QList<QList<QVariant>> rows;
             rows.reserve(PQntuples(r.get()));
-            for (int row = 0; row < PQntuples(r.get()); ++row)
-                rows.append({std::strtoll(PQgetvalue(r.get(), row, 0), nullptr, 10),
-                             QString::fromUtf8(PQgetvalue(r.get(), row, 1), PQgetlength(r.get(), row, 1)),
-                             std::strtoll(PQgetvalue(r.get(), row, 2), nullptr, 10)});
+            for (int row = 0; row < PQntuples(r.get()); ++row) {
+                QList<QVariant> values;
+                values.reserve(PQnfields(r.get()));
+                for (int c = 0; c < PQnfields(r.get()); ++c)
+                    values.append(valueOf(r.get(), row, c));
+                rows.append(std::move(values));
+            }
             showRows(r.get());
+            count = int(rows.size());
             benchmark::DoNotOptimize(rows);
         }
+        state.counters["rows"] = count;
     });
 }
+
+namespace {
 
 // A commit while the dataset is open keeps its cursor, which makes the server
 // compute and store the rest of the result.
@@ -156,7 +189,7 @@ void CommitWhileOpenLibpqCursor(benchmark::State& state) {
         PGconn* conn = bench::idleBareConnection();
         for (auto _ : state) {
             bench::bareExec(conn, "begin");
-            bench::bareExec(conn, kDeclareCursor);
+            bench::bareExec(conn, declareCursor().constData());
             showRows(bench::bareExec(conn, "fetch forward 100 from bench_rows").get());
             bench::bareExec(conn, "commit");
             bench::bareExec(conn, "close bench_rows");
@@ -168,9 +201,9 @@ void CommitWhileOpenLibpqCursor(benchmark::State& state) {
 
 BENCHMARK(FirstRowsDataSet)->Name("FirstRows/DataSet")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstRowsLibpqCursor)->Name("FirstRows/LibpqCursor")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(AllRowsDataSet)->Name("AllRows/DataSet")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::AllRowsDataSet)->Name("AllRows/DataSet")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(AllRowsLibpqExec)->Name("AllRows/LibpqExec")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(AllRowsLibpqExecKeepAll)->Name("AllRows/LibpqExecKeepAll")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::AllRowsLibpqExecKeepAll)->Name("AllRows/LibpqExecKeepAll")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CommitWhileOpenDataSet)->Name("CommitWhileOpen/DataSet")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CommitWhileOpenLibpqCursor)
     ->Name("CommitWhileOpen/LibpqCursor")

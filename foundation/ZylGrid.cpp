@@ -6,6 +6,7 @@
 #include "platform/DataSet.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -17,6 +18,34 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TZylGrid::trackSelection);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { followFocus(current); });
+    footer_ = new QLabel(this);
+    footer_->setObjectName(QStringLiteral("footer"));
+    footer_->setAutoFillBackground(true);
+    setViewportMargins(0, 0, 0, footer_->sizeHint().height());
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, &TZylGrid::updateFooter);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, &TZylGrid::updateFooter);
+    updateFooter();
+}
+
+void TZylGrid::fetchAllRows() {
+    while (model_->canFetchMore({}))
+        model_->fetchMore({});
+}
+
+QString TZylGrid::summaryText() const {
+    return QStringLiteral(" Antall: %1").arg(rowCount());
+}
+
+void TZylGrid::updateFooter() {
+    footer_->setText(summaryText());
+}
+
+void TZylGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    const QRect area = viewport()->geometry();
+    const int height = footer_->sizeHint().height();
+    // The footer fills the margin kept below the rows.
+    footer_->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
 }
 
 // The view lets go of the model before the model goes.
@@ -32,8 +61,13 @@ void TZylGrid::setDataSource(TZylDataSource* dataSource) {
     if (dataSource_)
         disconnect(dataSource_, nullptr, this, nullptr);
     dataSource_ = dataSource;
-    if (dataSource_)
+    if (dataSource_) {
         connect(dataSource_, &TZylDataSource::dataSetChanged, this, &TZylGrid::refresh);
+        connect(dataSource_, &TZylDataSource::dataChanged, this, [this](platform::DataSetChange change, int) {
+            if (change == platform::DataSetChange::Scrolled)
+                followDataSet();
+        });
+    }
     refresh();
 }
 
@@ -154,6 +188,28 @@ void TZylGrid::trackSelection(const QItemSelection& selected, const QItemSelecti
 }
 
 // The dataset follows the row the user moves to, unless a routine walks it.
+void TZylGrid::followDataSet() {
+    platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
+    // A row being edited or inserted is the dataset's own business until it is posted.
+    if (followingDataSet_ || !dataSet || dataSet->state() != platform::dsBrowse || dataSet->isEmpty()
+        || pendingRebuild_)
+        return;
+    // Reading on disables and enables the controls, which tells the current row again.
+    followingDataSet_ = true;
+    const Bookmark bookmark = dataSet->bookmark();
+    int row = model_->rowOfBookmark(bookmark);
+    while (row < 0 && model_->canFetchMore({})) {
+        const int before = model_->rowCount();
+        model_->fetchMore({});
+        if (model_->rowCount() == before)
+            break;
+        row = model_->rowOfBookmark(bookmark);
+    }
+    if (row >= 0 && row != focusedRow())
+        setFocusedRow(row);
+    followingDataSet_ = false;
+}
+
 void TZylGrid::followFocus(const QModelIndex& current) {
     platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
     if (!current.isValid() || !dataSet || !dataSet->isActive() || dataSource_->controlsDisabled())

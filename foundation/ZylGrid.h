@@ -45,7 +45,8 @@ public:
     void refresh();
     void columnsChanged();
 
-    // Off: the grid shows the rows the dataset has read so far; on: it reads them all.
+    // Off: the grid shows the rows the dataset has read so far and reads the next block
+    // when the view scrolls to its end; on: it reads them all.
     bool loadAllRecords() const { return loadAllRecords_; }
     void setLoadAllRecords(bool on);
     bool groupPanelVisible() const { return groupPanelVisible_; }
@@ -60,6 +61,8 @@ public:
     void ungroup(TZylGridColumn* column);
 
     int rowCount() const;
+    // Reads the rest of the result into the grid, block by block.
+    void fetchAllRows();
     Bookmark rowBookmark(int row) const;
     QVariant cellValue(int row, int column) const;
     int selectedRowCount() const { return int(selectedRows_.size()); }
@@ -70,11 +73,23 @@ public:
     // Every column as wide as its caption and contents need.
     void applyBestFit();
 
+    // The footer's one count summary, " Antall: " and the number of rows the grid holds
+    // (read so far outside group mode, all in it); bound to a field name or to none.
+    QString summaryField() const { return summaryField_; }
+    void setSummaryField(const QString& fieldName) { summaryField_ = fieldName; }
+    QString summaryText() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
     void applyColumnLooks();
     void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void followFocus(const QModelIndex& current);
+    // The focus follows the dataset's current row, reading on until the grid holds it.
+    void followDataSet();
+    void updateFooter();
 
     std::unique_ptr<TZylGridModel> model_;
     QPointer<TZylDataSource> dataSource_;
@@ -85,4 +100,7 @@ private:
     bool pendingRebuild_ = false;
     bool loadAllRecords_ = false;
     bool groupPanelVisible_ = false;
+    QString summaryField_;
+    bool followingDataSet_ = false;
+    class QLabel* footer_ = nullptr;
 };

@@ -12,9 +12,11 @@
 namespace {
 
 // The rows to write: all of them, or the selected ones in the grid's order.
-QList<int> rowsToWrite(const TZylGrid* grid, bool saveAll) {
+// All rows means every row of the result, not only the blocks read so far.
+QList<int> rowsToWrite(TZylGrid* grid, bool saveAll) {
     QList<int> rows;
     if (saveAll) {
+        grid->fetchAllRows();
         for (int r = 0; r < grid->rowCount(); ++r)
             rows << r;
     } else {

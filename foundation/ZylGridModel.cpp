@@ -54,16 +54,31 @@ TZylGridModel::TZylGridModel(TZylGrid* grid) : grid_(grid) {}
 void TZylGridModel::reload(bool readAll, const QList<TZylGridColumn*>& groupColumns) {
     beginResetModel();
     rows_.clear();
+    flat_ = !readAll && groupColumns.isEmpty();
     readRows(readAll);
     orderByGroups(groupColumns);
     endResetModel();
 }
 
-void TZylGridModel::readRows(bool readAll) {
+platform::DataSet* TZylGridModel::activeDataSet() const {
     TZylDataSource* source = grid_->dataSource();
     platform::DataSet* dataSet = source ? source->dataSet() : nullptr;
-    if (!dataSet || !dataSet->isActive() || dataSet->isEmpty())
+    return dataSet && dataSet->isActive() ? dataSet : nullptr;
+}
+
+void TZylGridModel::readRows(bool readAll) {
+    platform::DataSet* dataSet = activeDataSet();
+    if (!dataSet || dataSet->isEmpty())
         return;
+    if (readAll) {
+        while (dataSet->hasUnreadRows())
+            dataSet->readNextBlock();
+    }
+    appendReadRows(dataSet);
+}
+
+void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
+    TZylDataSource* source = grid_->dataSource();
     QList<platform::Field*> fields;
     for (int c = 0; c < grid_->columnCount(); ++c) {
         const QString name = grid_->column(c)->fieldName();
@@ -71,19 +86,48 @@ void TZylGridModel::readRows(bool readAll) {
     }
     source->disableControls();
     const platform::DataSet::Bookmark here = dataSet->bookmark();
-    if (readAll)
-        dataSet->last();
+    // Reading past the rows read so far would read the next block: stop at them.
     const int count = dataSet->recordCount();
-    dataSet->first();
-    for (int r = 0; r < count && !dataSet->eof(); ++r, dataSet->next()) {
+    int r = int(rows_.size());
+    if (rows_.empty())
+        dataSet->first();
+    else {
+        dataSet->gotoBookmark(rows_.back().bookmark);
+        dataSet->next();
+    }
+    for (; r < count && !dataSet->eof(); ++r) {
         Row row{dataSet->bookmark(), {}};
         for (platform::Field* field : fields)
             row.values.append(field ? field->value() : QVariant());
         rows_.push_back(std::move(row));
+        if (r + 1 < count)
+            dataSet->next();
     }
     if (here != 0 && dataSet->bookmarkValid(here))
         dataSet->gotoBookmark(here);
     source->enableControls();
+}
+
+bool TZylGridModel::canFetchMore(const QModelIndex& parent) const {
+    if (parent.isValid() || !flat_)
+        return false;
+    platform::DataSet* dataSet = activeDataSet();
+    return dataSet && (dataSet->hasUnreadRows() || int(rows_.size()) < dataSet->recordCount());
+}
+
+void TZylGridModel::fetchMore(const QModelIndex& parent) {
+    platform::DataSet* dataSet = activeDataSet();
+    if (parent.isValid() || !flat_ || !dataSet)
+        return;
+    if (int(rows_.size()) >= dataSet->recordCount())
+        dataSet->readNextBlock();
+    const int first = int(rows_.size());
+    const int last = dataSet->recordCount() - 1;
+    if (last < first)
+        return;
+    beginInsertRows({}, first, last);
+    appendReadRows(dataSet);
+    endInsertRows();
 }
 
 void TZylGridModel::orderByGroups(const QList<TZylGridColumn*>& groupColumns) {

@@ -8,6 +8,9 @@
 
 #include <vector>
 
+namespace platform {
+class DataSet;
+}
 class TZylGrid;
 class TZylGridColumn;
 
@@ -29,11 +32,18 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // In flat mode the rows come block by block as the view needs them.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
+    platform::DataSet* activeDataSet() const;
     void readRows(bool readAll);
+    // Copies the dataset's rows after the ones the model holds, up to those read so far.
+    void appendReadRows(platform::DataSet* dataSet);
     void orderByGroups(const QList<TZylGridColumn*>& groupColumns);
 
     TZylGrid* grid_;
     std::vector<Row> rows_;
+    bool flat_ = true;
 };

@@ -1,6 +1,7 @@
 #include "platform/DataSet.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QThread>
 
 #include "platform/Exception.h"
@@ -15,6 +16,29 @@
 namespace platform {
 
 namespace {
+
+// A repeated column name gets "_1", "_2", ... as the Oracle components named it, so that
+// each field has a name of its own while a lookup by the bare name finds the first.
+// ROWID keeps its name: the first of them is the row's ROWID.
+QList<FieldDefinition> withOwnNames(QList<FieldDefinition> columns) {
+    QSet<QString> used;
+    for (FieldDefinition& column : columns) {
+        if (column.isRowId() || !used.contains(column.name.toUpper())) {
+            used.insert(column.name.toUpper());
+            continue;
+        }
+        for (int n = 1;; ++n) {
+            const QString name = column.name + u'_' + QString::number(n);
+            if (!used.contains(name.toUpper())) {
+                column.name = name;
+                used.insert(name.toUpper());
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
 
 QString bare(const QString& name) { return name.startsWith(u':') ? name.mid(1) : name; }
 
@@ -109,7 +133,8 @@ void DataSet::execute() {
         fields_.clear();
         throw;
     }
-    if (!sameDefinitions(fieldDefinitions(), cursor_->columns())) makeFields(cursor_->columns());
+    const QList<FieldDefinition> columns = withOwnNames(cursor_->columns());
+    if (!sameDefinitions(fieldDefinitions(), columns)) makeFields(columns);
     state_ = dsBrowse;
     modified_ = false;
     fetchMore();

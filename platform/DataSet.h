@@ -110,6 +110,10 @@ public:
     bool bof() const { return bof_; }
     bool isEmpty() const { return records_.isEmpty(); }
     int recordCount() const { return int(records_.size()); }   // rows read so far
+    // Whether the server holds rows not read yet; readNextBlock reads one more block
+    // without moving and answers how many rows it added.
+    bool hasUnreadRows() const;
+    int readNextBlock() { return fetchMore(); }
     int recNo() const;                                            // counted from 1; 0 when empty
     // Moves to the first row whose fields ("A;B") hold the values (one value, or a
     // QVariantList with one per field); false and no move when none does.
@@ -131,6 +135,10 @@ public:
     void post();
     void cancel();
     void deleteRecord();
+    // Reads the current row again by its ROWID over the dataset's own statement, or over
+    // one giving the same columns without its restrictions (a row written elsewhere, as a
+    // browser's insert, need not match them); raises when it is not found once.
+    void refreshRecord(const QString& unrestricted = {});
     bool isModified() const { return modified_; }
     void setReadOnly(bool v) { readOnly_ = v; }
     bool readOnly() const { return readOnly_; }

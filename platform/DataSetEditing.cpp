@@ -1,7 +1,9 @@
 #include "platform/DataSet.h"
+#include "platform/BoundStatement.h"
 
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "platform/PgResult.h"
 #include "platform/FieldValue.h"
 #include "platform/RecordWriter.h"
 #include "platform/Session.h"
@@ -171,6 +173,29 @@ void DataSet::deleteRecord() {
     bof_ = records_.isEmpty();
     notifyDetails();
     notifyChange(DataSetChange::Deleted);
+}
+
+void DataSet::refreshRecord(const QString& unrestricted) {
+    checkBrowseMode();
+    if (current_ < 0) return;
+    const int rowId = rowIdIndex();
+    if (rowId < 0) throw Exception(QStringLiteral("Datasettet har ingen ROWID å lese raden etter"));
+    QList<BindVariable> variables = variables_;
+    variables.append({QStringLiteral("zyl_refresh_rowid"), otString, records_[current_].values.value(rowId).toString()});
+    const BoundStatement statement = bindStatement(
+        QStringLiteral("select * from (") + (unrestricted.isEmpty() ? sql_ : unrestricted)
+            + QStringLiteral("\n) zyl_refresh where zyl_refresh.rowid::text = :zyl_refresh_rowid"),
+        variables);
+    const PgResult result = session_->execute(statement.sql, statement.params);
+    if (result.rowCount() != 1 || result.columnCount() != fieldCount())
+        throw Exception(QStringLiteral("Fant ikke raden igjen i datasettet"));
+    RowValues values;
+    values.reserve(fieldCount());
+    for (int c = 0; c < fieldCount(); ++c) values.append(result.value(0, c));
+    DataSetRecord& record = records_[current_];
+    record.values = values;
+    record.stored = std::move(values);
+    notifyChange(DataSetChange::Scrolled);
 }
 
 } // namespace platform

@@ -38,6 +38,10 @@ DataSetRecord DataSet::newRecord(RowValues values) const {
     return r;
 }
 
+bool DataSet::hasUnreadRows() const {
+    return cursor_ && !cursor_->exhausted();
+}
+
 // Reads the next block of rows (or all of them); the number of rows added.
 int DataSet::fetchMore(bool all) {
     int added = 0;

@@ -13,6 +13,8 @@ namespace {
 
 const QString kIncluded = QStringLiteral("1");
 const QString kExcluded = QStringLiteral("0");
+// The check state the "Vise" box was last given, to tell a click from a new text.
+constexpr int kShownStateRole = Qt::UserRole + 1;
 
 // Shows a tree's rows once, at the end, however the work ends.
 class TreeUpdate {
@@ -35,9 +37,56 @@ TZylFieldLayoutEditor_DxTreeList::TZylFieldLayoutEditor_DxTreeList(QTreeWidget* 
     ZYL_ASSERT(treeList);
     for (int column : {displayOrderColumn, includeColumn, columnNameColumn})
         ZYL_ASSERT(column >= 0 && column < treeList->columnCount());
+    ConnectTreeList();
 }
 
-TZylFieldLayoutEditor_DxTreeList::~TZylFieldLayoutEditor_DxTreeList() = default;
+TZylFieldLayoutEditor_DxTreeList::~TZylFieldLayoutEditor_DxTreeList() {
+    for (const QMetaObject::Connection& connection : connections_)
+        QObject::disconnect(connection);
+}
+
+// "Vise" is a check box per row, a click changing that row alone; only "Sortering" is
+// edited as text.
+void TZylFieldLayoutEditor_DxTreeList::ConnectTreeList() {
+    for (const QMetaObject::Connection& connection : connections_)
+        QObject::disconnect(connection);
+    connections_.clear();
+    if (!treeList_)
+        return;
+    treeList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connections_ << QObject::connect(treeList_, &QTreeWidget::itemChanged, treeList_,
+                                     [this](QTreeWidgetItem* row, int column) {
+                                         if (column != includeColumn_ || syncing_)
+                                             return;
+                                         // A click changed the box; otherwise the text changed.
+                                         const bool clicked = row->checkState(column)
+                                                              != row->data(column, kShownStateRole).toInt();
+                                         if (clicked)
+                                             SetInclude(row, row->checkState(column) == Qt::Checked ? kIncluded
+                                                                                                    : kExcluded);
+                                         else
+                                             SetInclude(row, row->text(column));
+                                     });
+    connections_ << QObject::connect(treeList_, &QTreeWidget::itemDoubleClicked, treeList_,
+                                     [this](QTreeWidgetItem* row, int column) {
+                                         if (column == displayOrderColumn_)
+                                             treeList_->editItem(row, column);
+                                     });
+}
+
+void TZylFieldLayoutEditor_DxTreeList::SetInclude(QTreeWidgetItem* row, const QString& value) {
+    const bool wasSyncing = syncing_;
+    syncing_ = true;
+    row->setText(includeColumn_, value);
+    const Qt::CheckState state = value == kIncluded   ? Qt::Checked
+                                 : value == kExcluded ? Qt::Unchecked
+                                                      : Qt::PartiallyChecked;
+    row->setCheckState(includeColumn_, state);
+    row->setData(includeColumn_, kShownStateRole, int(state));
+    // The box shows the value; its text stays the stored form.
+    row->setForeground(includeColumn_, Qt::transparent);
+    syncing_ = wasSyncing;
+}
 
 bool TZylFieldLayoutEditor_DxTreeList::queryInterface(const zyl::Guid& iid, void** out) {
     return zyl::answerInterfaces<IZylFieldLayoutEditor>(this, iid, out) || InterfacedObject::queryInterface(iid, out);
@@ -49,6 +98,7 @@ void TZylFieldLayoutEditor_DxTreeList::SetTreeList(QWidget* control) {
     auto* tree = qobject_cast<QTreeWidget*>(control);
     ZYL_ASSERT_MSG(!control || tree, QStringLiteral("the control must be a tree list"));
     treeList_ = tree;
+    ConnectTreeList();
 }
 
 void TZylFieldLayoutEditor_DxTreeList::BuildTree(const zyl::Ref<IZylTableNode>& rootNode) {
@@ -62,7 +112,8 @@ void TZylFieldLayoutEditor_DxTreeList::BuildTree(const zyl::Ref<IZylTableNode>& 
 QTreeWidgetItem* TZylFieldLayoutEditor_DxTreeList::NewRow(QTreeWidgetItem* parentRow, const QString& name) {
     auto* row = parentRow ? new QTreeWidgetItem(parentRow) : new QTreeWidgetItem(treeList_.data());
     row->setText(columnNameColumn_, name);
-    row->setText(includeColumn_, kExcluded);
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
+    SetInclude(row, kExcluded);
     return row;
 }
 
@@ -101,7 +152,7 @@ void TZylFieldLayoutEditor_DxTreeList::LoadNode(QTreeWidgetItem* row, IZylMetaDa
     if (nodeField)
         entry = fields->Find(nodeField->GetTableNode().get(), nodeField->GetField()->FieldID());
     row->setText(displayOrderColumn_, entry ? QString::number(entry->GetDisplayOrder()) : QString());
-    row->setText(includeColumn_, entry ? kIncluded : kExcluded);
+    SetInclude(row, entry ? kIncluded : kExcluded);
     for (int i = 0; i < row->childCount(); ++i)
         LoadNode(row->child(i), fields);
     if (row->childCount() == 0)
@@ -110,7 +161,7 @@ void TZylFieldLayoutEditor_DxTreeList::LoadNode(QTreeWidgetItem* row, IZylMetaDa
     for (int i = 1; i < row->childCount(); ++i)
         if (row->child(i)->text(includeColumn_) != row->child(i - 1)->text(includeColumn_))
             state.clear();
-    row->setText(includeColumn_, state);
+    SetInclude(row, state);
 }
 
 void TZylFieldLayoutEditor_DxTreeList::SaveToLayout(IZylMetaData_FieldLayout* layout) {

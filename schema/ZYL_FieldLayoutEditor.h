@@ -30,6 +30,9 @@ public:
     ITreeNodeToNodeFieldMapping* Mapping() const;
 
 private:
+    void ConnectTreeList();
+    // The row's "Vise" value ("1", "0", or empty for rows below it that differ).
+    void SetInclude(QTreeWidgetItem* row, const QString& value);
     void AddTableNodeRows(IZylTableNode* node, QTreeWidgetItem* parentRow, bool asChild);
     QTreeWidgetItem* NewRow(QTreeWidgetItem* parentRow, const QString& name);
     void LoadNode(QTreeWidgetItem* row, IZylMetaData_FieldsInLayout* fields);
@@ -38,6 +41,8 @@ private:
     int DisplayOrderOf(QTreeWidgetItem* row) const;
 
     QPointer<QTreeWidget> treeList_;
+    QList<QMetaObject::Connection> connections_;
+    bool syncing_ = false;
     int displayOrderColumn_;
     int includeColumn_;
     int columnNameColumn_;

@@ -32,7 +32,7 @@ enum TObjectViewerState { ovsFirst = 0 };
 using TShowObjectEvent = std::function<void(const QString& tableName, int tableId, const QString& objectId)>;
 
 // A browser that can also show one given object; implemented by the result window.
-class IZYLObjectViewerBrowser_WithViewObjectMethod : public IZYLObjectViewerBrowser {
+class IZYLObjectViewerBrowser_WithViewObjectMethod : public virtual IZYLObjectViewerBrowser {
 public:
     ZYL_INTERFACE_ID("{9195D922-B978-11D5-88A2-00500440EA8A}")
     virtual void ViewObject(const QString& objectId, const zyl::Ref<IZYLObjectViewerArgument>& argument) = 0;

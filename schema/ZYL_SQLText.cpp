@@ -1,5 +1,7 @@
 #include "schema/ZYL_SQLText.h"
 
+#include "platform/Exception.h"
+#include "schema/ZYL_MetaDataField.h"
 #include "schema/ZYL_MetaDataTable.h"
 
 #include <QRegularExpression>
@@ -37,4 +39,15 @@ QString ZylQuotedLikePattern(const QString& text)
 {
     QString pattern = text;
     return ZylQuotedSQLText(pattern.replace(u'\\', QStringLiteral("\\\\")));
+}
+
+QString ZylKeyValueLiteral(TZylMetaData_Field* keyField, const QString& id)
+{
+    if (keyField->IsTextType())
+        return ZylQuotedSQLText(id);
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    const QString trimmed = id.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        throw platform::Exception(QStringLiteral("Ugyldig objekt-ID for %1: '%2'").arg(keyField->GetDisplayName(), id));
+    return trimmed;
 }

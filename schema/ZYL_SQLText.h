@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class TZylMetaData_Field;
 class TZylMetaData_Table;
 
 // A name as PostgreSQL must read it: unchanged when it is a plain identifier, else
@@ -21,3 +22,7 @@ QString ZylQuotedSQLText(const QString& text);
 // As ZylQuotedSQLText for a LIKE pattern: a backslash is LIKE's escape character in
 // PostgreSQL, so each one is doubled to stand for itself.
 QString ZylQuotedLikePattern(const QString& text);
+// An object id as a literal of the key field's type: a text key quoted, a numeric key
+// checked to be a number. Ids may come from drops and the clipboard, which any program
+// can fill; a malformed one raises naming it.
+QString ZylKeyValueLiteral(TZylMetaData_Field* keyField, const QString& id);

@@ -40,7 +40,8 @@ public:
 class IZylTableObjectIteratorProvider : public virtual zyl::IUnknown {
 public:
     ZYL_INTERFACE_ID("{EF0717C3-56BE-481E-A9F1-96D4CEE8B027}")
-    virtual zyl::Ref<IZylTableObjectIterator> GetTableObjectIterator() = 0;
+    // Every row of the result, or only the selected ones.
+    virtual zyl::Ref<IZylTableObjectIterator> GetTableObjectIterator(bool allRows) = 0;
 };
 
 // Object ids of one table. The id list stays owned by the list.

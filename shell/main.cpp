@@ -1,17 +1,40 @@
 // The program's start-up, as one sequence; the finalization undoes it in reverse.
+#include "foundation/L1CharSet.h"
 #include "foundation/L1TraceBlock.h"
+#include "foundation/L1Utils.h"
 #include "foundation/ZylScreenCursors.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
 #include "shell/Units/ZYLF_UApplicationUnits.h"
+#include "schema/ZYL_DoaMetaController.h"
 #include "shell/Units/ZYL_CursorsLoad.h"
 #include "shell/Units/ZYL_DBList.h"
+#include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/Units/ZylApplication.h"
 #include "viewers/ZylLinkedPackages.h"
+
+#include <QTimer>
 
 #include <utility>
 
 namespace {
+
+// "-browse SCHEMA.TABLE" opens the table's search window as soon as the main window
+// shows: the main window has no menus yet to open it from.
+void browseFromCommandLine() {
+    const QString name = GetCommandLineValue(QStringLiteral("browse"), TCharSet("-/"), true);
+    if (name.isEmpty())
+        return;
+    QTimer::singleShot(0, [name] {
+        try {
+            const int dot = int(name.indexOf(u'.'));
+            ZYLFdmMain->TheMetaController->BrowseTableByName(dot < 0 ? name : name.mid(dot + 1),
+                                                             dot < 0 ? QString() : name.left(dot));
+        } catch (...) {
+            ZylHandleCurrentException();
+        }
+    });
+}
 
 void startAndRun() {
     // The splash shows before any database work, so the logon dialog appears over it.
@@ -32,6 +55,8 @@ void startAndRun() {
     ZylInitializeLinkedPackages();
     ZYLFdmMain->SetLinkPackages(ZylLinkPackages);
     ZYLFdmMain->LinkPackages();
+    ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
+    browseFromCommandLine();
     RunApplication(ZylProductName() + QStringLiteral(", Tolvek"));
 }
 
@@ -47,6 +72,7 @@ void finalize() {
         // A package still referenced at the end is a bug to report; the program ends all the same.
         ZylHandleCurrentException();
     }
+    ZylSetBrowseImplementation({});
     delete std::exchange(ZYLFdmMain, nullptr);
     FreeSplashScreen();
 }

@@ -7,6 +7,7 @@
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridExport.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/Query.h"
@@ -14,6 +15,10 @@
 #include "tests/support/TestSession.h"
 
 #include <QItemSelectionModel>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -207,4 +212,83 @@ TEST_F(GridFixture, GroupModeOrdersByGroupsAndOffRemovesEveryGrouping) {
     EXPECT_FALSE(grid.groupPanelVisible());
     EXPECT_FALSE(grid.loadAllRecords());
     EXPECT_EQ(shownIds(), (QStringList{"10", "20", "30", "40", "50"})) << "dataset order; all rows are read by now";
+}
+
+// A result of more than one block: the grid shows the first block at once and reads the
+// rest as the view scrolls to its end; group mode reads every row.
+TEST(GridFetchOnDemand, ScrollingReadsTheRestBlockByBlockAndGroupModeReadsAll) {
+    const auto session = testsupport::connectedSession();
+    DataSet dataSet;
+    dataSet.setSession(session.get());
+    dataSet.setSql(QStringLiteral("select n as id from generate_series(1, 250) n order by n"));
+    dataSet.setQueryAllRecords(false);
+    dataSet.open();
+    TZylDataSource source;
+    source.setDataSet(&dataSet);
+    TZylGrid grid;
+    grid.setDataSource(&source);
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, &dataSet, false);
+    grid.resize(300, 200);
+    grid.show();
+    grid.refresh();
+    const int firstBlock = dataSet.readBuffer();
+    ASSERT_LT(firstBlock, 250);
+    EXPECT_EQ(grid.rowCount(), firstBlock);
+    EXPECT_EQ(grid.summaryText(), QStringLiteral(" Antall: %1").arg(firstBlock));
+
+    grid.scrollToBottom();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        grid.scrollToBottom();
+        return grid.rowCount() == 250;
+    }));
+    for (int row : {0, firstBlock - 1, firstBlock, 249})
+        EXPECT_EQ(grid.cellValue(row, 0).toInt(), row + 1) << row;
+    EXPECT_EQ(grid.findChild<QLabel*>(QStringLiteral("footer"))->text(), QStringLiteral(" Antall: 250"));
+
+    dataSet.close();
+    dataSet.open();
+    grid.refresh();
+    EXPECT_EQ(grid.rowCount(), firstBlock);
+    // Export of all rows reads them all first.
+    QTemporaryDir dir;
+    ZylGridExportToHTML(&grid, dir.filePath(QStringLiteral("alle.html")), true);
+    EXPECT_EQ(grid.rowCount(), 250);
+    QFile written(dir.filePath(QStringLiteral("alle.html")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()).count(QStringLiteral("<tr>")), 251);
+
+    dataSet.close();
+    dataSet.open();
+    grid.refresh();
+    L1ExpressGrid_SetGroupMode(&grid, true);
+    EXPECT_EQ(grid.rowCount(), 250);
+}
+
+// The focus follows the dataset's moves, reading on when the row lies past the rows the
+// grid holds; a row being inserted is left alone until it is posted.
+TEST(GridFollowsDataSet, FocusFollowsMovesAndReadsOnToTheRow) {
+    const auto session = testsupport::connectedSession();
+    DataSet dataSet;
+    dataSet.setSession(session.get());
+    dataSet.setSql(QStringLiteral("select n as id from generate_series(1, 250) n order by n"));
+    dataSet.setQueryAllRecords(false);
+    dataSet.open();
+    TZylDataSource source;
+    source.setDataSet(&dataSet);
+    TZylGrid grid;
+    grid.setDataSource(&source);
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, &dataSet, false);
+    grid.refresh();
+    grid.setFocusedRow(0);
+    dataSet.next();
+    EXPECT_EQ(grid.focusedRow(), 1);
+    dataSet.last();
+    EXPECT_EQ(grid.focusedRow(), 249);
+    EXPECT_EQ(grid.rowCount(), 250);
+    dataSet.prior();
+    EXPECT_EQ(grid.focusedRow(), 248);
+    dataSet.insert();
+    EXPECT_EQ(grid.focusedRow(), 248);
+    EXPECT_EQ(dataSet.state(), platform::dsInsert);
+    dataSet.cancel();
 }

@@ -148,5 +148,37 @@ TEST_F(DataSetFixture, LocateAndBookmarksFindTheirRows) {
     EXPECT_EQ(d->findField("nosuch"), nullptr);
 }
 
+
+TEST_F(DataSetFixture, ARepeatedColumnNameGetsANumberAndTheBareNameFindsTheFirst) {
+    const QString t = table("ds_names", "id int, id_1 int", "(id, id_1) values (1, 9)");
+    auto d = dataSet(QStringLiteral("select a.rowid, a.id, b.id, a.id_1, b.rowid, 7 as id from %1 a, %1 b").arg(t));
+    QStringList names;
+    for (int i = 0; i < d->fieldCount(); ++i)
+        names << d->field(i)->fieldName();
+    // The second ROWID is left out, as ever.
+    EXPECT_EQ(names, (QStringList{"ROWID", "ID", "ID_1", "ID_1_1", "ID_2"}));
+    EXPECT_EQ(d->fieldByName("id")->asInteger(), 1);
+    EXPECT_EQ(d->fieldByName("ID_1")->asInteger(), 1);
+    EXPECT_EQ(d->fieldByName("ID_1_1")->asInteger(), 9);
+    EXPECT_EQ(d->fieldByName("ID_2")->asInteger(), 7);
+    EXPECT_EQ(d->findField("rowid"), d->field(0));
+}
+
+
+TEST_F(DataSetFixture, RefreshRecordRereadsTheCurrentRowByItsRowid) {
+    const QString t = table("ds_refresh", "id int, name text", "(id, name) values (1, 'a'), (2, 'b')");
+    auto d = dataSet(QStringLiteral("select rowid, id, name from %1 where id = 1").arg(t));
+    session->execute(QStringLiteral("update %1 set name = 'A' where id = 1").arg(t));
+    const auto bookmark = d->bookmark();
+    d->refreshRecord();
+    EXPECT_EQ(d->fieldByName("NAME")->asString(), QStringLiteral("A"));
+    EXPECT_EQ(d->bookmark(), bookmark);
+    // A row gone from the statement's result is not found; an unrestricted statement finds it.
+    session->execute(QStringLiteral("update %1 set id = 3, name = 'C' where id = 1").arg(t));
+    EXPECT_THROW(d->refreshRecord(), platform::Exception);
+    d->refreshRecord(QStringLiteral("select rowid, id, name from %1").arg(t));
+    EXPECT_EQ(d->fieldByName("ID")->asInteger(), 3);
+    EXPECT_EQ(d->fieldByName("NAME")->asString(), QStringLiteral("C"));
+}
 } // namespace
 } // namespace datasettest

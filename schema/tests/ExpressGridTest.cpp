@@ -61,6 +61,8 @@ TEST_F(ExpressGrid, LayoutColumnsFollowTheSelectListPastTheRowid) {
     const char* selects[] = {
         "select rowid, oppslag, artikkeltype, merknad from zyl_demo_ordbok.artikkel order by artikkel_id",
         "select oppslag as o, artikkeltype as a, merknad as m, artikkel_id from zyl_demo_ordbok.artikkel",
+        // One column name thrice, as two tables' ID columns come: each column its own value.
+        "select rowid, oppslag as v, artikkeltype as v, merknad as v from zyl_demo_ordbok.artikkel order by 1",
     };
     for (const char* sql : selects) {
         SCOPED_TRACE(sql);
@@ -78,6 +80,8 @@ TEST_F(ExpressGrid, LayoutColumnsFollowTheSelectListPastTheRowid) {
             EXPECT_EQ(column->caption(), captions[i]);
             EXPECT_EQ(column->width(), widths[i]);
             EXPECT_EQ(column->columnClass(), classes[i]);
+            dataSet->gotoBookmark(grid.rowBookmark(1));
+            EXPECT_EQ(grid.cellValue(1, i), dataSet->field(fieldIndex)->value()) << i;
         }
         EXPECT_GT(grid.rowCount(), 0);
     }

@@ -12,6 +12,7 @@
 #include "schema/ZYL_TableNodeInterfaces.h"
 #include "schema/ZYL_TreeNodeToNodeFieldMapping.h"
 
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -221,6 +222,30 @@ TEST_F(FieldLayoutEditor, RowsOfAnEarlierBuildHoldNoNodeField) {
     editor->Mapping()->SetNodeField(fresh, {});
     editor->Mapping()->GetNodeField(fresh, &nodeField);
     EXPECT_FALSE(nodeField);
+}
+
+// "Vise" shows a check box (partly checked for a table whose fields differ); a click
+// changes its own row alone. Only "Sortering" opens an editor.
+TEST_F(FieldLayoutEditor, IncludeIsACheckBoxPerRowAndOnlyTheOrderIsEdited) {
+    fill({{0, "ID", 5}});
+    editor->LoadFromLayout(layout.get());
+    EXPECT_EQ(row("Bok")->checkState(kInclude), Qt::PartiallyChecked);
+    EXPECT_EQ(row("Kode")->checkState(kInclude), Qt::Unchecked);
+    EXPECT_EQ(row("Bok/ID")->checkState(kInclude), Qt::Checked);
+
+    row("Bok/Tittel")->setCheckState(kInclude, Qt::Checked);
+    EXPECT_EQ(row("Bok/Tittel")->text(kInclude), QStringLiteral("1"));
+    EXPECT_EQ(row("Bok")->text(kInclude), QString()) << "the table row is left as it was";
+    row("Bok/ID")->setCheckState(kInclude, Qt::Unchecked);
+    EXPECT_EQ(saved(), QStringList{"Bok TITTEL 1000000000"});
+
+    list.show();
+    // The include column first: it opens no editor; the order column then does.
+    for (int column : {kInclude, kOrder}) {
+        emit list.itemDoubleClicked(row("Kode"), column);
+        const QLineEdit* lineEdit = list.viewport()->findChild<QLineEdit*>();
+        EXPECT_EQ(lineEdit != nullptr, column == kOrder) << column;
+    }
 }
 
 } // namespace

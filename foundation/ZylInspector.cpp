@@ -1,0 +1,296 @@
+#include "foundation/ZylInspector.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QString inLetterCase(const QString& text, ZylInspectorLetterCase letterCase)
+{
+    switch (letterCase) {
+    case ZylInspectorLetterCase::Upper:
+        return text.toUpper();
+    case ZylInspectorLetterCase::Lower:
+        return text.toLower();
+    case ZylInspectorLetterCase::Normal:
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TZylInspectorRow
+
+TZylInspectorRow::TZylInspectorRow()
+{
+    setEditable(false);
+}
+
+TZylInspector* TZylInspectorRow::inspector() const
+{
+    return model() ? qobject_cast<TZylInspector*>(model()->parent()) : nullptr;
+}
+
+QStandardItem* TZylInspectorRow::valueItem() const
+{
+    if (!model())
+        return nullptr;
+    QStandardItem* parentItem = parent() ? parent() : model()->invisibleRootItem();
+    return parentItem->child(row(), 1);
+}
+
+QString TZylInspectorRow::value() const
+{
+    const QStandardItem* item = valueItem();
+    return item ? item->text() : QString();
+}
+
+void TZylInspectorRow::setValue(const QString& value)
+{
+    if (QStandardItem* item = valueItem())
+        item->setText(value);
+}
+
+void TZylInspectorRow::setCategory(bool category)
+{
+    category_ = category;
+    QFont bold = font();
+    bold.setBold(category);
+    setFont(bold);
+    if (QStandardItem* item = valueItem())
+        item->setEditable(!category);
+}
+
+void TZylInspectorRow::setHint(const QString& hint)
+{
+    setToolTip(hint);
+    if (QStandardItem* item = valueItem())
+        item->setToolTip(hint);
+}
+
+QList<TZylInspectorRow*> TZylInspectorRow::childRows() const
+{
+    QList<TZylInspectorRow*> rows;
+    for (int i = 0; i < rowCount(); ++i)
+        rows << static_cast<TZylInspectorRow*>(child(i, 0));
+    return rows;
+}
+
+QWidget* TZylInspectorRow::createEditor(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    const ZylInspectorLetterCase letterCase = letterCase_;
+    if (letterCase != ZylInspectorLetterCase::Normal)
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, letterCase](const QString& text) {
+            const QString cased = inLetterCase(text, letterCase);
+            if (cased == text)
+                return;
+            const int position = edit->cursorPosition();
+            edit->setText(cased);
+            edit->setCursorPosition(position);
+        });
+    return edit;
+}
+
+void TZylInspectorRow::setEditorData(QWidget* editor)
+{
+    static_cast<QLineEdit*>(editor)->setText(value());
+}
+
+QString TZylInspectorRow::editorValue(QWidget* editor)
+{
+    return static_cast<QLineEdit*>(editor)->text();
+}
+
+// ------------------------------------------------------------ TZylInspectorPickRow
+
+void TZylInspectorPickRow::clearItems()
+{
+    items_.clear();
+    itemData_.clear();
+}
+
+void TZylInspectorPickRow::addItem(const QString& text, const QVariant& data)
+{
+    items_ << text;
+    itemData_ << data;
+}
+
+QWidget* TZylInspectorPickRow::createEditor(QWidget* parent)
+{
+    prepareEditor();
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(!dropDownList_);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    for (int i = 0; i < items_.size(); ++i)
+        combo->addItem(items_.at(i), itemData_.at(i));
+    if (immediateDropDown_)
+        QTimer::singleShot(0, combo, &QComboBox::showPopup);
+    return combo;
+}
+
+void TZylInspectorPickRow::setEditorData(QWidget* editor)
+{
+    auto* combo = static_cast<QComboBox*>(editor);
+    const int index = combo->findText(value(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    combo->setCurrentIndex(index);
+    if (combo->isEditable())
+        combo->setEditText(value());
+}
+
+QString TZylInspectorPickRow::editorValue(QWidget* editor)
+{
+    return static_cast<QComboBox*>(editor)->currentText();
+}
+
+// ------------------------------------------------------------------- TZylInspector
+
+class TZylInspector::Delegate : public QStyledItemDelegate {
+public:
+    explicit Delegate(TZylInspector* inspector) : QStyledItemDelegate(inspector), inspector_(inspector) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        TZylInspectorRow* row = inspector_->rowAt(index);
+        if (!row || row->isCategory() || index.column() != 1)
+            return nullptr;
+        QWidget* editor = row->createEditor(parent);
+        inspector_->openEditor_ = editor;
+        inspector_->openIndex_ = index;
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (TZylInspectorRow* row = inspector_->rowAt(index))
+            row->setEditorData(editor);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        if (TZylInspectorRow* row = inspector_->rowAt(index))
+            row->setValue(row->editorValue(editor));
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (inspector_->openEditor_ == editor) {
+            inspector_->openEditor_.clear();
+            inspector_->openIndex_ = QPersistentModelIndex();
+        }
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+private:
+    TZylInspector* inspector_;
+};
+
+TZylInspector::TZylInspector(QWidget* parent) : QTreeView(parent), model_(new QStandardItemModel(0, 2, this))
+{
+    model_->setHorizontalHeaderLabels({QString(), QString()});
+    setModel(model_);
+    setItemDelegate(new Delegate(this));
+    setHeaderHidden(true);
+    header()->setStretchLastSection(true);
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAlternatingRowColors(false);
+}
+
+TZylInspector::~TZylInspector() = default;
+
+void TZylInspector::addRow(TZylInspectorRow* row, TZylInspectorRow* parent)
+{
+    auto* valueCell = new QStandardItem;
+    valueCell->setEditable(!row->isCategory());
+    valueCell->setToolTip(row->toolTip());
+    QStandardItem* parentItem = parent ? static_cast<QStandardItem*>(parent) : model_->invisibleRootItem();
+    parentItem->appendRow({row, valueCell});
+}
+
+void TZylInspector::clearRows()
+{
+    if (openEditor_) {
+        QWidget* editor = openEditor_;
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+    model_->removeRows(0, model_->rowCount());
+}
+
+QList<TZylInspectorRow*> TZylInspector::topLevelRows() const
+{
+    QList<TZylInspectorRow*> rows;
+    for (int i = 0; i < model_->rowCount(); ++i)
+        rows << static_cast<TZylInspectorRow*>(model_->item(i, 0));
+    return rows;
+}
+
+QList<TZylInspectorRow*> TZylInspector::rows() const
+{
+    QList<TZylInspectorRow*> all;
+    const std::function<void(const QList<TZylInspectorRow*>&)> walk = [&](const QList<TZylInspectorRow*>& level) {
+        for (TZylInspectorRow* row : level) {
+            all << row;
+            walk(row->childRows());
+        }
+    };
+    walk(topLevelRows());
+    return all;
+}
+
+void TZylInspector::beginUpdate()
+{
+    if (updateCount_++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TZylInspector::endUpdate()
+{
+    if (updateCount_ > 0 && --updateCount_ == 0)
+        setUpdatesEnabled(true);
+}
+
+TZylInspectorRow* TZylInspector::rowAt(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return nullptr;
+    QStandardItem* item = model_->itemFromIndex(index.siblingAtColumn(0));
+    return item && item->type() == QStandardItem::UserType + 1 ? static_cast<TZylInspectorRow*>(item) : nullptr;
+}
+
+TZylInspectorRow* TZylInspector::focusedRow() const
+{
+    return rowAt(currentIndex());
+}
+
+void TZylInspector::setFocusedRow(TZylInspectorRow* row)
+{
+    setCurrentIndex(row ? row->index() : QModelIndex());
+}
+
+bool TZylInspector::editRow(TZylInspectorRow* row)
+{
+    if (!row || row->isCategory())
+        return false;
+    const QModelIndex index = row->index().siblingAtColumn(1);
+    setCurrentIndex(index);
+    if (openIndex_ != index)
+        edit(index);
+    return openEditor_ != nullptr;
+}
+
+void TZylInspector::commitPendingEdit()
+{
+    if (openEditor_)
+        commitData(openEditor_);
+}

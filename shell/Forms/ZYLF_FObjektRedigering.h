@@ -1,0 +1,209 @@
+#pragma once
+// The search-and-list window of a table: a search inspector and the result layouts on
+// the left, the result grid on the right, and the table's object viewer as a second
+// page. Searches are built by the query builder and run on a worker thread over the
+// window's own session; the viewer shows the focused row 100 ms after the focus rests.
+
+#include "foundation/ZylInterface.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+class DataSet;
+class Field;
+}
+
+class IZYLControlDisabler;
+class IZYLObjectViewer;
+class IZYLObjectViewerBrowser;
+class IZylBrowseTableArguments;
+class IZylDBList;
+class IZylDBServices;
+class IZylFieldLayoutEditor;
+class IZylMetaData_FieldLayout;
+class IZylMetaData_FieldLayoutInfo;
+class IZylQueryBuilder;
+class IZylQueryInspector;
+class IZylTableObjectIterator;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenuBar;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class TZYLDataSetThread;
+class TZYL_MetaController;
+class TZylDataSource;
+class TZylGrid;
+class TZylInspector;
+class TZylMetaData_Table;
+class TdmExpressGridExport;
+
+class TfrmObjektRedigering : public QWidget {
+    Q_OBJECT
+public:
+    // Opens a window for the table of the arguments; an error after the window exists
+    // destroys it again before it propagates.
+    static TfrmObjektRedigering* BrowseTable(TZYL_MetaController* metaController,
+                                             const zyl::Ref<IZylBrowseTableArguments>& arguments);
+
+    // Opens a window for the table of the stored list and shows the list.
+    static TfrmObjektRedigering* BrowseList(TZYL_MetaController* metaController, const zyl::Ref<IZylDBList>& list);
+    ~TfrmObjektRedigering() override;
+
+    void ShowList(TZYL_MetaController* metaController, const zyl::Ref<IZylDBList>& list);
+
+    TZylMetaData_Table* GetTable() const;
+    // Empty at either end of the result.
+    QString GetCurrentID();
+    // A search restricted to the ids (none: no restriction); mode 1 shows the first row
+    // in the viewer when it completes.
+    void SearchForObjects(const QStringList& ids, int mode);
+    void ViewCurrentObject();
+    void ShowCurrentObject();
+    void ShowViewerPage();
+    void SetVisningsmodus(int mode);
+    bool IsSearchPageActive() const;
+    zyl::Ref<IZylTableObjectIterator> GetTableObjectIterator(bool allRows);
+    QString GetResultSQL() const { return resultSql_; }
+    // The row id the apply handler gives the next inserted row.
+    void SetPendingRowId(const QString& rowId) { pendingRowId_ = rowId; }
+    // Reads the current result row again from the database; a failure is ignored.
+    void RefreshCurrentRecord();
+    // Deletes the current row with the handler installed for the object's delete.
+    void DeleteObjectWith(const QString& objectId, const std::function<void(const QString&)>& deleteHandler);
+
+    // What the browser and the tests reach.
+    platform::DataSet* ResultDataSet() const { return OracleDataSet1; }
+    TZylGrid* Grid() const { return grid1; }
+    platform::Field* KeyField() const { return keyField_; }
+    zyl::Ref<IZYLObjectViewer> Viewer() const;
+    zyl::Ref<IZYLObjectViewerBrowser> Browser() const;
+    zyl::Ref<IZylDBServices> DBServices() const;
+    int Visningsmodus() const { return viewMode_; }
+    // The height of the viewer's control when it was made.
+    int ViewerHeight() const { return viewerHeight_; }
+    TZylInspector* Inspector() const { return dxInspector1; }
+    zyl::Ref<IZylQueryInspector> QueryInspector() const;
+    zyl::Ref<IZylQueryBuilder> QueryBuilder() const;
+    QTabWidget* PageControl2 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QLabel* Header1 = nullptr;
+    QAction* acExecuteSearch = nullptr;
+    QAction* acClearSearchValues = nullptr;
+    QAction* acTerminateQuery = nullptr;
+    QAction* acAdjustColumnsWidth = nullptr;
+    QAction* acDeleteLayout = nullptr;
+    QAction* acSetAsDefault = nullptr;
+    QAction* acRefreshResultlayoutList = nullptr;
+    QAction* acSetAsDefaultSearchTreeLayout = nullptr;
+    QAction* acRefreshSearchTreeLayoutList = nullptr;
+    QAction* acSaveSelectedAsHTML = nullptr;
+    QAction* acSaveAllAsHTML = nullptr;
+    QAction* acSaveSelectedAsXLS = nullptr;
+    QAction* acSaveAllAsXLS = nullptr;
+    // Checked: the viewer lies below the grid (view mode 1).
+    QAction* acVisningsmodus = nullptr;
+    QComboBox* cboLayout = nullptr;
+    QComboBox* cboSortering = nullptr;
+    QComboBox* cboSearchLayout = nullptr;
+    QCheckBox* chkUseOuterJoins = nullptr;
+    QTreeWidget* treelistColumns = nullptr;
+    QTimer* ChangeNodeTimer = nullptr;
+    QWidget* pnlViewer = nullptr;
+    QWidget* pnlRightSide = nullptr;
+
+    // The events of the form, as the user or a test sets them off.
+    void acExecuteSearchExecute();
+    void acClearSearchValuesExecute();
+    void acTerminateQueryExecute();
+    void cboLayoutChange();
+    void cboSearchLayoutChange();
+    void grid1DblClick();
+    void btnSaveLayoutClick();
+    void btnSaveLayoutAsClick();
+    void acDeleteLayoutExecute();
+    void acSetAsDefaultExecute();
+    void acSetAsDefaultSearchTreeLayoutExecute();
+    void acVisningsmodusExecute();
+    // The current result layout record; none for an unsaved layout.
+    zyl::Ref<IZylMetaData_FieldLayoutInfo> CurrentLayout() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // In an MDI sub-window: a press on its frame or title starts a size/move, the release
+    // ends it; both are told to the application's events.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TfrmObjektRedigering(TZylMetaData_Table* table, const zyl::Ref<IZylDBServices>& services);
+    void createControls();
+    void SetupImages();
+    void InternalBrowseTable(TZYL_MetaController* metaController, const zyl::Ref<IZylBrowseTableArguments>& arguments);
+    void SetupQuerySystem(TZylMetaData_Table* table);
+    void FillSortComboBox();
+    void ApplySortOrder();
+    void RefreshLayoutList(bool load);
+    void LoadLayout(int layoutId);
+    void StoreLayoutEditor(IZylMetaData_FieldLayoutInfo* record);
+    void SaveLayoutAs(const QString& name);
+    void UpdateComboBoxLayoutSelection();
+    TdmExpressGridExport* gridExport();
+    void RefreshSearchLayoutList(bool apply);
+    void ApplySearchLayout(int layoutId);
+    void UpdateViewerPageCaption();
+    void CheckNoSearchRunning();
+    void StartSearch(const QString& sql, int mode);
+    void SearchInSubQuery(const QString& subQuery, bool withSearchValues);
+    QString UnrestrictedSQL();
+    void SearchCompleted(TZYLDataSetThread* thread);
+    void FindKeyField();
+    void grid1ChangeNode();
+    void ChangeNodeTimerTimer();
+    bool FormCloseQuery();
+    // Whether the viewer lets itself be activated (or deactivated); an error from the
+    // user's own change counts as a refusal after it was shown.
+    bool AskViewerActivation(bool fromUser, bool activating);
+    bool PageControl2Changing();
+    void OracleDataSet1ApplyRecord(char action, bool& applied);
+
+    int tableId_ = 0;
+    QPointer<TZYL_MetaController> metaController_;
+    zyl::Ref<IZylDBServices> services_;
+    zyl::Ref<IZylQueryBuilder> builder_;
+    zyl::Ref<IZylQueryInspector> inspector_;
+    zyl::Ref<IZylMetaData_FieldLayout> fieldLayout_;
+    zyl::Ref<IZylFieldLayoutEditor> layoutEditor_;
+    zyl::Ref<IZylMetaData_FieldLayoutInfo> currentLayout_;
+    zyl::Ref<IZylDBList> openList_;
+    zyl::Ref<IZYLObjectViewer> viewer_;
+    int viewerHeight_ = 0;
+    zyl::Ref<IZYLObjectViewerBrowser> browser_;
+    platform::Field* keyField_ = nullptr;
+    zyl::Ref<IZYLControlDisabler> searchDisabler_;
+    int searchMode_ = 0;
+    int viewMode_ = 0;
+    bool switching_ = false;
+    int viewerPageImage_ = -1;
+    QString resultSql_;
+    QString pendingRowId_;
+    // The result's columns without the search's restrictions: re-reads an inserted row.
+    QString refreshSql_;
+    std::function<void(const QString&)> deleteHandler_;
+    QString deletingObjectId_;
+
+    platform::DataSet* OracleDataSet1 = nullptr;
+    TZylDataSource* DataSource1 = nullptr;
+    TZylGrid* grid1 = nullptr;
+    TZylInspector* dxInspector1 = nullptr;
+    QWidget* tshTableView = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* btnTerminateQuery = nullptr;
+    TdmExpressGridExport* gridExport_ = nullptr;
+};
