@@ -11,12 +11,15 @@
 #include "platform/Exception.h"
 #include "platform/Session.h"
 #include "platform/StatusBar.h"
+#include "schema/ZYL_BrowseTableArguments.h"
 #include "schema/ZYL_InterfacedMetaController.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
+#include "schema/ZYL_MetaDataTable.h"
 #include "schema/Zyl_Actions.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FBroacastMessage.h"
 #include "shell/Forms/ZYLF_FMainStartMenu.h"
+#include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/ZylApplication.h"
 #include "shell/Units/Zyl_DBregister.h"
 
@@ -73,6 +76,14 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFormMain::~TFormMain() {
+    MdiArea->disconnect(this);
+    // Children still open go while the window is whole: one may wait for its search
+    // and process events meanwhile.
+    // Each goes before its frame, which stays whole meanwhile.
+    for (QMdiSubWindow* child : MdiArea->subWindowList()) {
+        delete child->widget();
+        delete child;
+    }
     if (ZYLFdmMain)
         ZYLFdmMain->RemoveIdleHandler(TZylIdleEvent(this, &TFormMain::idle));
     if (ZylMainMdiArea() == MdiArea)
@@ -529,24 +540,77 @@ void TFormMain::fillWindowMenu() {
 }
 
 void TFormMain::mergeChildMenus(QMdiSubWindow* child) {
-    for (QAction* merged : std::as_const(mergedMenus_))
-        menuBar()->removeAction(merged);
+    for (const QPointer<QAction>& merged : std::as_const(mergedMenus_))
+        if (merged)
+            menuBar()->removeAction(merged);
     mergedMenus_.clear();
+    if (mergedMenuBar_)
+        mergedMenuBar_->show();
+    mergedMenuBar_ = nullptr;
     if (!child || !child->widget())
         return;
-    // A child offers its menus as menu-bar actions marked with group index 40.
     for (QAction* offered : child->widget()->actions()) {
-        if (offered->menu() && offered->property("zylMenuGroup").toInt() == 40) {
+        if (offered->menu() && offered->property(kZylMenuGroupProperty).toInt() == kZylMergedMenuGroup) {
             menuBar()->insertAction(windowMenu_->menuAction(), offered);
             mergedMenus_ << offered;
         }
     }
+    if (!mergedMenus_.isEmpty()) {
+        mergedMenuBar_ = child->widget()->findChild<QMenuBar*>();
+        if (mergedMenuBar_)
+            mergedMenuBar_->hide();
+    }
+}
+
+template <class Match>
+QMdiSubWindow* TFormMain::findSearchWindow(const Match& match) const {
+    for (QMdiSubWindow* child : MdiArea->subWindowList())
+        if (auto* form = qobject_cast<TfrmObjektRedigering*>(child->widget()))
+            if (match(form))
+                return child;
+    return nullptr;
+}
+
+bool TFormMain::OpenList(const zyl::Ref<IZylDBList>& list, bool reuse) {
+    const bool wasEmpty = MdiArea->subWindowList().isEmpty();
+    QMdiSubWindow* shown = reuse ? findSearchWindow([&](TfrmObjektRedigering* form) {
+        const zyl::Ref<IZylDBList> open = form->GetOpenList();
+        return open && open->GetListID() == list->GetListID();
+    }) : nullptr;
+    if (shown)
+        ShowChild(shown);
+    else
+        ZYLFdmMain->GetMetaController()->ShowList(list);
+    settleChildren(wasEmpty);
+    return true;
+}
+
+bool TFormMain::OpenSearchForm(TZylMetaData_Table* table, bool reuse) {
+    const bool wasEmpty = MdiArea->subWindowList().isEmpty();
+    QMdiSubWindow* shown = reuse ? findSearchWindow([&](TfrmObjektRedigering* form) {
+        return form->GetTableID() == table->TableID() && !form->GetOpenList();
+    }) : nullptr;
+    if (shown)
+        ShowChild(shown);
+    else
+        ZYLFdmMain->GetMetaController()->BrowseTable(
+            zyl::Ref<IZylBrowseTableArguments>(new TZylBrowseTableArguments(table, zyl::Ref<IZylDBServices>())));
+    settleChildren(wasEmpty);
+    return true;
+}
+
+void TFormMain::settleChildren(bool wasEmpty) {
+    QMdiSubWindow* active = MdiArea->activeSubWindow();
+    if (!active)
+        return;
+    if (wasEmpty)
+        active->showMaximized();
+    else if (active->isMinimized())
+        active->showNormal();
 }
 
 void TFormMain::ShowChild(QMdiSubWindow* child) {
-    if (MdiArea->subWindowList().size() == 1 && child->isHidden())
-        child->showMaximized();
-    else if (child->isMinimized())
+    if (child->isMinimized())
         child->showNormal();
     else
         child->show();

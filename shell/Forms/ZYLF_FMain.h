@@ -3,6 +3,8 @@
 // and the workspace where every other window is a child. It keeps its layout in the
 // database register and builds the start menu from the metadata's table categories.
 
+#include "foundation/ZylInterface.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -11,10 +13,13 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMenuBar;
 class QSplitter;
 class QTimer;
 class QToolBar;
 class IZylDBList;
+class TZylMetaData_Table;
+class TfrmObjektRedigering;
 class TZylAction;
 namespace platform {
 class StatusBar;
@@ -54,6 +59,13 @@ public:
     // The navigator bar's width; 0 when hidden.
     int NavigatorWidth() const;
 
+    // Shows the stored list, with reuse in a search-and-list window already showing a
+    // list of that id. True when a window was opened or shown.
+    bool OpenList(const zyl::Ref<IZylDBList>& list, bool reuse);
+    // Opens the table's search window, with reuse showing one of the table that shows
+    // no list. True when a window was opened or shown.
+    bool OpenSearchForm(TZylMetaData_Table* table, bool reuse);
+
     // Shows the window: activated, restored when minimized, the first into an empty
     // area maximized. Shared by the open routines.
     void ShowChild(QMdiSubWindow* child);
@@ -85,6 +97,11 @@ private:
     void tileHorizontally();
     void tileVertically();
     void sizeMoveNotice();
+    template <class Match>
+    QMdiSubWindow* findSearchWindow(const Match& match) const;
+    // After an open: the first child of an empty area maximized, a minimized active one
+    // restored.
+    void settleChildren(bool wasEmpty);
 
     QAction* newAction(const QString& name, const QString& caption, const QKeySequence& shortcut = {});
     void adoptAction(QAction* action, const QString& name, const QString& caption, const QKeySequence& shortcut);
@@ -94,11 +111,18 @@ private:
     QMenu* developerMenu_ = nullptr;
     QMenu* administrationMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;
-    QList<QAction*> mergedMenus_;
+    QList<QPointer<QAction>> mergedMenus_;
+    QPointer<QMenuBar> mergedMenuBar_;
     QTimer* sizeMoveTimer_ = nullptr;
     bool inSizeMove_ = false;
     int navigatorWidth_ = 0;
 };
+
+// A child window offers a menu to the main window's menu bar as one of its own actions
+// (the menu's action) whose property kZylMenuGroupProperty is kZylMergedMenuGroup; its
+// own menu bar hides while its menus stand in the main window's.
+inline constexpr char kZylMenuGroupProperty[] = "zylMenuGroup";
+inline constexpr int kZylMergedMenuGroup = 40;
 
 // Hints in the form "short|long": the short part goes to the tooltip, the long part
 // (the short one when empty) to the status tip.
