@@ -491,7 +491,11 @@ void TFormMain::sendBroadcast() {
 }
 
 void TFormMain::setPassword() {
-    ZYLFdmMain->GetDBServices()->ShowLogonDialog();
+    try {
+        ZYLFdmMain->GetDBServices()->ShowLogonDialog();
+    } catch (...) {
+        ZylHandleCurrentException();
+    }
 }
 
 void TFormMain::tileHorizontally() {

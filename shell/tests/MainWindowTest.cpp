@@ -342,4 +342,35 @@ TEST_F(MainWindowTest, LayoutIsReadFromTheRegisterAndKeptAtClose) {
     ZYLFdmMain->mainSession->commit();
 }
 
+TEST_F(MainWindowTest, ChangePasswordShowsTheLogonWindowAndKeepsTheSessionUnlessANewLogonIsMade) {
+    platform::Session* main = ZYLFdmMain->mainSession;
+    ZYLFdmMain->GetDBServices()->ExecSQL("select zyl_role_admin.set_roles('developer')", false);
+    makeWindow();
+    QAction* action = window->Action("ActionSetPassword");
+    const int pid = main->backendPid();
+
+    testsupport::clickInNextModal("Avbryt");
+    action->trigger();
+    EXPECT_EQ(main->backendPid(), pid);
+
+    // Pending changes: refused, and kept.
+    const QString pending = testsupport::uniqueName(QStringLiteral("logonpending"));
+    ZYLFdmMain->GetDBRegister()->writeAsBoolean(pending, true);
+    {
+        testsupport::MessageRecorder recorder;
+        action->trigger();
+        EXPECT_EQ(recorder.texts(), QStringList{"Lagre eller angre endringane før du loggar på på nytt."});
+    }
+    EXPECT_EQ(main->backendPid(), pid);
+    EXPECT_TRUE(ZYLFdmMain->GetDBRegister()->egenskapExist(pending));
+    main->rollback();
+
+    // A new logon: a new server process with the roles it had.
+    testsupport::clickInNextModal("OK");
+    action->trigger();
+    EXPECT_TRUE(main->isConnected());
+    EXPECT_NE(main->backendPid(), pid);
+    EXPECT_EQ(selectOn(main, "select string_agg(role, ',') from zyl_metadata.session_roles").toString(), "DEVELOPER");
+}
+
 } // namespace
