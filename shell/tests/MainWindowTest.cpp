@@ -373,4 +373,32 @@ TEST_F(MainWindowTest, ChangePasswordShowsTheLogonWindowAndKeepsTheSessionUnless
     EXPECT_EQ(selectOn(main, "select string_agg(role, ',') from zyl_metadata.session_roles").toString(), "DEVELOPER");
 }
 
+TEST_F(MainWindowTest, TilingPlacesTheChildrenAcrossOrDownTheAreaAndTheWindowMenuListsThem) {
+    makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const QString& title : {"a", "b", "c"}) {
+        auto* child = new QWidget;
+        child->setWindowTitle(title);
+        window->MdiArea->addSubWindow(child)->show();
+    }
+    const QList<QMdiSubWindow*> children = window->MdiArea->subWindowList();
+    const QRect area = window->MdiArea->viewport()->rect();
+    window->Action("ActionWindowTileHorizontal")->trigger();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(children[i]->geometry(), QRect(0, i * (area.height() / 3), area.width(), area.height() / 3));
+    }
+    window->Action("ActionWindowTileVertical")->trigger();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(children[i]->geometry(), QRect(i * (area.width() / 3), 0, area.width() / 3, area.height()));
+    }
+    QMenu* windows = window->Menu("&Vindu");
+    emit windows->aboutToShow();
+    const QList<QAction*> items = windows->actions();
+    ASSERT_EQ(items.size(), 7);
+    EXPECT_TRUE(items[3]->isSeparator());
+    EXPECT_EQ(items[6]->text(), "c");
+    EXPECT_EQ(items[6]->isChecked(), window->MdiArea->activeSubWindow() == children[2]);
+}
+
 } // namespace
