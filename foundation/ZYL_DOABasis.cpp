@@ -173,9 +173,32 @@ QString TZYLDOADBServices::GetLogonPassword() { return session()->logonPassword(
 QString TZYLDOADBServices::GetLogonDatabase() { return session()->logonDatabase(); }
 
 void TZYLDOADBServices::ShowLogonDialog() {
+    platform::Session* own = session();
+    // A new logon ends the transaction: the user's pending work must be settled first.
+    if (own->isConnected() && own->inTransaction())
+        throw platform::Exception(QStringLiteral("Lagre eller angre endringane før du loggar på på nytt."));
+    // The window always shows and logs on a session of its own, so Cancel (or a logon
+    // that fails) leaves this one as it was.
+    platform::Session trial;
+    trial.setLogonUsername(own->logonUsername());
+    trial.setLogonPassword(own->logonPassword());
+    trial.setLogonDatabase(own->logonDatabase());
     platform::LogonDialog dialog;
-    dialog.setSession(session());
-    dialog.execute();
+    dialog.setSession(&trial);
+    dialog.setOptions(dialog.options() & ~platform::LogonDialog::AutoLogon);
+    if (!dialog.execute() || !trial.isConnected())
+        return;
+    if (own->isConnected())
+        CopySessionRolesAndSchema(own, &trial);
+    // The session keeps its identity; it is logged on anew with the new logon and gets
+    // back the roles and schema it had.
+    own->logOff();
+    own->setLogonUsername(trial.logonUsername());
+    own->setLogonPassword(trial.logonPassword());
+    own->setLogonDatabase(trial.logonDatabase());
+    own->logOn();
+    CopySessionRolesAndSchema(&trial, own);
+    RefreshMonitoredSession(own);
 }
 
 bool TZYLDOADBServices::CheckConnection() {

@@ -114,6 +114,8 @@ private:
 // connected, source's enabled roles and current schema. A failed connection asks the
 // user to retry or give up (giving up raises the silent abort).
 void CloneOracleSession(platform::Session* source, platform::Session* target);
+// Gives the connected target source's enabled roles and current schema.
+void CopySessionRolesAndSchema(platform::Session* source, platform::Session* target);
 
 // Fills the session's logon from the command-line switch whose value is
 // user/password@database; false (session unchanged) when the value is missing or

@@ -32,19 +32,6 @@ bool userGivesUpConnecting() {
            != 0;
 }
 
-void copyRolesAndSchema(Session* source, Session* target) {
-    Query read;
-    read.setSession(source);
-    read.setSql(QStringLiteral("select zyl_role_admin.get_enabled_roles(), upper(current_schema())"));
-    read.execute();
-    const QString roles = read.fieldAsString(0);
-    const QString schema = read.fieldAsString(1);
-    if (!schema.isEmpty())
-        SetSessionCurrentSchema(target, schema);
-    if (!roles.isEmpty())
-        ZylExecBound(target, QStringLiteral("select zyl_role_admin.set_roles(:roles)"), QStringLiteral("roles"), roles);
-}
-
 } // namespace
 
 void ZylExecBound(Session* session, const QString& sql, const QString& variable, const QString& value) {
@@ -65,6 +52,19 @@ void SetSessionCurrentSchema(Session* session, const QString& schema) {
              QStringLiteral("select set_config('search_path', concat_ws(', ', coalesce(:schema, '')::regnamespace::text, "
                             "current_setting('zyl.shared_schemas', true)), false)"),
              QStringLiteral("schema"), schema);
+}
+
+void CopySessionRolesAndSchema(Session* source, Session* target) {
+    Query read;
+    read.setSession(source);
+    read.setSql(QStringLiteral("select zyl_role_admin.get_enabled_roles(), upper(current_schema())"));
+    read.execute();
+    const QString roles = read.fieldAsString(0);
+    const QString schema = read.fieldAsString(1);
+    if (!schema.isEmpty())
+        SetSessionCurrentSchema(target, schema);
+    if (!roles.isEmpty())
+        ZylExecBound(target, QStringLiteral("select zyl_role_admin.set_roles(:roles)"), QStringLiteral("roles"), roles);
 }
 
 void CloneOracleSession(Session* source, Session* target) {
@@ -89,7 +89,7 @@ void CloneOracleSession(Session* source, Session* target) {
             tryConnect(target);
         }
         if (target->isConnected())
-            copyRolesAndSchema(source, target);
+            CopySessionRolesAndSchema(source, target);
     } catch (...) {
         RefreshMonitoredSession(target);
         throw;

@@ -134,7 +134,7 @@ void TZylDoaSessionMonitor::AlertReceived(platform::Event* listener, const QStri
     const QString message = info.value(0).toString();
     if (alertName.compare(blocking, Qt::CaseInsensitive) == 0)
         AskAboutBlockedSession(listener, message);
-    else if (alertName.compare(broadcast, Qt::CaseInsensitive) == 0)
+    else if (broadcastListening_ && alertName.compare(broadcast, Qt::CaseInsensitive) == 0)
         ZylMessageBox(ZylMessageType::Plain, QStringLiteral("Driftsmelding fra KVZ"), message, {ZylButtonOK()}, 0,
                       0);
 }

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     // Runs on the listener's thread.
     void AlertReceived(platform::Event* listener, const QString& alertName, const QVariantList& info);
 
+    // Whether broadcast texts are shown; on unless switched off (test programs switch it
+    // off, so that one test's broadcast does not show a box in every other test).
+    void SetBroadcastListening(bool on) { broadcastListening_ = on; }
+
     QString BlockingSignalName() const;
     QString BroadcastSignalName() const;
     // The logon database of each listener, in the order they were made.
@@ -68,6 +73,7 @@ private:
     std::vector<std::unique_ptr<Listener>> listeners_;
     QString blockingSignalName_;
     QString broadcastSignalName_;
+    std::atomic<bool> broadcastListening_{true};
 };
 
 // The one monitor of the program.

@@ -3,6 +3,7 @@
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylGraphics.h"
+#include "foundation/ZylMainMdiArea.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylMessageDlg.h"
 #include "foundation/ZylPipeProgress.h"
@@ -41,15 +42,6 @@ const char* const kStopGlyphHex =
 platform::Session* sessionOf(IZylDBServices* services) {
     const auto doa = zyl::queryInterface<IZylOracleDOADBServices>(services);
     return doa ? doa->GetSession() : nullptr;
-}
-
-// The MDI area of the main window when it is an MDI frame.
-QMdiArea* mainMdiArea() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<QMainWindow*>(w))
-            if (auto* area = qobject_cast<QMdiArea*>(main->centralWidget()))
-                return area;
-    return nullptr;
 }
 
 } // namespace
@@ -126,7 +118,7 @@ TZylDOADBBackgroundThreadWindow::TZylDOADBBackgroundThreadWindow(const zyl::Ref<
 
     buildControls(work_->GetDescription());
     setCaption(QStringLiteral("Starter"));
-    if (QMdiArea* area = mainMdiArea()) {
+    if (QMdiArea* area = ZylMainMdiArea()) {
         QMdiSubWindow* sub = area->addSubWindow(this);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <optional>
 #include <variant>
 
 namespace {
@@ -21,9 +22,21 @@ TextEditor textEditorOf(QObject* target) {
     return std::monostate{};
 }
 
+// Asked on every idle pass: on X11 each question is a round trip to the clipboard's
+// owner, so the answer is kept until the clipboard says it changed.
 bool clipboardHasText() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasText();
+    static std::optional<bool> known;
+    static bool watching = false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!watching) {
+        QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { known.reset(); });
+        watching = true;
+    }
+    if (!known) {
+        const QMimeData* data = clipboard->mimeData();
+        known = data && data->hasText();
+    }
+    return *known;
 }
 
 struct EnabledFor {

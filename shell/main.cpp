@@ -1,5 +1,7 @@
 // The program's start-up, as one sequence; the finalization undoes it in reverse.
 #include "foundation/L1CharSet.h"
+#include "foundation/L1DebugWindow.h"
+#include "foundation/L1StopWatch.h"
 #include "foundation/L1TraceBlock.h"
 #include "foundation/L1Utils.h"
 #include "foundation/ZylScreenCursors.h"
@@ -50,6 +52,9 @@ void startAndRun() {
     // A cancelled logon ends the program here, without a message.
     if (initialized == TZYLFdmMain::TInitializeResult::Halt)
         return;
+    // No processor-speed register here: the stopwatch keeps its own figure.
+    L1DebugWindow().Print(QStringLiteral("Stoppeklokke er satt med prosessorfart ")
+                          + QString::number(L1StopWatch().TicksPerMicrosecond));
     LoadZylCursors();
     ZylInitializeDBListUnit();
     ZylInitializeLinkedPackages();

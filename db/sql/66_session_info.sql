@@ -46,3 +46,13 @@ end
 $$;
 
 grant execute on all functions in schema zyl_session_info to zyl_brukar;
+
+-- A broadcast reaches every session monitor listening on the broadcast alert; only the
+-- application roles that run the program may send one. The notice leaves with the
+-- caller's transaction.
+create or replace function zyl_session_info.send_broadcast_message(p_melding text) returns void
+language sql set search_path = pg_catalog, pg_temp as $$
+  select pg_catalog.pg_notify(zyl_session_info.get_broadcast_msg_signal_name(), p_melding)
+$$;
+revoke all on function zyl_session_info.send_broadcast_message(text) from public, zyl_brukar;
+grant execute on function zyl_session_info.send_broadcast_message(text) to developer, zylr_lokaladm;

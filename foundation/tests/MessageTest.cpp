@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -29,7 +30,7 @@ TEST(ZylMessageBox, RealBoxEscapeAndEnterAnswerCancelAndDefault) {
     for (const Case c : {Case{Qt::Key_Escape, 2}, Case{Qt::Key_Return, 1}}) {
         QTimer::singleShot(0, [key = c.key] {
             // Wait for the box itself: the timer may fire before it is shown.
-            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
             QTest::keyClick(QApplication::activeModalWidget(), key);
         });
         EXPECT_EQ(ZylMessageBox(ZylMessageType::Warning, QString(), QStringLiteral("Fortsette?"), yesNoCancel, 1, 2),
@@ -66,13 +67,14 @@ TEST(ZylMessageBox, WorkerThreadIsAnsweredOnTheGuiThread) {
     testsupport::MessageRecorder recorder;
     recorder.answerNext(QStringLiteral("Nei"));
     int result = -1;
-    bool done = false;
+    std::atomic<bool> done = false;
     std::thread worker([&] {
         result = ZylMessageBox(ZylMessageType::Confirmation, QString(), QStringLiteral("Fra tråd"), yesNoCancel, 0, 2);
         done = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    const bool answered = QTest::qWaitFor([&] { return done.load(); }, 10000);
     worker.join();
+    ASSERT_TRUE(answered);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("Fra tråd")});
 }

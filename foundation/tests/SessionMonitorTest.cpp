@@ -167,6 +167,10 @@ TEST(SessionMonitorAlerts, BroadcastShowsItsTextAndOtherAlertsNothing) {
     const auto services = servicesOver(session.get());
     TZylDoaSessionMonitor& monitor = ZylSessionMonitor();
     testsupport::MessageRecorder boxes;
+    // Test programs listen to no broadcasts; this one does, for this check only.
+    monitor.AlertReceived(nullptr, monitor.BroadcastSignalName(), {QStringLiteral("unseen")});
+    EXPECT_TRUE(boxes.messages().isEmpty());
+    monitor.SetBroadcastListening(true);
     // Handled directly: a broadcast through the server would reach every client.
     monitor.AlertReceived(nullptr, QStringLiteral("zyl_something_else"), {QStringLiteral("ignored")});
     monitor.AlertReceived(nullptr, monitor.BroadcastSignalName(), {QStringLiteral("Basen stoppar kl. 16")});
@@ -174,6 +178,7 @@ TEST(SessionMonitorAlerts, BroadcastShowsItsTextAndOtherAlertsNothing) {
     EXPECT_EQ(boxes.messages()[0].caption, QStringLiteral("Driftsmelding fra KVZ"));
     EXPECT_EQ(boxes.messages()[0].text, QStringLiteral("Basen stoppar kl. 16"));
     EXPECT_EQ(boxes.messages()[0].buttonCaptions, QStringList{ZylButtonOK()});
+    monitor.SetBroadcastListening(false);
 }
 
 } // namespace

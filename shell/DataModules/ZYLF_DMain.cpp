@@ -24,6 +24,8 @@
 #include "shell/Units/ZYL_DynamicModuleVersionControl.h"
 #include "shell/Units/ZYL_Explorer.h"
 #include "shell/Units/ZYL_ExplorerDBObjects.h"
+#include "shell/Units/ZYL_PostOffice.h"
+#include "shell/Units/Zyl_DBregister.h"
 #include "shell/Units/ZylApplicationIdle.h"
 
 #include <QCoreApplication>
@@ -86,12 +88,18 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     listSession->setSqlWaitCursor(true);
     listSession->setThreadSafe(false);
 
-    // Configured for the post office; nothing starts it.
+    postOffice_ = zyl::Ref<IZYLPostOfficeEx>(new TZYLPostOffice);
+
+    // Configured for the post office; nothing starts it while no window registers a
+    // mailbox.
     OracleEvent = new platform::Event(this);
     OracleEvent->setObjectName(QStringLiteral("OracleEvent"));
     OracleEvent->setSession(mainSession);
     OracleEvent->setKind(platform::Event::Alert);
     OracleEvent->setObjectNames(QStringLiteral("zyl_postoffice_alert"));
+    OracleEvent->setOnEvent([this](platform::Event* sender, const QString& objectName, const QVariantList& info) {
+        OracleEventEvent(sender, objectName, info);
+    });
 
     ModuleVersionControl = new TZylModuleVersionControl(this);
     ModuleVersionControl->setObjectName(QStringLiteral("ModuleVersionControl"));
@@ -102,6 +110,8 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
 
     interfacedMetaController_ = TZYLInterfacedMetaController::Create();
     interfacedMetaController_->SetMetaController(TheMetaController);
+    dbRegister_ = zyl::Ref<IZyl_DBregister>(new TZyl_DBregister);
+    dbRegister_->SetSession(mainSession);
     dbServices_ = zyl::Ref<IZylDBServices>(new TZYLDOADBServices(mainSession, false));
     ZylSetApplicationOnIdle([this](bool& done) { ApplicationIdle(done); });
     InitializeViewerDefinitions(zyl::Ref<IZylApplication>(this));
@@ -112,12 +122,14 @@ TZYLFdmMain::~TZYLFdmMain() {
     ZylSetApplicationOnIdle({});
     // Viewers and packages go before the services they were created over.
     UnRegisterViewers();
+    postOffice_.reset();
     // The explorer's tree may hold objects over the sessions: it goes before them.
     delete std::exchange(ZylDirectoryController, nullptr);
     FinalizeViewerDefinitions();
     ZylFreeViewerDefinitions();
     // The services go before the sessions they serve.
     dbServices_.reset();
+    dbRegister_.reset();
     // The metadata holds a connection over the main session.
     TheMetaController->ReleaseMetaData();
     interfacedMetaController_.reset();
@@ -250,6 +262,14 @@ void TZYLFdmMain::NotifyEnterSizeMove(QObject* sender) { enterSizeMoveHandlers_.
 void TZYLFdmMain::NotifyExitSizeMove(QObject* sender) { exitSizeMoveHandlers_.notify(sender); }
 
 zyl::Ref<IZYLMetaData> TZYLFdmMain::GetMetaData() { return TheMetaController->MetaData(); }
+
+zyl::Ref<IZYLPostOfficeEx> TZYLFdmMain::GetPostOffice() { return postOffice_; }
+
+zyl::Ref<IZyl_DBregister> TZYLFdmMain::GetDBRegister() { return dbRegister_; }
+
+void TZYLFdmMain::OracleEventEvent(platform::Event*, const QString&, const QVariantList& info) {
+    ZylPostOfficeAlert(postOffice_.get(), info.value(0).toString());
+}
 
 zyl::Ref<IZylDirectoryController> TZYLFdmMain::GetDirectoryController() {
     return ZylDirectoryController->AsInterface();

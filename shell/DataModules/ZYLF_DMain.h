@@ -56,6 +56,8 @@ public:
     zyl::Ref<IZylViewerFactory> GetViewerFactory() override { return zyl::Ref<IZylViewerFactory>(this); }
     zyl::Ref<IZylDBServices> GetDBServices() override { return dbServices_; }
     zyl::Ref<IZylApplicationEvents> GetApplicationEvents() override { return zyl::Ref<IZylApplicationEvents>(this); }
+    zyl::Ref<IZYLPostOfficeEx> GetPostOffice() override;
+    zyl::Ref<IZyl_DBregister> GetDBRegister() override;
     platform::Session* CreateSession() override;
     bool SetOperationHandler(const QString& name, const zyl::Ref<IZylOperationHandler>& handler) override;
     void LogonSession(platform::Session* session) override;
@@ -92,6 +94,9 @@ public:
     // The application id whose metadata was activated; none before Initialize got there.
     std::optional<int> ActivatedApplicationID() const { return activatedApplicationId_; }
 
+    // The alert listener's handler: the alert's message read as a post-office notice.
+    void OracleEventEvent(platform::Event* sender, const QString& objectName, const QVariantList& info);
+
     // The application's idle event: calls every idle handler; done only when all are.
     void ApplicationIdle(bool& done);
     void AddIdleHandler(const TZylIdleEvent& handler) override;
@@ -127,6 +132,8 @@ private:
 
     zyl::Ref<IZYLMetaControllerEx> interfacedMetaController_;
     zyl::Ref<IZylDBServices> dbServices_;
+    zyl::Ref<IZYLPostOfficeEx> postOffice_;
+    zyl::Ref<IZyl_DBregister> dbRegister_;
     ZylMethodList<QObject*, bool&> idleHandlers_;
     ZylMethodList<QObject*> enterSizeMoveHandlers_;
     ZylMethodList<QObject*> exitSizeMoveHandlers_;

@@ -1,23 +1,132 @@
 #pragma once
-// The program's MDI frame window: every other window is a child of its workspace.
+// The program's MDI frame window: menus, tool bars, the navigator host, the status bar
+// and the workspace where every other window is a child. It keeps its layout in the
+// database register and builds the start menu from the metadata's table categories.
+
+#include "foundation/ZylInterface.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
+class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class IZylDBList;
+class TZylMetaData_Table;
+class TfrmObjektRedigering;
+class TZylAction;
+namespace platform {
+class StatusBar;
+}
 
 class TFormMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFormMain(QWidget* parent = nullptr);
+    ~TFormMain() override;
 
     QMdiArea* MdiArea;
+    QWidget* MainControlBar;
+    QToolBar* ToolBarButtons;
+    QToolBar* ToolBarWindows;
+    QToolBar* ToolBarLists;
+    QWidget* ZylDirectoryDCOutBar;
+    QSplitter* Splitter;
+    platform::StatusBar* StatusBar;
+    QMenu* StartMenu;
+
     // The status bar's panels 0 to 2: hints, free, user@database.
     QLabel* StatusPanel(int index) const;
+    // An action of the window by its component name; null when there is none.
+    QAction* Action(const QString& name) const;
+    // A menu of the menu bar by its caption; null when there is none.
+    QMenu* Menu(const QString& caption) const;
+
+    // Closes every child window, then empties the viewer registry; with relink the
+    // linked packages are registered again so that later windows still get viewers.
+    // Raises "Kan ikke lukke alle vindu" when a child stays open.
+    void CloseAllWindows(bool relink);
+
+    // The application's hint: the long part (after "|"), else the short part, in panel 0.
+    void ApplicationHint(const QString& hint);
+
+    // The navigator bar's width; 0 when hidden.
+    int NavigatorWidth() const;
+
+    // Shows the stored list, with reuse in a search-and-list window already showing a
+    // list of that id. True when a window was opened or shown.
+    bool OpenList(const zyl::Ref<IZylDBList>& list, bool reuse);
+    // Opens the table's search window, with reuse showing one of the table that shows
+    // no list. True when a window was opened or shown.
+    bool OpenSearchForm(TZylMetaData_Table* table, bool reuse);
+
+    // Shows the window: activated, restored when minimized, the first into an empty
+    // area maximized. Shared by the open routines.
+    void ShowChild(QMdiSubWindow* child);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createActions();
+    void createMenus();
+    void createLayout();
+    // FormCreate's steps after the controls: administration menu, start menu, keys.
+    void formCreate();
+    void readKeys();
+    void writeKeys();
+    bool formCloseQuery();
+    void idle(QObject* sender, bool& done);
+    void fillWindowMenu();
+    void mergeChildMenus(QMdiSubWindow* child);
+
+    void viewNavigator();
+    void setNavigatorWidth(int width);
+    void reloadViewers();
+    void resetMessages();
+    void sendBroadcast();
+    void setPassword();
+    void tileHorizontally();
+    void tileVertically();
+    void sizeMoveNotice();
+    template <class Match>
+    QMdiSubWindow* findSearchWindow(const Match& match) const;
+    // After an open: the first child of an empty area maximized, a minimized active one
+    // restored.
+    void settleChildren(bool wasEmpty);
+
+    QAction* newAction(const QString& name, const QString& caption, const QKeySequence& shortcut = {});
+    void adoptAction(QAction* action, const QString& name, const QString& caption, const QKeySequence& shortcut);
+
     QList<QLabel*> statusPanels_;
+    QList<TZylAction*> editActions_;
+    QMenu* developerMenu_ = nullptr;
+    QMenu* administrationMenu_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QList<QPointer<QAction>> mergedMenus_;
+    QPointer<QMenuBar> mergedMenuBar_;
+    QTimer* sizeMoveTimer_ = nullptr;
+    bool inSizeMove_ = false;
+    int navigatorWidth_ = 0;
 };
+
+// A child window offers a menu to the main window's menu bar as one of its own actions
+// (the menu's action) whose property kZylMenuGroupProperty is kZylMergedMenuGroup; its
+// own menu bar hides while its menus stand in the main window's.
+inline constexpr char kZylMenuGroupProperty[] = "zylMenuGroup";
+inline constexpr int kZylMergedMenuGroup = 40;
+
+// Hints in the form "short|long": the short part goes to the tooltip, the long part
+// (the short one when empty) to the status tip.
+void ZylSetActionHint(QAction* action, const QString& hint);
 
 // The main window while it exists, else null.
 extern TFormMain* FormMain;

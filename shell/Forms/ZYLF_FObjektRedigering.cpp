@@ -233,7 +233,8 @@ void TfrmObjektRedigering::createControls()
     exportAction(acSaveSelectedAsXLS, false, false);
     exportAction(acSaveAllAsXLS, false, true);
 
-    // Until the main window merges the window's menus, the window shows them itself.
+    // The window shows its menus itself; in the main window they stand in its menu bar
+    // while the window is active (group 40, before "&Vindu").
     menuBar_ = new QMenuBar(this);
     QMenu* searchMenu = menuBar_->addMenu(QStringLiteral("Søk"));
     searchMenu->addAction(acExecuteSearch);
@@ -245,6 +246,10 @@ void TfrmObjektRedigering::createControls()
     exportMenu->addAction(acSaveSelectedAsXLS);
     exportMenu->addAction(acSaveAllAsXLS);
     layout->setMenuBar(menuBar_);
+    for (QMenu* offered : {searchMenu, exportMenu}) {
+        offered->menuAction()->setProperty(kZylMenuGroupProperty, kZylMergedMenuGroup);
+        addAction(offered->menuAction());
+    }
 
     Header1 = new QLabel(this);
     Header1->setObjectName(QStringLiteral("Header1"));

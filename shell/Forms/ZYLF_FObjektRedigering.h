@@ -60,6 +60,9 @@ public:
     void ShowList(TZYL_MetaController* metaController, const zyl::Ref<IZylDBList>& list);
 
     TZylMetaData_Table* GetTable() const;
+    int GetTableID() const { return tableId_; }
+    // The stored list the window shows; none when it shows a search.
+    zyl::Ref<IZylDBList> GetOpenList() const { return openList_; }
     // Empty at either end of the result.
     QString GetCurrentID();
     // A search restricted to the ids (none: no restriction); mode 1 shows the first row

@@ -11,6 +11,8 @@
 class IZylDBServices;
 class IZylDirectoryController;
 class IZylOperationHandler;
+class IZyl_DBregister;
+class IZYLPostOfficeEx;
 class IZYLMetaControllerEx;
 class IZYLMetaData;
 class IZYLObjectViewer;
@@ -67,6 +69,9 @@ public:
     // The services of the main session.
     virtual zyl::Ref<IZylDBServices> GetDBServices() = 0;
     virtual zyl::Ref<IZylApplicationEvents> GetApplicationEvents() = 0;
+    virtual zyl::Ref<IZYLPostOfficeEx> GetPostOffice() = 0;
+    // The settings kept in the database, over the main session.
+    virtual zyl::Ref<IZyl_DBregister> GetDBRegister() = 0;
     // A new session logged on like the main session; the caller owns it.
     virtual platform::Session* CreateSession() = 0;
     // Gives the handler to every operation of that exact name (case counts); false when

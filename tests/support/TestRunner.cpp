@@ -1,5 +1,7 @@
 #include "tests/support/TestRunner.h"
 
+#include "foundation/ZYL_SessionMonitor.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +21,8 @@ int runAllTests(int& argc, char** argv, const ApplicationMaker& makeApplication)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
+    // A broadcast sent by one test would show a box in every test program running then.
+    ZylSessionMonitor().SetBroadcastListening(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,8 @@
 #include "schema/ZYL_DoaMetaController.h"
 #include "schema/ZYL_OperationSystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Units/ZYL_PostOffice.h"
+#include "shell/Units/Zyl_DBregister.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_Explorer.h"
 #include "shell/Units/ZYL_DynamicLoadViewers_Imp.h"
@@ -45,6 +47,8 @@ public:
     zyl::Ref<IZylViewerFactory> GetViewerFactory() override { return {}; }
     zyl::Ref<IZylDBServices> GetDBServices() override { return {}; }
     zyl::Ref<IZylApplicationEvents> GetApplicationEvents() override { return {}; }
+    zyl::Ref<IZYLPostOfficeEx> GetPostOffice() override { return {}; }
+    zyl::Ref<IZyl_DBregister> GetDBRegister() override { return {}; }
     platform::Session* CreateSession() override { return nullptr; }
     bool SetOperationHandler(const QString& name, const zyl::Ref<IZylOperationHandler>&) override {
         handled << name;
