@@ -24,6 +24,7 @@ class Session;
 }
 
 class TZYLStandardGUIController;
+class TZylDBListOpenDialog;
 class TZylDirectoryController;
 class TZylModuleVersionControl;
 class TZYL_DOAMetaController;
@@ -114,6 +115,7 @@ public:
     platform::Event* OracleEvent;
     TZylModuleVersionControl* ModuleVersionControl;
     TZylDirectoryController* ZylDirectoryController;
+    TZylDBListOpenDialog* ZylDBListOpenDialog;
 
 private:
     // Offers to upgrade modules older than their registered versions, restarting the
