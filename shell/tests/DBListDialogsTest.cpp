@@ -221,6 +221,55 @@ TEST_F(DBListDialogs, SaveDialogChecksBeforeClosing) {
     EXPECT_EQ(observer.seen(sql), QStringList{"null"});
 }
 
+TEST_F(DBListDialogs, SaveDialogRefusesListsItMayNotWriteAndShowsAFailedCreation) {
+    auto save = dialog<TZylDBListSaveDialog>();
+    save->SetMultiListAllowed(true);
+    save->SetTableId(kArticleTable);
+    const QString article = controllers->controller->MetaData()->FindTableByID(kArticleTable)->DisplayName();
+    EXPECT_EQ(entries(save->TypeBox()), (QStringList{"Alle lister", "-----------", "Multiliste", article}));
+    EXPECT_EQ(save->TypeBox()->currentText(), article);
+
+    const struct {
+        int directory;
+        QString name;
+        QString type;
+        QString message;
+    } cases[] = {
+        // List 26 of "Felles" is readable to demo, not writable.
+        {3, "Alle les", "Alle lister", "Du har ikke skriverettigheter på lista"},
+        // No such directory: the package refuses the new list.
+        {987654321, "Ny", "Multiliste", "Kan ikke opprette liste"},
+    };
+    for (const auto& c : cases) {
+        save->SetDirId(c.directory);
+        choose(save->TypeBox(), c.type);
+        save->NameEdit()->setText(c.name);
+        save->Window()->setResult(QDialog::Rejected);
+        testsupport::MessageRecorder boxes;
+        save->Window()->accept();
+        EXPECT_EQ(boxes.texts(), QStringList{c.message}) << c.name.toStdString();
+        EXPECT_EQ(save->Window()->result(), QDialog::Rejected) << c.name.toStdString();
+    }
+    // The failed call left the session's transaction usable.
+    EXPECT_NO_THROW(session->execute(QStringLiteral("select 1")));
+}
+
+// Without plain tables, "Kjente listetyper" asks for the multi-table lists alone.
+TEST_F(DBListDialogs, KnownTypesWithoutPlainTablesAreTheMultiTableLists) {
+    // No application 4711: metadata without tables.
+    listtest::MetaControllerOnSession noTables(session.get(), 4711);
+    TZylDBListOpenDialog open;
+    open.SetSession(session.get());
+    open.SetMetaController(noTables.controller);
+    ASSERT_TRUE(open.Active());
+    EXPECT_EQ(open.KnownTableIds(), QString());
+    open.SetDirId(directory);
+    testsupport::MessageRecorder boxes;
+    choose(open.TypeBox(), QStringLiteral("Kjente listetyper"));
+    EXPECT_EQ(boxes.texts(), QStringList{});
+    EXPECT_EQ(captions(open.Contents()), (QStringList{"Blanding", "Under"}));
+}
+
 TEST_F(DBListDialogs, OpenDialogTakesTheTypedNameAndTheNextStartsWhereItEnded) {
     auto open = dialog<TZylDBListOpenDialog>();
     open->SetTitle(QStringLiteral("Åpne liste"));
