@@ -13,7 +13,6 @@
 #include "shell/Units/ZYL_ListerPakke.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>

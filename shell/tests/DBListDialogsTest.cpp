@@ -22,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -281,6 +282,15 @@ TEST_F(DBListDialogs, OpenDialogTakesTheTypedNameAndTheNextStartsWhereItEnded) {
         EXPECT_EQ(entries(open->PathBox()), QStringList{"Lister"});
         open->SetDirId(directory);
         open->Window()->setGeometry(40, 50, 500, 420);
+        // Nothing chosen: the window stays, silently.
+        open->Window()->accept();
+        EXPECT_TRUE(open->Window()->isVisible());
+        EXPECT_EQ(boxes.texts(), QStringList{});
+        // A double-click on a directory opens it.
+        open->Contents()->selectItem(itemNamed(open->Contents(), QStringLiteral("Under")), true);
+        emit open->Contents()->iconView()->doubleClicked(QModelIndex());
+        EXPECT_EQ(open->GetDirId(), subDirectory);
+        open->GoUp();
         open->Contents()->selectItem(itemNamed(open->Contents(), QStringLiteral("Alfa")), true);
         EXPECT_EQ(open->NameEdit()->text(), QStringLiteral("Alfa"));
         open->NameEdit()->setText(QStringLiteral("Finst ikkje"));
@@ -328,7 +338,8 @@ TEST(DBListDialogsInTheProgram, TheOpenDialogPicksAListOnTheListSession) {
         EXPECT_EQ(open->PathBox()->currentIndex(), 2);
         choose(open->TypeBox(), QStringLiteral("Multiliste"));
         multiLists = captions(open->Contents());
-        open->OpenItem(itemNamed(open->Contents(), QStringLiteral("Blanda")));
+        open->Contents()->selectItem(itemNamed(open->Contents(), QStringLiteral("Blanda")), true);
+        emit open->Contents()->iconView()->doubleClicked(QModelIndex());
     });
     EXPECT_TRUE(open->Execute());
     EXPECT_TRUE(multiLists.contains("Blanda"));
