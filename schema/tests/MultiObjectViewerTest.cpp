@@ -9,6 +9,7 @@
 #include "tests/support/DialogAnswerer.h"
 
 #include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -229,8 +230,14 @@ TEST_F(MultiObjectViewer, DestructionFreesTheViewersBeforeTheirSessions) {
     const int clonePid = viewerOf(101)->browser->GetDBServices()->SelectInteger(QStringLiteral("select pg_backend_pid()"), -1);
     viewer.reset();
     EXPECT_TRUE(created[0].isNull());
-    EXPECT_EQ(session->execute(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(clonePid))
-                  .value(0, 0).toInt(), 0);
+    // The server ends a backend a moment after its client has gone; each look takes a
+    // fresh statistics snapshot.
+    const auto cloneGone = [&] {
+        session->execute(QStringLiteral("select pg_stat_clear_snapshot()"));
+        return session->execute(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(clonePid))
+                   .value(0, 0).toInt() == 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(cloneGone));
 }
 
 } // namespace

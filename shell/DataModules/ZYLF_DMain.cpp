@@ -26,6 +26,7 @@
 #include "shell/Units/ZYL_ExplorerDBObjects.h"
 #include "shell/Units/ZYL_PostOffice.h"
 #include "shell/Units/Zyl_DBregister.h"
+#include "shell/Units/ZylDBListDialogs.h"
 #include "shell/Units/ZylApplicationIdle.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,14 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     ZylDirectoryController = new TZylDirectoryController(this);
     ZylDirectoryController->setObjectName(QStringLiteral("ZylDirectoryController"));
 
+    // Activates itself on its first Execute, once the list session is connected.
+    ZylDBListOpenDialog = new TZylDBListOpenDialog(this);
+    ZylDBListOpenDialog->setObjectName(QStringLiteral("ZylDBListOpenDialog"));
+    ZylDBListOpenDialog->SetMetaController(TheMetaController);
+    ZylDBListOpenDialog->SetSession(listSession);
+    ZylDBListOpenDialog->SetActive(false);
+    ZylDBListOpenDialog->SetTitle(QStringLiteral("Åpne liste"));
+
     interfacedMetaController_ = TZYLInterfacedMetaController::Create();
     interfacedMetaController_->SetMetaController(TheMetaController);
     dbRegister_ = zyl::Ref<IZyl_DBregister>(new TZyl_DBregister);
@@ -125,6 +134,8 @@ TZYLFdmMain::~TZYLFdmMain() {
     postOffice_.reset();
     // The explorer's tree may hold objects over the sessions: it goes before them.
     delete std::exchange(ZylDirectoryController, nullptr);
+    // Its lists live on the list session.
+    delete std::exchange(ZylDBListOpenDialog, nullptr);
     FinalizeViewerDefinitions();
     ZylFreeViewerDefinitions();
     // The services go before the sessions they serve.

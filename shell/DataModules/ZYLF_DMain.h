@@ -24,6 +24,7 @@ class Session;
 }
 
 class TZYLStandardGUIController;
+class TZylDBListOpenDialog;
 class TZylDirectoryController;
 class TZylModuleVersionControl;
 class TZYL_DOAMetaController;
@@ -119,6 +120,7 @@ public:
     platform::Event* OracleEvent;
     TZylModuleVersionControl* ModuleVersionControl;
     TZylDirectoryController* ZylDirectoryController;
+    TZylDBListOpenDialog* ZylDBListOpenDialog;
 
 private:
     // Offers to upgrade modules older than their registered versions, restarting the

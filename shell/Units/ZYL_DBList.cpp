@@ -65,6 +65,7 @@ QList<int> integersOf(const QStringList& ids) {
 
 void ZylInitializeDBListUnit() {
     ZylInitShellResources();
+    ZylResetDBListDialogState();
     ZylSetScreenCursor(crZylListAddCursor, QCursor(QPixmap(QStringLiteral(":/shell/cursors/ADDCURSOR")), 0, 0));
     ZylSetScreenCursor(crZylListMoveCursor, QCursor(QPixmap(QStringLiteral(":/shell/cursors/MOVECURSOR")), 0, 0));
 }

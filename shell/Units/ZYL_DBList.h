@@ -8,6 +8,7 @@
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_TableObjects.h"
 #include "schema/ZYL_TableObjectsDragObject.h"
+#include "shell/Units/ZylDBListDialogs.h"
 #include "shell/Units/ZylDBListThumbnails.h"
 #include "shell/Units/ZylDBListWindowQuery.h"
 
@@ -31,7 +32,8 @@ class Query;
 class Session;
 } // namespace platform
 
-// Screen cursors of list drags: adding to a list, moving into it.
+// Screen cursors of list drags: adding to a list, moving into it; the list dialogs
+// start with nothing remembered.
 void ZylInitializeDBListUnit();
 
 // What the list window and the list dialogs ask of a stored list beyond IZylDBList.
