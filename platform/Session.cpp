@@ -45,7 +45,8 @@ const struct { const char* name; const char* sql; } kGuardCommands[] = {
 const char kCounterIfWrittenQuery[] = "execute zyl_changed_rows_if_written";
 
 // The session settings that survive a rollback, as Oracle session settings do.
-const char* const kKeptSettings[] = {"search_path", "zyl.enabled_roles", "application_name", "zyl.nls_language"};
+const char* const kKeptSettings[] = {"search_path", "zyl.enabled_roles", "application_name", "zyl.nls_language",
+                                   "lock_timeout"};
 
 bool succeeded(const PGresult* r) {
     const ExecStatusType s = PQresultStatus(r);

@@ -153,6 +153,9 @@ TfrmObjektRedigering* TfrmObjektRedigering::BrowseTable(TZYL_MetaController* met
     zyl::Ref<IZylDBServices> services = arguments->GetDBServices();
     if (!services)
         services = metaController->GetDBServices()->CloneConnection();
+    // The window commits on its own through its viewer: a row another session holds
+    // gives an error after a while instead of freezing the program.
+    services->ExecSQL(QStringLiteral("select set_config('lock_timeout', '5s', false)"), false);
     EnableRolesForMetaTable(services.get(), table);
 
     auto* form = new TfrmObjektRedigering(table, services);
