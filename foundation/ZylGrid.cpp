@@ -6,6 +6,7 @@
 #include "platform/DataSet.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QItemSelectionModel>
 
@@ -24,6 +25,9 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     setViewportMargins(0, 0, 0, footer_->sizeHint().height());
     connect(model_.get(), &QAbstractItemModel::rowsInserted, this, &TZylGrid::updateFooter);
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &TZylGrid::updateFooter);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, &TZylGrid::spanGroupRows);
+    horizontalHeader()->setSortIndicatorShown(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TZylGrid::sortBy);
     updateFooter();
 }
 
@@ -33,7 +37,74 @@ void TZylGrid::fetchAllRows() {
 }
 
 QString TZylGrid::summaryText() const {
-    return QStringLiteral(" Antall: %1").arg(rowCount());
+    return QStringLiteral(" Antall: %1").arg(dataRowCount());
+}
+
+int TZylGrid::dataRowCount() const { return model_->dataRowCount(); }
+
+int TZylGrid::firstVisibleColumn() const {
+    for (int c = 0; c < columnCount(); ++c)
+        if (column(c)->visible())
+            return c;
+    return 0;
+}
+
+bool TZylGrid::isGroupRow(int row) const { return model_->isGroupRow(row); }
+
+bool TZylGrid::groupExpanded(int row) const { return model_->groupExpanded(row); }
+
+void TZylGrid::setGroupExpanded(int row, bool expanded) {
+    keepingFocus([&] { model_->setGroupExpanded(row, expanded); });
+}
+
+void TZylGrid::expandAll() {
+    keepingFocus([&] { model_->setAllGroupsExpanded(true); });
+}
+
+void TZylGrid::collapseAll() {
+    keepingFocus([&] { model_->setAllGroupsExpanded(false); });
+}
+
+void TZylGrid::keepingFocus(const std::function<void()>& change) {
+    // The dataset keeps its row while the row's group is collapsed.
+    const int focused = focusedRow();
+    platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
+    Bookmark bookmark = focused >= 0 ? rowBookmark(focused) : 0;
+    if (bookmark == 0 && dataSet && dataSet->isActive())
+        bookmark = dataSet->bookmark();
+    change();
+    const int row = bookmark != 0 ? model_->rowOfBookmark(bookmark) : -1;
+    if (row >= 0)
+        setFocusedRow(row);
+}
+
+void TZylGrid::spanGroupRows() {
+    clearSpans();
+    const int first = firstVisibleColumn();
+    if (groupColumns_.isEmpty() || columnCount() - first < 2)
+        return;
+    for (int r = 0; r < rowCount(); ++r)
+        if (isGroupRow(r))
+            setSpan(r, first, 1, columnCount() - first);
+}
+
+void TZylGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && isGroupRow(index.row())) {
+        setGroupExpanded(index.row(), !groupExpanded(index.row()));
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void TZylGrid::sortBy(int column) {
+    if (column < 0 || column >= columnCount())
+        return;
+    sortAscending_ = column != sortColumn_ || !sortAscending_;
+    sortColumn_ = column;
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    columnsChanged();
 }
 
 void TZylGrid::updateFooter() {
@@ -88,6 +159,8 @@ TZylGridColumn* TZylGrid::createColumn(TZylGridColumnClass columnClass) {
 
 void TZylGrid::destroyColumns() {
     groupColumns_.clear();
+    sortColumn_ = -1;
+    horizontalHeader()->setSortIndicatorShown(false);
     columns_.clear();
     columnsChanged();
 }
@@ -111,9 +184,13 @@ void TZylGrid::columnsChanged() {
 void TZylGrid::setLoadAllRecords(bool on) {
     loadAllRecords_ = on;
     columnsChanged();
+    emit groupModeChanged();
 }
 
-void TZylGrid::setGroupPanelVisible(bool on) { groupPanelVisible_ = on; }
+void TZylGrid::setGroupPanelVisible(bool on) {
+    groupPanelVisible_ = on;
+    emit groupModeChanged();
+}
 
 bool TZylGrid::multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
 
@@ -135,9 +212,15 @@ void TZylGrid::ungroup(TZylGridColumn* column) {
 
 int TZylGrid::rowCount() const { return model_->rowCount(); }
 
-TZylGrid::Bookmark TZylGrid::rowBookmark(int row) const { return model_->row(row).bookmark; }
+TZylGrid::Bookmark TZylGrid::rowBookmark(int row) const {
+    const int data = model_->dataRowOf(row);
+    return data < 0 ? 0 : model_->dataRow(data).bookmark;
+}
 
-QVariant TZylGrid::cellValue(int row, int column) const { return model_->row(row).values.at(column); }
+QVariant TZylGrid::cellValue(int row, int column) const {
+    const int data = model_->dataRowOf(row);
+    return data < 0 ? QVariant() : model_->dataRow(data).values.at(column);
+}
 
 int TZylGrid::focusedRow() const {
     const QModelIndex current = currentIndex();
@@ -160,7 +243,7 @@ void TZylGrid::applyBestFit() {
 void TZylGrid::rebuild() {
     pendingRebuild_ = false;
     selectedRows_.clear();
-    model_->reload(loadAllRecords_, groupColumns_);
+    model_->reload(loadAllRecords_, groupColumns_, sortColumn_, sortAscending_);
     applyColumnLooks();
     platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
     if (dataSet && dataSet->isActive() && dataSet->bookmark() != 0 && !dataSource_->controlsDisabled()) {
@@ -214,7 +297,7 @@ void TZylGrid::followFocus(const QModelIndex& current) {
     platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
     if (!current.isValid() || !dataSet || !dataSet->isActive() || dataSource_->controlsDisabled())
         return;
-    const Bookmark bookmark = model_->row(current.row()).bookmark;
-    if (dataSet->bookmarkValid(bookmark) && dataSet->bookmark() != bookmark)
+    const Bookmark bookmark = rowBookmark(current.row());
+    if (bookmark != 0 && dataSet->bookmarkValid(bookmark) && dataSet->bookmark() != bookmark)
         dataSet->gotoBookmark(bookmark);
 }

@@ -370,6 +370,28 @@ void TfrmObjektRedigering::createControls()
     grid1->setDataSource(DataSource1);
     grid1->setMultiSelect(true);
     rightLayout->addWidget(grid1, 1);
+    btnGroupMode = new QAction(QStringLiteral("Sortering/Gruppering"), this);
+    btnGroupMode->setObjectName(QStringLiteral("btnGroupMode"));
+    btnGroupMode->setCheckable(true);
+    btnGroupMode->setToolTip(QStringLiteral("Laster alle poster inn i minnet, og lar deg gruppere/sortere"));
+    toolBar->addAction(btnGroupMode);
+    connect(btnGroupMode, &QAction::triggered, this,
+            [this](bool on) { handled([&] { L1ExpressGrid_SetGroupMode(grid1, on); }); });
+    acExpandAllNodes = new QAction(QStringLiteral("Ekspander alle"), this);
+    acCollapseAllNodes = new QAction(QStringLiteral("Kollaps alle"), this);
+    connect(acExpandAllNodes, &QAction::triggered, this, [this] { handled([this] { grid1->expandAll(); }); });
+    connect(acCollapseAllNodes, &QAction::triggered, this, [this] { handled([this] { grid1->collapseAll(); }); });
+    grid1->addAction(acExpandAllNodes);
+    grid1->addAction(acCollapseAllNodes);
+    grid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto groupModeUpdate = [this] {
+        const bool groupMode = grid1->groupPanelVisible() && grid1->loadAllRecords();
+        btnGroupMode->setChecked(groupMode);
+        acExpandAllNodes->setEnabled(groupMode);
+        acCollapseAllNodes->setEnabled(groupMode);
+    };
+    connect(grid1, &TZylGrid::groupModeChanged, this, groupModeUpdate);
+    groupModeUpdate();
     pnlViewer = new QWidget(pnlRightSide);
     pnlViewer->setObjectName(QStringLiteral("pnlViewer"));
     auto* viewerLayout = new QVBoxLayout(pnlViewer);
