@@ -2,9 +2,14 @@
 
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridGroupPanel.h"
 #include "foundation/ZylGridModel.h"
 #include "platform/DataSet.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QLabel>
@@ -27,6 +32,10 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &TZylGrid::updateFooter);
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &TZylGrid::spanGroupRows);
     horizontalHeader()->setSortIndicatorShown(false);
+    groupPanel_ = new TZylGridGroupPanel(this);
+    groupPanel_->hide();
+    horizontalHeader()->viewport()->setAcceptDrops(true);
+    horizontalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TZylGrid::sortBy);
     updateFooter();
 }
@@ -120,7 +129,55 @@ void TZylGrid::resizeEvent(QResizeEvent* event) {
 }
 
 // The view lets go of the model before the model goes.
-TZylGrid::~TZylGrid() { setModel(nullptr); }
+TZylGrid::~TZylGrid() {
+    setModel(nullptr);
+    if (groupPanel_ && !groupPanel_->parent())
+        delete groupPanel_.data();
+}
+
+TZylGridGroupPanel* TZylGrid::groupPanel() const { return groupPanel_.data(); }
+
+bool TZylGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != horizontalHeader()->viewport())
+        return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        headerPress_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return false;
+    case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (!groupPanelVisible_ || !(move->buttons() & Qt::LeftButton) || headerPress_.x() < 0
+            || (move->position().toPoint() - headerPress_).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const int column = horizontalHeader()->logicalIndexAt(headerPress_);
+        headerPress_ = {-1, -1};
+        if (column < 0)
+            return false;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(TZylGridGroupPanel::columnMimeData(column));
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+    case QEvent::DragEnter: {
+        auto* enter = static_cast<QDragEnterEvent*>(event);
+        const int column = TZylGridGroupPanel::columnOfDrag(enter->mimeData());
+        if (column >= 0 && column < columnCount() && groupColumns_.contains(this->column(column)))
+            enter->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const int column = TZylGridGroupPanel::columnOfDrag(drop->mimeData());
+        if (column >= 0 && column < columnCount() && groupColumns_.contains(this->column(column))) {
+            ungroup(this->column(column));
+            drop->acceptProposedAction();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
 TZylDataSource* TZylGrid::dataSource() const { return dataSource_.data(); }
 
@@ -159,6 +216,8 @@ TZylGridColumn* TZylGrid::createColumn(TZylGridColumnClass columnClass) {
 
 void TZylGrid::destroyColumns() {
     groupColumns_.clear();
+    if (groupPanel_)
+        groupPanel_->showGroups();
     sortColumn_ = -1;
     horizontalHeader()->setSortIndicatorShown(false);
     columns_.clear();
@@ -189,6 +248,8 @@ void TZylGrid::setLoadAllRecords(bool on) {
 
 void TZylGrid::setGroupPanelVisible(bool on) {
     groupPanelVisible_ = on;
+    if (groupPanel_)
+        groupPanel_->setVisible(on && groupPanel_->parentWidget());
     emit groupModeChanged();
 }
 
@@ -202,12 +263,17 @@ void TZylGrid::groupBy(TZylGridColumn* column) {
     if (!column || groupColumns_.contains(column))
         return;
     groupColumns_.append(column);
+    if (groupPanel_)
+        groupPanel_->showGroups();
     columnsChanged();
 }
 
 void TZylGrid::ungroup(TZylGridColumn* column) {
-    if (groupColumns_.removeOne(column))
-        columnsChanged();
+    if (!groupColumns_.removeOne(column))
+        return;
+    if (groupPanel_)
+        groupPanel_->showGroups();
+    columnsChanged();
 }
 
 int TZylGrid::rowCount() const { return model_->rowCount(); }

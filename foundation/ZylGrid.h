@@ -14,6 +14,7 @@
 
 class TZylDataSource;
 class TZylGridColumn;
+class TZylGridGroupPanel;
 class TZylGridModel;
 enum class TZylGridColumnClass;
 
@@ -52,6 +53,8 @@ public:
     void setLoadAllRecords(bool on);
     bool groupPanelVisible() const { return groupPanelVisible_; }
     void setGroupPanelVisible(bool on);
+    // The owner places the panel (above the grid); a panel without a parent is never shown.
+    TZylGridGroupPanel* groupPanel() const;
     bool multiSelect() const;
     void setMultiSelect(bool on);
 
@@ -103,6 +106,9 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // A header dragged away carries its column to the group panel; a grouping column
+    // dropped on the header is ungrouped.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -130,4 +136,6 @@ private:
     bool sortAscending_ = true;
     bool followingDataSet_ = false;
     class QLabel* footer_ = nullptr;
+    QPointer<TZylGridGroupPanel> groupPanel_;
+    QPoint headerPress_{-1, -1};
 };

@@ -8,13 +8,19 @@
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
 #include "foundation/ZylGridExport.h"
+#include "foundation/ZylGridGroupPanel.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "tests/support/TestSession.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -271,6 +277,47 @@ TEST_F(GridFixture, GroupRowsNestPerGroupingColumnExpandAndCollapse) {
     QFile written(dir.filePath(QStringLiteral("gruppert.html")));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()).count(QStringLiteral("<tr>")), 6) << "caption and five rows";
+}
+
+// A header dropped on the group panel groups by its column and shows its caption there;
+// the caption dropped back on the header ungroups it. Drops of other data do nothing.
+TEST_F(GridFixture, TheGroupPanelTakesADraggedHeaderAndGivesItBack) {
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), false);
+    QWidget owner;
+    auto* layout = new QVBoxLayout(&owner);
+    TZylGridGroupPanel* panel = grid.groupPanel();
+    layout->addWidget(panel);
+    layout->addWidget(&grid);
+    owner.show();
+    EXPECT_FALSE(panel->isVisible());
+    L1ExpressGrid_SetGroupMode(&grid, true);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->texts(), QStringList{"Dra en eller flere kolonneoverskrifter hit for å gruppere"});
+
+    const auto drop = [](QWidget* target, QMimeData* data) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &dropped);
+        delete data;
+    };
+    const int grp = columnOf("GRP");
+    drop(panel, new QMimeData);
+    EXPECT_EQ(grid.groupColumnCount(), 0) << "no column in the drag";
+    drop(panel, TZylGridGroupPanel::columnMimeData(grp));
+    ASSERT_EQ(grid.groupColumnCount(), 1);
+    EXPECT_EQ(grid.groupColumn(0), grid.column(grp));
+    EXPECT_EQ(panel->texts(), QStringList{grid.column(grp)->caption()});
+    EXPECT_TRUE(grid.isGroupRow(0));
+
+    drop(grid.horizontalHeader()->viewport(), TZylGridGroupPanel::columnMimeData(columnOf("SUB")));
+    EXPECT_EQ(grid.groupColumnCount(), 1) << "a column not grouped stays as it is";
+    drop(grid.horizontalHeader()->viewport(), TZylGridGroupPanel::columnMimeData(grp));
+    EXPECT_EQ(grid.groupColumnCount(), 0);
+    EXPECT_FALSE(grid.isGroupRow(0));
+    EXPECT_EQ(panel->texts(), QStringList{"Dra en eller flere kolonneoverskrifter hit for å gruppere"});
+    layout->removeWidget(&grid);
+    grid.setParent(nullptr);
 }
 
 // A header click sorts by its column, reading every row first; a second click sorts the

@@ -11,6 +11,7 @@
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
+#include "foundation/ZylGridGroupPanel.h"
 #include "foundation/ZylImageList.h"
 #include "foundation/ZylInspector.h"
 #include "foundation/ZylMessage.h"
@@ -369,6 +370,7 @@ void TfrmObjektRedigering::createControls()
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setDataSource(DataSource1);
     grid1->setMultiSelect(true);
+    rightLayout->addWidget(grid1->groupPanel());
     rightLayout->addWidget(grid1, 1);
     btnGroupMode = new QAction(QStringLiteral("Sortering/Gruppering"), this);
     btnGroupMode->setObjectName(QStringLiteral("btnGroupMode"));
