@@ -564,3 +564,39 @@ TEST_F(SearchWindow, InspectorRowsRestrictTheSearch) {
 }
 
 } // namespace
+
+namespace {
+
+// The search window's own fixture (application 4): the 250-row view 303.
+class SearchWindowFixtureTables : public SearchWindow {
+protected:
+    void SetUp() override {
+        application = 4;
+        SearchWindow::SetUp();
+    }
+};
+
+// 250 rows: the first block shows at once, scrolling reads the rest, and the rows shown
+// survive a commit on the window's session while the result is partly read.
+TEST_F(SearchWindowFixtureTables, AResultOfManyBlocksShowsTheFirstAndReadsTheRestThroughACommit) {
+    TfrmObjektRedigering* form = open("MANGE");
+    ASSERT_TRUE(form);
+    form->show();
+    form->acExecuteSearch->trigger();
+    waitForSearch(form);
+    TZylGrid* grid = form->Grid();
+    const int firstBlock = grid->rowCount();
+    ASSERT_GT(firstBlock, 0);
+    ASSERT_LT(firstBlock, 250);
+    EXPECT_EQ(grid->summaryText(), QStringLiteral(" Antall: %1").arg(firstBlock));
+    form->ResultDataSet()->session()->commit();
+    grid->scrollToBottom();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        grid->scrollToBottom();
+        return grid->rowCount() == 250;
+    }));
+    EXPECT_EQ(shownIds(form), column(QStringLiteral("select m.id::text from zyl_test_soek.mange m order by m.id")));
+    EXPECT_EQ(grid->summaryText(), QStringLiteral(" Antall: 250"));
+}
+
+} // namespace
