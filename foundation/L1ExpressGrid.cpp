@@ -65,7 +65,7 @@ int L1ExpressGrid_AddIDsOfSelectedRecords(TZylGrid* grid, const QString& fieldNa
         L1InternalError(missingLinkText(grid, QStringLiteral("Datasource.Dataset")));
     Field* field = dataSet->fieldByName(fieldName);
     if (grid->selectedRowCount() == 0) {
-        if (!grid->multiSelect() && grid->focusedRow() >= 0) {
+        if (!grid->multiSelect() && grid->focusedRow() >= 0 && !grid->isGroupRow(grid->focusedRow())) {
             ControlsDisabled hold(source);
             dataSet->gotoBookmark(grid->rowBookmark(grid->focusedRow()));
             list.add(field->asString());
@@ -81,11 +81,15 @@ int L1ExpressGrid_ForEachSelectedRecord(TZylGrid* grid, const std::function<void
     DataSet* dataSet = grid->dataSource()->dataSet();
     ZYL_ASSERT(dataSet);
     ControlsDisabled hold(grid->dataSource());
+    int visited = 0;
     for (int i = 0; i < grid->selectedRowCount(); ++i) {
+        if (grid->isGroupRow(grid->selectedRow(i)))
+            continue;
         dataSet->gotoBookmark(grid->rowBookmark(grid->selectedRow(i)));
         visit();
+        ++visited;
     }
-    return grid->selectedRowCount();
+    return visited;
 }
 
 TZylGridColumnClass L1ExpressGrid_ColumnClassForField(const Field* field) {

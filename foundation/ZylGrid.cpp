@@ -2,10 +2,16 @@
 
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridGroupPanel.h"
 #include "foundation/ZylGridModel.h"
 #include "platform/DataSet.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QItemSelectionModel>
 
@@ -24,6 +30,13 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     setViewportMargins(0, 0, 0, footer_->sizeHint().height());
     connect(model_.get(), &QAbstractItemModel::rowsInserted, this, &TZylGrid::updateFooter);
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &TZylGrid::updateFooter);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, &TZylGrid::spanGroupRows);
+    horizontalHeader()->setSortIndicatorShown(false);
+    groupPanel_ = new TZylGridGroupPanel(this);
+    groupPanel_->hide();
+    horizontalHeader()->viewport()->setAcceptDrops(true);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TZylGrid::sortBy);
     updateFooter();
 }
 
@@ -33,7 +46,74 @@ void TZylGrid::fetchAllRows() {
 }
 
 QString TZylGrid::summaryText() const {
-    return QStringLiteral(" Antall: %1").arg(rowCount());
+    return QStringLiteral(" Antall: %1").arg(dataRowCount());
+}
+
+int TZylGrid::dataRowCount() const { return model_->dataRowCount(); }
+
+int TZylGrid::firstVisibleColumn() const {
+    for (int c = 0; c < columnCount(); ++c)
+        if (column(c)->visible())
+            return c;
+    return 0;
+}
+
+bool TZylGrid::isGroupRow(int row) const { return model_->isGroupRow(row); }
+
+bool TZylGrid::groupExpanded(int row) const { return model_->groupExpanded(row); }
+
+void TZylGrid::setGroupExpanded(int row, bool expanded) {
+    keepingFocus([&] { model_->setGroupExpanded(row, expanded); });
+}
+
+void TZylGrid::expandAll() {
+    keepingFocus([&] { model_->setAllGroupsExpanded(true); });
+}
+
+void TZylGrid::collapseAll() {
+    keepingFocus([&] { model_->setAllGroupsExpanded(false); });
+}
+
+void TZylGrid::keepingFocus(const std::function<void()>& change) {
+    // The dataset keeps its row while the row's group is collapsed.
+    const int focused = focusedRow();
+    platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
+    Bookmark bookmark = focused >= 0 ? rowBookmark(focused) : 0;
+    if (bookmark == 0 && dataSet && dataSet->isActive())
+        bookmark = dataSet->bookmark();
+    change();
+    const int row = bookmark != 0 ? model_->rowOfBookmark(bookmark) : -1;
+    if (row >= 0)
+        setFocusedRow(row);
+}
+
+void TZylGrid::spanGroupRows() {
+    clearSpans();
+    const int first = firstVisibleColumn();
+    if (groupColumns_.isEmpty() || columnCount() - first < 2)
+        return;
+    for (int r = 0; r < rowCount(); ++r)
+        if (isGroupRow(r))
+            setSpan(r, first, 1, columnCount() - first);
+}
+
+void TZylGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && isGroupRow(index.row())) {
+        setGroupExpanded(index.row(), !groupExpanded(index.row()));
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void TZylGrid::sortBy(int column) {
+    if (column < 0 || column >= columnCount())
+        return;
+    sortAscending_ = column != sortColumn_ || !sortAscending_;
+    sortColumn_ = column;
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    columnsChanged();
 }
 
 void TZylGrid::updateFooter() {
@@ -49,7 +129,55 @@ void TZylGrid::resizeEvent(QResizeEvent* event) {
 }
 
 // The view lets go of the model before the model goes.
-TZylGrid::~TZylGrid() { setModel(nullptr); }
+TZylGrid::~TZylGrid() {
+    setModel(nullptr);
+    if (groupPanel_ && !groupPanel_->parent())
+        delete groupPanel_.data();
+}
+
+TZylGridGroupPanel* TZylGrid::groupPanel() const { return groupPanel_.data(); }
+
+bool TZylGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != horizontalHeader()->viewport())
+        return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        headerPress_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return false;
+    case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (!groupPanelVisible_ || !(move->buttons() & Qt::LeftButton) || headerPress_.x() < 0
+            || (move->position().toPoint() - headerPress_).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const int column = horizontalHeader()->logicalIndexAt(headerPress_);
+        headerPress_ = {-1, -1};
+        if (column < 0)
+            return false;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(TZylGridGroupPanel::columnMimeData(column));
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+    case QEvent::DragEnter: {
+        auto* enter = static_cast<QDragEnterEvent*>(event);
+        const int column = TZylGridGroupPanel::columnOfDrag(enter->mimeData());
+        if (column >= 0 && column < columnCount() && groupColumns_.contains(this->column(column)))
+            enter->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const int column = TZylGridGroupPanel::columnOfDrag(drop->mimeData());
+        if (column >= 0 && column < columnCount() && groupColumns_.contains(this->column(column))) {
+            ungroup(this->column(column));
+            drop->acceptProposedAction();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
 TZylDataSource* TZylGrid::dataSource() const { return dataSource_.data(); }
 
@@ -88,6 +216,10 @@ TZylGridColumn* TZylGrid::createColumn(TZylGridColumnClass columnClass) {
 
 void TZylGrid::destroyColumns() {
     groupColumns_.clear();
+    if (groupPanel_)
+        groupPanel_->showGroups();
+    sortColumn_ = -1;
+    horizontalHeader()->setSortIndicatorShown(false);
     columns_.clear();
     columnsChanged();
 }
@@ -111,9 +243,15 @@ void TZylGrid::columnsChanged() {
 void TZylGrid::setLoadAllRecords(bool on) {
     loadAllRecords_ = on;
     columnsChanged();
+    emit groupModeChanged();
 }
 
-void TZylGrid::setGroupPanelVisible(bool on) { groupPanelVisible_ = on; }
+void TZylGrid::setGroupPanelVisible(bool on) {
+    groupPanelVisible_ = on;
+    if (groupPanel_)
+        groupPanel_->setVisible(on && groupPanel_->parentWidget());
+    emit groupModeChanged();
+}
 
 bool TZylGrid::multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
 
@@ -125,19 +263,30 @@ void TZylGrid::groupBy(TZylGridColumn* column) {
     if (!column || groupColumns_.contains(column))
         return;
     groupColumns_.append(column);
+    if (groupPanel_)
+        groupPanel_->showGroups();
     columnsChanged();
 }
 
 void TZylGrid::ungroup(TZylGridColumn* column) {
-    if (groupColumns_.removeOne(column))
-        columnsChanged();
+    if (!groupColumns_.removeOne(column))
+        return;
+    if (groupPanel_)
+        groupPanel_->showGroups();
+    columnsChanged();
 }
 
 int TZylGrid::rowCount() const { return model_->rowCount(); }
 
-TZylGrid::Bookmark TZylGrid::rowBookmark(int row) const { return model_->row(row).bookmark; }
+TZylGrid::Bookmark TZylGrid::rowBookmark(int row) const {
+    const int data = model_->dataRowOf(row);
+    return data < 0 ? 0 : model_->dataRow(data).bookmark;
+}
 
-QVariant TZylGrid::cellValue(int row, int column) const { return model_->row(row).values.at(column); }
+QVariant TZylGrid::cellValue(int row, int column) const {
+    const int data = model_->dataRowOf(row);
+    return data < 0 ? QVariant() : model_->dataRow(data).values.at(column);
+}
 
 int TZylGrid::focusedRow() const {
     const QModelIndex current = currentIndex();
@@ -160,7 +309,7 @@ void TZylGrid::applyBestFit() {
 void TZylGrid::rebuild() {
     pendingRebuild_ = false;
     selectedRows_.clear();
-    model_->reload(loadAllRecords_, groupColumns_);
+    model_->reload(loadAllRecords_, groupColumns_, sortColumn_, sortAscending_);
     applyColumnLooks();
     platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
     if (dataSet && dataSet->isActive() && dataSet->bookmark() != 0 && !dataSource_->controlsDisabled()) {
@@ -214,7 +363,7 @@ void TZylGrid::followFocus(const QModelIndex& current) {
     platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
     if (!current.isValid() || !dataSet || !dataSet->isActive() || dataSource_->controlsDisabled())
         return;
-    const Bookmark bookmark = model_->row(current.row()).bookmark;
-    if (dataSet->bookmarkValid(bookmark) && dataSet->bookmark() != bookmark)
+    const Bookmark bookmark = rowBookmark(current.row());
+    if (bookmark != 0 && dataSet->bookmarkValid(bookmark) && dataSet->bookmark() != bookmark)
         dataSet->gotoBookmark(bookmark);
 }

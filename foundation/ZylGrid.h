@@ -8,11 +8,13 @@
 #include <QTableView>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TZylDataSource;
 class TZylGridColumn;
+class TZylGridGroupPanel;
 class TZylGridModel;
 enum class TZylGridColumnClass;
 
@@ -51,16 +53,34 @@ public:
     void setLoadAllRecords(bool on);
     bool groupPanelVisible() const { return groupPanelVisible_; }
     void setGroupPanelVisible(bool on);
+    // The owner places the panel (above the grid); a panel without a parent is never shown.
+    TZylGridGroupPanel* groupPanel() const;
     bool multiSelect() const;
     void setMultiSelect(bool on);
 
-    // Rows are ordered by the grouping columns, the first one outermost.
+    // Rows are grouped by the grouping columns, the first one outermost: a group row
+    // heads the rows of each value and expands or collapses (a double-click toggles).
     int groupColumnCount() const { return int(groupColumns_.size()); }
     TZylGridColumn* groupColumn(int index) const { return groupColumns_.at(index); }
     void groupBy(TZylGridColumn* column);
     void ungroup(TZylGridColumn* column);
+    bool isGroupRow(int row) const;
+    bool groupExpanded(int row) const;
+    void setGroupExpanded(int row, bool expanded);
+    void expandAll();
+    void collapseAll();
 
+    // A header click sorts by that column, a second click on it the other way; sorting
+    // reads every row. -1: unsorted.
+    int sortColumn() const { return sortColumn_; }
+    bool sortAscending() const { return sortAscending_; }
+    void sortBy(int column);
+
+    // The rows shown, group rows included; group rows have no bookmark (0) and no values.
     int rowCount() const;
+    // The data rows the grid holds, in collapsed groups too.
+    int dataRowCount() const;
+    int firstVisibleColumn() const;
     // Reads the rest of the result into the grid, block by block.
     void fetchAllRows();
     Bookmark rowBookmark(int row) const;
@@ -79,8 +99,16 @@ public:
     void setSummaryField(const QString& fieldName) { summaryField_ = fieldName; }
     QString summaryText() const;
 
+signals:
+    // Group mode (all rows loaded, group panel shown) went on or off.
+    void groupModeChanged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // A header dragged away carries its column to the group panel; a grouping column
+    // dropped on the header is ungrouped.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -90,6 +118,9 @@ private:
     // The focus follows the dataset's current row, reading on until the grid holds it.
     void followDataSet();
     void updateFooter();
+    void spanGroupRows();
+    // Runs a change of the lines shown and puts the focus back on its data row.
+    void keepingFocus(const std::function<void()>& change);
 
     std::unique_ptr<TZylGridModel> model_;
     QPointer<TZylDataSource> dataSource_;
@@ -101,6 +132,10 @@ private:
     bool loadAllRecords_ = false;
     bool groupPanelVisible_ = false;
     QString summaryField_;
+    int sortColumn_ = -1;
+    bool sortAscending_ = true;
     bool followingDataSet_ = false;
     class QLabel* footer_ = nullptr;
+    QPointer<TZylGridGroupPanel> groupPanel_;
+    QPoint headerPress_{-1, -1};
 };

@@ -12,16 +12,19 @@
 namespace {
 
 // The rows to write: all of them, or the selected ones in the grid's order.
-// All rows means every row of the result, not only the blocks read so far.
+// All rows means every row of the result, not only the blocks read so far; group rows
+// are not written.
 QList<int> rowsToWrite(TZylGrid* grid, bool saveAll) {
     QList<int> rows;
     if (saveAll) {
         grid->fetchAllRows();
         for (int r = 0; r < grid->rowCount(); ++r)
-            rows << r;
+            if (!grid->isGroupRow(r))
+                rows << r;
     } else {
         for (int i = 0; i < grid->selectedRowCount(); ++i)
-            rows << grid->selectedRow(i);
+            if (!grid->isGroupRow(grid->selectedRow(i)))
+                rows << grid->selectedRow(i);
         std::sort(rows.begin(), rows.end());
     }
     return rows;

@@ -6,7 +6,9 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 
+#include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QImage>
 #include <QLocale>
 
@@ -51,12 +53,19 @@ bool lessThan(const QVariant& a, const QVariant& b) {
 
 TZylGridModel::TZylGridModel(TZylGrid* grid) : grid_(grid) {}
 
-void TZylGridModel::reload(bool readAll, const QList<TZylGridColumn*>& groupColumns) {
+void TZylGridModel::reload(bool readAll, const QList<TZylGridColumn*>& groupColumns, int sortColumn, bool ascending) {
     beginResetModel();
     rows_.clear();
-    flat_ = !readAll && groupColumns.isEmpty();
-    readRows(readAll);
-    orderByGroups(groupColumns);
+    collapsed_.clear();
+    groupPositions_.clear();
+    for (TZylGridColumn* column : groupColumns)
+        for (int c = 0; c < grid_->columnCount(); ++c)
+            if (grid_->column(c) == column)
+                groupPositions_.append(c);
+    flat_ = !readAll && groupPositions_.isEmpty() && sortColumn < 0;
+    readRows(!flat_);
+    order(sortColumn, ascending);
+    buildLines(false);
     endResetModel();
 }
 
@@ -130,34 +139,104 @@ void TZylGridModel::fetchMore(const QModelIndex& parent) {
     endInsertRows();
 }
 
-void TZylGridModel::orderByGroups(const QList<TZylGridColumn*>& groupColumns) {
-    QList<int> positions;
-    for (TZylGridColumn* column : groupColumns)
-        for (int c = 0; c < grid_->columnCount(); ++c)
-            if (grid_->column(c) == column)
-                positions.append(c);
-    if (positions.isEmpty())
+void TZylGridModel::order(int sortColumn, bool ascending) {
+    if (groupPositions_.isEmpty() && sortColumn < 0)
         return;
-    std::stable_sort(rows_.begin(), rows_.end(), [&positions](const Row& a, const Row& b) {
-        for (int c : positions) {
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
+        for (int c : groupPositions_) {
             if (lessThan(a.values.at(c), b.values.at(c)))
-                return true;
+                return c != sortColumn || ascending;
             if (lessThan(b.values.at(c), a.values.at(c)))
-                return false;
+                return c == sortColumn && !ascending;
         }
-        return false;
+        if (sortColumn < 0)
+            return false;
+        return ascending ? lessThan(a.values.at(sortColumn), b.values.at(sortColumn))
+                         : lessThan(b.values.at(sortColumn), a.values.at(sortColumn));
     });
 }
 
+void TZylGridModel::buildLines(bool withCollapsed) {
+    lines_.clear();
+    if (grouped())
+        addLines(0, 0, int(rows_.size()), withCollapsed);
+}
+
+void TZylGridModel::addLines(int level, int begin, int end, bool withCollapsed) {
+    if (level == groupPositions_.size()) {
+        for (int r = begin; r < end; ++r)
+            lines_.push_back({-1, r, r + 1});
+        return;
+    }
+    const int c = groupPositions_.at(level);
+    for (int first = begin; first < end;) {
+        int last = first + 1;
+        while (last < end && !lessThan(rows_[size_t(first)].values.at(c), rows_[size_t(last)].values.at(c))
+               && !lessThan(rows_[size_t(last)].values.at(c), rows_[size_t(first)].values.at(c)))
+            ++last;
+        lines_.push_back({level, first, last});
+        if (withCollapsed || !collapsed_.count({level, first}))
+            addLines(level + 1, first, last, withCollapsed);
+        first = last;
+    }
+}
+
+int TZylGridModel::dataRowOf(int line) const {
+    if (!grouped())
+        return line;
+    const Line& l = lines_.at(size_t(line));
+    return l.level < 0 ? l.first : -1;
+}
+
+bool TZylGridModel::groupExpanded(int line) const {
+    const Line& l = lines_.at(size_t(line));
+    return l.level >= 0 && !collapsed_.count({l.level, l.first});
+}
+
+void TZylGridModel::setGroupExpanded(int line, bool expanded) {
+    const Line l = lines_.at(size_t(line));
+    if (l.level < 0 || groupExpanded(line) == expanded)
+        return;
+    beginResetModel();
+    if (expanded)
+        collapsed_.erase({l.level, l.first});
+    else
+        collapsed_.insert({l.level, l.first});
+    buildLines(false);
+    endResetModel();
+}
+
+void TZylGridModel::setAllGroupsExpanded(bool expanded) {
+    if (!grouped())
+        return;
+    beginResetModel();
+    collapsed_.clear();
+    if (!expanded) {
+        buildLines(true);
+        for (const Line& l : lines_)
+            if (l.level >= 0)
+                collapsed_.insert({l.level, l.first});
+    }
+    buildLines(false);
+    endResetModel();
+}
+
 int TZylGridModel::rowOfBookmark(unsigned long long bookmark) const {
-    for (size_t r = 0; r < rows_.size(); ++r)
-        if (rows_[r].bookmark == bookmark)
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        if (rows_[r].bookmark != bookmark)
+            continue;
+        if (!grouped())
             return int(r);
+        for (size_t line = 0; line < lines_.size(); ++line)
+            if (lines_[line].level < 0 && lines_[line].first == int(r))
+                return int(line);
+        return -1;
+    }
     return -1;
 }
 
 int TZylGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(grouped() ? lines_.size() : rows_.size());
 }
 
 int TZylGridModel::columnCount(const QModelIndex& parent) const {
@@ -165,10 +244,12 @@ int TZylGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TZylGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= grid_->columnCount())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= grid_->columnCount())
         return {};
+    if (grouped() && lines_[size_t(index.row())].level >= 0)
+        return groupData(index, role);
     const TZylGridColumn& column = *grid_->column(index.column());
-    const QVariant& value = rows_[size_t(index.row())].values.at(index.column());
+    const QVariant& value = rows_[size_t(dataRowOf(index.row()))].values.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
         return textOf(column.columnClass(), value);
@@ -189,4 +270,31 @@ QVariant TZylGridModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < grid_->columnCount())
         return grid_->column(section)->caption();
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// A group row shows, indented by its level, its column's caption and value and the
+// number of rows in it.
+QVariant TZylGridModel::groupData(const QModelIndex& index, int role) const {
+    const Line& l = lines_[size_t(index.row())];
+    const int c = groupPositions_.at(l.level);
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (index.column() != grid_->firstVisibleColumn())
+            return {};
+        const TZylGridColumn& column = *grid_->column(c);
+        return QString(l.level * 4, u' ') + QString::fromUtf16(groupExpanded(index.row()) ? u"\u25BE " : u"\u25B8 ")
+               + column.caption() + QStringLiteral(" : ")
+               + textOf(column.columnClass(), rows_[size_t(l.first)].values.at(c))
+               + QStringLiteral(" (%1)").arg(l.end - l.first);
+    }
+    case Qt::FontRole: {
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    case Qt::BackgroundRole:
+        return QColor(0xE8, 0xE8, 0xE8);
+    default:
+        return {};
+    }
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The rows a TZylGrid shows: a copy of the bound fields' values of the dataset's
-// rows with each row's bookmark, read when the grid rebuilds.
+// rows with each row's bookmark, read when the grid rebuilds. Grouped, the model's
+// lines are group rows (one per value of a grouping column, nested in the order of
+// the grouping columns, each expandable) and the data rows of expanded groups.
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QVariant>
 
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -23,10 +27,18 @@ public:
 
     explicit TZylGridModel(TZylGrid* grid);
 
-    // Reads the rows (all of them when readAll) and orders them by the grouping columns.
-    void reload(bool readAll, const QList<TZylGridColumn*>& groupColumns);
-    const Row& row(int index) const { return rows_.at(index); }
+    // Reads the rows (all of them when readAll) and orders them by the grouping columns,
+    // then by the sort column (none: -1).
+    void reload(bool readAll, const QList<TZylGridColumn*>& groupColumns, int sortColumn, bool ascending);
+    // The data row a line shows; -1 for a group row.
+    int dataRowOf(int line) const;
+    const Row& dataRow(int index) const { return rows_.at(size_t(index)); }
+    int dataRowCount() const { return int(rows_.size()); }
     int rowOfBookmark(unsigned long long bookmark) const;   // -1: not shown
+    bool isGroupRow(int line) const { return dataRowOf(line) < 0; }
+    bool groupExpanded(int line) const;
+    void setGroupExpanded(int line, bool expanded);
+    void setAllGroupsExpanded(bool expanded);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -41,9 +53,25 @@ private:
     void readRows(bool readAll);
     // Copies the dataset's rows after the ones the model holds, up to those read so far.
     void appendReadRows(platform::DataSet* dataSet);
-    void orderByGroups(const QList<TZylGridColumn*>& groupColumns);
+    QVariant groupData(const QModelIndex& index, int role) const;
+    void order(int sortColumn, bool ascending);
+    bool grouped() const { return !groupPositions_.isEmpty(); }
+    // The lines of groups and rows, leaving out the rows of collapsed groups.
+    void buildLines(bool withCollapsed);
+    void addLines(int level, int begin, int end, bool withCollapsed);
+
+    // A group row: its level (0 outermost) and its rows [first, end); a data row: level -1.
+    struct Line {
+        int level = -1;
+        int first = 0;
+        int end = 0;
+    };
 
     TZylGrid* grid_;
     std::vector<Row> rows_;
+    QList<int> groupPositions_;
+    std::vector<Line> lines_;
+    std::set<std::pair<int, int>> collapsed_;   // (level, first row) of collapsed groups
     bool flat_ = true;
 };
+

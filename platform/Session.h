@@ -9,8 +9,8 @@
 //   failed statement undoes only itself and the transaction stays usable (a single
 //   statement and its savepoint go to the server in one round trip);
 // - inTransaction() answers "changes are pending", not "a block is open";
-// - current schema, enabled roles, application name and language survive rollback()
-//   and rollbackToSavepoint(), as session settings do in Oracle;
+// - current schema, enabled roles, application name, language and lock timeout
+//   survive rollback() and rollbackToSavepoint(), as session settings do in Oracle;
 // - breakExecution() cancels the running statement from any thread without waiting
 //   for the session; it never stops the session's own commands around the statement;
 // - every call serialises on the session's own lock, so threads may share a session.

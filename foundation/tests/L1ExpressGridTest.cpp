@@ -8,14 +8,21 @@
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
 #include "foundation/ZylGridExport.h"
+#include "foundation/ZylGridGroupPanel.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "tests/support/TestSession.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
+#include <QVBoxLayout>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,8 +65,23 @@ protected:
         while (grid.column(id)->fieldName() != "ID")
             ++id;
         for (int r = 0; r < grid.rowCount(); ++r)
-            ids << grid.cellValue(r, id).toString();
+            if (!grid.isGroupRow(r))
+                ids << grid.cellValue(r, id).toString();
         return ids;
+    }
+    int columnOf(const char* fieldName) const {
+        for (int c = 0; c < grid.columnCount(); ++c)
+            if (grid.column(c)->fieldName() == QLatin1String(fieldName))
+                return c;
+        return -1;
+    }
+    // Each line as shown: a group row's text, a data row's ID.
+    QStringList lines() const {
+        QStringList out;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            out << (grid.isGroupRow(r) ? grid.model()->index(r, grid.firstVisibleColumn()).data().toString()
+                                       : grid.cellValue(r, columnOf("ID")).toString());
+        return out;
     }
 
     std::unique_ptr<platform::Session> session;
@@ -212,6 +234,113 @@ TEST_F(GridFixture, GroupModeOrdersByGroupsAndOffRemovesEveryGrouping) {
     EXPECT_FALSE(grid.groupPanelVisible());
     EXPECT_FALSE(grid.loadAllRecords());
     EXPECT_EQ(shownIds(), (QStringList{"10", "20", "30", "40", "50"})) << "dataset order; all rows are read by now";
+}
+
+// Grouped by two columns: a group row per value, nested in the order of the grouping
+// columns, each expandable, all collapsed or expanded at once; group rows carry no
+// values, are not counted and not exported.
+TEST_F(GridFixture, GroupRowsNestPerGroupingColumnExpandAndCollapse) {
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), false);
+    L1ExpressGrid_SetGroupMode(&grid, true);
+    grid.groupBy(grid.columnByFieldName("GRP"));
+    grid.groupBy(grid.columnByFieldName("SUB"));
+    const QString grp = grid.columnByFieldName("GRP")->caption();
+    const QString sub = QStringLiteral("    ") + grid.columnByFieldName("SUB")->caption();
+    const auto group = [](const QString& caption, bool open, const char* value, int rows) {
+        const QString indent = caption.startsWith(u' ') ? QStringLiteral("    ") : QString();
+        return indent + (open ? QStringLiteral("\u25BE ") : QStringLiteral("\u25B8 ")) + caption.trimmed()
+               + QStringLiteral(" : %1 (%2)").arg(QString::fromUtf8(value)).arg(rows);
+    };
+    const QStringList expanded{group(grp, true, "", 1), group(sub, true, "1", 1), "50",
+                               group(grp, true, "a", 2), group(sub, true, "1", 1), "20", group(sub, true, "2", 1), "40",
+                               group(grp, true, "b", 2), group(sub, true, "1", 1), "30", group(sub, true, "2", 1), "10"};
+    EXPECT_EQ(lines(), expanded);
+    EXPECT_EQ(grid.summaryText(), QStringLiteral(" Antall: 5"));
+    EXPECT_EQ(grid.rowBookmark(0), 0u);
+    EXPECT_TRUE(grid.cellValue(0, 0).isNull());
+
+    grid.setFocusedRow(expanded.indexOf("40"));
+    grid.collapseAll();
+    EXPECT_EQ(lines(), (QStringList{group(grp, false, "", 1), group(grp, false, "a", 2), group(grp, false, "b", 2)}));
+    EXPECT_EQ(grid.summaryText(), QStringLiteral(" Antall: 5"));
+    grid.setGroupExpanded(1, true);
+    EXPECT_EQ(lines(), (QStringList{group(grp, false, "", 1), group(grp, true, "a", 2), group(sub, false, "1", 1),
+                                    group(sub, false, "2", 1), group(grp, false, "b", 2)}));
+    grid.setGroupExpanded(3, true);
+    EXPECT_EQ(lines().at(4), "40");
+    grid.expandAll();
+    EXPECT_EQ(lines(), expanded);
+    EXPECT_EQ(grid.focusedRow(), expanded.indexOf("40")) << "the focus stays on its row";
+
+    QTemporaryDir dir;
+    ZylGridExportToHTML(&grid, dir.filePath(QStringLiteral("gruppert.html")), true);
+    QFile written(dir.filePath(QStringLiteral("gruppert.html")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()).count(QStringLiteral("<tr>")), 6) << "caption and five rows";
+}
+
+// A header dropped on the group panel groups by its column and shows its caption there;
+// the caption dropped back on the header ungroups it. Drops of other data do nothing.
+TEST_F(GridFixture, TheGroupPanelTakesADraggedHeaderAndGivesItBack) {
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), false);
+    QWidget owner;
+    auto* layout = new QVBoxLayout(&owner);
+    TZylGridGroupPanel* panel = grid.groupPanel();
+    layout->addWidget(panel);
+    layout->addWidget(&grid);
+    owner.show();
+    EXPECT_FALSE(panel->isVisible());
+    L1ExpressGrid_SetGroupMode(&grid, true);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->texts(), QStringList{"Dra en eller flere kolonneoverskrifter hit for å gruppere"});
+
+    const auto drop = [](QWidget* target, QMimeData* data) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &dropped);
+        delete data;
+    };
+    const int grp = columnOf("GRP");
+    drop(panel, new QMimeData);
+    EXPECT_EQ(grid.groupColumnCount(), 0) << "no column in the drag";
+    drop(panel, TZylGridGroupPanel::columnMimeData(grp));
+    ASSERT_EQ(grid.groupColumnCount(), 1);
+    EXPECT_EQ(grid.groupColumn(0), grid.column(grp));
+    EXPECT_EQ(panel->texts(), QStringList{grid.column(grp)->caption()});
+    EXPECT_TRUE(grid.isGroupRow(0));
+
+    drop(grid.horizontalHeader()->viewport(), TZylGridGroupPanel::columnMimeData(columnOf("SUB")));
+    EXPECT_EQ(grid.groupColumnCount(), 1) << "a column not grouped stays as it is";
+    drop(grid.horizontalHeader()->viewport(), TZylGridGroupPanel::columnMimeData(grp));
+    EXPECT_EQ(grid.groupColumnCount(), 0);
+    EXPECT_FALSE(grid.isGroupRow(0));
+    EXPECT_EQ(panel->texts(), QStringList{"Dra en eller flere kolonneoverskrifter hit for å gruppere"});
+    layout->removeWidget(&grid);
+    grid.setParent(nullptr);
+}
+
+// A header click sorts by its column, reading every row first; a second click sorts the
+// other way; inside groups the rows follow the sort.
+TEST_F(GridFixture, AHeaderClickSortsAndASecondClickReverses) {
+    dataSet->close();
+    dataSet->setReadBuffer(2);
+    dataSet->open();
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), false);
+    grid.resize(600, 300);
+    grid.show();
+    const int sub = columnOf("SUB");
+    QHeaderView* header = grid.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(sub) + 5, 5));
+    EXPECT_EQ(grid.sortColumn(), sub);
+    EXPECT_EQ(shownIds(), (QStringList{"20", "30", "50", "10", "40"})) << "every row, by SUB, ties in dataset order";
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(sub) + 5, 5));
+    EXPECT_FALSE(grid.sortAscending());
+    EXPECT_EQ(shownIds(), (QStringList{"10", "40", "20", "30", "50"}));
+
+    L1ExpressGrid_SetGroupMode(&grid, true);
+    grid.groupBy(grid.columnByFieldName("GRP"));
+    EXPECT_EQ(shownIds(), (QStringList{"50", "40", "20", "10", "30"}));
 }
 
 // A result of more than one block: the grid shows the first block at once and reads the

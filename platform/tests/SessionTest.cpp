@@ -189,6 +189,7 @@ TEST_F(SessionTest, SessionSettingsSurviveRollbacks) {
         {"zyl.enabled_roles", "developer"},
         {"application_name", "Zylvard - Proeve"},
         {"zyl.nls_language", "NORWEGIAN"},
+        {"lock_timeout", "5s"},
     };
     for (bool toSavepoint : {false, true}) {
         for (const auto& s : settings) {

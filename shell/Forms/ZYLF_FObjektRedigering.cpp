@@ -11,6 +11,7 @@
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
+#include "foundation/ZylGridGroupPanel.h"
 #include "foundation/ZylImageList.h"
 #include "foundation/ZylInspector.h"
 #include "foundation/ZylMessage.h"
@@ -153,6 +154,9 @@ TfrmObjektRedigering* TfrmObjektRedigering::BrowseTable(TZYL_MetaController* met
     zyl::Ref<IZylDBServices> services = arguments->GetDBServices();
     if (!services)
         services = metaController->GetDBServices()->CloneConnection();
+    // The window commits on its own through its viewer: a row another session holds
+    // gives an error after a while instead of freezing the program.
+    services->ExecSQL(QStringLiteral("select set_config('lock_timeout', '5s', false)"), false);
     EnableRolesForMetaTable(services.get(), table);
 
     auto* form = new TfrmObjektRedigering(table, services);
@@ -371,7 +375,30 @@ void TfrmObjektRedigering::createControls()
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setDataSource(DataSource1);
     grid1->setMultiSelect(true);
+    rightLayout->addWidget(grid1->groupPanel());
     rightLayout->addWidget(grid1, 1);
+    btnGroupMode = new QAction(QStringLiteral("Sortering/Gruppering"), this);
+    btnGroupMode->setObjectName(QStringLiteral("btnGroupMode"));
+    btnGroupMode->setCheckable(true);
+    btnGroupMode->setToolTip(QStringLiteral("Laster alle poster inn i minnet, og lar deg gruppere/sortere"));
+    toolBar->addAction(btnGroupMode);
+    connect(btnGroupMode, &QAction::triggered, this,
+            [this](bool on) { handled([&] { L1ExpressGrid_SetGroupMode(grid1, on); }); });
+    acExpandAllNodes = new QAction(QStringLiteral("Ekspander alle"), this);
+    acCollapseAllNodes = new QAction(QStringLiteral("Kollaps alle"), this);
+    connect(acExpandAllNodes, &QAction::triggered, this, [this] { handled([this] { grid1->expandAll(); }); });
+    connect(acCollapseAllNodes, &QAction::triggered, this, [this] { handled([this] { grid1->collapseAll(); }); });
+    grid1->addAction(acExpandAllNodes);
+    grid1->addAction(acCollapseAllNodes);
+    grid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto groupModeUpdate = [this] {
+        const bool groupMode = grid1->groupPanelVisible() && grid1->loadAllRecords();
+        btnGroupMode->setChecked(groupMode);
+        acExpandAllNodes->setEnabled(groupMode);
+        acCollapseAllNodes->setEnabled(groupMode);
+    };
+    connect(grid1, &TZylGrid::groupModeChanged, this, groupModeUpdate);
+    groupModeUpdate();
     pnlViewer = new QWidget(pnlRightSide);
     pnlViewer->setObjectName(QStringLiteral("pnlViewer"));
     auto* viewerLayout = new QVBoxLayout(pnlViewer);

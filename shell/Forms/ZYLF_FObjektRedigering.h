@@ -102,6 +102,11 @@ public:
     QAction* acClearSearchValues = nullptr;
     QAction* acTerminateQuery = nullptr;
     QAction* acAdjustColumnsWidth = nullptr;
+    // Checked: group mode (every row loaded, the group panel shown).
+    QAction* btnGroupMode = nullptr;
+    // Enabled only in group mode.
+    QAction* acExpandAllNodes = nullptr;
+    QAction* acCollapseAllNodes = nullptr;
     QAction* acDeleteLayout = nullptr;
     QAction* acSetAsDefault = nullptr;
     QAction* acRefreshResultlayoutList = nullptr;

@@ -47,11 +47,13 @@ bool TZylObjectViewerBrowser::step(bool forward, bool skipSameObject, const QStr
     const QString startId = form->GetCurrentID();
     TZylGrid* grid = form->Grid();
     if (grid->loadAllRecords()) {
-        // The grid holds every row in its own order: step through that.
+        // The grid holds every row in its own order: step through that, passing group rows.
         int row = grid->focusedRow();
         bool found = false;
         do {
-            row += forward ? 1 : -1;
+            do
+                row += forward ? 1 : -1;
+            while (row >= 0 && row < grid->rowCount() && grid->isGroupRow(row));
             found = row >= 0 && row < grid->rowCount();
             if (found)
                 grid->setFocusedRow(row);

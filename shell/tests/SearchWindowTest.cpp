@@ -325,6 +325,55 @@ TEST_F(SearchWindow, TheBrowserRefusesBeforeASearchAndStepsTheResultAfterIt) {
               QStringList{"1"});
 }
 
+// "Sortering/Gruppering" turns group mode on and off; expanding and collapsing all work
+// only in it; the browser steps over group rows.
+TEST_F(SearchWindow, GroupModeGroupsTheResultAndTheBrowserPassesGroupRows) {
+    TfrmObjektRedigering* form = open("ARTIKKEL");
+    ASSERT_TRUE(form);
+    form->acExecuteSearch->trigger();
+    waitForSearch(form);
+    const QStringList ids = shownIds(form);
+    ASSERT_GE(ids.size(), 2);
+    TZylGrid* grid = form->Grid();
+    EXPECT_FALSE(form->acExpandAllNodes->isEnabled());
+    EXPECT_FALSE(form->acCollapseAllNodes->isEnabled());
+
+    form->btnGroupMode->trigger();
+    EXPECT_TRUE(form->btnGroupMode->isChecked());
+    EXPECT_TRUE(grid->groupPanelVisible() && grid->loadAllRecords());
+    EXPECT_TRUE(form->acExpandAllNodes->isEnabled());
+    EXPECT_TRUE(form->acCollapseAllNodes->isEnabled());
+    // Grouped by the key: a group row above each row.
+    const QString key = form->KeyField()->fieldName();
+    int keyColumn = -1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->column(c)->fieldName() == key)
+            keyColumn = c;
+    grid->groupBy(grid->column(keyColumn));
+    ASSERT_EQ(grid->rowCount(), 2 * ids.size());
+    EXPECT_TRUE(grid->isGroupRow(0));
+    grid->setFocusedRow(1);
+    const zyl::Ref<IZYLObjectViewerBrowser> browser = form->Browser();
+    EXPECT_TRUE(browser->Next(false));
+    EXPECT_EQ(grid->focusedRow(), 3);
+    EXPECT_EQ(form->GetCurrentID(), grid->cellValue(3, keyColumn).toString());
+    EXPECT_TRUE(browser->Previous(false));
+    EXPECT_EQ(grid->focusedRow(), 1);
+    EXPECT_FALSE(browser->Previous(false)) << "only a group row before the first row";
+
+    form->acCollapseAllNodes->trigger();
+    EXPECT_EQ(grid->rowCount(), ids.size());
+    form->acExpandAllNodes->trigger();
+    EXPECT_EQ(grid->rowCount(), 2 * ids.size());
+    EXPECT_EQ(grid->summaryText(), QStringLiteral(" Antall: %1").arg(ids.size()));
+
+    form->btnGroupMode->trigger();
+    EXPECT_FALSE(form->btnGroupMode->isChecked());
+    EXPECT_EQ(grid->groupColumnCount(), 0);
+    EXPECT_FALSE(form->acExpandAllNodes->isEnabled());
+    EXPECT_EQ(grid->rowCount(), ids.size());
+}
+
 TEST_F(SearchWindow, StopBreaksASlowSearchShowsTheCancelOnceAndTheNextSearchRuns) {
     // A stored SQL list whose rows come late.
     controller()->ShowDBList(zyl::Ref<IZylDBList>(new TestList(
@@ -530,6 +579,42 @@ TEST_F(SearchWindow, InspectorRowsRestrictTheSearch) {
         EXPECT_EQ(shownIds(form), column(QString::fromUtf8(c.expected)));
     }
     EXPECT_EQ(rowOf("ORDKLASSE_ID")->value(), QString()) << "cleared before the last search";
+}
+
+} // namespace
+
+namespace {
+
+// The search window's own fixture (application 4): the 250-row view 303.
+class SearchWindowFixtureTables : public SearchWindow {
+protected:
+    void SetUp() override {
+        application = 4;
+        SearchWindow::SetUp();
+    }
+};
+
+// 250 rows: the first block shows at once, scrolling reads the rest, and the rows shown
+// survive a commit on the window's session while the result is partly read.
+TEST_F(SearchWindowFixtureTables, AResultOfManyBlocksShowsTheFirstAndReadsTheRestThroughACommit) {
+    TfrmObjektRedigering* form = open("MANGE");
+    ASSERT_TRUE(form);
+    form->show();
+    form->acExecuteSearch->trigger();
+    waitForSearch(form);
+    TZylGrid* grid = form->Grid();
+    const int firstBlock = grid->rowCount();
+    ASSERT_GT(firstBlock, 0);
+    ASSERT_LT(firstBlock, 250);
+    EXPECT_EQ(grid->summaryText(), QStringLiteral(" Antall: %1").arg(firstBlock));
+    form->ResultDataSet()->session()->commit();
+    grid->scrollToBottom();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        grid->scrollToBottom();
+        return grid->rowCount() == 250;
+    }));
+    EXPECT_EQ(shownIds(form), column(QStringLiteral("select m.id::text from zyl_test_soek.mange m order by m.id")));
+    EXPECT_EQ(grid->summaryText(), QStringLiteral(" Antall: 250"));
 }
 
 } // namespace

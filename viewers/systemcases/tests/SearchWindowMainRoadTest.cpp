@@ -226,6 +226,50 @@ TEST_F(SearchWindowMainRoad, OpensSearchesShowsTheFocusedCaseStepsAndSaves) {
     second->rollback();
 }
 
+// The window's session waits 5 s for a row lock, across its rollbacks, so a case another
+// session holds makes "Lagre" fail with the lock time-out instead of freezing.
+TEST_F(SearchWindowMainRoad, ARowAnotherSessionHoldsMakesTheViewersSaveFailWithTheLockTimeout) {
+    run(QStringLiteral("insert into zyl_system.systemsak (saksnr, beskrivelse, status) values (%1, 'Prøvesak', 'Ny')")
+            .arg(ownCase));
+    ownCaseMade = true;
+    ASSERT_TRUE(openSystemCases());
+    platform::Session* windowSession = window->ResultDataSet()->session();
+    windowSession->execute(QStringLiteral("update zyl_system.systemsak set forslag = 'Omgjort' where saksnr = %1").arg(ownCase));
+    windowSession->rollback();
+    EXPECT_EQ(windowSession->execute(QStringLiteral("select current_setting('lock_timeout')")).text(0, 0),
+              QStringLiteral("5s"));
+    windowSession->rollback();
+
+    search();
+    const int keyColumn = gridColumnOf(window->KeyField()->fieldName());
+    int ownRow = -1;
+    for (int r = 0; r < window->Grid()->rowCount(); ++r)
+        if (window->Grid()->cellValue(r, keyColumn).toString() == QString::number(ownCase))
+            ownRow = r;
+    ASSERT_GE(ownRow, 0);
+    auto* viewer = dynamic_cast<TZYLV_SystemSak*>(window->Viewer()->GetControl());
+    ASSERT_TRUE(viewer);
+    auto* caseNumber = viewer->findChild<QLineEdit*>(QStringLiteral("ed_saksnr"));
+    auto* proposal = viewer->findChild<QPlainTextEdit*>(QStringLiteral("ed_forslag"));
+    ASSERT_TRUE(caseNumber && proposal);
+    window->Grid()->setFocusedRow(ownRow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caseNumber->text() == QString::number(ownCase); }));
+
+    second->execute(QStringLiteral("select 1 from zyl_system.systemsak where saksnr = %1 for update").arg(ownCase));
+    proposal->setFocus();
+    QTest::keyClicks(proposal, QStringLiteral("Låst"));
+    testsupport::MessageRecorder recorder;
+    recorder.answerNext(QStringLiteral("Ignorer"));
+    trigger(viewer->RecordActions()->SaveAction);
+    second->rollback();
+    ASSERT_EQ(recorder.messages().size(), 1);
+    EXPECT_TRUE(recorder.texts().first().startsWith(QStringLiteral("Kan ikke lagre data.")));
+    EXPECT_TRUE(recorder.texts().first().contains(QStringLiteral("lock timeout"))) << recorder.texts().first().toStdString();
+    EXPECT_TRUE(second->execute(QStringLiteral("select forslag is null from zyl_system.systemsak where saksnr = %1").arg(ownCase))
+                    .value(0, 0).toBool());
+    second->rollback();
+}
+
 TEST_F(SearchWindowMainRoad, F5WhileASearchRunsIsRefusedAndClosingWaitsForTheSearch) {
     ASSERT_TRUE(openSystemCases());
     testsupport::MessageRecorder recorder;

@@ -1,0 +1,39 @@
+#pragma once
+// The group panel of a TZylGrid: a column header dragged onto it groups the grid by that
+// column, a caption dragged from it back onto the header ungroups it. The owner places
+// it (above the grid); the grid shows and hides it with its group mode.
+
+#include <QPointer>
+#include <QWidget>
+
+class QMimeData;
+class QHBoxLayout;
+class QLabel;
+class TZylGrid;
+
+class TZylGridGroupPanel : public QWidget {
+    Q_OBJECT
+public:
+    // What a drag of a column carries: the column's index in its grid.
+    static const char* const mimeType;
+    static QMimeData* columnMimeData(int column);
+    // The column index a drag from that grid carries; -1: none.
+    static int columnOfDrag(const QMimeData* data);
+
+    explicit TZylGridGroupPanel(TZylGrid* grid);
+
+    // Shows the grid's grouping columns, or the hint when there are none.
+    void showGroups();
+    // The texts shown: the hint, or one caption per grouping column.
+    QStringList texts() const;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<TZylGrid> grid_;
+    QHBoxLayout* layout_;
+    QList<QLabel*> labels_;
+};
