@@ -25,6 +25,7 @@
 #include <QTemporaryFile>
 
 #include <link.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <initializer_list>
@@ -79,6 +80,15 @@ int collectLoaded(dl_phdr_info* info, size_t, void* data) {
     if (info->dlpi_name && *info->dlpi_name)
         static_cast<std::set<QString>*>(data)->insert(QFileInfo(QString::fromLocal8Bit(info->dlpi_name)).absoluteFilePath());
     return 0;
+}
+
+// The new file starts private to its owner; it takes the old file's permission bits, so
+// an upgraded program can still be started.
+void takePermissionsOf(const QString& oldFile, const QString& newFile) {
+    struct stat old {};
+    const mode_t mode = ::stat(QFile::encodeName(oldFile).constData(), &old) == 0 ? (old.st_mode & 07777) : 0755;
+    if (::chmod(QFile::encodeName(newFile).constData(), mode) != 0)
+        throw Exception(cannotCreateTemp);
 }
 
 } // namespace
@@ -333,7 +343,13 @@ void TZylLoadableModule::Upgrade() {
     bool tempInPlace = false;
     try {
         Download(tempFile);
-        localVersion_ = GetFileVersionNumber(tempFile);
+        const qint64 downloaded = GetFileVersionNumber(tempFile);
+        // Installed, a copy older than its row would be offered again at every start.
+        if (downloaded < databaseVersion_)
+            throw Exception(QStringLiteral("Den lagra kopien av [%1] har versjon %2, men er registrert som versjon %3")
+                                .arg(name_, VersionNumberToString(downloaded), VersionNumberToString(databaseVersion_)));
+        takePermissionsOf(localFile_, tempFile);
+        localVersion_ = downloaded;
         if (ReplaceFileKeepBackup(tempFile, localFile_, true)) {
             tempInPlace = true;
         } else {

@@ -210,6 +210,73 @@ TEST_F(ModuleVersionControl, FileThatCannotBeReplacedIsLeftToTheRestartHelper) {
     QFile::remove(iniFile);
 }
 
+TEST_F(ModuleVersionControl, TheUpgradedFileKeepsTheOldModeOrBecomesExecutable) {
+    struct Case {
+        const char* stem;
+        std::optional<QFileDevice::Permissions> old;   // none: no local file
+        QFileDevice::Permissions expected;
+    };
+    using P = QFileDevice;
+    const QFileDevice::Permissions rwxrx = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::ExeGroup;
+    const Case cases[] = {
+        {"kept", rwxrx, rwxrx},
+        {"plain", P::ReadOwner | P::WriteOwner, P::ReadOwner | P::WriteOwner},
+        {"new", std::nullopt, rwxrx | P::ReadOther | P::ExeOther},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const QString name = registerPackage(QLatin1String(c.stem), {1, 2, 0, 7});
+        const QString localFile = QDir(local_.path()).filePath(name);
+        if (c.old) {
+            writeModule(localFile, "old body ", {1, 2, 0, 5});
+            ASSERT_TRUE(QFile::setPermissions(localFile, *c.old));
+        } else {
+            // A first install goes to the package's directory: the test's own.
+            platform::Query where;
+            where.setSession(session_.get());
+            where.setSql(QStringLiteral("update app__pakke set katalog = :katalog where pakke_id = :id"));
+            where.declareVariable(QStringLiteral("katalog"), otString);
+            where.declareVariable(QStringLiteral("id"), otString);
+            where.setVariable(QStringLiteral("katalog"), local_.path());
+            where.setVariable(QStringLiteral("id"), name.toUpper());
+            where.execute();
+            session_->commit();
+        }
+        testsupport::MessageRecorder messages;
+        control_.FindOrLoadModule(name.toUpper())->Upgrade();
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(GetFileVersionNumber(localFile), number({1, 2, 0, 7}));
+        // Qt reports the owner's bits twice (as user and as owner).
+        EXPECT_EQ(QFile::permissions(localFile) & ~(P::ReadUser | P::WriteUser | P::ExeUser), c.expected);
+    }
+}
+
+TEST_F(ModuleVersionControl, AStoredCopyOlderThanItsRowIsNotInstalled) {
+    const QString name = registerPackage(QStringLiteral("mislabelled"), {1, 2, 0, 5});
+    // The row claims a higher version than the record inside the stored copy.
+    platform::Query update;
+    update.setSession(session_.get());
+    update.setSql(QStringLiteral("update app__pakke_versjonar set versjon = cast(:versjon as numeric) where pakke_id = :id"));
+    update.declareVariable(QStringLiteral("versjon"), otString);
+    update.declareVariable(QStringLiteral("id"), otString);
+    update.setVariable(QStringLiteral("versjon"), QString::number(number({1, 2, 0, 7})));
+    update.setVariable(QStringLiteral("id"), name.toUpper());
+    update.execute();
+    session_->commit();
+    const QString localFile = writeModule(QDir(local_.path()).filePath(name), "old body ", {1, 2, 0, 4});
+
+    TZylLoadableModule* module = control_.FindOrLoadModule(name.toUpper());
+    ASSERT_TRUE(module->NeedsUpgrade());
+    testsupport::MessageRecorder messages;
+    module->Upgrade();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Den lagra kopien av [%1] har versjon 1.2.0.5, men er "
+                                                           "registrert som versjon 1.2.0.7")
+                                                .arg(module->Name())});
+    EXPECT_EQ(GetFileVersionNumber(localFile), number({1, 2, 0, 4}));
+    EXPECT_FALSE(QFile::exists(localFile + QStringLiteral(".bak")));
+    EXPECT_EQ(QDir(local_.path()).entryList({QStringLiteral("zyl*")}, QDir::Files), QStringList{});
+}
+
 TEST_F(ModuleVersionControl, DamagedStoredCopyLeavesTheOldFileAndNoStrayFile) {
     const QString name = registerPackage(QStringLiteral("damaged"), {1, 0, 0, 0});
     const QByteArray sound = readAll(QDir(store_.path()).filePath(name));
