@@ -154,6 +154,10 @@ std::unique_ptr<TZylLoadableModule> TZylLoadableModule::CreateFromDatabase(TZylM
         module->id_ = upperId;
         module->databaseVersion_ = query->field(QStringLiteral("versjon")).toString().toLongLong();
         module->name_ = query->field(QStringLiteral("namn")).toString();
+        // The name becomes a file name in a directory: it may not lead out of it.
+        if (module->name_.isEmpty() || module->name_.contains(QLatin1Char('/')) || module->name_ == QStringLiteral(".")
+            || module->name_ == QStringLiteral(".."))
+            throw Exception(QStringLiteral("Ugyldig modulnamn [%1] for [%2]").arg(module->name_, upperId));
         module->size_ = query->field(QStringLiteral("bytes")).toInt();
         const QString local = foundOnSearchPath(module->name_);
         if (!local.isEmpty()) {

@@ -277,6 +277,59 @@ TEST_F(ModuleVersionControl, AStoredCopyOlderThanItsRowIsNotInstalled) {
     EXPECT_EQ(QDir(local_.path()).entryList({QStringLiteral("zyl*")}, QDir::Files), QStringList{});
 }
 
+TEST_F(ModuleVersionControl, ANameThatLeadsOutOfItsDirectoryIsRefused) {
+    int n = 0;
+    for (const QString& bad : {QStringLiteral("../evil.so"), QStringLiteral("sub/evil.so"), QStringLiteral(".."),
+                               QStringLiteral(".")}) {
+        SCOPED_TRACE(bad.toStdString());
+        const QString id = testsupport::uniqueName(QStringLiteral("badname%1").arg(++n)).toUpper();
+        for (const bool version : {false, true}) {
+            platform::Query insert;
+            insert.setSession(session_.get());
+            insert.setSql(version ? QStringLiteral("insert into app__pakke_versjonar (pakke_id, versjon, bpl, bytes) "
+                                                   "values (:id, 1, 'x', 1)")
+                                  : QStringLiteral("insert into app__pakke (pakke_id, pakke_namn, reg_prosedyre, katalog) "
+                                                   "values (:id, :namn, null, '{app}')"));
+            insert.declareVariable(QStringLiteral("id"), otString);
+            insert.setVariable(QStringLiteral("id"), id);
+            if (!version) {
+                insert.declareVariable(QStringLiteral("namn"), otString);
+                insert.setVariable(QStringLiteral("namn"), bad);
+            }
+            insert.execute();
+        }
+        session_->commit();
+        try {
+            control_.FindOrLoadModule(id);
+            FAIL() << "accepted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Ugyldig modulnamn [%1] for [%2]").arg(bad, id));
+        }
+    }
+}
+
+TEST(RestartIniFile, KeysCompareExactlyAndOnesThatCannotBeReadBackAreRefused) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("restart.ini"));
+    ZylIniWriteString(ini, QStringLiteral("rename"), QStringLiteral("/opt/zyl/Lib.so"), QStringLiteral("/tmp/a"));
+    ZylIniWriteString(ini, QStringLiteral("RENAME"), QStringLiteral("/opt/zyl/lib.so"), QStringLiteral("/tmp/b"));
+    ZylIniWriteString(ini, QStringLiteral("rename"), QStringLiteral("/opt/zyl/Lib.so"), QStringLiteral("/tmp/c"));
+    EXPECT_EQ(ZylIniReadSection(ini, QStringLiteral("Rename")),
+              (QList<QPair<QString, QString>>{{"/opt/zyl/Lib.so", "/tmp/c"}, {"/opt/zyl/lib.so", "/tmp/b"}}));
+    const QByteArray before = readAll(ini);
+    const std::pair<QString, QString> refused[] = {
+        {QStringLiteral("/opt/a=b.so"), QStringLiteral("/tmp/d")},
+        {QStringLiteral("/opt/a\nb.so"), QStringLiteral("/tmp/d")},
+        {QStringLiteral("/opt/ab.so"), QStringLiteral("/tmp/d\r\n[restart]")},
+        {QString(), QStringLiteral("/tmp/d")},
+    };
+    for (const auto& [key, value] : refused) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_THROW(ZylIniWriteString(ini, QStringLiteral("rename"), key, value), Exception);
+    }
+    EXPECT_EQ(readAll(ini), before);
+}
+
 TEST_F(ModuleVersionControl, DamagedStoredCopyLeavesTheOldFileAndNoStrayFile) {
     const QString name = registerPackage(QStringLiteral("damaged"), {1, 0, 0, 0});
     const QByteArray sound = readAll(QDir(store_.path()).filePath(name));
