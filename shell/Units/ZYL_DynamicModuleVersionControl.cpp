@@ -1,12 +1,14 @@
 #include "shell/Units/ZYL_DynamicModuleVersionControl.h"
 
 #include "foundation/L1DebugWindow.h"
+#include "foundation/L1Utils.h"
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylFileUtils.h"
 #include "foundation/ZylFileVersion.h"
 #include "foundation/ZylMessage.h"
+#include "foundation/ZylPrivateFile.h"
 #include "foundation/ZylSettings.h"
 #include "platform/DatabaseError.h"
 #include "platform/FieldType.h"
@@ -27,6 +29,7 @@
 #include <link.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <set>
@@ -107,10 +110,21 @@ QString ZylExpandDirectoryMacros(const QString& text, const QString& programDire
 }
 
 QString ZylRestartCommandLine(const QStringList& parameters, bool copyCommandLine, const QString& extra) {
+    // The helper splits the line as QProcess::splitCommand does: a parameter holding a
+    // blank or a quote goes in quotes, its quotes tripled.
+    const auto quoted = [](const QString& parameter) {
+        const bool plain = !parameter.isEmpty() && !parameter.contains(QLatin1Char('"'))
+                           && std::none_of(parameter.begin(), parameter.end(), [](QChar c) { return c.isSpace(); });
+        if (plain)
+            return parameter;
+        QString text = parameter;
+        text.replace(QLatin1Char('"'), QStringLiteral("\"\"\""));
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    };
     QString commandLine;
     if (copyCommandLine)
         for (const QString& parameter : parameters)
-            commandLine += QLatin1Char(' ') + parameter;
+            commandLine += QLatin1Char(' ') + quoted(parameter);
     if (!extra.isEmpty() && !commandLine.contains(extra))
         commandLine += QLatin1Char(' ') + extra;
     return commandLine;
@@ -489,8 +503,7 @@ void TZylModuleVersionControl::SetBplDirectory(const QString& directory) {
 }
 
 void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extra) {
-    const QString commandLine = ZylRestartCommandLine(QCoreApplication::arguments().mid(1), copyCommandLine, extra);
-    QString helper;
+    const QString commandLine = ZylRestartCommandLine(CommandLineParameters(), copyCommandLine, extra);
     try {
         const QString iniFile = GetRestartIniFileName();
         const QString section = QStringLiteral("restart");
@@ -499,20 +512,10 @@ void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extr
         ZylIniWriteString(iniFile, section, QStringLiteral("handle"), QString::number(QCoreApplication::applicationPid()));
 
         // The helper program travels inside this one as a resource.
-        QFile resource(QStringLiteral(":/ZYLINIT"));
-        if (!resource.open(QIODevice::ReadOnly))
-            throw Exception(restartFailed);
-        helper = QDir(QDir::tempPath()).filePath(QStringLiteral("zylinit"));
-        QFile::remove(helper);
-        QFile out(helper);
-        if (!out.open(QIODevice::WriteOnly) || out.write(resource.readAll()) < 0)
-            throw Exception(restartFailed);
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        out.close();
+        const QString helper = ZylWritePrivateExecutable(QStringLiteral(":/ZYLINIT"), QStringLiteral("zylinit"));
         if (!QProcess::startDetached(helper, {iniFile}))
             throw Exception(restartFailed);
     } catch (const Exception&) {
         throw Exception(restartFailed);
     }
-    std::exit(0);
 }

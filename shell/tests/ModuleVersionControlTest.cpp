@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -435,9 +436,21 @@ TEST(ModuleRestart, CommandLineAndDirectoryMacros) {
         {{"-a", "5", "-u", "demo/demo@zylvard"}, true, "-u demo/demo@zylvard", " -a 5 -u demo/demo@zylvard"},
         {{"-a", "5"}, false, "-u demo/demo@zylvard", " -u demo/demo@zylvard"},
         {{"-a", "5"}, true, "", " -a 5"},
+        {{"/U", "demo/demo@zylvard"}, true, "-u demo/demo@zylvard", " /U demo/demo@zylvard -u demo/demo@zylvard"},
+        {{"-f", "mi fil.xml", "-t", "a\"b", ""}, true, "", " -f \"mi fil.xml\" -t \"a\"\"\"b\" \"\""},
+        {{"-u", "demo/hemmeleg ord@zylvard"}, true, "-u \"demo/hemmeleg ord@zylvard\"",
+         " -u \"demo/hemmeleg ord@zylvard\""},
     };
-    for (const CommandCase& c : commands)
-        EXPECT_EQ(ZylRestartCommandLine(c.parameters, c.copy, c.extra), c.expected) << c.parameters.join(' ').toStdString();
+    for (const CommandCase& c : commands) {
+        const QString line = ZylRestartCommandLine(c.parameters, c.copy, c.extra);
+        EXPECT_EQ(line, c.expected) << c.parameters.join(' ').toStdString();
+        // The helper gets every non-empty parameter back whole.
+        if (c.copy && c.extra.isEmpty()) {
+            QStringList nonEmpty = c.parameters;
+            nonEmpty.removeAll(QString());
+            EXPECT_EQ(QProcess::splitCommand(line), nonEmpty);
+        }
+    }
 
     const std::pair<QString, QString> macros[] = {
         {"{APP}zylvard", "/opt/zyl/zylvard"},
