@@ -1,9 +1,13 @@
 #include "shell/Units/ZylIniFile.h"
 
-#include "foundation/ZYL_Errors.h"
+// The restart helper shares this unit and links no library of the program: only the
+// header-only exception.
+#include "platform/Exception.h"
 
 #include <QFile>
 #include <QStringList>
+
+using platform::Exception;
 
 namespace {
 
@@ -41,8 +45,8 @@ void ZylIniWriteString(const QString& fileName, const QString& section, const QS
         return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
     };
     if (key.isEmpty() || key.contains(QLatin1Char('=')) || breaksLine(key) || breaksLine(value) || breaksLine(section))
-        ZylInternalError(QStringLiteral("Ugyldig nøkkel eller verdi [%1] i [%2]").arg(key, fileName),
-                         QStringLiteral("ZylIniWriteString"));
+        throw Exception(QStringLiteral("Intern feil: ugyldig nøkkel eller verdi [%1] i [%2] (ZylIniWriteString)")
+                            .arg(key, fileName));
     QStringList lines = readLines(fileName);
     const QString entry = key + QLatin1Char('=') + value;
     qsizetype at = 0;

@@ -9,7 +9,7 @@
 
 // Sets key in section, replacing the first line of that key or adding one at the end of
 // the section (a missing section is added at the end of the file). Raises an Exception
-// when the file cannot be written, and an internal error for a key holding "=" or a
+// when the file cannot be written, and an internal error (also an Exception) for a key holding "=" or a
 // line break (or a value or section holding one), which could not be read back.
 void ZylIniWriteString(const QString& fileName, const QString& section, const QString& key, const QString& value);
 

@@ -192,7 +192,7 @@ TEST_F(ModuleVersionControl, FileThatCannotBeReplacedIsLeftToTheRestartHelper) {
     EXPECT_EQ(renames[0].first, localFile);
     EXPECT_EQ(readAll(renames[0].second), readAll(QDir(store_.path()).filePath(name)));
 
-    // This build carries no restart helper yet, so the restart fails and the program goes on.
+    // The test program carries no restart helper, so the restart fails and the program goes on.
     control_.SetProgramFileName(QStringLiteral("/opt/zyl/zylvard"));
     try {
         control_.Restart(true, QStringLiteral("-u demo/demo@zylvard"));
