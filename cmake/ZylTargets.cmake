@@ -93,3 +93,20 @@ function(zyl_add_tests name dir)
                TIMEOUT 300
                ${lock})
 endfunction()
+
+# Embeds the built program `program` into `target` as the resource ":/<alias>". The
+# generated .qrc names the built file and the rcc step depends on it, so a changed
+# program rebuilds the resource.
+function(zyl_embed_program target program alias)
+  set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${alias}.qrc)
+  set(cpp ${CMAKE_CURRENT_BINARY_DIR}/qrc_${alias}.cpp)
+  file(GENERATE OUTPUT ${qrc} CONTENT
+    "<RCC><qresource prefix=\"/\"><file alias=\"${alias}\">$<TARGET_FILE:${program}></file></qresource></RCC>\n")
+  add_custom_command(OUTPUT ${cpp}
+    COMMAND Qt6::rcc --name ${alias} --output ${cpp} ${qrc}
+    DEPENDS ${program} $<TARGET_FILE:${program}> ${qrc}
+    COMMENT "Embedding ${program} as :/${alias}"
+    VERBATIM)
+  set_source_files_properties(${cpp} PROPERTIES SKIP_AUTOGEN ON)
+  target_sources(${target} PRIVATE ${cpp})
+endfunction()

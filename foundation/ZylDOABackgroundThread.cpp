@@ -29,6 +29,7 @@
 
 namespace {
 
+const QSize kSize(420, 150);
 const char* const kPipeNameSql = "select zyl_background.get_pipename()";
 
 // A 14 by 14 sixteen-colour stop sign.
@@ -92,16 +93,46 @@ TZylDBInternalBackgroundThread::TZylDBInternalBackgroundThread(IZylDBBackgroundT
     : QThread(parent), work_(work), argument_(argument) {}
 
 void TZylDBInternalBackgroundThread::run() {
+    // The clone's transaction is settled here, on the thread that used it: closing the
+    // window frees the clone, and a connection that goes away rolls back.
     try {
         work_->Execute(argument_);
+        if (!cancelled_) {
+            argument_->GetDBServices()->Commit();
+            return;
+        }
     } catch (const platform::DatabaseError& e) {
+        rollBack();
         if (e.errorCode() == platform::kCancelledErrorCode && cancelled_)
             return;
-        failureText_ = e.message();
-        ZylShowError(failureText_);   // waits for the GUI thread
+        fail(e.message());
+        return;
+    } catch (const platform::EAbort&) {
+        rollBack();
+        return;
+    } catch (const std::exception& e) {
+        rollBack();
+        fail(QString::fromUtf8(e.what()));
+        return;
     } catch (...) {
-        // Nothing escapes a thread; other failures end the work without a word.
+        rollBack();
+        fail(QStringLiteral("Ukjend feil i bakgrunnsarbeidet"));
+        return;
     }
+    rollBack();   // stopped after the work itself had ended
+}
+
+void TZylDBInternalBackgroundThread::rollBack() {
+    try {
+        argument_->GetDBServices()->Rollback();
+    } catch (const std::exception&) {
+        // A lost connection has rolled back already.
+    }
+}
+
+void TZylDBInternalBackgroundThread::fail(const QString& text) {
+    failureText_ = text;
+    ZylShowError(failureText_);   // waits for the GUI thread
 }
 
 TZylDOADBBackgroundThreadWindow::TZylDOADBBackgroundThreadWindow(const zyl::Ref<IZylDBBackgroundThread>& work,
@@ -110,7 +141,7 @@ TZylDOADBBackgroundThreadWindow::TZylDOADBBackgroundThreadWindow(const zyl::Ref<
     ZYL_ASSERT(work);
     ZYL_ASSERT(services);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(420, 150);
+    resize(kSize);
     argument_ = zyl::Ref<IZylDBBackgroundThreadArgument>(new TZylDOADBBackgroundThreadArgument(services));
     thread_ = new TZylDBInternalBackgroundThread(work_.get(), argument_.get(), nullptr);
     connect(thread_, &QThread::finished, this, &TZylDOADBBackgroundThreadWindow::ThreadTerminated,
@@ -122,6 +153,8 @@ TZylDOADBBackgroundThreadWindow::TZylDOADBBackgroundThreadWindow(const zyl::Ref<
         QMdiSubWindow* sub = area->addSubWindow(this);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
+        // The child window fits its contents' size hint; the work's window keeps its own size.
+        sub->resize(sub->size() - size() + kSize);
     } else {
         if (const QScreen* screen = QApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
@@ -220,7 +253,8 @@ void TZylDOADBBackgroundThreadWindow::PipeMessageReceived(const QVariantList& it
 void TZylDOADBBackgroundThreadWindow::SetStatusText(const QString& text) { statusLabel_->setText(text); }
 
 void TZylDOADBBackgroundThreadWindow::SetPercent(double percent) {
-    progressBar_->setValue(int(percent));
+    // The bar ignores a value outside its range; the caption shows what was sent.
+    progressBar_->setValue(percent >= 100 ? 100 : percent > 0 ? int(percent) : 0);
     if (thread_) {
         setWindowTitle(QLocale().toString(percent) + QStringLiteral("% - ") + work_->GetCaption());
         progressBar_->repaint();

@@ -66,6 +66,9 @@ protected:
     void run() override;
 
 private:
+    void rollBack();
+    void fail(const QString& text);
+
     IZylDBBackgroundThread* work_;
     IZylDBBackgroundThreadArgument* argument_;
     std::atomic<bool> cancelled_{false};

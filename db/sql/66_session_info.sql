@@ -32,16 +32,65 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
     and pg_catalog.cardinality(pg_catalog.pg_blocking_pids(a.pid)) > 0
 $$;
 
--- Run by the database's scheduler: tells the clients which of their sessions are blocked.
--- Nothing is sent while nobody waits.
-create or replace function zyl_session_info.signal_blocked_sessions() returns void
+-- Every running client drives the detection: its session monitor calls this every few
+-- seconds and commits. However many clients call, it runs at most every 2 s (the state
+-- row) and one at a time (the advisory lock). It signals, as "#pid#" in pid order, every
+-- client session of this database that has waited at least p_min_wait for a lock that
+-- another holds, and the same wait again only after p_repeat. Returns NULL when it did
+-- not run, '' when there was nothing to send, else the text it sent.
+create table if not exists zyl_session_info.signal_state (
+  id integer primary key check (id = 1),
+  last_run timestamptz not null
+);
+create table if not exists zyl_session_info.signalled_waits (
+  pid integer not null,
+  waitstart timestamptz not null,
+  signalled_at timestamptz not null,
+  primary key (pid, waitstart)
+);
+
+drop function if exists zyl_session_info.signal_blocked_sessions();
+create or replace function zyl_session_info.signal_blocked_sessions(
+  p_min_wait interval default '5 seconds', p_repeat interval default '30 seconds') returns text
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
-  m text := zyl_session_info.blocked_sessions_message();
+  m text;
+  now_ timestamptz := pg_catalog.clock_timestamp();
 begin
+  if not pg_catalog.pg_try_advisory_xact_lock(741014001) then
+    return null;
+  end if;
+  if exists (select 1 from zyl_session_info.signal_state s where s.last_run > now_ - interval '2 seconds') then
+    return null;
+  end if;
+  -- Ended waits are forgotten.
+  delete from zyl_session_info.signalled_waits w
+   where not exists (select 1 from pg_catalog.pg_locks l
+                      where l.pid = w.pid and not l.granted and l.waitstart = w.waitstart);
+  with waiting as (
+    select distinct l.pid, l.waitstart
+      from pg_catalog.pg_locks l
+      join pg_catalog.pg_stat_activity a on a.pid = l.pid
+     where not l.granted
+       and l.waitstart <= now_ - p_min_wait
+       and a.datname = pg_catalog.current_database()
+       and a.backend_type = 'client backend'
+       and pg_catalog.cardinality(pg_catalog.pg_blocking_pids(l.pid)) > 0
+       and not exists (select 1 from zyl_session_info.signalled_waits w
+                        where w.pid = l.pid and w.waitstart = l.waitstart and w.signalled_at > now_ - p_repeat)
+  ), recorded as (
+    insert into zyl_session_info.signalled_waits as w (pid, waitstart, signalled_at)
+    select pid, waitstart, now_ from waiting
+    on conflict (pid, waitstart) do update set signalled_at = excluded.signalled_at
+    returning w.pid
+  )
+  select coalesce(pg_catalog.string_agg('#' || r.pid || '#', '' order by r.pid), '') into m from recorded r;
   if m <> '' then
     perform pg_catalog.pg_notify(zyl_session_info.get_blocking_signal_name(), m);
   end if;
+  insert into zyl_session_info.signal_state as s (id, last_run) values (1, now_)
+  on conflict (id) do update set last_run = excluded.last_run;
+  return m;
 end
 $$;
 

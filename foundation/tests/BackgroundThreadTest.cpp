@@ -3,6 +3,8 @@
 #include "foundation/ZylDOABackgroundThread.h"
 #include "foundation/ZylDOABackgroundThreadListener.h"
 #include "foundation/ZylPipeProgress.h"
+#include "foundation/ZylMainMdiArea.h"
+#include "platform/Exception.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestDatabase.h"
@@ -10,6 +12,10 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -18,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -187,6 +195,151 @@ TEST_F(BackgroundWindow, CancelStopsOnlyWhenTheUserSaysStopAndFailuresAreShownOn
         EXPECT_EQ(errors, c.errorBoxes) << boxes.texts().join(" | ").toStdString();
         delete window.data();
     }
+}
+
+// Updates a row on the clone, then does whatever the case asks.
+class UpdatingWork : public zyl::InterfacedObject, public IZylDBBackgroundThread {
+public:
+    UpdatingWork(QString update, std::function<void(IZylDBServices*)> then)
+        : update_(std::move(update)), then_(std::move(then)) {}
+    bool queryInterface(const zyl::Guid& iid, void** out) override {
+        return zyl::answerInterfaces<IZylDBBackgroundThread>(this, iid, out)
+               || zyl::InterfacedObject::queryInterface(iid, out);
+    }
+    QString GetCaption() override { return QStringLiteral("Test"); }
+    QString GetDescription() override { return QString(); }
+    void Execute(IZylDBBackgroundThreadArgument* argument) override {
+        argument->GetDBServices()->ExecSQL(update_, false);
+        if (then_)
+            then_(argument->GetDBServices().get());
+    }
+
+private:
+    QString update_;
+    std::function<void(IZylDBServices*)> then_;
+};
+
+const QString workTable = testsupport::uniqueName(QStringLiteral("demo.bg_work"));
+
+class BackgroundOutcome : public BackgroundWindow {
+protected:
+    static void SetUpTestSuite() {
+        const auto owner = testsupport::connectedSession();
+        zyl::Ref<IZylDBServices> s(new TZYLDOADBServices(owner.get(), false));
+        s->ExecSQL("drop table if exists " + workTable, false);
+        s->ExecSQL("create table " + workTable + " (id integer primary key, verdi text)", false);
+        s->ExecSQL("insert into " + workTable + " values (1, 'før')", false);
+        s->Commit();
+    }
+    static void TearDownTestSuite() {
+        const auto owner = testsupport::connectedSession();
+        zyl::Ref<IZylDBServices> s(new TZYLDOADBServices(owner.get(), false));
+        s->ExecSQL("drop table if exists " + workTable, false);
+        s->Commit();
+    }
+    // What a second session sees, read in a fresh transaction.
+    QString committedValue() {
+        const auto other = testsupport::connectedSession();
+        zyl::Ref<IZylDBServices> s(new TZYLDOADBServices(other.get(), false));
+        return s->SelectString("select verdi from " + workTable + " where id = 1", QString());
+    }
+};
+
+TEST_F(BackgroundOutcome, SuccessCommitsOnTheWorkerAndFailureOrCancelRollsBack) {
+    struct Case {
+        const char* what;
+        std::function<void(IZylDBServices*)> then;
+        const char* answer;   // the stop button's answer; empty: nobody stops it
+        const char* caption;
+        QStringList errors;
+        bool committed;
+    };
+    const Case cases[] = {
+        {"success", nullptr, "", "Ferdig - Test", {}, true},
+        {"database error", [](IZylDBServices* s) { s->ExecSQL(QStringLiteral("select 1 / 0"), false); }, "",
+         "Ferdig - Test", {"division by zero"}, false},
+        {"any other exception", [](IZylDBServices*) { throw std::runtime_error("noko gjekk gale"); }, "",
+         "Ferdig - Test", {"noko gjekk gale"}, false},
+        {"silent abort", [](IZylDBServices*) { throw platform::EAbort(QString()); }, "", "Ferdig - Test", {}, false},
+        {"stopped", [](IZylDBServices* s) { s->ExecSQL(QStringLiteral("select pg_sleep(60)"), false); }, "&Stopp",
+         "Avbrutt - Test", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::MessageRecorder boxes;
+        services->ExecSQL("update " + workTable + " set verdi = 'før' where id = 1", false);
+        services->Commit();
+        const QString value = testsupport::uniqueName(QStringLiteral("etter"));
+        std::atomic<bool> sleeping{false};
+        auto then = c.then;
+        zyl::Ref<IZylDBBackgroundThread> work(new UpdatingWork(
+            "update " + workTable + " set verdi = '" + value + "' where id = 1", [&, then](IZylDBServices* s) {
+                sleeping = true;
+                if (then)
+                    then(s);
+            }));
+        ASSERT_TRUE(start(work));
+        if (*c.answer) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sleeping.load(); }, 60000));
+            boxes.answerNext(QString::fromLatin1(c.answer));
+            window->findChild<QToolButton*>(QStringLiteral("cancel"))->click();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsRunning(); }, 60000));
+        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.caption));
+        QStringList errors;
+        for (const ZylMessageRequest& r : boxes.messages())
+            if (r.type == ZylMessageType::Error)
+                errors << r.text;
+        ASSERT_EQ(errors.size(), c.errors.size()) << errors.join(" | ").toStdString();
+        for (int i = 0; i < errors.size(); ++i)
+            EXPECT_TRUE(errors[i].contains(c.errors[i])) << errors[i].toStdString();
+        delete window.data();
+        EXPECT_EQ(committedValue(), c.committed ? value : QStringLiteral("før"));
+    }
+}
+
+TEST_F(BackgroundWindow, APercentOutsideTheRangeFillsTheBarAndTheCaptionShowsItAsSent) {
+    testsupport::MessageRecorder boxes;
+    zyl::Ref<ReportingWork> work(new ReportingWork({{"1", "150", "0", "'over'::text"}}));
+    auto* w = start(work);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->findChild<QLabel*>(QStringLiteral("status"))->text() == "over"; },
+                                60000));
+    EXPECT_EQ(w->findChild<QProgressBar*>()->value(), 100);
+    EXPECT_EQ(w->windowTitle(), QLocale().toString(150.0) + QStringLiteral("% - Omrekning"));
+    work->mayEnd = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 60000));
+}
+
+TEST_F(BackgroundWindow, OpensAsAChildOfTheMainFormsWorkspace) {
+    QMainWindow mainForm;
+    auto* area = new QMdiArea(&mainForm);
+    mainForm.setCentralWidget(area);
+    mainForm.resize(1000, 700);
+    mainForm.show();
+    ZylSetMainMdiArea(area);
+    auto* w = qobject_cast<TZylDOADBBackgroundThreadWindow*>(
+        services->RunSQLInBackground("select 1", "Test", ""));
+    ZylSetMainMdiArea(nullptr);
+    window = w;
+    ASSERT_TRUE(w);
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(area->subWindowList().first()->widget(), w);
+    EXPECT_EQ(w->size(), QSize(420, 150));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 60000));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Ferdig - Test"));
+}
+
+TEST(BackgroundPipeName, IsFixedPerConnectionAndCarriesTheBackendsStart) {
+    auto session = testsupport::connectedSession();
+    zyl::Ref<IZylDBServices> services(new TZYLDOADBServices(session.get(), false));
+    const QString sql = QStringLiteral("select zyl_background.get_pipename()");
+    const QString name = services->SelectString(sql, QString());
+    services->ExecSQL(QStringLiteral("set time zone 'Pacific/Auckland'"), false);
+    EXPECT_EQ(services->SelectString(sql, QString()), name);
+    const QString pid = services->SelectString(QStringLiteral("select pg_backend_pid()::text"), QString());
+    EXPECT_TRUE(QRegularExpression("^zyl_bg_.+_" + pid + "_\\d{20}$").match(name).hasMatch())
+        << name.toStdString();
 }
 
 // --- the listener component -----------------------------------------------------------

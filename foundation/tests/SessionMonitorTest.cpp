@@ -70,7 +70,9 @@ protected:
         otherDatabase.logOn();
         otherServices = servicesOver(&otherDatabase);
         lockKey = QCoreApplication::applicationPid() * 1000 + 52;
-        holder->execute(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(lockKey));
+        // A transaction id keeps the session's idle commit from ending the block, and
+        // the lock with it, while a test waits.
+        holder->execute(QStringLiteral("select pg_advisory_xact_lock(%1), pg_current_xact_id()").arg(lockKey));
         waiter = std::thread([this] {
             try {
                 waiting->execute(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(lockKey));
@@ -160,6 +162,51 @@ TEST_F(BlockedSession, RetryLeavesTheStatementWaiting) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.messages().size() == 1; }, 10000));
     EXPECT_FALSE(waitEnded);
     EXPECT_TRUE(isWaiting());
+}
+
+// The server's detection, with short thresholds: NULL when it did not run (another run
+// lies under 2 s back), '' when it had nothing to send, else the "#pid#" text it sent.
+TEST_F(BlockedSession, DetectionSignalsALongEnoughWaitOnceWithinTheRepeatInterval) {
+    // The signals are real: this program's monitor asks about the waiting session, and
+    // the user answers Retry, so it goes on waiting.
+    testsupport::MessageRecorder boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes.answerNext(QStringLiteral("&Prøv igjen"));
+    const QString own = QStringLiteral("#%1#").arg(waiting->backendPid());
+    const auto detect = [&](const char* minWait, const char* repeat) {
+        sender->rollback();
+        const QVariant sent = sender->execute(QStringLiteral("select zyl_session_info.signal_blocked_sessions("
+                                                             "cast($1 as interval), cast($2 as interval))"),
+                                              {{QString::fromLatin1(minWait)}, {QString::fromLatin1(repeat)}})
+                                  .value(0, 0);
+        sender->commit();
+        return sent;
+    };
+    // Runs until a call is not throttled and returns what it sent.
+    const auto nextRun = [&](const char* minWait, const char* repeat) {
+        QVariant sent;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(sent = detect(minWait, repeat)).isNull(); }, 60000));
+        return sent.toString();
+    };
+    struct Case {
+        const char* what;
+        const char* minWait;
+        const char* repeat;
+        bool signalled;
+    };
+    const Case cases[] = {
+        {"a wait shorter than the minimum", "1 hour", "0 seconds", false},
+        {"long enough", "0 seconds", "1 hour", true},
+        {"signalled once within the repeat interval", "0 seconds", "1 hour", false},
+        {"again once the repeat interval has passed", "0 seconds", "0 seconds", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString sent = nextRun(c.minWait, c.repeat);
+        EXPECT_EQ(sent.contains(own), c.signalled) << sent.toStdString() ;
+        EXPECT_TRUE(detect(c.minWait, c.repeat).isNull()) << "a second call within 2 s does nothing";
+    }
+    EXPECT_FALSE(waitEnded);
 }
 
 TEST(SessionMonitorAlerts, BroadcastShowsItsTextAndOtherAlertsNothing) {

@@ -152,7 +152,9 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
         if (!mainLogon->execute() || !mainSession->isConnected())
             return TInitializeResult::Halt;
 
-        UpgradeModulesAtStartUp();
+        // A restart ends this run; the helper starts the upgraded program.
+        if (UpgradeModulesAtStartUp())
+            return TInitializeResult::Halt;
 
         dbServices_->ExecSQL(QStringLiteral("select zyl_role_admin.enable_roles_for_meta_appl()"), true);
 
@@ -183,12 +185,12 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
     return TInitializeResult::Continue;
 }
 
-void TZYLFdmMain::UpgradeModulesAtStartUp() {
+bool TZYLFdmMain::UpgradeModulesAtStartUp() {
     const QString hiddenMessages = QStringLiteral("\\Software\\ZYL\\HiddenMessages");
     try {
         if (!ModuleVersionControl->CheckForUpgrade()) {
             ModuleVersionControl->SetChecked();
-            return;
+            return false;
         }
         const QString upgrade = QStringLiteral("&Oppgrader");
         const int answer = ZylMessageDlgEx(
@@ -198,16 +200,17 @@ void TZYLFdmMain::UpgradeModulesAtStartUp() {
             {}, {upgrade, QStringLiteral("&Avbryt")}, 0, 1, hiddenMessages);
         if (answer != 0) {
             ModuleVersionControl->SetChecked();
-            return;
+            return false;
         }
         ModuleVersionControl->UpgradeModules();
         if (!ModuleVersionControl->NeedsRestart())
-            return;
+            return false;
         ZylMessageDlgEx(QStringLiteral("Omstart"), ZylMessageType::Information,
                         QStringLiteral("Applikasjonen startes automatisk på nytt for at oppgraderingen skal ta effekt."),
                         {}, {QStringLiteral("&OK")}, 0, 0, hiddenMessages);
         L1DebugWindow().Print(QStringLiteral("RestartApplication"));
         ModuleVersionControl->Restart(true, QStringLiteral("-u ") + SessionConnectString(mainSession));
+        return true;
     } catch (const EAbort&) {
         // The program is not registered: nothing to compare with.
     } catch (const Exception& e) {
@@ -215,6 +218,7 @@ void TZYLFdmMain::UpgradeModulesAtStartUp() {
     } catch (const std::exception& e) {
         ZylShowMessage(QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 void TZYLFdmMain::ActivateMetaController(int applicationId) {

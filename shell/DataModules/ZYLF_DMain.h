@@ -124,9 +124,10 @@ public:
 
 private:
     // Offers to upgrade modules older than their registered versions, restarting the
-    // program when a new file cannot take effect in this process. Shows its errors; the
-    // start-up goes on with the modules as they are.
-    void UpgradeModulesAtStartUp();
+    // program when a new file cannot take effect in this process: true when the restart
+    // helper has started and this run must end. Shows its errors; the start-up goes on
+    // with the modules as they are.
+    bool UpgradeModulesAtStartUp();
     // Activates the meta controller with the metadata of the application id.
     void ActivateMetaController(int applicationId);
     // The overlays the explorer draws over table icons, on the small and large lists.

@@ -1,12 +1,14 @@
 #include "shell/Units/ZYL_DynamicModuleVersionControl.h"
 
 #include "foundation/L1DebugWindow.h"
+#include "foundation/L1Utils.h"
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylFileUtils.h"
 #include "foundation/ZylFileVersion.h"
 #include "foundation/ZylMessage.h"
+#include "foundation/ZylPrivateFile.h"
 #include "foundation/ZylSettings.h"
 #include "platform/DatabaseError.h"
 #include "platform/FieldType.h"
@@ -25,7 +27,9 @@
 #include <QTemporaryFile>
 
 #include <link.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <set>
@@ -81,6 +85,15 @@ int collectLoaded(dl_phdr_info* info, size_t, void* data) {
     return 0;
 }
 
+// The new file starts private to its owner; it takes the old file's permission bits, so
+// an upgraded program can still be started.
+void takePermissionsOf(const QString& oldFile, const QString& newFile) {
+    struct stat old {};
+    const mode_t mode = ::stat(QFile::encodeName(oldFile).constData(), &old) == 0 ? (old.st_mode & 07777) : 0755;
+    if (::chmod(QFile::encodeName(newFile).constData(), mode) != 0)
+        throw Exception(cannotCreateTemp);
+}
+
 } // namespace
 
 QString ZylExpandDirectoryMacros(const QString& text, const QString& programDirectory) {
@@ -97,10 +110,21 @@ QString ZylExpandDirectoryMacros(const QString& text, const QString& programDire
 }
 
 QString ZylRestartCommandLine(const QStringList& parameters, bool copyCommandLine, const QString& extra) {
+    // The helper splits the line as QProcess::splitCommand does: a parameter holding a
+    // blank or a quote goes in quotes, its quotes tripled.
+    const auto quoted = [](const QString& parameter) {
+        const bool plain = !parameter.isEmpty() && !parameter.contains(QLatin1Char('"'))
+                           && std::none_of(parameter.begin(), parameter.end(), [](QChar c) { return c.isSpace(); });
+        if (plain)
+            return parameter;
+        QString text = parameter;
+        text.replace(QLatin1Char('"'), QStringLiteral("\"\"\""));
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    };
     QString commandLine;
     if (copyCommandLine)
         for (const QString& parameter : parameters)
-            commandLine += QLatin1Char(' ') + parameter;
+            commandLine += QLatin1Char(' ') + quoted(parameter);
     if (!extra.isEmpty() && !commandLine.contains(extra))
         commandLine += QLatin1Char(' ') + extra;
     return commandLine;
@@ -144,6 +168,10 @@ std::unique_ptr<TZylLoadableModule> TZylLoadableModule::CreateFromDatabase(TZylM
         module->id_ = upperId;
         module->databaseVersion_ = query->field(QStringLiteral("versjon")).toString().toLongLong();
         module->name_ = query->field(QStringLiteral("namn")).toString();
+        // The name becomes a file name in a directory: it may not lead out of it.
+        if (module->name_.isEmpty() || module->name_.contains(QLatin1Char('/')) || module->name_ == QStringLiteral(".")
+            || module->name_ == QStringLiteral(".."))
+            throw Exception(QStringLiteral("Ugyldig modulnamn [%1] for [%2]").arg(module->name_, upperId));
         module->size_ = query->field(QStringLiteral("bytes")).toInt();
         const QString local = foundOnSearchPath(module->name_);
         if (!local.isEmpty()) {
@@ -333,7 +361,13 @@ void TZylLoadableModule::Upgrade() {
     bool tempInPlace = false;
     try {
         Download(tempFile);
-        localVersion_ = GetFileVersionNumber(tempFile);
+        const qint64 downloaded = GetFileVersionNumber(tempFile);
+        // Installed, a copy older than its row would be offered again at every start.
+        if (downloaded < databaseVersion_)
+            throw Exception(QStringLiteral("Den lagra kopien av [%1] har versjon %2, men er registrert som versjon %3")
+                                .arg(name_, VersionNumberToString(downloaded), VersionNumberToString(databaseVersion_)));
+        takePermissionsOf(localFile_, tempFile);
+        localVersion_ = downloaded;
         if (ReplaceFileKeepBackup(tempFile, localFile_, true)) {
             tempInPlace = true;
         } else {
@@ -469,8 +503,7 @@ void TZylModuleVersionControl::SetBplDirectory(const QString& directory) {
 }
 
 void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extra) {
-    const QString commandLine = ZylRestartCommandLine(QCoreApplication::arguments().mid(1), copyCommandLine, extra);
-    QString helper;
+    const QString commandLine = ZylRestartCommandLine(CommandLineParameters(), copyCommandLine, extra);
     try {
         const QString iniFile = GetRestartIniFileName();
         const QString section = QStringLiteral("restart");
@@ -479,20 +512,10 @@ void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extr
         ZylIniWriteString(iniFile, section, QStringLiteral("handle"), QString::number(QCoreApplication::applicationPid()));
 
         // The helper program travels inside this one as a resource.
-        QFile resource(QStringLiteral(":/ZYLINIT"));
-        if (!resource.open(QIODevice::ReadOnly))
-            throw Exception(restartFailed);
-        helper = QDir(QDir::tempPath()).filePath(QStringLiteral("zylinit"));
-        QFile::remove(helper);
-        QFile out(helper);
-        if (!out.open(QIODevice::WriteOnly) || out.write(resource.readAll()) < 0)
-            throw Exception(restartFailed);
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        out.close();
+        const QString helper = ZylWritePrivateExecutable(QStringLiteral(":/ZYLINIT"), QStringLiteral("zylinit"));
         if (!QProcess::startDetached(helper, {iniFile}))
             throw Exception(restartFailed);
     } catch (const Exception&) {
         throw Exception(restartFailed);
     }
-    std::exit(0);
 }

@@ -92,9 +92,10 @@ public:
     void SetChecked() { checked_ = true; }
     bool Checked() const { return checked_; }
 
-    // Writes the restart section, starts the restart helper and ends the program. The
-    // extra parameter is appended unless the command line already holds it. Raises
-    // "Klarer ikke å starte programmet på nytt" when the helper cannot be started.
+    // Writes the restart section and starts the restart helper, which waits for this
+    // program to end; the caller then ends it. The extra parameter is appended unless
+    // the command line (CommandLineParameters) already holds it. Raises "Klarer ikke å
+    // starte programmet på nytt" when the helper cannot be started.
     void Restart(bool copyCommandLine, const QString& extra);
 
     // The module of exactly that id, loaded from the database on first use.
@@ -132,8 +133,9 @@ private:
 // occurrence, letter case ignored), in that order; programDirectory ends with "/".
 QString ZylExpandDirectoryMacros(const QString& text, const QString& programDirectory);
 
-// The command line a restart passes on: each parameter after a blank when copying, then
-// a blank and extra unless extra is empty or already occurs in it.
+// The command line a restart passes on: each parameter after a blank when copying (in
+// quotes as QProcess::splitCommand reads them when it holds a blank or a quote), then a
+// blank and extra unless extra is empty or already occurs in it.
 QString ZylRestartCommandLine(const QStringList& parameters, bool copyCommandLine, const QString& extra);
 
 // Whether a module file at this path is loaded in this process.

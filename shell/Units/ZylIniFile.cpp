@@ -1,9 +1,13 @@
 #include "shell/Units/ZylIniFile.h"
 
-#include "foundation/ZYL_Errors.h"
+// The restart helper shares this unit and links no library of the program: only the
+// header-only exception.
+#include "platform/Exception.h"
 
 #include <QFile>
 #include <QStringList>
+
+using platform::Exception;
 
 namespace {
 
@@ -35,6 +39,14 @@ QString keyOf(const QString& line) {
 } // namespace
 
 void ZylIniWriteString(const QString& fileName, const QString& section, const QString& key, const QString& value) {
+    // A key is read back up to the first "=" and a line ends an entry; keys are file
+    // paths among others, so they compare exactly.
+    const auto breaksLine = [](const QString& text) {
+        return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    };
+    if (key.isEmpty() || key.contains(QLatin1Char('=')) || breaksLine(key) || breaksLine(value) || breaksLine(section))
+        throw Exception(QStringLiteral("Intern feil: ugyldig nøkkel eller verdi [%1] i [%2] (ZylIniWriteString)")
+                            .arg(key, fileName));
     QStringList lines = readLines(fileName);
     const QString entry = key + QLatin1Char('=') + value;
     qsizetype at = 0;
@@ -46,7 +58,7 @@ void ZylIniWriteString(const QString& fileName, const QString& section, const QS
         qsizetype end = at + 1;
         bool replaced = false;
         for (; end < lines.size() && !isSectionHeader(lines[end]); ++end) {
-            if (keyOf(lines[end]).compare(key, Qt::CaseInsensitive) == 0) {
+            if (keyOf(lines[end]) == key) {
                 lines[end] = entry;
                 replaced = true;
                 break;

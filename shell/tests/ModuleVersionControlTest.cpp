@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,7 +192,7 @@ TEST_F(ModuleVersionControl, FileThatCannotBeReplacedIsLeftToTheRestartHelper) {
     EXPECT_EQ(renames[0].first, localFile);
     EXPECT_EQ(readAll(renames[0].second), readAll(QDir(store_.path()).filePath(name)));
 
-    // This build carries no restart helper yet, so the restart fails and the program goes on.
+    // The test program carries no restart helper, so the restart fails and the program goes on.
     control_.SetProgramFileName(QStringLiteral("/opt/zyl/zylvard"));
     try {
         control_.Restart(true, QStringLiteral("-u demo/demo@zylvard"));
@@ -208,6 +209,126 @@ TEST_F(ModuleVersionControl, FileThatCannotBeReplacedIsLeftToTheRestartHelper) {
     EXPECT_EQ(ZylIniReadSection(iniFile, QStringLiteral("rename")), renames);
     QFile::remove(renames[0].second);
     QFile::remove(iniFile);
+}
+
+TEST_F(ModuleVersionControl, TheUpgradedFileKeepsTheOldModeOrBecomesExecutable) {
+    struct Case {
+        const char* stem;
+        std::optional<QFileDevice::Permissions> old;   // none: no local file
+        QFileDevice::Permissions expected;
+    };
+    using P = QFileDevice;
+    const QFileDevice::Permissions rwxrx = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::ExeGroup;
+    const Case cases[] = {
+        {"kept", rwxrx, rwxrx},
+        {"plain", P::ReadOwner | P::WriteOwner, P::ReadOwner | P::WriteOwner},
+        {"new", std::nullopt, rwxrx | P::ReadOther | P::ExeOther},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const QString name = registerPackage(QLatin1String(c.stem), {1, 2, 0, 7});
+        const QString localFile = QDir(local_.path()).filePath(name);
+        if (c.old) {
+            writeModule(localFile, "old body ", {1, 2, 0, 5});
+            ASSERT_TRUE(QFile::setPermissions(localFile, *c.old));
+        } else {
+            // A first install goes to the package's directory: the test's own.
+            platform::Query where;
+            where.setSession(session_.get());
+            where.setSql(QStringLiteral("update app__pakke set katalog = :katalog where pakke_id = :id"));
+            where.declareVariable(QStringLiteral("katalog"), otString);
+            where.declareVariable(QStringLiteral("id"), otString);
+            where.setVariable(QStringLiteral("katalog"), local_.path());
+            where.setVariable(QStringLiteral("id"), name.toUpper());
+            where.execute();
+            session_->commit();
+        }
+        testsupport::MessageRecorder messages;
+        control_.FindOrLoadModule(name.toUpper())->Upgrade();
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(GetFileVersionNumber(localFile), number({1, 2, 0, 7}));
+        // Qt reports the owner's bits twice (as user and as owner).
+        EXPECT_EQ(QFile::permissions(localFile) & ~(P::ReadUser | P::WriteUser | P::ExeUser), c.expected);
+    }
+}
+
+TEST_F(ModuleVersionControl, AStoredCopyOlderThanItsRowIsNotInstalled) {
+    const QString name = registerPackage(QStringLiteral("mislabelled"), {1, 2, 0, 5});
+    // The row claims a higher version than the record inside the stored copy.
+    platform::Query update;
+    update.setSession(session_.get());
+    update.setSql(QStringLiteral("update app__pakke_versjonar set versjon = cast(:versjon as numeric) where pakke_id = :id"));
+    update.declareVariable(QStringLiteral("versjon"), otString);
+    update.declareVariable(QStringLiteral("id"), otString);
+    update.setVariable(QStringLiteral("versjon"), QString::number(number({1, 2, 0, 7})));
+    update.setVariable(QStringLiteral("id"), name.toUpper());
+    update.execute();
+    session_->commit();
+    const QString localFile = writeModule(QDir(local_.path()).filePath(name), "old body ", {1, 2, 0, 4});
+
+    TZylLoadableModule* module = control_.FindOrLoadModule(name.toUpper());
+    ASSERT_TRUE(module->NeedsUpgrade());
+    testsupport::MessageRecorder messages;
+    module->Upgrade();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Den lagra kopien av [%1] har versjon 1.2.0.5, men er "
+                                                           "registrert som versjon 1.2.0.7")
+                                                .arg(module->Name())});
+    EXPECT_EQ(GetFileVersionNumber(localFile), number({1, 2, 0, 4}));
+    EXPECT_FALSE(QFile::exists(localFile + QStringLiteral(".bak")));
+    EXPECT_EQ(QDir(local_.path()).entryList({QStringLiteral("zyl*")}, QDir::Files), QStringList{});
+}
+
+TEST_F(ModuleVersionControl, ANameThatLeadsOutOfItsDirectoryIsRefused) {
+    int n = 0;
+    for (const QString& bad : {QStringLiteral("../evil.so"), QStringLiteral("sub/evil.so"), QStringLiteral(".."),
+                               QStringLiteral(".")}) {
+        SCOPED_TRACE(bad.toStdString());
+        const QString id = testsupport::uniqueName(QStringLiteral("badname%1").arg(++n)).toUpper();
+        for (const bool version : {false, true}) {
+            platform::Query insert;
+            insert.setSession(session_.get());
+            insert.setSql(version ? QStringLiteral("insert into app__pakke_versjonar (pakke_id, versjon, bpl, bytes) "
+                                                   "values (:id, 1, 'x', 1)")
+                                  : QStringLiteral("insert into app__pakke (pakke_id, pakke_namn, reg_prosedyre, katalog) "
+                                                   "values (:id, :namn, null, '{app}')"));
+            insert.declareVariable(QStringLiteral("id"), otString);
+            insert.setVariable(QStringLiteral("id"), id);
+            if (!version) {
+                insert.declareVariable(QStringLiteral("namn"), otString);
+                insert.setVariable(QStringLiteral("namn"), bad);
+            }
+            insert.execute();
+        }
+        session_->commit();
+        try {
+            control_.FindOrLoadModule(id);
+            FAIL() << "accepted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Ugyldig modulnamn [%1] for [%2]").arg(bad, id));
+        }
+    }
+}
+
+TEST(RestartIniFile, KeysCompareExactlyAndOnesThatCannotBeReadBackAreRefused) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("restart.ini"));
+    ZylIniWriteString(ini, QStringLiteral("rename"), QStringLiteral("/opt/zyl/Lib.so"), QStringLiteral("/tmp/a"));
+    ZylIniWriteString(ini, QStringLiteral("RENAME"), QStringLiteral("/opt/zyl/lib.so"), QStringLiteral("/tmp/b"));
+    ZylIniWriteString(ini, QStringLiteral("rename"), QStringLiteral("/opt/zyl/Lib.so"), QStringLiteral("/tmp/c"));
+    EXPECT_EQ(ZylIniReadSection(ini, QStringLiteral("Rename")),
+              (QList<QPair<QString, QString>>{{"/opt/zyl/Lib.so", "/tmp/c"}, {"/opt/zyl/lib.so", "/tmp/b"}}));
+    const QByteArray before = readAll(ini);
+    const std::pair<QString, QString> refused[] = {
+        {QStringLiteral("/opt/a=b.so"), QStringLiteral("/tmp/d")},
+        {QStringLiteral("/opt/a\nb.so"), QStringLiteral("/tmp/d")},
+        {QStringLiteral("/opt/ab.so"), QStringLiteral("/tmp/d\r\n[restart]")},
+        {QString(), QStringLiteral("/tmp/d")},
+    };
+    for (const auto& [key, value] : refused) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_THROW(ZylIniWriteString(ini, QStringLiteral("rename"), key, value), Exception);
+    }
+    EXPECT_EQ(readAll(ini), before);
 }
 
 TEST_F(ModuleVersionControl, DamagedStoredCopyLeavesTheOldFileAndNoStrayFile) {
@@ -315,9 +436,21 @@ TEST(ModuleRestart, CommandLineAndDirectoryMacros) {
         {{"-a", "5", "-u", "demo/demo@zylvard"}, true, "-u demo/demo@zylvard", " -a 5 -u demo/demo@zylvard"},
         {{"-a", "5"}, false, "-u demo/demo@zylvard", " -u demo/demo@zylvard"},
         {{"-a", "5"}, true, "", " -a 5"},
+        {{"/U", "demo/demo@zylvard"}, true, "-u demo/demo@zylvard", " /U demo/demo@zylvard -u demo/demo@zylvard"},
+        {{"-f", "mi fil.xml", "-t", "a\"b", ""}, true, "", " -f \"mi fil.xml\" -t \"a\"\"\"b\" \"\""},
+        {{"-u", "demo/hemmeleg ord@zylvard"}, true, "-u \"demo/hemmeleg ord@zylvard\"",
+         " -u \"demo/hemmeleg ord@zylvard\""},
     };
-    for (const CommandCase& c : commands)
-        EXPECT_EQ(ZylRestartCommandLine(c.parameters, c.copy, c.extra), c.expected) << c.parameters.join(' ').toStdString();
+    for (const CommandCase& c : commands) {
+        const QString line = ZylRestartCommandLine(c.parameters, c.copy, c.extra);
+        EXPECT_EQ(line, c.expected) << c.parameters.join(' ').toStdString();
+        // The helper gets every non-empty parameter back whole.
+        if (c.copy && c.extra.isEmpty()) {
+            QStringList nonEmpty = c.parameters;
+            nonEmpty.removeAll(QString());
+            EXPECT_EQ(QProcess::splitCommand(line), nonEmpty);
+        }
+    }
 
     const std::pair<QString, QString> macros[] = {
         {"{APP}zylvard", "/opt/zyl/zylvard"},
