@@ -46,6 +46,10 @@ TZylFieldBinding::TZylFieldBinding(QWidget* editor, TZylDataSource* dataSource, 
     ShowValue();
 }
 
+platform::DataSet* TZylFieldBinding::DataSet() const {
+    return dataSource_ ? dataSource_->dataSet() : nullptr;
+}
+
 platform::Field* TZylFieldBinding::BoundField() const {
     platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
     return dataSet && dataSet->isActive() ? dataSet->findField(fieldName_) : nullptr;

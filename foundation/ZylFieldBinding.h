@@ -28,6 +28,8 @@ public:
 
     QWidget* Editor() const { return editor_; }
     const QString& FieldName() const { return fieldName_; }
+    // The dataset behind the data source; nullptr when there is none.
+    platform::DataSet* DataSet() const;
     // Shows the current row's value; empty without an open dataset, a row or the field.
     void ShowValue();
 

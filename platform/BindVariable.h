@@ -13,6 +13,7 @@ struct BindVariable {
     QString name;                  // without the colon, as declared
     int type = otString;
     QVariant value;
+    QString typeName;              // the database type of an object or collection
 };
 
 // Index of the variable by name, ignoring case and a leading colon; -1 when absent.

@@ -22,9 +22,11 @@ enum OracleVariableType {
     otLong = 8,
     otDate = 12,
     otChar = 97,
+    otObject = 108,        // a composite type's value: a QVariantMap of its attributes
     otCLOB = 112,
     otBLOB = 113,
     otBFile = 114,
+    otCollection = 122,    // an array type's value: a QStringList
     otPLSQLBoolean = 252,
 };
 

@@ -2,9 +2,10 @@
 // Runs a PL/pgSQL block (`begin ... end;` or `declare ... begin ... end;`) with
 // `:name` variables as a DO block: each variable becomes a local of its declared
 // type, initialised from its value as a literal; after the block the variables hold
-// what the block left in them. No temporary function is made, so a block that only
-// reads leaves the session without pending changes. A block that commits or rolls
-// back runs outside the transaction block.
+// what the block left in them. Object and collection variables are declared with their
+// database type and built from JSON; inside an object an empty text stays empty. No
+// temporary function is made, so a block that only reads leaves the session without
+// pending changes. A block that commits or rolls back runs outside the transaction block.
 
 #include "platform/BindVariable.h"
 

@@ -19,11 +19,15 @@ void Query::setSql(const QString& sql) {
 
 // ---------------------------------------------------------------- variables
 
-void Query::declareVariable(const QString& name, int variableType) {
+void Query::declareVariable(const QString& name, int variableType, const QString& typeName) {
     const QString bare = name.startsWith(u':') ? name.mid(1) : name;
     const int existing = findBindVariable(variables_, bare);
-    if (existing >= 0) variables_[existing].type = variableType;
-    else variables_.append({bare, variableType, {}});
+    if (existing >= 0) {
+        variables_[existing].type = variableType;
+        variables_[existing].typeName = typeName;
+    } else {
+        variables_.append({bare, variableType, {}, typeName});
+    }
 }
 
 int Query::requireVariable(const QString& name) const {

@@ -28,7 +28,9 @@ public:
     QString sql() const { return sql_; }
 
     // Variable names ignore case and may be given with or without the colon.
-    void declareVariable(const QString& name, int variableType);
+    // Object and collection variables (otObject, otCollection) name their database
+    // type; they serve PL/pgSQL blocks only.
+    void declareVariable(const QString& name, int variableType, const QString& typeName = {});
     void setVariable(const QString& name, const QVariant& value);
     QVariant getVariable(const QString& name) const;
     void deleteVariables();

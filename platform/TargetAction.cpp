@@ -1,6 +1,7 @@
 #include "platform/TargetAction.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace platform {
@@ -20,17 +21,39 @@ void TargetAction::UpdateTarget(QObject*) {}
 
 void TargetAction::ExecuteTarget(QObject*) {}
 
+namespace {
+
+// The form holding the widget: the widget inside an MDI sub-window (not the frame),
+// or the top-level window.
+QWidget* formOf(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            return w;
+    return widget ? widget->window() : nullptr;
+}
+
+} // namespace
+
+bool TargetAction::handledTarget(QObject*& target) {
+    QWidget* focused = QApplication::focusWidget();
+    target = focused;
+    if (HandlesTarget(focused)) return true;
+    QWidget* form = formOf(focused);
+    target = form;
+    return form && form != focused && HandlesTarget(form);
+}
+
 void TargetAction::updateForFocus() {
-    QWidget* target = QApplication::focusWidget();
-    if (HandlesTarget(target))
+    QObject* target = nullptr;
+    if (handledTarget(target))
         UpdateTarget(target);
     else
         setEnabled(false);
 }
 
 void TargetAction::executeForFocus() {
-    QWidget* target = QApplication::focusWidget();
-    if (HandlesTarget(target))
+    QObject* target = nullptr;
+    if (handledTarget(target))
         ExecuteTarget(target);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // An action that decides for itself whether it can act on the focused widget. The
-// focus widget is offered as the target: `HandlesTarget` says whether the action
+// focus widget is offered as the target, and when the action does not handle it, the
+// form holding it (an MDI child's form, or the window): `HandlesTarget` says whether the action
 // applies, `UpdateTarget` sets its enabled state, `ExecuteTarget` does the work.
 // The enabled state follows the focus, so a disabled action leaves its shortcut
 // to the focused widget (an Alt+Down meant for a combo box is not swallowed).
@@ -23,6 +24,9 @@ public:
     void updateForFocus();
 
 private:
+    // Sets the target to the focused widget or its form, whichever the action handles
+    // first; false when it handles neither.
+    bool handledTarget(QObject*& target);
     void executeForFocus();
 };
 

@@ -1,8 +1,11 @@
 #include "schema/Zyl_Actions.h"
 
 #include "foundation/ZYL_Errors.h"
+#include "schema/Zyl_DataSetActions.h"
 #include "schema/Zyl_EditActions.h"
 
+#include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <algorithm>
@@ -60,6 +63,12 @@ void TZylActionHandler::UpdateAction(QAction* action, QObject* target) {
         OnUpdate(action, target);
     else
         action->setEnabled(false);
+    // What the update posted (a repaint of the changed action) is handled now; user
+    // input waits, and an update started from those events does not process again.
+    static bool processing = false;
+    if (processing) return;
+    const QScopedValueRollback guard(processing, true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TZylActionHandler::ExecuteAction(QAction* action, QObject* target) {
@@ -151,6 +160,6 @@ TZylActionRedo::TZylActionRedo(QObject* parent)
 
 TZylActionClear::TZylActionClear(QObject* parent) : TZylAction(parent, new TZylDxEditClearFix(nullptr), nullptr) {}
 
-TZylActionDelete::TZylActionDelete(QObject* parent) : TZylAction(parent, nullptr, nullptr) {}
+TZylActionDelete::TZylActionDelete(QObject* parent) : TZylAction(parent, new TZylDataSetDelete(nullptr), nullptr) {}
 
 TZylActionPrint::TZylActionPrint(QObject* parent) : TZylAction(parent, nullptr, nullptr) {}

@@ -120,8 +120,7 @@ public:
     explicit TZylActionClear(QObject* parent);
 };
 
-// Works only through action handlers until data-aware controls offer a delete of
-// their own.
+// Deletes the current row of a grid's dataset, unless a handler takes it over.
 class TZylActionDelete final : public TZylAction {
     Q_OBJECT
 public:

@@ -89,9 +89,13 @@ void TZylTableObjectsClipboardObject::FromBlock(const QByteArray& block) {
     lines_ = lines;
 }
 
+void TZylTableObjectsClipboardObject::SaveToMimeData(QMimeData& data) const {
+    data.setData(ZylTableObjectsClipboardFormat(), ToBlock());
+}
+
 void TZylTableObjectsClipboardObject::SaveToClipboard() const {
     auto* data = new QMimeData;
-    data->setData(ZylTableObjectsClipboardFormat(), ToBlock());
+    SaveToMimeData(*data);
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeData;
 class TStringList;
 
 // The clipboard format the sets travel under.
@@ -30,6 +31,9 @@ public:
 
     // Replaces the clipboard's content.
     void SaveToClipboard() const;
+    // Writes the block into the given data under the set's format, beside whatever
+    // else it holds, so one clipboard change can carry the set and a text of it.
+    void SaveToMimeData(QMimeData& data) const;
     // Replaces the lines by the set on the clipboard; empty when it holds none or
     // its block is damaged.
     void LoadFromClipboard();

@@ -1,5 +1,7 @@
 #include "schema/Zyl_EditActions.h"
 
+#include "foundation/ZylFieldBinding.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -136,3 +138,12 @@ void TZylEditAction::ExecuteTarget(QObject* target) {
 
 TZylDxEditClearFix::TZylDxEditClearFix(QObject* parent)
     : TZylEditAction(TZylEditCommand::Clear, parent) {}
+
+void TZylDxEditClearFix::ExecuteTarget(QObject* target) {
+    if (!isEnabled()) return;
+    const auto* binding = target ? target->findChild<TZylFieldBinding*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    platform::DataSet* dataSet = binding ? binding->DataSet() : nullptr;
+    if (dataSet && dataSet->isActive() && dataSet->state() == platform::dsBrowse)
+        dataSet->edit();
+    TZylEditAction::ExecuteTarget(target);
+}

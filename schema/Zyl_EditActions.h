@@ -23,9 +23,13 @@ private:
 // Clear that works like the Delete key: it deletes the selection, or the character
 // after the cursor when nothing is selected, in any text editor. It is enabled when
 // there is something to delete and the editor may be changed; a selection reaching
-// the end of the text counts, and a read-only editor is never changed.
+// the end of the text counts, and a read-only editor is never changed. The dataset of
+// an editor bound to a field goes into edit state first, so the emptied value is
+// written when the dataset posts.
 class TZylDxEditClearFix final : public TZylEditAction {
     Q_OBJECT
 public:
     explicit TZylDxEditClearFix(QObject* parent);
+
+    void ExecuteTarget(QObject* target) override;
 };

@@ -1,6 +1,6 @@
 // The shared edit actions: a target's own handler or a registered handler decides
-// first; without one the inner edit actions act on text editors, and print and
-// delete stay disabled.
+// first, then one of the focused control's form; without one the inner actions act on
+// text editors and on a grid's dataset, and print stays disabled.
 #include "platform/Exception.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_EditActions.h"
@@ -9,13 +9,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -53,6 +58,8 @@ TEST_P(ActionHandlerTest, HandlerDecidesForItsComponentOnly) {
         handler.OnExecute = [&](QAction*, QObject*) { calls << QStringLiteral("execute"); };
 
     TZylActionCopy copy(nullptr);
+    // Its first decision for the focus is made now, not inside the handler's update.
+    QCoreApplication::processEvents();
     copy.setEnabled(true);
     QObject* target = c.targetIsComponent ? static_cast<QObject*>(&grid) : &otherGrid;
     EXPECT_EQ(copy.HandlesTarget(target), c.handles);
@@ -165,27 +172,102 @@ TEST(Actions, FocusDecidesBetweenHandlerAndEditCopy) {
         print.updateForFocus();
     };
 
+    // The grid's handler takes copy; print, which it leaves, goes to its form.
     focusOn(grid);
     EXPECT_TRUE(copy.isEnabled());
-    EXPECT_FALSE(print.isEnabled());
+    EXPECT_TRUE(print.isEnabled());
     copy.trigger();
-    EXPECT_EQ(calls, QStringList({"grid"}));
+    print.trigger();
+    EXPECT_EQ(calls, QStringList({"grid", "form print"}));
 
+    // The edit box has copy of its own; print still reaches the form.
     focusOn(edit);
     EXPECT_FALSE(copy.isEnabled());   // nothing selected yet
     edit->setSelection(1, 3);
     copy.updateForFocus();
     EXPECT_TRUE(copy.isEnabled());
-    EXPECT_FALSE(print.isEnabled());
+    EXPECT_TRUE(print.isEnabled());
     copy.trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("bcd"));
-    EXPECT_EQ(calls, QStringList({"grid"}));
+    EXPECT_EQ(calls, QStringList({"grid", "form print"}));
 
     focusOn(&form);
     EXPECT_TRUE(print.isEnabled());
     print.trigger();
     copy.trigger();
-    EXPECT_EQ(calls, QStringList({"grid", "form print", "form copy"}));
+    EXPECT_EQ(calls, QStringList({"grid", "form print", "form print", "form copy"}));
+}
+
+// A control no handler serves offers the form of its MDI child, never the sub-window
+// frame or the main window; without a handler of the form the action stays off.
+TEST(Actions, UnhandledControlOffersTheFormOfItsMdiChild) {
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto* form = new QWidget;
+    auto* inner = new QWidget(form);
+    auto* control = new QTableView(inner);
+    (new QVBoxLayout(inner))->addWidget(control);
+    (new QVBoxLayout(form))->addWidget(inner);
+    QMdiSubWindow* sub = area->addSubWindow(form);
+
+    TZylActionPrint print(&main);
+    main.addAction(&print);
+    QStringList calls;
+    TZylActionHandler frameHandler(&main);
+    TZylActionHandler formHandler(&main);
+    for (auto [handler, component, name] : {std::tuple{&frameHandler, static_cast<QObject*>(sub), "frame"},
+                                            std::tuple{&formHandler, static_cast<QObject*>(form), "form"}}) {
+        handler->SetComponent(component);
+        handler->OnHandlesAction = [](QAction*, QObject*, bool& handles) { handles = true; };
+        handler->OnUpdate = [](QAction* action, QObject*) { action->setEnabled(true); };
+        handler->OnExecute = [&calls, name = QString::fromUtf8(name)](QAction*, QObject*) { calls << name; };
+    }
+
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QApplication::setActiveWindow(&main);
+    control->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control; }));
+    print.updateForFocus();
+    EXPECT_TRUE(print.isEnabled());
+    print.trigger();
+    EXPECT_EQ(calls, QStringList({"form"}));
+
+    formHandler.SetComponent(nullptr);
+    print.updateForFocus();
+    EXPECT_FALSE(print.isEnabled());
+    print.trigger();
+    EXPECT_EQ(calls, QStringList({"form"}));
+}
+
+// An update through a handler handles what is pending (not user input) before it
+// returns, and an update reached from there does not process again.
+TEST(Actions, HandlerUpdateProcessesPendingEventsOnce) {
+    QWidget component;
+    TZylActionHandler handler;
+    handler.SetComponent(&component);
+    TZylActionCopy copy(nullptr);
+    int posted = 0;
+    int delivered = 0;
+    bool nestedUpdateLeftItsEventPending = false;
+    handler.OnExecute = [](QAction*, QObject*) {};
+    handler.OnUpdate = [&](QAction* action, QObject* target) {
+        action->setEnabled(true);
+        if (posted == 2) return;
+        ++posted;
+        QMetaObject::invokeMethod(&component, [&, action, target] {
+            ++delivered;
+            const int before = delivered;
+            handler.UpdateAction(action, target);
+            if (before == 1) nestedUpdateLeftItsEventPending = delivered == 1;
+        }, Qt::QueuedConnection);
+    };
+    handler.UpdateAction(&copy, &component);
+    EXPECT_GE(delivered, 1);
+    EXPECT_TRUE(nestedUpdateLeftItsEventPending);
+    EXPECT_TRUE(copy.isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == 2; }));
 }
 
 TEST(Actions, PrintAndDeleteWithoutHandlerAreNeverEnabled) {

@@ -88,6 +88,24 @@ TEST(TableObjectsClipboard, SaveAndLoadKeepLinesOrderAndDuplicates) {
     EXPECT_EQ(loaded.TableCount(), 0);
 }
 
+TEST(TableObjectsClipboard, SavesTheExactBlockBesideOtherFormatsOfTheData) {
+    TZylTableObjectsClipboardObject set;
+    set.AddObjects(12, stringList({"7", "8"}));
+    set.AddObject(3, QStringLiteral("5"));
+    const QByteArray expected("\x13\x00\x00\x00" "12#7#8#\r\n3#5#\r\n", 19);
+
+    QMimeData data;
+    data.setText(QStringLiteral("7\n8"));
+    set.SaveToMimeData(data);
+    EXPECT_EQ(data.data(QStringLiteral("ZylTableObjectsClipboardObject")), expected);
+    EXPECT_EQ(data.text(), QStringLiteral("7\n8"));
+
+    set.SaveToClipboard();
+    const QMimeData* onClipboard = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(onClipboard, nullptr);
+    EXPECT_EQ(onClipboard->data(ZylTableObjectsClipboardFormat()), expected);
+}
+
 TEST(TableObjectsClipboard, ReadsABlockOnlyAsFarAsItsCountDeclares) {
     const QByteArray body = "12#7#\r\n3#5#\r\n";
     const struct { const char* name; QByteArray block; QStringList lines; } cases[] = {
