@@ -67,6 +67,7 @@ TZYLDataSetThread::TZYLDataSetThread(platform::DataSet* dataSet, TZylDataSetThre
                                      QObject* receiver)
     : dataSet_(dataSet),
       session_(dataSet->session()),
+      stopSpan_(std::in_place, *session_),
       onDone_(std::move(onDone)),
       receiver_(receiver),
       hasReceiver_(receiver != nullptr) {
@@ -92,6 +93,7 @@ void TZYLDataSetThread::run() {
     } catch (...) {
         fail(QStringLiteral("Ukjent feil under søket"));
     }
+    stopSpan_.reset();
 }
 
 // Every failure counts: a callback told "not failed" would read a closed dataset. The

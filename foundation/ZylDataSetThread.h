@@ -2,8 +2,10 @@
 // Opens a search's dataset on a worker thread so that the window stays alive while
 // the server works. The window greys itself out but for its Stop button, which
 // calls breakExecution on the dataset's session: the open then fails with the
-// cancel error. At most one search runs on a session; the session counts as
+// cancel error, also when the Stop falls between two of its statements. At most one search runs on a session; the session counts as
 // searching from the start until the completion callback has returned.
+
+#include "platform/Session.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +13,7 @@
 #include <QThread>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class DataSet;
@@ -49,6 +52,9 @@ private:
 
     platform::DataSet* dataSet_;
     platform::Session* session_;
+    // From the start until the worker is done: a Stop before the first statement or
+    // between two ends the search.
+    std::optional<platform::Session::StopSpan> stopSpan_;
     TZylDataSetThreadDoneEvent onDone_;
     // The object whose callback OnDone is; once it is gone the callback is skipped.
     QPointer<QObject> receiver_;

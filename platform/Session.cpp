@@ -102,6 +102,8 @@ public:
         std::lock_guard lock(session_.cancelMutex_);
         session_.onItsWay_ = true;
         session_.running_ = savepointStands;
+        // A Stop kept since refuseIfStopKept() looked: the cancel goes once the savepoint stands.
+        if (!savepointStands && std::exchange(session_.stopKept_, false)) session_.cancelAsked_ = true;
     }
     void savepointStands() {
         std::lock_guard lock(session_.cancelMutex_);
@@ -213,6 +215,26 @@ void Session::breakExecution() {
     std::lock_guard lock(cancelMutex_);
     if (running_) sendCancel();
     else if (onItsWay_) cancelAsked_ = true;
+    else if (inStopSpan_) stopKept_ = true;
+}
+
+// Checked before anything of a statement is sent, so that a refused statement leaves
+// nothing behind on the connection.
+void Session::refuseIfStopKept() {
+    std::lock_guard lock(cancelMutex_);
+    if (std::exchange(stopKept_, false))
+        throw DatabaseError(QStringLiteral("Operasjon avbrutt av brukaren"), QStringLiteral("57014"));
+}
+
+Session::StopSpan::StopSpan(Session& session) : session_(session) {
+    std::lock_guard lock(session_.cancelMutex_);
+    session_.inStopSpan_ = true;
+    session_.stopKept_ = false;
+}
+
+Session::StopSpan::~StopSpan() {
+    std::lock_guard lock(session_.cancelMutex_);
+    session_.inStopSpan_ = session_.stopKept_ = false;
 }
 
 void Session::sendCancel() {
@@ -273,6 +295,7 @@ PgResult Session::run(const QString& sql, const QList<BoundValue>& params) {
 // statement's result is in: a cancel that still lands on the count or the release
 // fails them inside the savepoint, and settle() undoes the statement.
 Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint) {
+    refuseIfStopKept();
     Guarded g;
     const bool opening = setSavepoint && !blockOpen();
     if (opening) {
@@ -334,6 +357,7 @@ PgResult Session::runGuarded(const QString& sql, const QList<BoundValue>& params
 // savepoint first, so that a cancel can only stop the text, then the count and
 // release.
 PgResult Session::runScriptGuarded(const QString& script) {
+    refuseIfStopKept();
     openBlockIfNone();
     exec(QStringLiteral("savepoint zyl_statement"));
     Guarded g;
@@ -403,6 +427,7 @@ PgResult Session::executeUnguarded(const QString& sql, const QList<BoundValue>& 
     requireConnection();
     ++statements_;
     if (blockOpen()) return runGuarded(sql, params);
+    refuseIfStopKept();
     PgResult r;
     {
         Running running(*this, true);   // nothing of the session's own runs with it
@@ -423,6 +448,7 @@ PgResult Session::executeAtTopLevel(const QStringList& statements) {
     WaitCursor cursor(sqlWaitCursor_);
     PgResult last;
     for (const QString& statement : statements) {
+        refuseIfStopKept();
         {
             Running running(*this, true);
             last = PgResult(PQexec(conn_, statement.toUtf8().constData()));

@@ -84,8 +84,24 @@ public:
     void setIdleCommitDelays(int reads, int cursors);
 
     // Cancels the running statement (it fails with error code 1013). Thread-safe,
-    // never waits for the session's lock; does nothing when no statement runs.
+    // never waits for the session's lock; does nothing when no statement runs, except
+    // inside a stop span.
     void breakExecution();
+
+    // Work of several statements that one Stop ends whole (a search declares its cursor,
+    // then reads its first block): while the span lasts, a Stop that falls between two
+    // statements is kept, and the next statement fails as cancelled without being sent
+    // (the ones after it, such as closing a cursor, run).
+    class StopSpan {
+    public:
+        explicit StopSpan(Session& session);
+        ~StopSpan();
+        StopSpan(const StopSpan&) = delete;
+        StopSpan& operator=(const StopSpan&) = delete;
+
+    private:
+        Session& session_;
+    };
 
     // Writes the cached updates of the datasets under a savepoint; with commit on,
     // commits them. Defined with the dataset.
@@ -147,6 +163,7 @@ private:
     void closeConnection();
     void setCancel(PGcancel* cancel);
     void sendCancel();
+    void refuseIfStopKept();
     void armIdleCheck();
     void checkIdleBlock();
 
@@ -159,13 +176,15 @@ private:
 
     PGconn* conn_ = nullptr;
     std::recursive_mutex mutex_;
-    // Guards the four below, so that no cancel is still on its way once a statement
+    // Guards the six below, so that no cancel is still on its way once a statement
     // is over; breakExecution never waits on mutex_.
     std::mutex cancelMutex_;
     PGcancel* cancel_ = nullptr;
     bool onItsWay_ = false;      // a user statement is sent, its savepoint may not stand yet
     bool running_ = false;       // ... and its savepoint stands: a cancel may go
     bool cancelAsked_ = false;   // a cancel waits for the savepoint
+    bool inStopSpan_ = false;    // a StopSpan lasts
+    bool stopKept_ = false;      // ... and a Stop fell between its statements
 
 
     // Whether the open block holds changes. While it does not, `baseline_` is the

@@ -239,6 +239,32 @@ TEST_F(SessionTest, BreakExecutionFromAnotherThreadCancelsAndTheTransactionGoesO
     EXPECT_EQ(selectValue(*session, QStringLiteral("select 1")).toInt(), 1);
 }
 
+// Inside a stop span a Stop that falls between two statements ends the work: the next
+// statement fails as cancelled without running, and the ones after it run (a cursor
+// still gets closed). Outside a span such a Stop does nothing.
+TEST_F(SessionTest, AStopBetweenTheStatementsOfAStopSpanFailsTheNextOneOnly) {
+    insert(1);
+    {
+        Session::StopSpan span(*session);
+        EXPECT_EQ(selectValue(*session, QStringLiteral("select 1")).toInt(), 1);
+        session->breakExecution();
+        int code = 0;
+        try {
+            insert(2);
+        } catch (const DatabaseError& e) {
+            code = e.errorCode();
+        }
+        EXPECT_EQ(code, kCancelledErrorCode);
+        EXPECT_EQ(selectValue(*session, QStringLiteral("select 2")).toInt(), 2);
+        session->breakExecution();
+    }
+    // The span is over: what it kept is gone with it.
+    insert(3);
+    EXPECT_TRUE(session->inTransaction());
+    session->commit();
+    EXPECT_EQ(committedRows(), 2);
+}
+
 // Cancels sent at any moment stop at most the statement that runs: the session's own
 // commands around it never fail, so the transaction and its earlier work survive.
 TEST_F(SessionTest, CancelsAtAnyMomentStopOnlyTheRunningStatement) {
