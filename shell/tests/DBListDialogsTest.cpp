@@ -16,6 +16,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
+#include "shell/tests/StartedDataModule.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -325,10 +326,8 @@ TEST_F(DBListDialogs, OpenDialogTakesTheTypedNameAndTheNextStartsWhereItEnded) {
 // The data module's open dialog in the started program.
 TEST(DBListDialogsInTheProgram, TheOpenDialogPicksAListOnTheListSession) {
     ZylResetDBListDialogState();
-    ZYLFdmMain = new TZYLFdmMain;
-    SetCommandLineParameters({"zylvard", "-u", "demo/demo@" + testsupport::serviceName(), "-a", "1"});
-    ASSERT_EQ(ZYLFdmMain->Initialize(-1), TZYLFdmMain::TInitializeResult::Continue);
-    SetCommandLineParameters({});
+    ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo"), {QStringLiteral("-a"), QStringLiteral("1")}),
+              TZYLFdmMain::TInitializeResult::Continue);
     TZylDBListOpenDialog* open = ZYLFdmMain->ZylDBListOpenDialog;
     EXPECT_EQ(open->Window()->windowTitle(), QStringLiteral("Åpne liste"));
     QStringList multiLists;

@@ -11,6 +11,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestBrowser.h"
 #include "tests/support/TestSession.h"
+#include "shell/tests/StartedDataModule.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,7 @@ QString systemCasePackageFile() {
 class LoadablePackage : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZYLFdmMain = new TZYLFdmMain;
-        SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName()});
-        ZYLFdmMain->Initialize(-1);
-        SetCommandLineParameters({});
+        testsupport::startDataModule(QStringLiteral("zyltest"));
     }
     void TearDown() override { delete std::exchange(ZYLFdmMain, nullptr); }
 };

@@ -7,6 +7,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/ZylLinkedPackages.h"
+#include "shell/tests/StartedDataModule.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ QString packageFile() {
 class BrimlexPackage : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZYLFdmMain = new TZYLFdmMain;
-        SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName()});
-        ZYLFdmMain->Initialize(-1);
-        SetCommandLineParameters({});
+        testsupport::startDataModule(QStringLiteral("zyltest"));
     }
     void TearDown() override { delete std::exchange(ZYLFdmMain, nullptr); }
 };

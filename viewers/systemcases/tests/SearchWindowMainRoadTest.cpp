@@ -29,6 +29,7 @@
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
+#include "shell/tests/StartedDataModule.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,7 @@ class SearchWindowMainRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        ZYLFdmMain = new TZYLFdmMain;
-        SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName()});
-        ZYLFdmMain->Initialize(-1);
-        SetCommandLineParameters({});
+        testsupport::startDataModule(QStringLiteral("zyltest"));
         zylsystemsak::InitializeLinkedPackage();
         ZYLFdmMain->SetLinkPackages(zylsystemsak::LinkPackage);
         ZYLFdmMain->LinkPackages();

@@ -21,6 +21,7 @@
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
+#include "shell/tests/StartedDataModule.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,7 @@ class SystemSakViewer : public ::testing::Test {
 protected:
     void SetUp() override {
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        ZYLFdmMain = new TZYLFdmMain;
-        SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName()});
-        ZYLFdmMain->Initialize(-1);
-        SetCommandLineParameters({});
+        testsupport::startDataModule(QStringLiteral("zyltest"));
     }
     void TearDown() override {
         // The viewer's session goes first, with whatever it left uncommitted.
