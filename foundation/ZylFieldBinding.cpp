@@ -51,7 +51,7 @@ platform::DataSet* TZylFieldBinding::DataSet() const {
 }
 
 platform::Field* TZylFieldBinding::BoundField() const {
-    platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
+    platform::DataSet* dataSet = DataSet();
     return dataSet && dataSet->isActive() ? dataSet->findField(fieldName_) : nullptr;
 }
 

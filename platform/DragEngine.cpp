@@ -146,20 +146,10 @@ void DragEngine::drop() {
     if (!dragging_)
         return;
     if (target_ && accepted_ && drag_) {
-        // Idle before the target hears of the drop: a drop handler may open a menu or
-        // dialog whose mouse events must not be eaten by the drag or drop again.
-        const QPointer<QWidget> target = target_.data();
-        const QPointer<DragControlObject> drag = drag_.data();
-        const QPoint pos = targetPos_;
-        stop();
-        if (target && drag) {
-            DragDropEvent event(drag, pos);
-            QCoreApplication::sendEvent(target, &event);
-        }
-        if (drag)
-            drag->Finished(target, pos.x(), pos.y());
+        finish(target_, true);
     } else {
-        cancel();
+        leaveTarget();
+        finish(nullptr, false);
     }
 }
 
@@ -167,17 +157,23 @@ void DragEngine::cancel() {
     if (!dragging_)
         return;
     leaveTarget();
-    finish(nullptr);
+    finish(nullptr, false);
 }
 
-void DragEngine::finish(QWidget* target) {
-    // The engine is idle before the source hears of the end, so its handler may
-    // start the next drag or open a dialog.
-    QPointer<DragControlObject> drag = drag_;
+void DragEngine::finish(QWidget* target, bool dropped) {
+    // The engine is idle before the target hears of the drop and the source of the end:
+    // a drop handler may open a menu or dialog whose mouse events must not be eaten by
+    // the drag or drop again, and the source's handler may start the next drag.
+    const QPointer<QWidget> guardedTarget = target;
+    const QPointer<DragControlObject> drag = drag_.data();
     const QPoint pos = targetPos_;
     stop();
+    if (dropped && guardedTarget && drag) {
+        DragDropEvent event(drag, pos);
+        QCoreApplication::sendEvent(guardedTarget, &event);
+    }
     if (drag)
-        drag->Finished(target, pos.x(), pos.y());
+        drag->Finished(guardedTarget, pos.x(), pos.y());
 }
 
 void DragEngine::showCursor(const QCursor& cursor) {

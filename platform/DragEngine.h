@@ -61,7 +61,7 @@ protected:
 private:
     bool offer(QWidget* widget, QPoint pos, DragState state, bool* accepted);
     void leaveTarget();
-    void finish(QWidget* target);
+    void finish(QWidget* target, bool dropped);
     void showCursor(const QCursor& cursor);
     void moveImage(QWidget* widget, QPoint pos);
     void stop();

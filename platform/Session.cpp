@@ -269,6 +269,11 @@ void Session::openBlockIfNone() {
     // The server's counts may still hold earlier transactions' rows that it has not
     // yet reported, so the count at the start is the zero point.
     baseline_ = exec(QStringLiteral("begin; ") + QLatin1String(kCounterQuery)).value(0, 0).toLongLong();
+    blockOpened();
+}
+
+// A new block holds no work and no savepoints yet, and is watched for idling.
+void Session::blockOpened() {
     pending_ = false;
     savepoints_.clear();
     armIdleCheck();
@@ -298,11 +303,7 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
     refuseIfStopKept();
     Guarded g;
     const bool opening = setSavepoint && !blockOpen();
-    if (opening) {
-        pending_ = false;
-        savepoints_.clear();
-        armIdleCheck();
-    }
+    if (opening) blockOpened();
     g.counted = !pending_;
     PgPipeline pipeline(conn_);
     if (opening) {

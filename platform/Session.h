@@ -147,6 +147,7 @@ private:
 
     void requireConnection() const;
     void openBlockIfNone();
+    void blockOpened();
     bool blockOpen() const;
     PgResult run(const QString& sql, const QList<BoundValue>& params);
     PgResult runGuarded(const QString& sql, const QList<BoundValue>& params);

@@ -10,37 +10,35 @@ language plpgsql security definer
 set search_path = pg_catalog, zyl_leks_brimlex, zyl_metadata, pg_temp as $$
 declare
   base text := pg_catalog.format('%I.%I', tg_table_schema, tg_argv[0]);
+  j jsonb;
   cols text;
   new_rowid bigint;
 begin
-  select pg_catalog.string_agg(pg_catalog.quote_ident(a.attname), ', ' order by a.attnum) into cols
-    from pg_catalog.pg_attribute a
-   where a.attrelid = base::pg_catalog.regclass and a.attnum > 0 and not a.attisdropped
-     and a.attname <> 'rowid' and pg_catalog.to_jsonb(new) ? a.attname::text;
   if tg_op = 'DELETE' then
     execute pg_catalog.format('delete from %s where rowid = $1', base) using old.rowid;
     return old;
-  elsif tg_op = 'INSERT' then
-    -- Columns the new row leaves null take the table's defaults.
-    select pg_catalog.string_agg(pg_catalog.quote_ident(a.attname), ', ' order by a.attnum) into cols
-      from pg_catalog.pg_attribute a
-     where a.attrelid = base::pg_catalog.regclass and a.attnum > 0 and not a.attisdropped
-       and a.attname <> 'rowid'
-       and pg_catalog.jsonb_typeof(pg_catalog.to_jsonb(new) -> a.attname::text) is distinct from 'null'
-       and pg_catalog.to_jsonb(new) ? a.attname::text;
+  end if;
+  j := pg_catalog.to_jsonb(new);
+  -- The table's own columns that the view gives; on insert only those the new row
+  -- fills, so the others take the table's defaults.
+  select pg_catalog.string_agg(pg_catalog.quote_ident(a.attname), ', ' order by a.attnum) into cols
+    from pg_catalog.pg_attribute a
+   where a.attrelid = base::pg_catalog.regclass and a.attnum > 0 and not a.attisdropped
+     and a.attname <> 'rowid' and j ? a.attname::text
+     and (tg_op <> 'INSERT' or pg_catalog.jsonb_typeof(j -> a.attname::text) is distinct from 'null');
+  if tg_op = 'INSERT' then
     execute pg_catalog.format(
       'insert into %s (%s) select %s from pg_catalog.jsonb_populate_record(null::%s, $1) returning rowid',
       base, cols, cols, base)
-      into new_rowid using pg_catalog.to_jsonb(new);
+      into new_rowid using j;
     new.rowid := new_rowid;
     return new;
-  else
-    execute pg_catalog.format(
-      'update %s set (%s) = (select %s from pg_catalog.jsonb_populate_record(null::%s, $1)) where rowid = $2',
-      base, cols, cols, base)
-      using pg_catalog.to_jsonb(new), old.rowid;
-    return new;
   end if;
+  execute pg_catalog.format(
+    'update %s set (%s) = (select %s from pg_catalog.jsonb_populate_record(null::%s, $1)) where rowid = $2',
+    base, cols, cols, base)
+    using j, old.rowid;
+  return new;
 end $$;
 revoke execute on function zyl_leks_brimlex.skriv_basis() from public;
 

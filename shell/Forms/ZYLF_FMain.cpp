@@ -203,14 +203,17 @@ void TFormMain::createActions() {
             &QAction::triggered, this, &TFormMain::tileVertically);
 
     QAction* navigator = newAction(QStringLiteral("ActionViewNavigator"), QStringLiteral("Vis &navigator"));
+    viewNavigatorAction_ = navigator;
     navigator->setCheckable(true);
     ZylSetActionHint(navigator, QStringLiteral("Vis navigator"));
     connect(navigator, &QAction::triggered, this, &TFormMain::viewNavigator);
     QAction* toolButtons = newAction(QStringLiteral("ActionViewToolButtons"), QStringLiteral("Vis &funksjonsknapper"));
+    viewToolButtonsAction_ = toolButtons;
     toolButtons->setCheckable(true);
     ZylSetActionHint(toolButtons, QStringLiteral("Vis funksjonsknapper"));
     connect(toolButtons, &QAction::triggered, this, [this] { MainControlBar->setVisible(!MainControlBar->isVisibleTo(this)); });
     QAction* statusBarAction = newAction(QStringLiteral("ActionViewStatusBar"), QStringLiteral("Vis &statusfelt"));
+    viewStatusBarAction_ = statusBarAction;
     statusBarAction->setCheckable(true);
     ZylSetActionHint(statusBarAction, QStringLiteral("Vis statusfelt"));
     connect(statusBarAction, &QAction::triggered, this, [this] { StatusBar->setVisible(!StatusBar->isVisibleTo(this)); });
@@ -317,9 +320,7 @@ void TFormMain::formCreate() {
             ZylAddTableCategories(StartMenu, ZYLFdmMain->GetMetaController().get(), ZYLFdmMain->GetMetaData().get());
     });
     guarded([this] { readKeys(); });
-    Action(QStringLiteral("ActionViewNavigator"))->setChecked(NavigatorWidth() >= kSplitterMinimum);
-    Action(QStringLiteral("ActionViewToolButtons"))->setChecked(MainControlBar->isVisibleTo(this));
-    Action(QStringLiteral("ActionViewStatusBar"))->setChecked(StatusBar->isVisibleTo(this));
+    syncViewActions();
 }
 
 void TFormMain::readKeys() {
@@ -367,6 +368,13 @@ void TFormMain::setNavigatorWidth(int navigator) {
     Splitter->setSizes({navigator, std::max(0, Splitter->width() - navigator)});
 }
 
+// The ticks of "V&is" follow what is shown, however it came to be shown.
+void TFormMain::syncViewActions() {
+    viewNavigatorAction_->setChecked(NavigatorWidth() >= kSplitterMinimum);
+    viewToolButtonsAction_->setChecked(MainControlBar->isVisibleTo(this));
+    viewStatusBarAction_->setChecked(StatusBar->isVisibleTo(this));
+}
+
 void TFormMain::viewNavigator() {
     setNavigatorWidth(NavigatorWidth() < kSplitterMinimum ? kNavigatorWidth : 0);
 }
@@ -374,9 +382,7 @@ void TFormMain::viewNavigator() {
 void TFormMain::idle(QObject*, bool&) {
     for (TZylAction* action : std::as_const(editActions_))
         action->updateForFocus();
-    Action(QStringLiteral("ActionViewNavigator"))->setChecked(NavigatorWidth() >= kSplitterMinimum);
-    Action(QStringLiteral("ActionViewToolButtons"))->setChecked(MainControlBar->isVisibleTo(this));
-    Action(QStringLiteral("ActionViewStatusBar"))->setChecked(StatusBar->isVisibleTo(this));
+    syncViewActions();
 }
 
 void TFormMain::ApplicationHint(const QString& hint) {

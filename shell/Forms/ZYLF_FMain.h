@@ -82,6 +82,7 @@ private:
     // FormCreate's steps after the controls: administration menu, start menu, keys.
     void formCreate();
     void readKeys();
+    void syncViewActions();
     void writeKeys();
     bool formCloseQuery();
     void idle(QObject* sender, bool& done);
@@ -108,6 +109,9 @@ private:
 
     QList<QLabel*> statusPanels_;
     QList<TZylAction*> editActions_;
+    QAction* viewNavigatorAction_ = nullptr;
+    QAction* viewToolButtonsAction_ = nullptr;
+    QAction* viewStatusBarAction_ = nullptr;
     QMenu* developerMenu_ = nullptr;
     QMenu* administrationMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;

@@ -447,8 +447,6 @@ void TfrmObjektRedigering::ShowList(TZYL_MetaController* metaController, const z
     }
     switch (list->GetQueryKind()) {
     case lqkPicked:
-        SearchInSubQuery(ZylPickedListObjectIdSql(list->GetListID()), false);
-        break;
     case lqkSql:
         SearchInSubQuery(ZylListObjectIdSql(list->GetListID(), list->GetQuery(), nullptr), false);
         break;
@@ -830,11 +828,7 @@ void TfrmObjektRedigering::CheckNoSearchRunning()
 void TfrmObjektRedigering::acExecuteSearchExecute()
 {
     CheckNoSearchRunning();
-    if (openList_ && openList_->GetQueryKind() == lqkPicked) {
-        SearchInSubQuery(ZylPickedListObjectIdSql(openList_->GetListID()), true);
-        return;
-    }
-    if (openList_ && openList_->GetQueryKind() == lqkSql) {
+    if (openList_ && openList_->GetQueryKind() != lqkQueryXml) {
         SearchInSubQuery(ZylListObjectIdSql(openList_->GetListID(), openList_->GetQuery(), nullptr), true);
         return;
     }

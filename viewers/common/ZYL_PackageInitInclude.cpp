@@ -38,8 +38,11 @@ zyl::Ref<IZylDynamicLoadPackageEx> TZylPackageInit::RegisterPackage(const zyl::R
 
 bool TZylPackageInit::UnRegisterPackage() {
     const bool canUnload = package_ && package_->CanUnload();
-    if (canUnload)
+    if (canUnload) {
         package_.reset();
+        // The file may go next: it must not keep the application past the program's data module.
+        application_.reset();
+    }
     return canUnload;
 }
 

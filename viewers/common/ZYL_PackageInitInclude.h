@@ -32,7 +32,7 @@ public:
     // Keeps the application (which must be given), passes the handlers on and hands out
     // the package interface.
     zyl::Ref<IZylDynamicLoadPackageEx> RegisterPackage(const zyl::Ref<IZylApplication>& application);
-    // Releases the package object when it can be unloaded; the answer.
+    // Releases the package object and the application when it can be unloaded; the answer.
     bool UnRegisterPackage();
     void ReleaseApplication() { application_.reset(); }
 

@@ -26,10 +26,4 @@ extern "C" void RegisterPackage(IZylApplication* application, IZylDynamicLoadPac
     *package = registered.get();
 }
 
-extern "C" uint16_t UnRegisterPackage() {
-    const bool agreed = zylleksbrimlex::PackageInit().UnRegisterPackage();
-    // The file goes next: it must not keep the application past the program's data module.
-    if (agreed)
-        zylleksbrimlex::PackageInit().ReleaseApplication();
-    return agreed ? 1 : 0;
-}
+extern "C" uint16_t UnRegisterPackage() { return zylleksbrimlex::PackageInit().UnRegisterPackage() ? 1 : 0; }

@@ -32,10 +32,4 @@ extern "C" void RegisterPackage(IZylApplication* application, IZylDynamicLoadPac
     *package = registered.get();
 }
 
-extern "C" uint16_t UnRegisterPackage() {
-    const bool agreed = zylsystemsak::PackageInit().UnRegisterPackage();
-    // The file goes next: it must not keep the application past the program's data module.
-    if (agreed)
-        zylsystemsak::PackageInit().ReleaseApplication();
-    return agreed ? 1 : 0;
-}
+extern "C" uint16_t UnRegisterPackage() { return zylsystemsak::PackageInit().UnRegisterPackage() ? 1 : 0; }

@@ -179,6 +179,7 @@ void TZYLV_SystemSak::LoadPickLists() {
         services->SelectIntoStrings(sql, &values, false, 0);
         const QString shown = combo->currentText();
         combo->blockSignals(true);
+        combo->clear();   // filled again for each browser: the values must not pile up
         combo->addItems(values.toStringList());
         combo->setEditText(shown);
         combo->blockSignals(false);
