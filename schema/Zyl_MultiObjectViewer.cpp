@@ -141,9 +141,8 @@ void TZylMultiObjectViewer::SetBrowser(const zyl::Ref<IZYLObjectViewerBrowser>& 
 }
 
 zyl::Ref<IZYLObjectViewer> TZylMultiObjectViewer::ViewerOfTableId(int tableId) const {
-    if (tableId < 0 || tableId >= entries_.size() || !entries_[tableId])
-        return {};
-    return entries_[tableId]->GetViewer();
+    const zyl::Ref<IZylMultiObjectViewerEntry> entry = entries_.value(tableId);
+    return entry ? entry->GetViewer() : zyl::Ref<IZYLObjectViewer>();
 }
 
 void TZylMultiObjectViewer::ShowObject(TZylMetaData_Table* table, const QString& objectId,
@@ -151,8 +150,6 @@ void TZylMultiObjectViewer::ShowObject(TZylMetaData_Table* table, const QString&
     ZYL_ASSERT(metaController_);
     ClearViewers();
     const int tableId = table->TableID();
-    if (tableId >= entries_.size())
-        entries_.resize(tableId + 1);
     zyl::Ref<IZYLObjectViewer> viewer = ViewerOfTableId(tableId);
     if (!viewer) {
         viewer = metaController_->GetGUIController()->CreateViewer(table, ovsFirst);

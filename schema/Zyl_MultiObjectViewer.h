@@ -8,7 +8,7 @@
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_StackedPanelControl.h"
 
-#include <QList>
+#include <QMap>
 
 class TZylMetaData_Table;
 
@@ -66,7 +66,7 @@ private:
     zyl::Ref<IZYLMetaControllerEx> metaController_;
     zyl::Ref<IZYLMetaData> metaData_;
     zyl::Ref<IZYLObjectViewerBrowser> browser_;
-    // Indexed by table id.
-    QList<zyl::Ref<IZylMultiObjectViewerEntry>> entries_;
+    // By table id, in the order of the ids.
+    QMap<int, zyl::Ref<IZylMultiObjectViewerEntry>> entries_;
     bool destroying_ = false;
 };

@@ -64,12 +64,12 @@ QString ZylKeyedSubquery(const QString& builtSql, const QString& keyField) {
     return result;
 }
 
-QString ZylDBListWindowSQL(const QString& base, TZylDBListQueryKind kind, int tableId, int listId,
+QString ZylDBListWindowSQL(const QString& base, TZylListQueryKind kind, int tableId, int listId,
                            const QString& keyField, const QString& subquery, const QString& tableName) {
     const int from = base.toUpper().indexOf(kFrom);
     if (from < 0)
         refuse(tableName, kFrom.trimmed());
-    const bool picked = kind == TZylDBListQueryKind::Picked;
+    const bool picked = kind == lqkPicked;
     if (!base.contains(picked ? kObjectMarker : kObjectCondition, Qt::CaseInsensitive))
         refuse(tableName, picked ? kObjectMarker : kObjectCondition);
 

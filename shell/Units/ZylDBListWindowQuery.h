@@ -3,12 +3,11 @@
 // with the list's own columns added and its object condition tied to the list. Pure text
 // work; the window runs the queries on its session.
 
+#include "shell/Units/ZYL_ListQuery.h"
+
 #include <QString>
 
 class TZylMetaData_Table;
-
-// How a stored list holds its objects.
-enum class TZylDBListQueryKind { Picked = 0, SqlText = 1, QueryXml = 2 };
 
 // A table's list query as one line: each line break (CR LF, LF or CR) becomes a blank.
 QString ZylNormalisedListQuery(const QString& text);
@@ -23,7 +22,7 @@ QString ZylDefaultListQuery(const TZylMetaData_Table* table);
 // (for kind 2 the builder's SQL, ".*" already replaced). A base without " FROM " or
 // without its object condition (which would join every list row with every table row)
 // raises an error naming the table.
-QString ZylDBListWindowSQL(const QString& base, TZylDBListQueryKind kind, int tableId, int listId,
+QString ZylDBListWindowSQL(const QString& base, TZylListQueryKind kind, int tableId, int listId,
                            const QString& keyField, const QString& subquery, const QString& tableName);
 
 // A kind-2 subquery with every ".*" (any case) replaced by "." + the key field.

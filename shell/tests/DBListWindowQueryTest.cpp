@@ -38,23 +38,23 @@ QString messageOf(const std::function<void()>& call) {
 TEST(DBListWindowQuery, ListColumnsAndJoinByListKind) {
     struct Case {
         const char* name;
-        TZylDBListQueryKind kind;
+        TZylListQueryKind kind;
         QString base;
         QString subquery;
         QString expected;
     };
     const Case cases[] = {
-        {"picked, marker in any case", TZylDBListQueryKind::Picked,
+        {"picked, marker in any case", lqkPicked,
          "SELECT a.x FROM t a WHERE a.id = :LISTE_OBJEKT or a.y = :Liste_Objekt", {},
          "SELECT a.x" + kPickedColumns
              + " FROM lister__listedata, t a WHERE a.id = lister__listedata.objekt_id and lister__listedata.tabell_id "
                "= 101 and lister__listedata.liste_id = 20 or a.y = lister__listedata.objekt_id and "
                "lister__listedata.tabell_id = 101 and lister__listedata.liste_id = 20"},
-        {"sql text, lower-case from", TZylDBListQueryKind::SqlText,
+        {"sql text, lower-case from", lqkSql,
          "select a.x from t a where a.id = :liste_objekt", "select id from t",
          "select a.x" + queryColumns("artikkel_id")
              + " from lister__liste, t a where a.id in (select id from t) and lister__liste.liste_id = 20"},
-        {"query xml", TZylDBListQueryKind::QueryXml, "SELECT a.x FROM t a WHERE a.id = :liste_objekt",
+        {"query xml", lqkQueryXml, "SELECT a.x FROM t a WHERE a.id = :liste_objekt",
          ZylKeyedSubquery("select T1.* from t T1", "artikkel_id"),
          "SELECT a.x" + queryColumns("artikkel_id")
              + " FROM lister__liste, t a WHERE a.id in (select T1.artikkel_id from t T1) and lister__liste.liste_id "
@@ -70,15 +70,15 @@ TEST(DBListWindowQuery, ListColumnsAndJoinByListKind) {
 
 TEST(DBListWindowQuery, ListQueriesThatCannotBeTiedToTheListAreRefused) {
     struct Case {
-        TZylDBListQueryKind kind;
+        TZylListQueryKind kind;
         const char* base;
         const char* message;
     };
     const Case cases[] = {
-        {TZylDBListQueryKind::Picked, "SELECT a.x FROM t a", "Listespørringa for ARTIKKEL manglar \":liste_objekt\""},
-        {TZylDBListQueryKind::SqlText, "SELECT a.x FROM t a WHERE a.id < :liste_objekt",
+        {lqkPicked, "SELECT a.x FROM t a", "Listespørringa for ARTIKKEL manglar \":liste_objekt\""},
+        {lqkSql, "SELECT a.x FROM t a WHERE a.id < :liste_objekt",
          "Listespørringa for ARTIKKEL manglar \"= :liste_objekt\""},
-        {TZylDBListQueryKind::Picked, "SELECT a.x\nFROM t a WHERE a.id = :liste_objekt",
+        {lqkPicked, "SELECT a.x\nFROM t a WHERE a.id = :liste_objekt",
          "Listespørringa for ARTIKKEL manglar \"FROM\""},
     };
     for (const Case& c : cases)
@@ -99,11 +99,11 @@ TEST(DBListWindowQuery, QueriesOnTheDemoLists) {
     const QString base = article->ListQuery().isEmpty() ? ZylDefaultListQuery(article)
                                                         : ZylNormalisedListQuery(article->ListQuery());
     const QString key = article->PrimaryKeyFieldName();
-    const QString picked = ZylDBListWindowSQL(base, TZylDBListQueryKind::Picked, 101, 20, key, {}, "ARTIKKEL");
+    const QString picked = ZylDBListWindowSQL(base, lqkPicked, 101, 20, key, {}, "ARTIKKEL");
     const auto pickedRows = session->execute(picked);
     EXPECT_EQ(pickedRows.rowCount(), 3) << picked.toStdString();
 
-    const QString all = ZylDBListWindowSQL(base, TZylDBListQueryKind::SqlText, 101, 21, key,
+    const QString all = ZylDBListWindowSQL(base, lqkSql, 101, 21, key,
                                            QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel"),
                                            "ARTIKKEL");
     const auto allRows = session->execute(all);
