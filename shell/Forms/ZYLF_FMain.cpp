@@ -8,6 +8,7 @@
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylMessageDlg.h"
 #include "foundation/ZylObjectViewerAction.h"
+#include "foundation/llTaskBar.h"
 #include "platform/Exception.h"
 #include "platform/Session.h"
 #include "platform/StatusBar.h"
@@ -111,6 +112,11 @@ void TFormMain::createLayout() {
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setBackground(palette().brush(QPalette::Dark));
+    TaskBar = new TllTaskBar(this);
+    TaskBar->setObjectName(QStringLiteral("TaskBar"));
+    TaskBar->SetAlign(llalTop);
+    TaskBar->SetFlat(true);
+    TaskBar->SetMdiArea(MdiArea);
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setHandleWidth(3);
@@ -125,6 +131,7 @@ void TFormMain::createLayout() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(MainControlBar);
+    layout->addWidget(TaskBar);
     layout->addWidget(Splitter, 1);
     setCentralWidget(central);
 

@@ -21,6 +21,7 @@ class IZylDBList;
 class TZylMetaData_Table;
 class TfrmObjektRedigering;
 class TZylAction;
+class TllTaskBar;
 namespace platform {
 class StatusBar;
 }
@@ -33,6 +34,7 @@ public:
 
     QMdiArea* MdiArea;
     QWidget* MainControlBar;
+    TllTaskBar* TaskBar;
     QToolBar* ToolBarButtons;
     QToolBar* ToolBarWindows;
     QToolBar* ToolBarLists;
