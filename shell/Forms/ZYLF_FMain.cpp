@@ -7,6 +7,7 @@
 #include "foundation/ZylMainMdiArea.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylMessageDlg.h"
+#include "foundation/ZylDropdownMenuButton.h"
 #include "foundation/ZylObjectViewerAction.h"
 #include "foundation/llTaskBar.h"
 #include "platform/Exception.h"
@@ -97,6 +98,13 @@ void TFormMain::createLayout() {
     auto* bars = new QHBoxLayout(MainControlBar);
     bars->setContentsMargins(0, 0, 0, 0);
     bars->setSpacing(0);
+    // The start menu's tables are the way into the collections: a button opens it.
+    StartButton = new TZylDropdownMenuButton(MainControlBar);
+    StartButton->setObjectName(QStringLiteral("StartButton"));
+    StartButton->setText(QStringLiteral("Start"));
+    StartButton->SetFlat(true);
+    StartButton->setFixedSize(48, 23);
+    bars->addWidget(StartButton);
     for (QToolBar** bar : {&ToolBarButtons, &ToolBarWindows, &ToolBarLists}) {
         *bar = new QToolBar(MainControlBar);
         bars->addWidget(*bar);
@@ -298,6 +306,7 @@ void TFormMain::createMenus() {
 
     StartMenu = new QMenu(this);
     StartMenu->setObjectName(QStringLiteral("StartMenu"));
+    StartButton->SetDropdownMenu(StartMenu);
     StartMenu->addAction(Action(QStringLiteral("StartActionExplorer")));
     StartMenu->addSeparator();
     StartMenu->addAction(Action(QStringLiteral("ActionSetPassword")));

@@ -22,6 +22,7 @@ class TZylMetaData_Table;
 class TfrmObjektRedigering;
 class TZylAction;
 class TllTaskBar;
+class TZylDropdownMenuButton;
 namespace platform {
 class StatusBar;
 }
@@ -34,6 +35,7 @@ public:
 
     QMdiArea* MdiArea;
     QWidget* MainControlBar;
+    TZylDropdownMenuButton* StartButton;
     TllTaskBar* TaskBar;
     QToolBar* ToolBarButtons;
     QToolBar* ToolBarWindows;
