@@ -25,6 +25,14 @@ int ZylStrToInt(const QString& text) {
     return int(v);
 }
 
+int ZylHexStrToInt(const QString& text) {
+    bool ok = false;
+    const long long v = text.trimmed().toLongLong(&ok, 16);
+    if (!ok || !inIntRange(v))
+        notAnInteger(QLatin1Char('$') + text);
+    return int(v);
+}
+
 int ZylVariantToInteger(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:

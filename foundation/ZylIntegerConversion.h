@@ -6,5 +6,7 @@
 #include <QVariant>
 
 int ZylStrToInt(const QString& text);
+// The same for hexadecimal digits without prefix.
+int ZylHexStrToInt(const QString& text);
 // Whole numbers of any numeric type, and texts of whole numbers, within int's range.
 int ZylVariantToInteger(const QVariant& value);

@@ -7,7 +7,9 @@
 #include "foundation/ZylMainMdiArea.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylMessageDlg.h"
+#include "foundation/ZylDropdownMenuButton.h"
 #include "foundation/ZylObjectViewerAction.h"
+#include "foundation/llTaskBar.h"
 #include "platform/Exception.h"
 #include "platform/Session.h"
 #include "platform/StatusBar.h"
@@ -96,6 +98,13 @@ void TFormMain::createLayout() {
     auto* bars = new QHBoxLayout(MainControlBar);
     bars->setContentsMargins(0, 0, 0, 0);
     bars->setSpacing(0);
+    // The start menu's tables are the way into the collections: a button opens it.
+    StartButton = new TZylDropdownMenuButton(MainControlBar);
+    StartButton->setObjectName(QStringLiteral("StartButton"));
+    StartButton->setText(QStringLiteral("Start"));
+    StartButton->SetFlat(true);
+    StartButton->setFixedSize(48, 23);
+    bars->addWidget(StartButton);
     for (QToolBar** bar : {&ToolBarButtons, &ToolBarWindows, &ToolBarLists}) {
         *bar = new QToolBar(MainControlBar);
         bars->addWidget(*bar);
@@ -111,6 +120,11 @@ void TFormMain::createLayout() {
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setBackground(palette().brush(QPalette::Dark));
+    TaskBar = new TllTaskBar(this);
+    TaskBar->setObjectName(QStringLiteral("TaskBar"));
+    TaskBar->SetAlign(llalTop);
+    TaskBar->SetFlat(true);
+    TaskBar->SetMdiArea(MdiArea);
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setHandleWidth(3);
@@ -125,6 +139,7 @@ void TFormMain::createLayout() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(MainControlBar);
+    layout->addWidget(TaskBar);
     layout->addWidget(Splitter, 1);
     setCentralWidget(central);
 
@@ -291,6 +306,7 @@ void TFormMain::createMenus() {
 
     StartMenu = new QMenu(this);
     StartMenu->setObjectName(QStringLiteral("StartMenu"));
+    StartButton->SetDropdownMenu(StartMenu);
     StartMenu->addAction(Action(QStringLiteral("StartActionExplorer")));
     StartMenu->addSeparator();
     StartMenu->addAction(Action(QStringLiteral("ActionSetPassword")));

@@ -21,6 +21,8 @@ class IZylDBList;
 class TZylMetaData_Table;
 class TfrmObjektRedigering;
 class TZylAction;
+class TllTaskBar;
+class TZylDropdownMenuButton;
 namespace platform {
 class StatusBar;
 }
@@ -33,6 +35,8 @@ public:
 
     QMdiArea* MdiArea;
     QWidget* MainControlBar;
+    TZylDropdownMenuButton* StartButton;
+    TllTaskBar* TaskBar;
     QToolBar* ToolBarButtons;
     QToolBar* ToolBarWindows;
     QToolBar* ToolBarLists;
