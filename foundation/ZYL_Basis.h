@@ -112,3 +112,29 @@ public:
     virtual int GetSessionID() = 0;
     virtual int GetNextSequenceValue(const QString& sequenceName) = 0;
 };
+
+// A file name with its parts.
+class IZYLFilename : public virtual zyl::IUnknown {
+public:
+    ZYL_INTERFACE_ID("{51E38189-B23A-4039-9615-E08800D25CBB}")
+
+    // Without directory.
+    virtual QString GetFileName() = 0;
+    virtual QString GetFullName() = 0;
+    // Without directory and extension.
+    virtual QString GetNameWithoutExt() = 0;
+    virtual void SetFullName(const QString& fullName) = 0;
+};
+
+class TZYLFilename : public zyl::InterfacedObject, public IZYLFilename {
+public:
+    explicit TZYLFilename(const QString& fullName) : fullName_(fullName) {}
+    bool queryInterface(const zyl::Guid& iid, void** out) override;
+    QString GetFileName() override;
+    QString GetFullName() override { return fullName_; }
+    QString GetNameWithoutExt() override;
+    void SetFullName(const QString& fullName) override { fullName_ = fullName; }
+
+private:
+    QString fullName_;
+};
