@@ -8,6 +8,8 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 using platform::DataSet;
@@ -92,6 +94,19 @@ int L1ExpressGrid_ForEachSelectedRecord(TZylGrid* grid, const std::function<void
         ++visited;
     }
     return visited;
+}
+
+void L1ExpressGrid_KeepingCurrentRow(TZylDataSource* source, const std::function<void()>& work) {
+    ZYL_ASSERT(source);
+    DataSet* dataSet = source->dataSet();
+    ZYL_ASSERT(dataSet);
+    ControlsDisabled hold(source);
+    const DataSet::Bookmark current = dataSet->isEmpty() ? 0 : dataSet->bookmark();
+    const auto restore = qScopeGuard([&] {
+        if (current && dataSet->isActive() && dataSet->bookmarkValid(current))
+            dataSet->gotoBookmark(current);
+    });
+    work();
 }
 
 void L1ExpressGrid_DeleteSelectedRecords(TZylGrid* grid) {

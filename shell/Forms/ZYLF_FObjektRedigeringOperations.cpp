@@ -2,9 +2,9 @@
 // and the menu of operations a drop offers.
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 
+#include "foundation/L1ExpressGrid.h"
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_Errors.h"
-#include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
-#include <QScopeGuard>
 
 namespace {
 
@@ -103,13 +102,5 @@ void TfrmObjektRedigering::WalkAllRows(const std::function<void(const zyl::Ref<I
 {
     const zyl::Ref<IZylTableObjectIterator> rows = GetTableObjectIterator(true);
     // Without this the grid would follow every row and the viewer load the last one.
-    DataSource1->disableControls();
-    const bool hadRow = !OracleDataSet1->isEmpty();
-    const platform::DataSet::Bookmark current = hadRow ? OracleDataSet1->bookmark() : 0;
-    const auto restore = qScopeGuard([&] {
-        if (hadRow && OracleDataSet1->isActive() && OracleDataSet1->bookmarkValid(current))
-            OracleDataSet1->gotoBookmark(current);
-        DataSource1->enableControls();
-    });
-    work(rows);
+    L1ExpressGrid_KeepingCurrentRow(DataSource1, [&] { work(rows); });
 }
