@@ -297,6 +297,48 @@ TEST_F(SearchWindowOperations, TwoOperationsOfferTheDropMenuWhoseChoiceRunsLater
     EXPECT_EQ(copy->source, QStringList{"5"});
 }
 
+// Before a search the window has no key field: each way in says so and changes nothing.
+TEST_F(SearchWindowOperations, RowsDragsDropsAndTheClipboardRefuseBeforeASearch) {
+    TfrmObjektRedigering* searched = open("ARTIKKEL");
+    TfrmObjektRedigering* fresh = open("ARTIKKEL", false);
+    const zyl::Ref<MemoryList> list(new MemoryList(QStringLiteral("L"), {}, true));
+    const auto messageOf = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const platform::Exception& e) {
+            return e.message();
+        }
+        return QStringLiteral("<nothing raised>");
+    };
+    const QString clipboardText = QStringLiteral("Tabellen må ha primærnøkkel bestående av nøyaktig ett felt for klipp og lim");
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        QString message;
+    } cases[] = {
+        {"drag rows", [&] { fresh->grid1StartDrag(); },
+         QStringLiteral("Tabellen må ha primærnøkkel bestående av nøyaktig ett felt for drag'n-drop")},
+        {"copy", [&] { fresh->CopyToClipboard(); }, clipboardText},
+        {"save in a list", [&] { fresh->SaveSelectionInList(zyl::Ref<IZylDBList>(list.get())); }, clipboardText},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(messageOf(c.call), c.message) << c.name;
+    EXPECT_TRUE(list->addCalls.isEmpty());
+
+    // A drop on the window that has not searched yet.
+    testsupport::MessageRecorder recorder;
+    select(searched, {"1"});
+    EXPECT_TRUE(dragRows(searched, fresh));
+    EXPECT_EQ(recorder.texts(), QStringList{"Du må først utføre søket (ingen PrimaryKeyField)."});
+    EXPECT_EQ(fresh->ResultDataSet()->isActive(), false);
+
+    QAction stale(QStringLiteral("Borte"));
+    stale.setData(-78);
+    const QString missing = messageOf([&] { fresh->HandleOperationPopupMenuClick(&stale); });
+    EXPECT_TRUE(missing.contains(QStringLiteral("Klarte ikke finne operasjon med intern-ID=-78"))) << missing.toStdString();
+    EXPECT_TRUE(missing.contains(QStringLiteral("TfrmObjektRedigering.HandleOperationPopupMenuClick")));
+}
+
 // The query travels from the header of one window to the search page of another of
 // the same table; a window of another table refuses it.
 TEST_F(SearchWindowOperations, AQueryDraggedToAnotherWindowOfTheTableCarriesItsSearchValues) {
