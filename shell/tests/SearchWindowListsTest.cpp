@@ -8,12 +8,14 @@
 #include "platform/KeyboardState.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
+#include "shell/Units/ZYL_ObjectViewerBrowser.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 
 namespace {
 
@@ -87,6 +89,31 @@ TEST_F(SearchWindowLists, AShiftDragMovesRowsBetweenListsOnlyWhenTheDropTookThem
     EXPECT_EQ(shownIds(source), QStringList{"2"});
     EXPECT_EQ(from->ids(), QStringList{"2"});
     EXPECT_EQ(to->ids(), (QStringList{"4", "1", "3"}));
+}
+
+// With the mouse: a press on one of the selected rows and a move start a drag of all
+// of them; the grid takes clicks as before once the drag has ended.
+TEST_F(SearchWindowLists, PressingAndMovingOnTheSelectedRowsDragsThemAll) {
+    TfrmObjektRedigering* form = open("ARTIKKEL");
+    TZylGrid* grid = form->Grid();
+    QWidget* viewport = grid->viewport();
+    select(form, {"2", "4"});
+    const QPoint start = grid->visualRect(grid->model()->index(rowOf(form, "4"), 0)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 30)), viewport->mapToGlobal(QPointF(start + QPoint(0, 30))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    ASSERT_TRUE(platform::DragEngine::instance().isDragging());
+    auto* drag = dynamic_cast<TZylTableObjectsDragObject_FromBrowser*>(TZylDragControlObject::Current());
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->GetObjectIDs()->toStringList(), (QStringList{"2", "4"}));
+    platform::DragEngine::instance().cancel();
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, start);
+
+    const QPoint other = grid->visualRect(grid->model()->index(rowOf(form, "1"), 0)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, other);
+    ASSERT_EQ(grid->selectedRowCount(), 1);
+    EXPECT_EQ(grid->selectedRow(0), rowOf(form, "1"));
 }
 
 // The main window's commands on the focused grid: copy puts the set and the rows as

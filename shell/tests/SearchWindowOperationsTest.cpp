@@ -219,7 +219,8 @@ TEST_F(SearchWindowOperations, ADropRunsTheOperationSearchesAddsToTheListOrFails
     }
 }
 
-// A second operation that takes articles, beside SLAA_SAMAN.
+// An operation on articles beside the demo's, for what the demo has none of: a second
+// one taking articles, or a drastic one on rows whose confirmation answers as told.
 class ExtraOperation final : public zyl::InterfacedObject, public IZylOperation {
 public:
     ExtraOperation(TZylMetaData_Table* table, zyl::Ref<IZylOperationHandler> handler)
@@ -235,14 +236,14 @@ public:
     QString GetTableName() override { return table_->Name(); }
     QString GetName() override { return QStringLiteral("KOPIER"); }
     TZylMetaData_Table* GetTable() override { return table_; }
-    bool GetRowToRow() override { return true; }
+    bool GetRowToRow() override { return mode == ZylModeRowToRow; }
     bool GetRowToTable() override { return false; }
-    bool GetOperationOnRow() override { return false; }
+    bool GetOperationOnRow() override { return mode == ZylModeOperationOnRow; }
     bool GetAllRowsInResultSet() override { return false; }
     bool IsAvailable() override { return true; }
     int GetOperationID() override { return 987654; }
     TZylMetaData_Table* GetSourceTable() override { return table_; }
-    bool IsDrastic() override { return false; }
+    bool IsDrastic() override { return drastic; }
     bool ConfirmAndRun(const zyl::Ref<IZylTableObjectIterator>& objects, const zyl::Ref<IZylTableObjectIterator>& source,
                        TZylOperationMode mode) override {
         Run(objects, source, mode);
@@ -252,9 +253,17 @@ public:
              TZylOperationMode mode) override {
         handler_->Execute(zyl::Ref<IZylOperationArguments>(new TZylOperationArguments(mode, source, objects)));
     }
-    bool ConfirmDrastic() override { return true; }
-    bool AppliesToMode(TZylOperationMode mode) override { return mode == ZylModeRowToRow; }
+    bool ConfirmDrastic() override {
+        ++drasticQuestions;
+        return confirms;
+    }
+    bool AppliesToMode(TZylOperationMode asked) override { return asked == mode; }
     void LoadFromDataset(platform::DataSet*, IZYLMetaData*) override {}
+
+    TZylOperationMode mode = ZylModeRowToRow;
+    bool drastic = false;
+    bool confirms = true;
+    int drasticQuestions = 0;
 
 private:
     TZylMetaData_Table* table_;
@@ -337,6 +346,27 @@ TEST_F(SearchWindowOperations, RowsDragsDropsAndTheClipboardRefuseBeforeASearch)
     const QString missing = messageOf([&] { fresh->HandleOperationPopupMenuClick(&stale); });
     EXPECT_TRUE(missing.contains(QStringLiteral("Klarte ikke finne operasjon med intern-ID=-78"))) << missing.toStdString();
     EXPECT_TRUE(missing.contains(QStringLiteral("TfrmObjektRedigering.HandleOperationPopupMenuClick")));
+}
+
+// A drastic operation on rows runs only after its confirmation was accepted.
+TEST_F(SearchWindowOperations, ADrasticRowsOperationRunsOnlyWhenConfirmed) {
+    const zyl::Ref<RecordingOperation> handler(new RecordingOperation);
+    const zyl::Ref<ExtraOperation> drastic(new ExtraOperation(table("ARTIKKEL"), handler));
+    drastic->mode = ZylModeOperationOnRow;
+    drastic->drastic = true;
+    controller()->MetaData()->GetOperationSystem()->GetOperations()->Add(zyl::Ref<IZylOperation>(drastic.get()));
+    TfrmObjektRedigering* form = open("ARTIKKEL");
+    ASSERT_TRUE(form->popmOperationsOnRows);
+    ASSERT_EQ(form->popmOperationsOnRows->actions().size(), 1);
+    QAction* item = form->popmOperationsOnRows->actions().first();
+    select(form, {"5"});
+    for (const bool confirms : {false, true}) {
+        drastic->confirms = confirms;
+        item->trigger();
+        EXPECT_EQ(handler->runs, confirms ? 1 : 0);
+    }
+    EXPECT_EQ(drastic->drasticQuestions, 2);
+    EXPECT_EQ(handler->objects, QStringList{"5"});
 }
 
 // The query travels from the header of one window to the search page of another of
