@@ -2,9 +2,10 @@
 // operation that does nothing with the ids it is given.
 //   AllRowsOperation100K/Ours   a dataset as the window's (QueryAllRecords off) behind an
 //                               offscreen grid showing its first block; the walk of
-//                               WalkAllRows: L1ExpressGrid_KeepingCurrentRow around first
+//                               WalkAllRows: L1ExpressGrid_WalkAllRecords around first
 //                               .. eof reading the key field's text of every row
-//   AllRowsOperation100K/LibpqExec  PQexec of the same select, every id read as a QString
+//   AllRowsOperation100K/LibpqExecKeepAll  PQexec of the same select, every value turned
+//                               into the program's types and kept, every id read as a QString
 // The counter "gridRows" is the number of rows the grid took while the walk ran: 0.
 #include "bench/BenchDatabase.h"
 
@@ -13,10 +14,13 @@
 #include "foundation/ZylGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
+#include "platform/PgResult.h"
 #include "platform/Session.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+
+#include <QVariant>
 
 #include <stdexcept>
 
@@ -45,7 +49,7 @@ void AllRowsOperationOurs(benchmark::State& state) {
             const int shownBefore = grid.rowCount();
             platform::Field* key = ds.fieldByName(QStringLiteral("id"));
             walked = 0;
-            L1ExpressGrid_KeepingCurrentRow(&source, [&] {
+            L1ExpressGrid_WalkAllRecords(&source, [&] {
                 for (ds.first(); !ds.eof(); ds.next()) {
                     benchmark::DoNotOptimize(key->asString());
                     ++walked;
@@ -68,8 +72,20 @@ void AllRowsOperationLibpq(benchmark::State& state) {
         for (auto _ : state) {
             const bench::BareResult r = bench::bareExec(conn, kResult);
             rows = PQntuples(r.get());
-            for (int row = 0; row < rows; ++row)
-                benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(r.get(), row, 0), PQgetlength(r.get(), row, 0)));
+            // The rows kept in the program's types, as the window's dataset keeps them,
+            // and the id of each handed on.
+            QList<QList<QVariant>> kept;
+            kept.reserve(rows);
+            for (int row = 0; row < rows; ++row) {
+                QList<QVariant> values;
+                values.reserve(PQnfields(r.get()));
+                for (int c = 0; c < PQnfields(r.get()); ++c)
+                    values.append(platform::PgResult::convertText(
+                        PQftype(r.get(), c), QByteArrayView(PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c))));
+                benchmark::DoNotOptimize(values.at(0).toString());
+                kept.append(std::move(values));
+            }
+            benchmark::DoNotOptimize(kept);
         }
         state.counters["rows"] = rows;
     });
@@ -78,4 +94,4 @@ void AllRowsOperationLibpq(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(AllRowsOperationOurs)->Name("AllRowsOperation100K/Ours")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(AllRowsOperationLibpq)->Name("AllRowsOperation100K/LibpqExec")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AllRowsOperationLibpq)->Name("AllRowsOperation100K/LibpqExecKeepAll")->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -96,7 +96,7 @@ int L1ExpressGrid_ForEachSelectedRecord(TZylGrid* grid, const std::function<void
     return visited;
 }
 
-void L1ExpressGrid_KeepingCurrentRow(TZylDataSource* source, const std::function<void()>& work) {
+void L1ExpressGrid_WalkAllRecords(TZylDataSource* source, const std::function<void()>& work) {
     ZYL_ASSERT(source);
     DataSet* dataSet = source->dataSet();
     ZYL_ASSERT(dataSet);
@@ -106,6 +106,8 @@ void L1ExpressGrid_KeepingCurrentRow(TZylDataSource* source, const std::function
         if (current && dataSet->isActive() && dataSet->bookmarkValid(current))
             dataSet->gotoBookmark(current);
     });
+    // One round trip instead of one per block.
+    dataSet->last();
     work();
 }
 

@@ -102,5 +102,5 @@ void TfrmObjektRedigering::WalkAllRows(const std::function<void(const zyl::Ref<I
 {
     const zyl::Ref<IZylTableObjectIterator> rows = GetTableObjectIterator(true);
     // Without this the grid would follow every row and the viewer load the last one.
-    L1ExpressGrid_KeepingCurrentRow(DataSource1, [&] { work(rows); });
+    L1ExpressGrid_WalkAllRecords(DataSource1, [&] { work(rows); });
 }
