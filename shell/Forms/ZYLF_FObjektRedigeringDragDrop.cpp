@@ -252,8 +252,8 @@ void TfrmObjektRedigering::grid1DragDrop(platform::DragDropEvent* event)
         return;
     const QStringList ids = drag->GetObjectIDs()->toStringList();
     if (!openList_) {
-        drag->setDropFailed(false);
         SearchForObjects(ids, 0);
+        drag->setDropFailed(false);
         return;
     }
     if (!openList_->IsWritable())

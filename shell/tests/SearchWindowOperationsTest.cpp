@@ -157,19 +157,22 @@ TEST_F(SearchWindowOperations, ADropRunsTheOperationSearchesAddsToTheListOrFails
         QStringList shownAfter;      // the target's rows afterwards; empty: as before
         QStringList listAfter;       // the target list's ids afterwards
         int messages;
+        QString failure;             // the handler raises this
     } cases[] = {
-        {"own grid", true, Plain, nullptr, nullptr, false, 0, false, {}, {}, 0},
-        {"one operation, confirmed", true, Plain, "ARTIKKEL", "OK", true, 1, false, {}, {}, 0},
-        {"one operation, refused", true, Plain, "ARTIKKEL", "Avbryt", true, 0, true, {}, {}, 0},
-        {"same table, no list", false, Plain, "ARTIKKEL", nullptr, true, 0, false, {"1", "3"}, {}, 0},
-        {"writable list", false, WritableList, "ARTIKKEL", nullptr, true, 0, false, {"3", "1", "2"}, {"2", "3", "1"}, 0},
-        {"read-only list", false, ReadOnlyList, "ARTIKKEL", nullptr, false, 0, true, {}, {"2"}, 0},
-        {"failing add", false, FailingList, "ARTIKKEL", nullptr, true, 0, true, {}, {"2"}, 1},
-        {"foreign table on a list", true, WritableList, "TYDING", nullptr, false, 0, false, {}, {"2"}, 0},
+        {"own grid", true, Plain, nullptr, nullptr, false, 0, false, {}, {}, 0, {}},
+        {"one operation, confirmed", true, Plain, "ARTIKKEL", "OK", true, 1, false, {}, {}, 0, {}},
+        {"one operation, refused", true, Plain, "ARTIKKEL", "Avbryt", true, 0, true, {}, {}, 0, {}},
+        {"one operation, raising", true, Plain, "ARTIKKEL", "OK", true, 1, true, {}, {}, 1, "Handsamaren feila"},
+        {"same table, no list", false, Plain, "ARTIKKEL", nullptr, true, 0, false, {"1", "3"}, {}, 0, {}},
+        {"writable list", false, WritableList, "ARTIKKEL", nullptr, true, 0, false, {"3", "1", "2"}, {"2", "3", "1"}, 0, {}},
+        {"read-only list", false, ReadOnlyList, "ARTIKKEL", nullptr, false, 0, true, {}, {"2"}, 0, {}},
+        {"failing add", false, FailingList, "ARTIKKEL", nullptr, true, 0, true, {}, {"2"}, 1, {}},
+        {"foreign table on a list", true, WritableList, "TYDING", nullptr, false, 0, false, {}, {"2"}, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::MessageRecorder recorder;
+        merge->failure = c.failure;
         operation("SLAA_SAMAN")->SetHandler(c.handler ? zyl::Ref<IZylOperationHandler>(merge) : zyl::Ref<IZylOperationHandler>());
         const zyl::Ref<MemoryList> list(new MemoryList(QStringLiteral("Mål"), {"2"}, c.target != ReadOnlyList));
         if (c.target == FailingList)
@@ -211,7 +214,7 @@ TEST_F(SearchWindowOperations, ADropRunsTheOperationSearchesAddsToTheListOrFails
         QApplication::processEvents();
         EXPECT_EQ(recorder.texts().size(), c.messages) << recorder.texts().join(u'|').toStdString();
         if (c.messages) {
-            EXPECT_EQ(recorder.texts().value(0), QStringLiteral("Lista er låst"));
+            EXPECT_EQ(recorder.texts().value(0), c.failure.isEmpty() ? QStringLiteral("Lista er låst") : c.failure);
         }
         delete target;
         if (source != target)
