@@ -8,6 +8,10 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
+
 using platform::DataSet;
 using platform::Field;
 
@@ -90,6 +94,59 @@ int L1ExpressGrid_ForEachSelectedRecord(TZylGrid* grid, const std::function<void
         ++visited;
     }
     return visited;
+}
+
+void L1ExpressGrid_WalkAllRecords(TZylDataSource* source, const std::function<void()>& work) {
+    ZYL_ASSERT(source);
+    DataSet* dataSet = source->dataSet();
+    ZYL_ASSERT(dataSet);
+    ControlsDisabled hold(source);
+    const DataSet::Bookmark current = dataSet->isEmpty() ? 0 : dataSet->bookmark();
+    const auto restore = qScopeGuard([&] {
+        if (current && dataSet->isActive() && dataSet->bookmarkValid(current))
+            dataSet->gotoBookmark(current);
+    });
+    // One round trip instead of one per block.
+    dataSet->last();
+    work();
+}
+
+void L1ExpressGrid_DeleteSelectedRecords(TZylGrid* grid) {
+    ZYL_ASSERT(grid);
+    ZYL_ASSERT(grid->dataSource());
+    DataSet* dataSet = grid->dataSource()->dataSet();
+    ZYL_ASSERT(dataSet);
+    // Taken first: every delete changes the rows the grid shows.
+    QList<TZylGrid::Bookmark> rows;
+    for (int i = 0; i < grid->selectedRowCount(); ++i)
+        if (!grid->isGroupRow(grid->selectedRow(i)))
+            rows << grid->rowBookmark(grid->selectedRow(i));
+    {
+        ControlsDisabled hold(grid->dataSource());
+        for (const TZylGrid::Bookmark row : std::as_const(rows)) {
+            dataSet->gotoBookmark(row);
+            dataSet->deleteRecord();
+        }
+    }
+    grid->refresh();
+}
+
+QString L1ExpressGrid_SelectedRowsAsText(TZylGrid* grid) {
+    ZYL_ASSERT(grid);
+    QList<int> rows;
+    for (int i = 0; i < grid->selectedRowCount(); ++i)
+        if (!grid->isGroupRow(grid->selectedRow(i)))
+            rows << grid->selectedRow(i);
+    std::sort(rows.begin(), rows.end());
+    QStringList lines;
+    for (const int row : std::as_const(rows)) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->visible())
+                cells << grid->cellValue(row, c).toString();
+        lines << cells.join(u'\t');
+    }
+    return lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n';
 }
 
 TZylGridColumnClass L1ExpressGrid_ColumnClassForField(const Field* field) {

@@ -162,6 +162,7 @@ TfrmObjektRedigering* TfrmObjektRedigering::BrowseTable(TZYL_MetaController* met
     auto* form = new TfrmObjektRedigering(table, services);
     try {
         form->InternalBrowseTable(metaController, arguments);
+        form->FillOperationsOnRowsMenu();
     } catch (...) {
         delete form;
         throw;
@@ -282,6 +283,9 @@ void TfrmObjektRedigering::createControls()
     headerLayout->addWidget(PageControl1);
 
     auto* searchPage = new QWidget;
+    // The search page carries the query to other windows of the table.
+    Panel3 = searchPage;
+    Panel3->setObjectName(QStringLiteral("Panel3"));
     auto* searchLayout = new QVBoxLayout(searchPage);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     auto* toolBar = new QToolBar(searchPage);
@@ -414,6 +418,8 @@ void TfrmObjektRedigering::createControls()
     connect(ChangeNodeTimer, &QTimer::timeout, this, [this] { handled([this] { ChangeNodeTimerTimer(); }); });
     connect(grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { grid1ChangeNode(); });
     connect(grid1, &QAbstractItemView::doubleClicked, this, [this] { handled([this] { grid1DblClick(); }); });
+    SetupActionHandlers();
+    SetupDragDrop();
 }
 
 TfrmObjektRedigering* TfrmObjektRedigering::BrowseList(TZYL_MetaController* metaController,
@@ -428,6 +434,7 @@ TfrmObjektRedigering* TfrmObjektRedigering::BrowseList(TZYL_MetaController* meta
     TfrmObjektRedigering* form = BrowseTable(
         metaController, zyl::Ref<IZylBrowseTableArguments>(new TZylBrowseTableArguments(table, {})));
     form->ShowList(metaController, list);
+    form->FillOperationsOnRowsMenu();
     return form;
 }
 
@@ -1167,7 +1174,13 @@ void TfrmObjektRedigering::OracleDataSet1ApplyRecord(char action, bool& applied)
         applied = true;
         break;
     case 'D':
-        if (deleteHandler_) {
+        if (openList_) {
+            // A row deleted from the grid leaves the list, not the table.
+            ZYL_ASSERT(keyField_);
+            const QString id = keyField_->asString();
+            L1DebugWindow().Print(QStringLiteral("Slett ") + id);
+            openList_->RemoveObjects(tableId_, {id});
+        } else if (deleteHandler_) {
             ZYL_ASSERT(!deletingObjectId_.isEmpty());
             deleteHandler_(deletingObjectId_);
         }

@@ -14,6 +14,9 @@
 
 namespace platform {
 class DataSet;
+class DragControlObject;
+class DragDropEvent;
+class DragOverEvent;
 class Field;
 }
 
@@ -26,6 +29,7 @@ class IZylDBServices;
 class IZylFieldLayoutEditor;
 class IZylMetaData_FieldLayout;
 class IZylMetaData_FieldLayoutInfo;
+class IZylOperations;
 class IZylQueryBuilder;
 class IZylQueryInspector;
 class IZylTableObjectIterator;
@@ -33,11 +37,13 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
 class TZYLDataSetThread;
+class TZylActionHandler;
 class TZYL_MetaController;
 class TZylDataSource;
 class TZylGrid;
@@ -143,6 +149,42 @@ public:
     // The current result layout record; none for an unsaved layout.
     zyl::Ref<IZylMetaData_FieldLayoutInfo> CurrentLayout() const;
 
+    // Operations on the result rows (the grid's context menu) and on dropped objects.
+    QMenu* popmOperationsOnRows = nullptr;
+    QMenu* popmOperations = nullptr;
+    void FillOperationsOnRowsMenu();
+    void HandleOperationOnRowsPopupMenuClick(QAction* item);
+    void HandleOperationPopupMenuClick(QAction* item);
+    // Runs the work over an iterator of every result row with the grid frozen; the
+    // current row is put back afterwards, also when the work raises.
+    void WalkAllRows(const std::function<void(const zyl::Ref<IZylTableObjectIterator>&)>& work);
+
+    // The open list's rows: adding, the clipboard and removing the selected rows.
+    void AddObjectsToList(const QStringList& ids);
+    void SaveSelectionInList(const zyl::Ref<IZylDBList>& list);
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    // Removes the selected rows from the grid, and so from the open list.
+    void DeleteSelectedRows();
+
+    // The edit commands of the main window: one handler serves the grid, one the form.
+    TZylActionHandler* ZylActionHandler1 = nullptr;
+    TZylActionHandler* ZylActionHandlerObjektRedigering = nullptr;
+    void ZylActionHandler1HandlesAction(QAction* action, QObject* sender, bool& handles);
+    void ZylActionHandler1Update(QAction* action, QObject* sender);
+    void ZylActionHandler1Execute(QAction* action, QObject* sender);
+
+    // Dragging rows and queries out of the window and dropping on it.
+    QWidget* Panel3 = nullptr;
+    void grid1StartDrag();
+    void grid1EndDrag(platform::DragControlObject* drag);
+    void grid1DragOver(platform::DragOverEvent* event);
+    void grid1DragDrop(platform::DragDropEvent* event);
+    void Header1StartDrag();
+    void Panel3StartDrag();
+    void Panel3DragOver(platform::DragOverEvent* event);
+    void Panel3DragDrop(platform::DragDropEvent* event);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // In an MDI sub-window: a press on its frame or title starts a size/move, the release
@@ -180,6 +222,16 @@ private:
     bool AskViewerActivation(bool fromUser, bool activating);
     bool PageControl2Changing();
     void OracleDataSet1ApplyRecord(char action, bool& applied);
+    // The operations of the metadata's operation system.
+    zyl::Ref<IZylOperations> TableOperations() const;
+    void SetupActionHandlers();
+    void SetupDragDrop();
+    void StartQueryDrag(QWidget* control);
+    // The result's statement for the ids with the current search values; the search's
+    // own constraints are kept.
+    QString AddedRowsSQL(const QStringList& ids);
+    // Asks "Slett fra liste"; true for "&Slett".
+    bool ConfirmRemoveFromList();
 
     int tableId_ = 0;
     QPointer<TZYL_MetaController> metaController_;
@@ -205,6 +257,9 @@ private:
     QString refreshSql_;
     std::function<void(const QString&)> deleteHandler_;
     QString deletingObjectId_;
+    // The objects of the last drop and the rows selected then, kept for the drop menu.
+    zyl::Ref<IZylTableObjectIterator> droppedObjects_;
+    zyl::Ref<IZylTableObjectIterator> targetObjects_;
 
     platform::DataSet* OracleDataSet1 = nullptr;
     TZylDataSource* DataSource1 = nullptr;

@@ -15,3 +15,14 @@ public:
 // For use inside a catch block: shows the exception being handled in an error box; the
 // silent abort ("Operasjon avbrutt.") shows nothing.
 void ZylHandleCurrentException();
+
+// Runs an event handler's work; an error shows in the error box and goes no further.
+template <class Work>
+void ZylHandled(Work work)
+{
+    try {
+        work();
+    } catch (...) {
+        ZylHandleCurrentException();
+    }
+}

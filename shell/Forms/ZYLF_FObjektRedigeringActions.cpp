@@ -1,0 +1,89 @@
+// The main window's edit commands in the search window: with the grid focused they work
+// on the result rows and the open list instead of on text.
+#include "shell/Forms/ZYLF_FObjektRedigering.h"
+
+#include "foundation/ZylGrid.h"
+#include "schema/ZYL_MetaDataInterfaces.h"
+#include "schema/Zyl_Actions.h"
+#include "schema/Zyl_ClipBrd.h"
+#include "shell/Units/ZylApplication.h"
+
+#include <QItemSelectionModel>
+
+namespace {
+
+template <class Action>
+bool is(QAction* action)
+{
+    return qobject_cast<Action*>(action) != nullptr;
+}
+
+bool isGridCommand(QAction* action)
+{
+    return is<TZylActionCopy>(action) || is<TZylActionCut>(action) || is<TZylActionPaste>(action)
+           || is<TZylActionSelectAll>(action) || is<TZylActionDelete>(action);
+}
+
+} // namespace
+
+void TfrmObjektRedigering::SetupActionHandlers()
+{
+    ZylActionHandler1 = new TZylActionHandler(this);
+    ZylActionHandler1->SetComponent(grid1);
+    // The form's own handler; the list actions that go to the form arrive with the
+    // list dialogs.
+    ZylActionHandlerObjektRedigering = new TZylActionHandler(this);
+    ZylActionHandlerObjektRedigering->SetComponent(this);
+    for (TZylActionHandler* handler : {ZylActionHandler1, ZylActionHandlerObjektRedigering}) {
+        handler->OnHandlesAction = [this](QAction* action, QObject* sender, bool& handles) {
+            ZylActionHandler1HandlesAction(action, sender, handles);
+        };
+        handler->OnUpdate = [this](QAction* action, QObject* sender) { ZylActionHandler1Update(action, sender); };
+        handler->OnExecute = [this](QAction* action, QObject* sender) {
+            ZylHandled([&] { ZylActionHandler1Execute(action, sender); });
+        };
+    }
+}
+
+void TfrmObjektRedigering::ZylActionHandler1HandlesAction(QAction* action, QObject* sender, bool& handles)
+{
+    handles = sender == grid1 && grid1->hasFocus() && isGridCommand(action);
+}
+
+void TfrmObjektRedigering::ZylActionHandler1Update(QAction* action, QObject*)
+{
+    const bool anySelected = grid1->selectedRowCount() > 0;
+    bool enabled = false;
+    if (is<TZylActionCopy>(action))
+        enabled = anySelected;
+    else if (is<TZylActionPaste>(action)) {
+        if (openList_ && TZylTableObjectsClipboardObject::HasFormat()) {
+            TZylTableObjectsClipboardObject set;
+            set.LoadFromClipboard();
+            enabled = set.IndexOfTable(tableId_) >= 0;
+        }
+    } else if (is<TZylActionCut>(action) || is<TZylActionDelete>(action))
+        enabled = openList_ && anySelected;
+    else if (is<TZylActionSelectAll>(action))
+        enabled = true;
+    action->setEnabled(enabled);
+}
+
+void TfrmObjektRedigering::ZylActionHandler1Execute(QAction* action, QObject*)
+{
+    if (is<TZylActionCopy>(action))
+        CopyToClipboard();
+    else if (is<TZylActionPaste>(action))
+        PasteFromClipboard();
+    else if (is<TZylActionSelectAll>(action))
+        grid1->selectAll();
+    else if (is<TZylActionCut>(action)) {
+        if (ConfirmRemoveFromList()) {
+            CopyToClipboard();
+            DeleteSelectedRows();
+        }
+    } else if (is<TZylActionDelete>(action)) {
+        if (ConfirmRemoveFromList())
+            DeleteSelectedRows();
+    }
+}
