@@ -1,6 +1,7 @@
 #include "schema/ZYL_TableObjectIterators.h"
 
 #include "foundation/L1StringList.h"
+#include "foundation/ZylDataSource.h"
 #include "foundation/ZYL_Errors.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
@@ -57,12 +58,25 @@ int TZylSimpleTableObjectIterator::Add(TZylMetaData_Table* table, const QString&
 // --- TZylDatasetTableObjectIterator ---
 
 TZylDatasetTableObjectIterator::TZylDatasetTableObjectIterator(platform::DataSet* dataSet,
-                                                               TZylMetaData_Table* table)
+                                                               TZylMetaData_Table* table, TZylDataSource* controls)
     : dataSet_(dataSet), table_(table) {
     ZYL_ASSERT(dataSet);
     ZYL_ASSERT(table);
     keyFieldName_ = table->PrimaryKeyFieldName();
     ZYL_ASSERT(dataSet->findField(keyFieldName_));
+    if (controls) {
+        controls_ = controls;
+        currentRow_ = dataSet->bookmark();
+        controls->disableControls();
+    }
+}
+
+TZylDatasetTableObjectIterator::~TZylDatasetTableObjectIterator() {
+    if (!controls_)
+        return;
+    if (dataSet_ && currentRow_ != 0 && dataSet_->bookmarkValid(currentRow_))
+        dataSet_->gotoBookmark(currentRow_);
+    controls_->enableControls();
 }
 
 bool TZylDatasetTableObjectIterator::queryInterface(const zyl::Guid& iid, void** out) {

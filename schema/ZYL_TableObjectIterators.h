@@ -12,6 +12,7 @@ class DataSet;
 class Field;
 }
 
+class TZylDataSource;
 class TZylTableObjectsDragObject;
 
 // Entries added one by one. The single table is the first entry's table until an
@@ -50,8 +51,13 @@ private:
 // table's single-field primary key.
 class TZylDatasetTableObjectIterator final : public zyl::InterfacedObject, public IZylTableObjectIterator {
 public:
-    // Raises the table's primary-key error for a table without a one-field key.
-    TZylDatasetTableObjectIterator(platform::DataSet* dataSet, TZylMetaData_Table* table);
+    // Raises the table's primary-key error for a table without a one-field key. With a
+    // data source its controls stay disabled while the iterator lives, and the row that
+    // was current comes back when it is released, so a walk over every row neither
+    // repaints nor moves the grid.
+    TZylDatasetTableObjectIterator(platform::DataSet* dataSet, TZylMetaData_Table* table,
+                                   TZylDataSource* controls = nullptr);
+    ~TZylDatasetTableObjectIterator() override;
 
     bool queryInterface(const zyl::Guid& iid, void** out) override;
 
@@ -69,6 +75,8 @@ private:
     QPointer<platform::DataSet> dataSet_;
     TZylMetaData_Table* table_;
     QString keyFieldName_;
+    QPointer<TZylDataSource> controls_;
+    unsigned long long currentRow_ = 0;
 };
 
 // The ids of a table-objects drag object, for an operation run on a drop.

@@ -33,10 +33,12 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TZYLDataSetThread;
 class TZYL_MetaController;
 class TZylDataSource;
@@ -143,6 +145,25 @@ public:
     // The current result layout record; none for an unsaved layout.
     zyl::Ref<IZylMetaData_FieldLayoutInfo> CurrentLayout() const;
 
+    // Reports (ZYLF_FObjektRedigeringReports.cpp): the table's report entries, and the
+    // report service's items, shown only when a service is registered.
+    QMenu* mniReports = nullptr;
+    QAction* mniEditReportTemplates = nullptr;
+    QAction* mniExecuteReportOfSelected = nullptr;
+    QAction* mniExecuteReportOfAll = nullptr;
+    void mniEditReportTemplatesClick();
+    void mniExecuteReportOfSelectedClick();
+    void mniExecuteReportOfAllClick();
+    // A select of the objects shown, for the report service: the list's rows or query, or
+    // the current search.
+    QString GetResultObjectsSQL();
+    // The "Info" page (ZYLF_FObjektRedigeringInfoPage.cpp); none for a table without text.
+    QWidget* InfoPage() const { return infoPage_; }
+    void PageControl2Change();
+    // The column chooser (ZYLF_FObjektRedigeringColumns.cpp): a row's "Vise" box was
+    // clicked to the value ("1" or "0").
+    void dxTreeListColumn_IncludeInResultToggleClick(QTreeWidgetItem* row, const QString& value);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // In an MDI sub-window: a press on its frame or title starts a size/move, the release
@@ -180,6 +201,11 @@ private:
     bool AskViewerActivation(bool fromUser, bool activating);
     bool PageControl2Changing();
     void OracleDataSet1ApplyRecord(char action, bool& applied);
+    void CreateReportMenu();
+    void AddReportActions();
+    QString SelectedIdsJoined();
+    void AddInfoPage();
+    void SetupColumnChooser();
 
     int tableId_ = 0;
     QPointer<TZYL_MetaController> metaController_;
@@ -214,4 +240,5 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QWidget* btnTerminateQuery = nullptr;
     TdmExpressGridExport* gridExport_ = nullptr;
+    QWidget* infoPage_ = nullptr;
 };
