@@ -52,9 +52,9 @@ private:
 class TZylDatasetTableObjectIterator final : public zyl::InterfacedObject, public IZylTableObjectIterator {
 public:
     // Raises the table's primary-key error for a table without a one-field key. With a
-    // data source its controls stay disabled while the iterator lives, and the row that
-    // was current comes back when it is released, so a walk over every row neither
-    // repaints nor moves the grid.
+    // data source its controls are disabled from First() until the walk passes the last
+    // row or the iterator is released, and the row that was current then comes back, so
+    // a walk over every row neither repaints nor moves the grid.
     TZylDatasetTableObjectIterator(platform::DataSet* dataSet, TZylMetaData_Table* table,
                                    TZylDataSource* controls = nullptr);
     ~TZylDatasetTableObjectIterator() override;
@@ -70,12 +70,17 @@ public:
 
 private:
     platform::DataSet* liveDataSet() const;
+    void beginWalk();
+    void endWalk();
 
     // The dataset belongs to its window; a freed one is an assertion, not a crash.
     QPointer<platform::DataSet> dataSet_;
     TZylMetaData_Table* table_;
     QString keyFieldName_;
     QPointer<TZylDataSource> controls_;
+    bool walking_ = false;
+    // Past the last row of a walk that has put the current row back.
+    bool walked_ = false;
     unsigned long long currentRow_ = 0;
 };
 
