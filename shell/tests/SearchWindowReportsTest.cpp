@@ -36,6 +36,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
@@ -112,6 +114,16 @@ public:
         calls << QStringLiteral("run %1 %2: ").arg(applicationId).arg(table->TableID()) + ids;
     }
     QStringList calls;
+};
+
+// Takes the addresses the desktop would open.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    LinkCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~LinkCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    Q_INVOKABLE void open(const QUrl& url) { opened << url; }
+    QList<QUrl> opened;
 };
 
 // Closes every print preview that opens, counting them.
@@ -390,6 +402,12 @@ TEST_F(SearchWindowReports, ArticlesGetAnInfoPageAfterTheViewerPageSensesNone) {
     pages->setCurrentIndex(0);
     pages->setCurrentIndex(2);
     EXPECT_EQ(form->InfoPage()->findChildren<TfraApplicationInfo*>().size(), 1);
+    // A link goes to the desktop's handler, not into the page.
+    LinkCatcher links;
+    const QUrl link(QStringLiteral("https://www.postgresql.org/docs/15/"));
+    emit frame->HTMLViewer->anchorClicked(link);
+    EXPECT_EQ(links.opened, QList<QUrl>{link});
+    EXPECT_TRUE(frame->HTMLViewer->toPlainText().contains("Artiklane i ordboka"));
 
     // The viewer docked below the grid and back: page 1 is the viewer's again.
     pages->setCurrentIndex(0);
@@ -496,3 +514,5 @@ TEST_F(SearchWindowReports, TheGroupPanelIsGreyWithItsHintInLightGreyWhenNothing
 }
 
 } // namespace
+
+#include "SearchWindowReportsTest.moc"
