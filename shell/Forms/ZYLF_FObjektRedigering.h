@@ -129,22 +129,6 @@ public:
     QWidget* pnlViewer = nullptr;
     QWidget* pnlRightSide = nullptr;
 
-    // The events of the form, as the user or a test sets them off.
-    void acExecuteSearchExecute();
-    void acClearSearchValuesExecute();
-    void acTerminateQueryExecute();
-    void cboLayoutChange();
-    void cboSearchLayoutChange();
-    void grid1DblClick();
-    void btnSaveLayoutClick();
-    void btnSaveLayoutAsClick();
-    void acDeleteLayoutExecute();
-    void acSetAsDefaultExecute();
-    void acSetAsDefaultSearchTreeLayoutExecute();
-    void acVisningsmodusExecute();
-    // The current result layout record; none for an unsaved layout.
-    zyl::Ref<IZylMetaData_FieldLayoutInfo> CurrentLayout() const;
-
     // Reports (ZYLF_FObjektRedigeringReports.cpp): the table's report entries, and the
     // report service's items, shown only when a service is registered.
     QMenu* mniReports = nullptr;
@@ -163,6 +147,22 @@ public:
     // The column chooser (ZYLF_FObjektRedigeringColumns.cpp): a row's "Vise" box was
     // clicked to the value ("1" or "0").
     void dxTreeListColumn_IncludeInResultToggleClick(QTreeWidgetItem* row, const QString& value);
+
+    // The events of the form, as the user or a test sets them off.
+    void acExecuteSearchExecute();
+    void acClearSearchValuesExecute();
+    void acTerminateQueryExecute();
+    void cboLayoutChange();
+    void cboSearchLayoutChange();
+    void grid1DblClick();
+    void btnSaveLayoutClick();
+    void btnSaveLayoutAsClick();
+    void acDeleteLayoutExecute();
+    void acSetAsDefaultExecute();
+    void acSetAsDefaultSearchTreeLayoutExecute();
+    void acVisningsmodusExecute();
+    // The current result layout record; none for an unsaved layout.
+    zyl::Ref<IZylMetaData_FieldLayoutInfo> CurrentLayout() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -196,16 +196,16 @@ private:
     void grid1ChangeNode();
     void ChangeNodeTimerTimer();
     bool FormCloseQuery();
-    // Whether the viewer lets itself be activated (or deactivated); an error from the
-    // user's own change counts as a refusal after it was shown.
-    bool AskViewerActivation(bool fromUser, bool activating);
-    bool PageControl2Changing();
-    void OracleDataSet1ApplyRecord(char action, bool& applied);
     void CreateReportMenu();
     void AddReportActions();
     QString SelectedIdsJoined();
     void AddInfoPage();
     void SetupColumnChooser();
+    // Whether the viewer lets itself be activated (or deactivated); an error from the
+    // user's own change counts as a refusal after it was shown.
+    bool AskViewerActivation(bool fromUser, bool activating);
+    bool PageControl2Changing();
+    void OracleDataSet1ApplyRecord(char action, bool& applied);
 
     int tableId_ = 0;
     QPointer<TZYL_MetaController> metaController_;
