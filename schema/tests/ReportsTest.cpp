@@ -76,12 +76,14 @@ protected:
             insert into zyl_metadata.rapport__rapport (rapportnavn, tittel, implementasjon) values
               ('PRØVE''S', 'Prøve''s', 'begin [%ResultatObjekt%].resultatbuffer := ''<p>to format</p>''; end;'),
               ('PRØVE_FEIL', 'Feil', 'begin raise exception ''Rapporten feila''; end;'),
-              ('PRØVE_BROTEN', 'Broten', 'begin [%ResultatObjekt%].resultatbuffer := ''<artiklar''; end;');
+              ('PRØVE_BROTEN', 'Broten', 'begin [%ResultatObjekt%].resultatbuffer := ''<artiklar''; end;'),
+              ('PRØVE_URL', 'Ukjend URL', 'begin [%ResultatObjekt%].resultatbuffer := ''<artiklar/>''; end;');
             insert into zyl_metadata.rapport__rapport_objekttype (rapportnavn, tabell_id) values
-              ('PRØVE''S', 101), ('PRØVE_FEIL', 101), ('PRØVE_BROTEN', 101);
+              ('PRØVE''S', 101), ('PRØVE_FEIL', 101), ('PRØVE_BROTEN', 101), ('PRØVE_URL', 101);
             insert into zyl_metadata.rapport__rapport_med_format (rapportnavn, formatnavn, stylesheetnavn) values
               ('PRØVE''S', 'XHTML', 'finst_ikkje'), ('PRØVE''S', 'PDF', null),
-              ('PRØVE_FEIL', 'XHTML', null), ('PRØVE_BROTEN', 'XHTML', 'artikkelliste');
+              ('PRØVE_FEIL', 'XHTML', null), ('PRØVE_BROTEN', 'XHTML', 'artikkelliste'),
+              ('PRØVE_URL', 'XHTML', 'prove_ukjend_url');
         )"));
         build(1);
         ZylSetCurrentMetaData(metaData);
@@ -123,11 +125,11 @@ TEST_F(Reports, MenuHasAnEntryPerReportAndFormatForTheSelectedAndForAllObjects)
     const std::unique_ptr<QMenu> menu = reportMenu(objects);
     EXPECT_TRUE(menu->menuAction()->isVisible());
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 13);
-    EXPECT_TRUE(actions.at(6)->isSeparator());
+    ASSERT_EQ(actions.size(), 15);
+    EXPECT_TRUE(actions.at(7)->isSeparator());
     const auto captions = [&](int from, const QString& group) {
         QSet<QString> texts;
-        for (int i = from; i < from + 6; ++i)
+        for (int i = from; i < from + 7; ++i)
             texts << actions.at(i)->text();
         // The server gives the reports in no particular order; a report's formats by their number.
         EXPECT_EQ(texts, (QSet<QString>{
@@ -137,16 +139,17 @@ TEST_F(Reports, MenuHasAnEntryPerReportAndFormatForTheSelectedAndForAllObjects)
                              "Prøve's  [PDF, ]  " + group,
                              "Feil  [XHTML, ]  " + group,
                              "Broten  [XHTML, artikkelliste]  " + group,
+                             "Ukjend URL  [XHTML, prove_ukjend_url]  " + group,
                          }));
     };
     captions(0, QStringLiteral("(markerte)"));
-    captions(7, QStringLiteral("(alle)"));
+    captions(8, QStringLiteral("(alle)"));
     EXPECT_FALSE(entry(menu.get(), "Artikkelliste  [XHTML, artikkelliste]  (markerte)")->AllObjects());
     EXPECT_TRUE(entry(menu.get(), "Artikkelliste  [XHTML, artikkelliste]  (alle)")->AllObjects());
 
     // A second build appends the entries again.
     AddReportActionsToMenu(articles->GetReports(), menu.get(), objects);
-    EXPECT_EQ(menu->actions().size(), 26);
+    EXPECT_EQ(menu->actions().size(), 30);
 
     // The word senses have no reports: the menu stays as it was.
     QMenu senses;
@@ -245,21 +248,18 @@ TEST_F(Reports, FaultsComeWithTheirTextAndNoPreview)
          QStringLiteral("Intern feil, fant ikke stylesheet for denne rapporten: finst_ikkje")},
         {"Feil  [XHTML, ]  (markerte)", QStringLiteral("Rapporten feila")},
         {"Broten  [XHTML, artikkelliste]  (markerte)", QStringLiteral("error parsing XML document")},
+        {"Ukjend URL  [XHTML, prove_ukjend_url]  (markerte)",
+         QStringLiteral("Fant ikke stilark med URL: zyl:finst/ikkje.xsl")},
     };
     for (const auto& c : cases) {
         const QString message = metatest::messageOf([&] { RunReport(entry(menu.get(), QString::fromUtf8(c.entry))); });
         EXPECT_TRUE(message.contains(c.error)) << c.entry << ": " << message.toStdString();
     }
 
-    // A sheet whose URL the server does not know.
-    const QString unknownUrl = metatest::messageOf(
-        [&] { ApplyStylesheetForReport(QStringLiteral("<a/>"), QStringLiteral("prove_ukjend_url")); });
-    EXPECT_TRUE(unknownUrl.contains("Fant ikke stilark med URL: zyl:finst/ikkje.xsl")) << unknownUrl.toStdString();
-
     EXPECT_EQ(previews.shown, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return userBackends() == backends; }, 10000)) << userBackends() << " " << backends;
     // The planted rows are still there: each failure undid only itself.
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zyl_metadata.rapport__rapport where rapportnavn like 'PRØVE%'")), "3");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zyl_metadata.rapport__rapport where rapportnavn like 'PRØVE%'")), "4");
 }
 
 } // namespace
