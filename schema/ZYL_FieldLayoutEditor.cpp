@@ -61,10 +61,13 @@ void TZylFieldLayoutEditor_DxTreeList::ConnectTreeList() {
                                          // A click changed the box; otherwise the text changed.
                                          const bool clicked = row->checkState(column)
                                                               != row->data(column, kShownStateRole).toInt();
-                                         if (clicked)
-                                             SetInclude(row, row->checkState(column) == Qt::Checked ? kIncluded
-                                                                                                    : kExcluded);
-                                         else
+                                         if (clicked) {
+                                             const QString value =
+                                                 row->checkState(column) == Qt::Checked ? kIncluded : kExcluded;
+                                             SetInclude(row, value);
+                                             if (includeToggled_)
+                                                 includeToggled_(row, value);
+                                         } else
                                              SetInclude(row, row->text(column));
                                      });
     connections_ << QObject::connect(treeList_, &QTreeWidget::itemDoubleClicked, treeList_,
@@ -86,6 +89,10 @@ void TZylFieldLayoutEditor_DxTreeList::SetInclude(QTreeWidgetItem* row, const QS
     // The box shows the value; its text stays the stored form.
     row->setForeground(includeColumn_, Qt::transparent);
     syncing_ = wasSyncing;
+}
+
+QString TZylFieldLayoutEditor_DxTreeList::GetInclude(QTreeWidgetItem* row) const {
+    return row->text(includeColumn_);
 }
 
 bool TZylFieldLayoutEditor_DxTreeList::queryInterface(const zyl::Guid& iid, void** out) {

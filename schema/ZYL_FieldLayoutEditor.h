@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTreeWidget>
 
+#include <functional>
+
 class IZylMetaData_FieldsInLayout;
 class TTreeNodeToNodeFieldMapping;
 
@@ -28,11 +30,17 @@ public:
     void SaveToLayout(IZylMetaData_FieldLayout* layout) override;
 
     ITreeNodeToNodeFieldMapping* Mapping() const;
+    // The row's "Vise" value ("1", "0", or empty for rows below it that differ).
+    void SetInclude(QTreeWidgetItem* row, const QString& value);
+    QString GetInclude(QTreeWidgetItem* row) const;
+    // Called after a click on a row's "Vise" box has set its new value.
+    void SetIncludeToggled(std::function<void(QTreeWidgetItem* row, const QString& value)> handler)
+    {
+        includeToggled_ = std::move(handler);
+    }
 
 private:
     void ConnectTreeList();
-    // The row's "Vise" value ("1", "0", or empty for rows below it that differ).
-    void SetInclude(QTreeWidgetItem* row, const QString& value);
     void AddTableNodeRows(IZylTableNode* node, QTreeWidgetItem* parentRow, bool asChild);
     QTreeWidgetItem* NewRow(QTreeWidgetItem* parentRow, const QString& name);
     void LoadNode(QTreeWidgetItem* row, IZylMetaData_FieldsInLayout* fields);
@@ -47,4 +55,5 @@ private:
     int includeColumn_;
     int columnNameColumn_;
     zyl::Ref<TTreeNodeToNodeFieldMapping> mapping_;
+    std::function<void(QTreeWidgetItem*, const QString&)> includeToggled_;
 };

@@ -16,6 +16,7 @@ class IZylOperationSystem;
 class IZylReports;
 class IZylTableObjectIterator;
 class TStringList;
+class TZYL_MetaController;
 class TZylMetaData_Field;
 class TZylMetaData_ForeignKey;
 class TZylMetaData_Table;
@@ -123,10 +124,14 @@ public:
 };
 
 // The report service of the search-and-list window and the explorer. The program
-// registers none of its own; its operations come with the Parts that call them.
+// registers none of its own. Ids are object ids joined by "," or a select of them.
 class IZylReportService : public virtual zyl::IUnknown {
 public:
     ZYL_INTERFACE_ID("{3C0D7A52-6B1E-4F0A-9E37-2A5D81C4B6F0}")
+    virtual void EditReportTemplates(int applicationId, TZylMetaData_Table* table, const QString& ids,
+                                     TZYL_MetaController* metaController) = 0;
+    virtual void ExecuteReport(int applicationId, TZylMetaData_Table* table, const QString& ids,
+                               TZYL_MetaController* metaController) = 0;
 };
 
 // The store of the field layouts of the result grids (ZYL_FieldLayoutInterfaces.h has

@@ -9,6 +9,7 @@
 #include "schema/ZYL_MetaDataField.h"
 #include "schema/ZYL_MetaDataForeignKey.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
+#include "schema/ZYL_Reports.h"
 
 namespace col = metadatacolumns;
 
@@ -103,6 +104,16 @@ zyl::Ref<IZylDBServices> TZylMetaData_Table::GetDBServices() const
     zyl::Ref<IZylDBServices> services = metaData_->GetDBServices();
     ZYL_ASSERT(services);
     return services;
+}
+
+zyl::Ref<IZylReportsForObjectType> TZylMetaData_Table::GetReports()
+{
+    if (!reports_) {
+        const zyl::Ref<IZylReportsForObjectType> reports = CreateReportsForObjectType(this);
+        reports->Load();
+        reports_ = reports;
+    }
+    return reports_;
 }
 
 bool TZylMetaData_Table::SameName(const QString& name, const QString& schema) const

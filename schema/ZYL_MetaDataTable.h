@@ -18,6 +18,7 @@ class DataSet;
 class IZylDBServices;
 class IZYLMetaData;
 class IZylMetaData_ForeignKeys;
+class IZylReportsForObjectType;
 class TStringList;
 class TZylMetaData_Field;
 class TZylMetaData_ForeignKey;
@@ -105,6 +106,8 @@ public:
     void SetDefaultFieldLayoutID(int layoutId);
     void SetDefaultSearchLayoutID(int layoutId);
     TZylMetaData_Field* GetPrimarySearchField() const;
+    // The table's reports, read on the first call and kept.
+    zyl::Ref<IZylReportsForObjectType> GetReports();
 
     TZylMetaData_Field* AddField(const QString& name);
     // Reads the attributes of every field, once; a failed load is not retried.
@@ -137,4 +140,5 @@ private:
     std::vector<std::unique_ptr<TZylMetaData_Field>> fields_;
     zyl::Ref<IZylMetaData_ForeignKeys> foreignKeys_;
     QMap<QString, zyl::Ref<IZylMetaData_ForeignKeys>> relatedTableKeys_;
+    zyl::Ref<IZylReportsForObjectType> reports_;
 };

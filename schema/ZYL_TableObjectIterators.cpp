@@ -1,6 +1,7 @@
 #include "schema/ZYL_TableObjectIterators.h"
 
 #include "foundation/L1StringList.h"
+#include "foundation/ZylDataSource.h"
 #include "foundation/ZYL_Errors.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
@@ -57,12 +58,16 @@ int TZylSimpleTableObjectIterator::Add(TZylMetaData_Table* table, const QString&
 // --- TZylDatasetTableObjectIterator ---
 
 TZylDatasetTableObjectIterator::TZylDatasetTableObjectIterator(platform::DataSet* dataSet,
-                                                               TZylMetaData_Table* table)
-    : dataSet_(dataSet), table_(table) {
+                                                               TZylMetaData_Table* table, TZylDataSource* controls)
+    : dataSet_(dataSet), table_(table), controls_(controls) {
     ZYL_ASSERT(dataSet);
     ZYL_ASSERT(table);
     keyFieldName_ = table->PrimaryKeyFieldName();
     ZYL_ASSERT(dataSet->findField(keyFieldName_));
+}
+
+TZylDatasetTableObjectIterator::~TZylDatasetTableObjectIterator() {
+    endWalk();
 }
 
 bool TZylDatasetTableObjectIterator::queryInterface(const zyl::Guid& iid, void** out) {
@@ -75,26 +80,53 @@ platform::DataSet* TZylDatasetTableObjectIterator::liveDataSet() const {
     return dataSet_;
 }
 
+void TZylDatasetTableObjectIterator::beginWalk() {
+    walked_ = false;
+    if (!controls_ || walking_)
+        return;
+    currentRow_ = liveDataSet()->bookmark();
+    controls_->disableControls();
+    walking_ = true;
+}
+
+void TZylDatasetTableObjectIterator::endWalk() {
+    if (!walking_)
+        return;
+    walking_ = false;
+    walked_ = true;
+    if (dataSet_ && currentRow_ != 0 && dataSet_->bookmarkValid(currentRow_))
+        dataSet_->gotoBookmark(currentRow_);
+    if (controls_)
+        controls_->enableControls();
+}
+
 QString TZylDatasetTableObjectIterator::GetObjectID() {
     platform::DataSet* dataSet = liveDataSet();
-    ZYL_ASSERT(dataSet->isActive() && !dataSet->isEmpty() && !dataSet->eof());
+    ZYL_ASSERT(!walked_ && dataSet->isActive() && !dataSet->isEmpty() && !dataSet->eof());
     return dataSet->fieldByName(keyFieldName_)->asString();
 }
 
 bool TZylDatasetTableObjectIterator::First() {
     platform::DataSet* dataSet = liveDataSet();
+    beginWalk();
     dataSet->first();
-    return !dataSet->eof();
+    if (dataSet->eof())
+        endWalk();
+    return !Eof();
 }
 
 bool TZylDatasetTableObjectIterator::Next() {
     platform::DataSet* dataSet = liveDataSet();
+    if (walked_)
+        return false;
     dataSet->next();
-    return !dataSet->eof();
+    if (dataSet->eof())
+        endWalk();
+    return !Eof();
 }
 
 bool TZylDatasetTableObjectIterator::Eof() {
-    return liveDataSet()->eof();
+    return walked_ || liveDataSet()->eof();
 }
 
 // --- TZylTableObjectIterator_DragObjectWrapper ---

@@ -12,6 +12,7 @@ class DataSet;
 class Field;
 }
 
+class TZylDataSource;
 class TZylTableObjectsDragObject;
 
 // Entries added one by one. The single table is the first entry's table until an
@@ -50,8 +51,13 @@ private:
 // table's single-field primary key.
 class TZylDatasetTableObjectIterator final : public zyl::InterfacedObject, public IZylTableObjectIterator {
 public:
-    // Raises the table's primary-key error for a table without a one-field key.
-    TZylDatasetTableObjectIterator(platform::DataSet* dataSet, TZylMetaData_Table* table);
+    // Raises the table's primary-key error for a table without a one-field key. With a
+    // data source its controls are disabled from First() until the walk passes the last
+    // row or the iterator is released, and the row that was current then comes back, so
+    // a walk over every row neither repaints nor moves the grid.
+    TZylDatasetTableObjectIterator(platform::DataSet* dataSet, TZylMetaData_Table* table,
+                                   TZylDataSource* controls = nullptr);
+    ~TZylDatasetTableObjectIterator() override;
 
     bool queryInterface(const zyl::Guid& iid, void** out) override;
 
@@ -64,11 +70,18 @@ public:
 
 private:
     platform::DataSet* liveDataSet() const;
+    void beginWalk();
+    void endWalk();
 
     // The dataset belongs to its window; a freed one is an assertion, not a crash.
     QPointer<platform::DataSet> dataSet_;
     TZylMetaData_Table* table_;
     QString keyFieldName_;
+    QPointer<TZylDataSource> controls_;
+    bool walking_ = false;
+    // Past the last row of a walk that has put the current row back.
+    bool walked_ = false;
+    unsigned long long currentRow_ = 0;
 };
 
 // The ids of a table-objects drag object, for an operation run on a drop.

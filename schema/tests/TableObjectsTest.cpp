@@ -3,6 +3,8 @@
 #include "MetaDataTestSupport.h"
 
 #include "foundation/L1StringList.h"
+#include "foundation/ZylDataSource.h"
+#include "platform/Field.h"
 #include "platform/DataSet.h"
 #include "schema/ZYL_TableObjectIterators.h"
 #include "schema/ZYL_TableObjectList.h"
@@ -114,6 +116,41 @@ TEST_F(TableObjects, DatasetIteratorGivesTheKeyOfEveryRow) {
         dataSet.reset();
         EXPECT_THROW(iterator->First(), EAssertionFailed);
     }
+}
+
+// With the grid's data source the walk runs with the controls disabled and the current
+// row comes back at its end, also when it is broken off.
+TEST_F(TableObjects, DatasetIteratorWithControlsPutsTheCurrentRowBack) {
+    auto dataSet = openDataSet("select * from (values (17), (5), (1000), (8)) v(artikkel_id)");
+    TZylDataSource source;
+    source.setDataSet(dataSet.get());
+    dataSet->next();
+    ASSERT_EQ(dataSet->fieldByName("artikkel_id")->asString(), "5");
+    int notices = 0;
+    QObject::connect(&source, &TZylDataSource::dataChanged, [&] { ++notices; });
+
+    zyl::Ref<IZylTableObjectIterator> iterator(
+        new TZylDatasetTableObjectIterator(dataSet.get(), table(101), &source));
+    EXPECT_FALSE(source.controlsDisabled()) << "only the walk disables them";
+    QStringList ids;
+    for (bool more = iterator->First(); more; more = iterator->Next()) {
+        EXPECT_TRUE(source.controlsDisabled());
+        ids << iterator->GetObjectID();
+    }
+    EXPECT_EQ(ids, (QStringList{"17", "5", "1000", "8"}));
+    EXPECT_TRUE(iterator->Eof());
+    EXPECT_FALSE(iterator->Next());
+    EXPECT_FALSE(source.controlsDisabled());
+    EXPECT_EQ(dataSet->fieldByName("artikkel_id")->asString(), "5");
+    EXPECT_EQ(notices, 1) << "the controls hear once where the dataset stands";
+
+    // Broken off after two rows: the row comes back when the iterator goes.
+    iterator->First();
+    iterator->Next();
+    EXPECT_TRUE(source.controlsDisabled());
+    iterator.reset();
+    EXPECT_FALSE(source.controlsDisabled());
+    EXPECT_EQ(dataSet->fieldByName("artikkel_id")->asString(), "5");
 }
 
 TEST_F(TableObjects, DatasetIteratorRefusesTablesAndDatasetsWithoutTheKey) {

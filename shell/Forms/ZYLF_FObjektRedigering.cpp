@@ -255,6 +255,7 @@ void TfrmObjektRedigering::createControls()
         offered->menuAction()->setProperty(kZylMenuGroupProperty, kZylMergedMenuGroup);
         addAction(offered->menuAction());
     }
+    CreateReportMenu();
 
     Header1 = new QLabel(this);
     Header1->setObjectName(QStringLiteral("Header1"));
@@ -509,6 +510,7 @@ void TfrmObjektRedigering::InternalBrowseTable(TZYL_MetaController* metaControll
     FillSortComboBox();
     cboSortering->setCurrentIndex(1);
     SetupQuerySystem(table);
+    SetupColumnChooser();
 
     if (TZYLGUIController* guiController = metaController->GUIController()) {
         viewer_ = guiController->CreateViewer(table, ovsFirst);
@@ -533,6 +535,8 @@ void TfrmObjektRedigering::InternalBrowseTable(TZYL_MetaController* metaControll
         selectId(cboSearchLayout, 0);
         ApplySearchLayout(0);
     }
+    AddInfoPage();
+    AddReportActions();
     L1DebugWindow().Print(QStringLiteral("InternalBrowseTable"));
 }
 
@@ -1131,7 +1135,8 @@ void TfrmObjektRedigering::SetVisningsmodus(int mode)
         ZylInternalError(QStringLiteral("Objektvieweren for dette objektet returnerer nil på GetControl."),
                          QStringLiteral("TfrmObjektRedigering.SetVisningsmodus"));
     if (mode == 0) {
-        PageControl2->addTab(control, QString());
+        // Back after the search page, before the Info page.
+        PageControl2->insertTab(1, control, QString());
         if (PageControl2->count() > 1)
             UpdateViewerPageCaption();
         pnlViewer->setFixedHeight(0);
@@ -1151,7 +1156,7 @@ zyl::Ref<IZylTableObjectIterator> TfrmObjektRedigering::GetTableObjectIterator(b
     if (!keyField_)
         throw Exception(QStringLiteral("Du må først utføre et søk"));
     if (allRows)
-        return zyl::Ref<IZylTableObjectIterator>(new TZylDatasetTableObjectIterator(OracleDataSet1, table));
+        return zyl::Ref<IZylTableObjectIterator>(new TZylDatasetTableObjectIterator(OracleDataSet1, table, DataSource1));
     zyl::Ref<IZylTableObjectIterator> iterator;
     ZylExpressGrid_GetSelectedObjectIDs(grid1, table, keyField_->fieldName(), &iterator);
     return iterator;

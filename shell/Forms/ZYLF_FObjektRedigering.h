@@ -42,6 +42,7 @@ class QMenuBar;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TZYLDataSetThread;
 class TZylActionHandler;
 class TZYL_MetaController;
@@ -133,6 +134,25 @@ public:
     QWidget* pnlViewer = nullptr;
     QWidget* pnlRightSide = nullptr;
 
+    // Reports (ZYLF_FObjektRedigeringReports.cpp): the table's report entries, and the
+    // report service's items, shown only when a service is registered.
+    QMenu* mniReports = nullptr;
+    QAction* mniEditReportTemplates = nullptr;
+    QAction* mniExecuteReportOfSelected = nullptr;
+    QAction* mniExecuteReportOfAll = nullptr;
+    void mniEditReportTemplatesClick();
+    void mniExecuteReportOfSelectedClick();
+    void mniExecuteReportOfAllClick();
+    // A select of the objects shown, for the report service: the list's rows or query, or
+    // the current search.
+    QString GetResultObjectsSQL();
+    // The "Info" page (ZYLF_FObjektRedigeringInfoPage.cpp); none for a table without text.
+    QWidget* InfoPage() const { return infoPage_; }
+    void PageControl2Change();
+    // The column chooser (ZYLF_FObjektRedigeringColumns.cpp): a row's "Vise" box was
+    // clicked to the value ("1" or "0").
+    void dxTreeListColumn_IncludeInResultToggleClick(QTreeWidgetItem* row, const QString& value);
+
     // The events of the form, as the user or a test sets them off.
     void acExecuteSearchExecute();
     void acClearSearchValuesExecute();
@@ -217,6 +237,11 @@ private:
     void grid1ChangeNode();
     void ChangeNodeTimerTimer();
     bool FormCloseQuery();
+    void CreateReportMenu();
+    void AddReportActions();
+    QString SelectedIdsJoined();
+    void AddInfoPage();
+    void SetupColumnChooser();
     // Whether the viewer lets itself be activated (or deactivated); an error from the
     // user's own change counts as a refusal after it was shown.
     bool AskViewerActivation(bool fromUser, bool activating);
@@ -269,4 +294,5 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QWidget* btnTerminateQuery = nullptr;
     TdmExpressGridExport* gridExport_ = nullptr;
+    QWidget* infoPage_ = nullptr;
 };
