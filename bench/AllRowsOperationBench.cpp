@@ -1,14 +1,15 @@
 // "  (Alle rader)" of the search window over a result of 100,000 rows, with an
 // operation that does nothing with the ids it is given.
 //   AllRowsOperation100K/Ours   a dataset as the window's (QueryAllRecords off) behind an
-//                               offscreen grid showing its first block; the walk of
-//                               WalkAllRows: L1ExpressGrid_WalkAllRecords around first
-//                               .. eof reading the key field's text of every row
+//                               offscreen grid showing its first block; the window's
+//                               all-rows iterator (controls disabled, the rest read in
+//                               one go, the current row put back) reading every id
 //   AllRowsOperation100K/LibpqExecKeepAll  PQexec of the same select, every value turned
 //                               into the program's types and kept, every id read as a QString
 // The counter "gridRows" is the number of rows the grid took while the walk ran: 0.
 #include "bench/BenchDatabase.h"
 
+#include "foundation/L1DBBasis.h"
 #include "foundation/L1ExpressGrid.h"
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
@@ -16,6 +17,9 @@
 #include "platform/Field.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
+#include "schema/ZYL_MetaData.h"
+#include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_TableObjectIterators.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -27,11 +31,18 @@
 namespace {
 
 constexpr const char* kResult =
-    "select g as id, md5(g::text) as tekst from generate_series(1, 100000) g order by g";
+    "select g as artikkel_id, md5(g::text) as tekst from generate_series(1, 100000) g order by g";
+constexpr int kArticleTable = 101;
 
 void AllRowsOperationOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         platform::Session& session = bench::idleSession();
+        const zyl::Ref<IZYLMetaData> metaData(new TZYLMetaData);
+        metaData->BuildFromDatabaseConnection(
+            zyl::Ref<IZYLDatabaseConnection>(new TZYLDatabaseConnection(&session, false)), 1);
+        TZylMetaData_Table* table = metaData->FindTableByID(kArticleTable);
+        if (!table)
+            throw std::runtime_error("no article table");
         int walked = 0;
         int gridRows = 0;
         for (auto _ : state) {
@@ -47,15 +58,13 @@ void AllRowsOperationOurs(benchmark::State& state) {
             L1ExpressGrid_CreateColumnsFromDataset(&grid, &ds, false);
             grid.refresh();
             const int shownBefore = grid.rowCount();
-            platform::Field* key = ds.fieldByName(QStringLiteral("id"));
+            const zyl::Ref<IZylTableObjectIterator> rows(new TZylDatasetTableObjectIterator(&ds, table, &source));
             walked = 0;
-            L1ExpressGrid_WalkAllRecords(&source, [&] {
-                for (ds.first(); !ds.eof(); ds.next()) {
-                    benchmark::DoNotOptimize(key->asString());
-                    ++walked;
-                }
-                gridRows = grid.rowCount() - shownBefore;
-            });
+            for (bool more = rows->First(); more; more = rows->Next()) {
+                benchmark::DoNotOptimize(rows->GetObjectID());
+                ++walked;
+            }
+            gridRows = grid.rowCount() - shownBefore;
             session.commit();
         }
         if (walked != 100000)

@@ -8,7 +8,6 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 
-#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -94,21 +93,6 @@ int L1ExpressGrid_ForEachSelectedRecord(TZylGrid* grid, const std::function<void
         ++visited;
     }
     return visited;
-}
-
-void L1ExpressGrid_WalkAllRecords(TZylDataSource* source, const std::function<void()>& work) {
-    ZYL_ASSERT(source);
-    DataSet* dataSet = source->dataSet();
-    ZYL_ASSERT(dataSet);
-    ControlsDisabled hold(source);
-    const DataSet::Bookmark current = dataSet->isEmpty() ? 0 : dataSet->bookmark();
-    const auto restore = qScopeGuard([&] {
-        if (current && dataSet->isActive() && dataSet->bookmarkValid(current))
-            dataSet->gotoBookmark(current);
-    });
-    // One round trip instead of one per block.
-    dataSet->last();
-    work();
 }
 
 void L1ExpressGrid_DeleteSelectedRecords(TZylGrid* grid) {

@@ -26,10 +26,6 @@ void L1ExpressGrid_ApplyBestFitAll(TZylGrid* grid);
 int L1ExpressGrid_ForEachSelectedRecord(TZylGrid* grid, const std::function<void()>& visit);
 int L1ExpressGrid_AddIDsOfSelectedRecords(TZylGrid* grid, const QString& fieldName, TStringList& list);
 class TZylDataSource;
-// Runs work, a walk over every row of the source's dataset, with the controls disabled
-// (the grid neither follows nor repaints): the rows not read yet are read first in one
-// go, and the current row is put back afterwards, also when work raises.
-void L1ExpressGrid_WalkAllRecords(TZylDataSource* source, const std::function<void()>& work);
 // Deletes the dataset's rows of the selected grid rows, one by one, with the controls
 // disabled; a delete that raises stops there, the rows before it stay deleted.
 void L1ExpressGrid_DeleteSelectedRecords(TZylGrid* grid);

@@ -87,6 +87,8 @@ void TZylDatasetTableObjectIterator::beginWalk() {
     currentRow_ = liveDataSet()->bookmark();
     controls_->disableControls();
     walking_ = true;
+    // The rows not read yet in one round trip instead of one per block.
+    liveDataSet()->last();
 }
 
 void TZylDatasetTableObjectIterator::endWalk() {

@@ -54,7 +54,8 @@ public:
     // Raises the table's primary-key error for a table without a one-field key. With a
     // data source its controls are disabled from First() until the walk passes the last
     // row or the iterator is released, and the row that was current then comes back, so
-    // a walk over every row neither repaints nor moves the grid.
+    // a walk over every row neither repaints nor moves the grid; the rows not read yet
+    // are then read in one go.
     TZylDatasetTableObjectIterator(platform::DataSet* dataSet, TZylMetaData_Table* table,
                                    TZylDataSource* controls = nullptr);
     ~TZylDatasetTableObjectIterator() override;

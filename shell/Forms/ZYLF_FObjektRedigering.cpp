@@ -125,17 +125,6 @@ public:
     }
 };
 
-// Runs an event handler's work; an error shows in the application's error box.
-template <class Work>
-void handled(Work work)
-{
-    try {
-        work();
-    } catch (...) {
-        ZylHandleCurrentException();
-    }
-}
-
 } // namespace
 
 // ------------------------------------------------------------------- opening
@@ -211,12 +200,12 @@ void TfrmObjektRedigering::createControls()
     acTerminateQuery->setEnabled(false);
     acAdjustColumnsWidth = new QAction(QStringLiteral("Tilpass kolonnebredder"), this);
     addAction(acExecuteSearch);
-    connect(acExecuteSearch, &QAction::triggered, this, [this] { handled([this] { acExecuteSearchExecute(); }); });
+    connect(acExecuteSearch, &QAction::triggered, this, [this] { ZylHandled([this] { acExecuteSearchExecute(); }); });
     connect(acClearSearchValues, &QAction::triggered, this,
-            [this] { handled([this] { acClearSearchValuesExecute(); }); });
-    connect(acTerminateQuery, &QAction::triggered, this, [this] { handled([this] { acTerminateQueryExecute(); }); });
+            [this] { ZylHandled([this] { acClearSearchValuesExecute(); }); });
+    connect(acTerminateQuery, &QAction::triggered, this, [this] { ZylHandled([this] { acTerminateQueryExecute(); }); });
     connect(acAdjustColumnsWidth, &QAction::triggered, this, [this] {
-        handled([this] {
+        ZylHandled([this] {
             L1ExpressGrid_SetGroupMode(grid1, true);
             L1ExpressGrid_ApplyBestFitAll(grid1);
         });
@@ -228,7 +217,7 @@ void TfrmObjektRedigering::createControls()
     acSaveAllAsXLS = new QAction(QStringLiteral("Lagre alle rader som Excel-fil..."), this);
     const auto exportAction = [this](QAction* action, bool html, bool all) {
         connect(action, &QAction::triggered, this, [this, html, all] {
-            handled([&] {
+            ZylHandled([&] {
                 html ? gridExport()->SaveGridAsHTML(grid1, all) : gridExport()->SaveGridAsExcel(grid1, all);
             });
         });
@@ -301,7 +290,7 @@ void TfrmObjektRedigering::createControls()
     toolBar->addSeparator();
     toolBar->addAction(acVisningsmodus);
     toolBar->widgetForAction(acVisningsmodus)->setObjectName(QStringLiteral("btnVisningsModus"));
-    connect(acVisningsmodus, &QAction::triggered, this, [this] { handled([this] { acVisningsmodusExecute(); }); });
+    connect(acVisningsmodus, &QAction::triggered, this, [this] { ZylHandled([this] { acVisningsmodusExecute(); }); });
     btnTerminateQuery = toolBar->widgetForAction(acTerminateQuery);
     btnTerminateQuery->setObjectName(QStringLiteral("btnTerminateQuery"));
     searchLayout->addWidget(toolBar);
@@ -326,11 +315,11 @@ void TfrmObjektRedigering::createControls()
     layoutButtons->addAction(acSetAsDefault);
     layoutButtons->addAction(acRefreshResultlayoutList);
     resultLayout->addWidget(layoutButtons);
-    connect(save, &QAction::triggered, this, [this] { handled([this] { btnSaveLayoutClick(); }); });
-    connect(saveAs, &QAction::triggered, this, [this] { handled([this] { btnSaveLayoutAsClick(); }); });
-    connect(acDeleteLayout, &QAction::triggered, this, [this] { handled([this] { acDeleteLayoutExecute(); }); });
-    connect(acSetAsDefault, &QAction::triggered, this, [this] { handled([this] { acSetAsDefaultExecute(); }); });
-    connect(acRefreshResultlayoutList, &QAction::triggered, this, [this] { handled([this] { RefreshLayoutList(true); }); });
+    connect(save, &QAction::triggered, this, [this] { ZylHandled([this] { btnSaveLayoutClick(); }); });
+    connect(saveAs, &QAction::triggered, this, [this] { ZylHandled([this] { btnSaveLayoutAsClick(); }); });
+    connect(acDeleteLayout, &QAction::triggered, this, [this] { ZylHandled([this] { acDeleteLayoutExecute(); }); });
+    connect(acSetAsDefault, &QAction::triggered, this, [this] { ZylHandled([this] { acSetAsDefaultExecute(); }); });
+    connect(acRefreshResultlayoutList, &QAction::triggered, this, [this] { ZylHandled([this] { RefreshLayoutList(true); }); });
     chkUseOuterJoins = new QCheckBox(QStringLiteral("Vis alle"), resultPage);
     chkUseOuterJoins->setChecked(true);
     chkUseOuterJoins->setToolTip(QStringLiteral("Ta med alle relevante rader i søkeresultatet, såkalt \"ytre joins\""));
@@ -345,7 +334,7 @@ void TfrmObjektRedigering::createControls()
     treelistColumns->setHeaderLabels({QStringLiteral("Kolonne"), QStringLiteral("Vise"), QStringLiteral("Sortering")});
     resultLayout->addWidget(treelistColumns, 1);
     PageControl1->addTab(resultPage, QStringLiteral("Resultatoppsett"));
-    connect(cboLayout, &QComboBox::activated, this, [this] { handled([this] { cboLayoutChange(); }); });
+    connect(cboLayout, &QComboBox::activated, this, [this] { ZylHandled([this] { cboLayoutChange(); }); });
 
     auto* searchLayoutPage = new QWidget;
     auto* searchLayoutLayout = new QVBoxLayout(searchLayoutPage);
@@ -362,12 +351,12 @@ void TfrmObjektRedigering::createControls()
     searchLayoutButtons->addAction(acRefreshSearchTreeLayoutList);
     searchLayoutLayout->addWidget(searchLayoutButtons);
     connect(acSetAsDefaultSearchTreeLayout, &QAction::triggered, this,
-            [this] { handled([this] { acSetAsDefaultSearchTreeLayoutExecute(); }); });
+            [this] { ZylHandled([this] { acSetAsDefaultSearchTreeLayoutExecute(); }); });
     connect(acRefreshSearchTreeLayoutList, &QAction::triggered, this,
-            [this] { handled([this] { RefreshSearchLayoutList(true); }); });
+            [this] { ZylHandled([this] { RefreshSearchLayoutList(true); }); });
     searchLayoutLayout->addStretch(1);
     PageControl1->addTab(searchLayoutPage, QStringLiteral("Søkeoppsett"));
-    connect(cboSearchLayout, &QComboBox::activated, this, [this] { handled([this] { cboSearchLayoutChange(); }); });
+    connect(cboSearchLayout, &QComboBox::activated, this, [this] { ZylHandled([this] { cboSearchLayoutChange(); }); });
 
     // Right: the result grid, and below it the viewer in view mode 1.
     pnlRightSide = new QWidget(splitter);
@@ -388,11 +377,11 @@ void TfrmObjektRedigering::createControls()
     btnGroupMode->setToolTip(QStringLiteral("Laster alle poster inn i minnet, og lar deg gruppere/sortere"));
     toolBar->addAction(btnGroupMode);
     connect(btnGroupMode, &QAction::triggered, this,
-            [this](bool on) { handled([&] { L1ExpressGrid_SetGroupMode(grid1, on); }); });
+            [this](bool on) { ZylHandled([&] { L1ExpressGrid_SetGroupMode(grid1, on); }); });
     acExpandAllNodes = new QAction(QStringLiteral("Ekspander alle"), this);
     acCollapseAllNodes = new QAction(QStringLiteral("Kollaps alle"), this);
-    connect(acExpandAllNodes, &QAction::triggered, this, [this] { handled([this] { grid1->expandAll(); }); });
-    connect(acCollapseAllNodes, &QAction::triggered, this, [this] { handled([this] { grid1->collapseAll(); }); });
+    connect(acExpandAllNodes, &QAction::triggered, this, [this] { ZylHandled([this] { grid1->expandAll(); }); });
+    connect(acCollapseAllNodes, &QAction::triggered, this, [this] { ZylHandled([this] { grid1->collapseAll(); }); });
     grid1->addAction(acExpandAllNodes);
     grid1->addAction(acCollapseAllNodes);
     grid1->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -416,9 +405,9 @@ void TfrmObjektRedigering::createControls()
     ChangeNodeTimer = new QTimer(this);
     ChangeNodeTimer->setSingleShot(true);
     ChangeNodeTimer->setInterval(100);
-    connect(ChangeNodeTimer, &QTimer::timeout, this, [this] { handled([this] { ChangeNodeTimerTimer(); }); });
+    connect(ChangeNodeTimer, &QTimer::timeout, this, [this] { ZylHandled([this] { ChangeNodeTimerTimer(); }); });
     connect(grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { grid1ChangeNode(); });
-    connect(grid1, &QAbstractItemView::doubleClicked, this, [this] { handled([this] { grid1DblClick(); }); });
+    connect(grid1, &QAbstractItemView::doubleClicked, this, [this] { ZylHandled([this] { grid1DblClick(); }); });
     SetupActionHandlers();
     SetupDragDrop();
 }
@@ -1249,7 +1238,7 @@ bool TfrmObjektRedigering::eventFilter(QObject* watched, QEvent* event)
 void TfrmObjektRedigering::closeEvent(QCloseEvent* event)
 {
     bool close = false;
-    handled([&] { close = FormCloseQuery(); });
+    ZylHandled([&] { close = FormCloseQuery(); });
     if (!close) {
         event->ignore();
         return;

@@ -175,9 +175,6 @@ public:
     void FillOperationsOnRowsMenu();
     void HandleOperationOnRowsPopupMenuClick(QAction* item);
     void HandleOperationPopupMenuClick(QAction* item);
-    // Runs the work over an iterator of every result row with the grid frozen; the
-    // current row is put back afterwards, also when the work raises.
-    void WalkAllRows(const std::function<void(const zyl::Ref<IZylTableObjectIterator>&)>& work);
 
     // The open list's rows: adding, the clipboard and removing the selected rows.
     void AddObjectsToList(const QStringList& ids);

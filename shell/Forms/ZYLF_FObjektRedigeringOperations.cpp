@@ -79,9 +79,8 @@ void TfrmObjektRedigering::HandleOperationOnRowsPopupMenuClick(QAction* item)
         if (!L1ConfirmYesNoCancel(QStringLiteral(
                 "Utføre operasjonen på alle radene i resultatsettet? (Det kan ta *LANG* tid, om det er mange rader)")))
             return;
-        WalkAllRows([&](const zyl::Ref<IZylTableObjectIterator>& rows) {
-            operation->Run(rows, {}, ZylModeOperationOnRow);
-        });
+        // The all-rows iterator keeps the grid still and puts the current row back.
+        operation->Run(GetTableObjectIterator(true), {}, ZylModeOperationOnRow);
         return;
     }
     zyl::Ref<IZylTableObjectIterator> selected;
@@ -96,11 +95,4 @@ void TfrmObjektRedigering::HandleOperationPopupMenuClick(QAction* item)
     if (operation->IsDrastic() && !operation->ConfirmDrastic())
         return;
     operation->Run(droppedObjects_, targetObjects_, ZylModeRowToRow);
-}
-
-void TfrmObjektRedigering::WalkAllRows(const std::function<void(const zyl::Ref<IZylTableObjectIterator>&)>& work)
-{
-    const zyl::Ref<IZylTableObjectIterator> rows = GetTableObjectIterator(true);
-    // Without this the grid would follow every row and the viewer load the last one.
-    L1ExpressGrid_WalkAllRecords(DataSource1, [&] { work(rows); });
 }

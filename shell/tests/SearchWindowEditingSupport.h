@@ -38,13 +38,18 @@
 
 namespace testsupport {
 
-inline QStringList idsOf(const zyl::Ref<IZylTableObjectIterator>& objects)
+// The iterator's ids; atEachRow, when given, runs while the walk is on each row.
+inline QStringList idsOf(const zyl::Ref<IZylTableObjectIterator>& objects,
+                         const std::function<void()>& atEachRow = {})
 {
     QStringList ids;
     if (!objects)
         return {QStringLiteral("<none>")};
-    for (bool more = objects->First(); more; more = objects->Next())
+    for (bool more = objects->First(); more; more = objects->Next()) {
         ids << objects->GetObjectID();
+        if (atEachRow)
+            atEachRow();
+    }
     return ids;
 }
 
@@ -55,10 +60,8 @@ public:
     {
         ++runs;
         mode = arguments->GetMode();
-        objects = idsOf(arguments->GetObjects());
+        objects = idsOf(arguments->GetObjects(), duringWalk);
         source = idsOf(arguments->GetSource());
-        if (duringRun)
-            duringRun();
         if (!failure.isEmpty())
             throw platform::Exception(failure);
     }
@@ -66,7 +69,8 @@ public:
     int mode = -1;
     QStringList objects;
     QStringList source;
-    std::function<void()> duringRun;
+    // Runs on each row of the objects while the handler walks them.
+    std::function<void()> duringWalk;
     QString failure;
 };
 

@@ -88,8 +88,8 @@ TEST_F(SearchWindowOperations, RowsMenuRunsOnSelectedRowsOrAfterAskingOnAllRowsK
     EXPECT_EQ(handler->source, QStringList{"<none>"});
 
     TZylDataSource* source = form->Grid()->dataSource();
-    bool frozenWhileRunning = false;
-    handler->duringRun = [&] { frozenWhileRunning = source->controlsDisabled(); };
+    bool frozenWhileWalking = true;
+    handler->duringWalk = [&] { frozenWhileWalking = frozenWhileWalking && source->controlsDisabled(); };
     const struct {
         const char* answer;
         int runs;
@@ -107,7 +107,7 @@ TEST_F(SearchWindowOperations, RowsMenuRunsOnSelectedRowsOrAfterAskingOnAllRowsK
         EXPECT_EQ(form->GetCurrentID(), ids.at(2));
     }
     EXPECT_EQ(handler->objects, ids);
-    EXPECT_TRUE(frozenWhileRunning);
+    EXPECT_TRUE(frozenWhileWalking);
 
     // A handler that raises leaves the grid working and the current row where it was.
     handler->failure = QStringLiteral("Handsamaren feila");
