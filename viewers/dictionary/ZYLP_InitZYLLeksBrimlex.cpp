@@ -1,6 +1,7 @@
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 
 namespace zylleksbrimlex {
 
@@ -13,6 +14,7 @@ void InitializePackage() { PackageInit().Initialize(); }
 
 void FinalizePackage() {
     ReleaseNodeTypes();
+    ReleaseSharedUtilities();
     PackageInit().Finalize();
 }
 
