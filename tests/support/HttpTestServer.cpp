@@ -98,8 +98,21 @@ QByteArray HttpTestServer::lastRequestHead(const QString& path) const
     return heads_.value(path);
 }
 
+void HttpTestServer::setDelay(int milliseconds)
+{
+    QMutexLocker lock(&mutex_);
+    delayMs_ = milliseconds;
+}
+
 HttpTestServer::Answer HttpTestServer::answer(const QString& path, const QByteArray& head)
 {
+    int delay;
+    {
+        QMutexLocker lock(&mutex_);
+        delay = delayMs_;
+    }
+    if (delay > 0)
+        QThread::msleep(delay);
     QMutexLocker lock(&mutex_);
     ++counts_[path];
     heads_.insert(path, head);

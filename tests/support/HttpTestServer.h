@@ -26,6 +26,8 @@ public:
 
     void setContent(const QString& path, const QByteArray& body,
                     const QByteArray& contentType = "application/octet-stream");
+    // Every answer from now on waits this long first, so that requests overlap.
+    void setDelay(int milliseconds);
     // GETs of the path so far (answered or not).
     int requestCount(const QString& path) const;
     // Request line and headers of the last GET of the path.
@@ -53,6 +55,7 @@ private:
     QHash<QString, Content> contents_;
     QHash<QString, int> counts_;
     QHash<QString, QByteArray> heads_;
+    int delayMs_ = 0;
     std::unique_ptr<QThread> thread_;
     QObject* context_ = nullptr;     // lives on thread_, owns the server and its sockets
     QTcpServer* server_ = nullptr;

@@ -43,4 +43,7 @@ TZylHtmlViewerPrintController& SharedPrintController() {
     return *printController();
 }
 
-void ReleaseSharedUtilities() { printController().reset(); }
+void ReleaseSharedUtilities() {
+    printController().reset();
+    ReleaseSharedHttpReceiver();
+}

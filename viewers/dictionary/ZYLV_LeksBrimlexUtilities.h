@@ -1,10 +1,11 @@
 #pragma once
 // The small services the dictionary editor and its side windows share: the XSLT
-// transformer, the print controller of the HTML views, the console runner, and two
+// transformer, the HTTP document cache, the print controller of the HTML views, the console runner, and two
 // routines for grids and inline tags. The shared instances live until the package's
 // finalization releases them.
 
 #include "viewers/dictionary/ZYLV_LeksBrimlexConsoleRunner.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexHttpReceiver.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexPrintController.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 

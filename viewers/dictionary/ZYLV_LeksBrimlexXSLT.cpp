@@ -1,15 +1,34 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 
+#include "viewers/dictionary/ZYLV_LeksBrimlexHttpReceiver.h"
+
 namespace {
 const QString ProtectedAmpersand = QStringLiteral("###AMP###");
 }
 
-TZylXSLT::TZylXSLT(QObject* owner) : QObject(owner) {}
+TZylXSLT::TZylXSLT(QObject* owner) : QObject(owner), receiver_(std::make_unique<TZylHttpReceiver>()) {}
 
 TZylXSLT::~TZylXSLT() = default;
 
+void TZylXSLT::SetStylesheetURL(const QString& url) {
+    if (url == url_)
+        return;
+    // Nothing of the old sheet stays: a failure below must not leave it rendering under
+    // the new URL.
+    sheet_.reset();
+    text_.clear();
+    url_.clear();
+    if (url.isEmpty())
+        return;
+    auto sheet = std::make_unique<platform::XsltStylesheet>(receiver_->GetText(url), url);
+    text_ = sheet->text();
+    sheet_ = std::move(sheet);
+    url_ = url;
+}
+
 void TZylXSLT::SetStylesheetXML(const QString& text) {
     sheet_.reset();
+    url_.clear();
     text_ = text;
     if (!text.isEmpty())
         sheet_ = std::make_unique<platform::XsltStylesheet>(text);

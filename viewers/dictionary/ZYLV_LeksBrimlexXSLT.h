@@ -9,12 +9,19 @@
 
 #include <memory>
 
+class TZylHttpReceiver;
+
 class TZylXSLT : public QObject {
     Q_OBJECT
 public:
     explicit TZylXSLT(QObject* owner = nullptr);
     ~TZylXSLT() override;
 
+    // Loads the sheet at url through the transformer's own cache unless url is the one
+    // loaded (exact comparison); "" removes the sheet. A failed fetch or load raises and
+    // leaves no URL, text or sheet, so the same URL is fetched again next time.
+    void SetStylesheetURL(const QString& url);
+    QString GetStylesheetURL() const { return url_; }
     // Compiles text as the sheet; "" removes it. A sheet that fails raises and leaves
     // none: texts pass through until the next sheet.
     void SetStylesheetXML(const QString& text);
@@ -27,8 +34,12 @@ public:
     // "&nbsp;") pass the parser and come back as written.
     QString Transform(const QString& xml, bool protectAmpersands);
 
+    TZylHttpReceiver& HttpReceiver() { return *receiver_; }
+
 private:
+    std::unique_ptr<TZylHttpReceiver> receiver_;
     std::unique_ptr<platform::XsltStylesheet> sheet_;
     platform::XmlInputOptions options_;
     QString text_;
+    QString url_;
 };

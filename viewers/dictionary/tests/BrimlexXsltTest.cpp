@@ -2,7 +2,9 @@
 // table of cases, each giving an output or an error; the sheets' own failures.
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/QtPrinters.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexHttpReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,84 @@ TEST(BrimlexXsltSheet, WithoutSheetTheInputPassesAndAFailedSheetLeavesNone) {
     xslt.SetStylesheetXML({});
     EXPECT_EQ(xslt.Transform(QStringLiteral("<a>x</a>"), false), QStringLiteral("<a>x</a>"));
     EXPECT_EQ(xslt.GetStylesheetXML(), QString());
+}
+
+const QByteArray PreviewSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="html" encoding="UTF-8"/>
+<xsl:template match="/artikkel"><html><body><h1><xsl:value-of select="oppslag"/></h1>
+<p><xsl:value-of select="tyding"/></p></body></html></xsl:template>
+</xsl:stylesheet>)";
+
+const QString Article = QStringLiteral(
+    "<artikkel><oppslag>bøk</oppslag><tyding>tre&nbsp;med&nbsp;glatt&nbsp;bork</tyding></artikkel>");
+
+QString errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const platform::Exception& e) {
+        return e.message();
+    }
+    return {};
+}
+
+TEST(BrimlexXsltByUrl, FetchesTheSheetOncePerTransformerAndUrl) {
+    testsupport::HttpTestServer server;
+    server.setContent(QStringLiteral("/xsl/Forhand.xsl"), PreviewSheet, "text/xml");
+    const QString url = server.url(QStringLiteral("/xsl/Forhand.xsl")).toString();
+    const QString otherCase = server.url(QStringLiteral("/xsl/forhand.xsl")).toString();
+    TZylXSLT xslt;
+    xslt.SetStylesheetURL(url);
+    xslt.SetStylesheetURL(url);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/xsl/Forhand.xsl")), 1);
+    EXPECT_EQ(xslt.GetStylesheetURL(), url);
+    EXPECT_TRUE(xslt.GetStylesheetXML().contains(QStringLiteral("xsl:template"))) << xslt.GetStylesheetXML().toStdString();
+
+    const QString html = xslt.Transform(Article, true);
+    EXPECT_TRUE(html.contains(QStringLiteral("bøk"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("tre&nbsp;med&nbsp;glatt&nbsp;bork"))) << html.toStdString();
+    EXPECT_TRUE(errorOf([&] { xslt.Transform(Article, false); }).contains(QStringLiteral("Entity 'nbsp' not defined")));
+
+    // Another spelling is another URL to the transformer, but the same document to its cache.
+    xslt.SetStylesheetURL(otherCase);
+    EXPECT_EQ(xslt.GetStylesheetURL(), otherCase);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/xsl/Forhand.xsl")), 1);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/xsl/forhand.xsl")), 0);
+
+    // Each transformer has its own cache.
+    TZylXSLT second;
+    second.SetStylesheetURL(url);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/xsl/Forhand.xsl")), 2);
+
+    xslt.SetStylesheetURL({});
+    EXPECT_EQ(xslt.Transform(Article, true), Article);
+    EXPECT_EQ(xslt.GetStylesheetXML(), QString());
+}
+
+TEST(BrimlexXsltByUrl, AFailedFetchLeavesNoSheetAndTheSameUrlIsAskedAgain) {
+    testsupport::HttpTestServer server;
+    server.setContent(QStringLiteral("/gammal.xsl"), PreviewSheet, "text/xml");
+    TZylXSLT xslt;
+    xslt.SetStylesheetURL(server.url(QStringLiteral("/gammal.xsl")).toString());
+    const QString fresh = server.url(QStringLiteral("/ny.xsl")).toString();
+
+    const QString error = errorOf([&] { xslt.SetStylesheetURL(fresh); });
+    EXPECT_TRUE(error.contains(fresh) && error.contains(QStringLiteral("404"))) << error.toStdString();
+    EXPECT_EQ(xslt.GetStylesheetURL(), QString());
+    EXPECT_EQ(xslt.GetStylesheetXML(), QString());
+    EXPECT_EQ(xslt.Transform(QStringLiteral("<artikkel/>"), true), QStringLiteral("<artikkel/>"));
+
+    // A served document that is no style sheet fails the same way.
+    server.setContent(QStringLiteral("/ny.xsl"), "<artikkel/>", "text/xml");
+    EXPECT_TRUE(errorOf([&] { xslt.SetStylesheetURL(fresh); }).contains(QStringLiteral("document is not a stylesheet")));
+    EXPECT_EQ(xslt.GetStylesheetURL(), QString());
+
+    xslt.HttpReceiver().Clear();
+    server.setContent(QStringLiteral("/ny.xsl"), PreviewSheet, "text/xml");
+    xslt.SetStylesheetURL(fresh);
+    EXPECT_EQ(xslt.GetStylesheetURL(), fresh);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/ny.xsl")), 3);
+    EXPECT_TRUE(xslt.Transform(Article, true).contains(QStringLiteral("<h1>bøk</h1>")));
 }
 
 } // namespace
