@@ -1,5 +1,6 @@
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 
+#include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 
@@ -15,6 +16,7 @@ void InitializePackage() { PackageInit().Initialize(); }
 void FinalizePackage() {
     ReleaseNodeTypes();
     ReleaseSharedUtilities();
+    ReleaseNyArtikkelDialog();
     PackageInit().Finalize();
 }
 
