@@ -1,5 +1,6 @@
 // Printing an HTML view through the print dialog into a PDF file, and the views the
 // controller takes.
+#include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 
 #include "tests/support/DialogAnswerer.h"
@@ -34,6 +35,7 @@ int pdfPages(const QString& path) {
 TEST(BrimlexPrintController, SetViewerTakesNoneOrAnHtmlView) {
     TZylHtmlViewerPrintController controller;
     QTextBrowser plain;
+    TZylLeksBrimlexHtmlView pane;
     QLineEdit edit;
     const struct {
         const char* name;
@@ -41,6 +43,7 @@ TEST(BrimlexPrintController, SetViewerTakesNoneOrAnHtmlView) {
         QTextBrowser* expected;
         QString error;
     } cases[] = {
+        {"the editor's pane", &pane, &pane, {}},
         {"a plain view", &plain, &plain, {}},
         {"none", nullptr, nullptr, {}},
         {"a line edit", &edit, nullptr, QStringLiteral("Unknown viewer type [QLineEdit]")},
