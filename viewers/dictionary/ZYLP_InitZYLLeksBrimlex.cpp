@@ -1,6 +1,8 @@
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 
+#include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 
 namespace zylleksbrimlex {
 
@@ -13,6 +15,8 @@ void InitializePackage() { PackageInit().Initialize(); }
 
 void FinalizePackage() {
     ReleaseNodeTypes();
+    ReleaseSharedUtilities();
+    ReleaseNyArtikkelDialog();
     PackageInit().Finalize();
 }
 
