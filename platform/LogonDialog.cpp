@@ -56,6 +56,8 @@ bool LogonDialog::execute() {
     form.setKnownUsers(users);
     form.setKnownDatabases(databases);
     form.setDatabaseFieldVisible(options_.testFlag(DatabaseField));
+    form.setRetries(retries_);
+    form.setDatabaseListSize(databaseListSize_);
     form.setLogon(username, session_->logonPassword(), database);
     if (!failure.isEmpty())
         form.showMessage(failure);

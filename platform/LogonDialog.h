@@ -40,6 +40,11 @@ public:
     // How many logons the history keeps.
     void setHistorySize(int size) { historySize_ = size; }
     int historySize() const { return historySize_; }
+    // Failed tries after the first before the dialog gives up; negative: no limit.
+    void setRetries(int retries) { retries_ = retries; }
+    int retries() const { return retries_; }
+    // Entries the database drop-down shows at once.
+    void setDatabaseListSize(int entries) { databaseListSize_ = entries; }
 
     // True once the session is logged on; false when the user cancelled (the session
     // is then not connected). Raises Exception without a session.
@@ -53,6 +58,8 @@ private:
     Options options_ = Options(AutoLogon | DatabaseField | DatabaseList | History);
     QString historySection_ = QStringLiteral("Software\\ZYL\\LogonHistory");
     int historySize_ = 6;
+    int retries_ = -1;
+    int databaseListSize_ = 10;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(LogonDialog::Options)

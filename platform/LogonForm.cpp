@@ -75,6 +75,10 @@ void LogonForm::setKnownDatabases(const QStringList& databases) {
     database_->setCurrentText(current);
 }
 
+void LogonForm::setDatabaseListSize(int entries) {
+    database_->setMaxVisibleItems(entries);
+}
+
 void LogonForm::setDatabaseFieldVisible(bool visible) {
     databaseLabel_->setVisible(visible);
     database_->setVisible(visible);
@@ -110,6 +114,8 @@ void LogonForm::tryLogon() {
     }
     if (failure.isEmpty())
         accept();
+    else if (retries_ >= 0 && ++failures_ > retries_)
+        reject();
     else
         showMessage(failure);
 }

@@ -26,6 +26,10 @@ public:
     void setDatabaseFieldVisible(bool visible);
     void setLogon(const QString& username, const QString& password, const QString& database);
     void showMessage(const QString& message);
+    // Failed tries after the first that keep the window open; the next failure closes
+    // it as cancelled. Negative: no limit.
+    void setRetries(int retries) { retries_ = retries; }
+    void setDatabaseListSize(int entries);
 
 private:
     void tryLogon();
@@ -36,6 +40,8 @@ private:
     QLabel* databaseLabel_;
     QComboBox* database_;
     QLabel* message_;
+    int retries_ = -1;
+    int failures_ = 0;
 };
 
 } // namespace platform

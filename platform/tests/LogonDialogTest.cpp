@@ -127,6 +127,26 @@ TEST_F(LogonDialogTest, AWrongPasswordKeepsTheWindowOpenWithTheServersMessageUnt
     EXPECT_EQ(LogonHistory(kSection, 6).entries(), QStringList{QStringLiteral("demo@") + service()});
 }
 
+TEST_F(LogonDialogTest, AfterItsRetriesTheWindowGivesUpAsCancelled) {
+    dialog.setRetries(2);
+    session.setLogonUsername(QStringLiteral("demo"));
+    session.setLogonDatabase(service());
+    int tries = 0;
+    whenLogonWindowShows([&](QDialog* window) {
+        auto* password = window->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
+        auto* ok = window->findChild<QPushButton*>(QStringLiteral("okButton"));
+        ASSERT_TRUE(password && ok);
+        while (window->isVisible() && tries < 5) {
+            QTest::keyClicks(password, QStringLiteral("wrong"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            ++tries;
+        }
+    });
+    EXPECT_FALSE(dialog.execute());
+    EXPECT_EQ(tries, 3); // the first try and two retries
+    EXPECT_FALSE(session.isConnected());
+}
+
 TEST_F(LogonDialogTest, AnUnknownServiceShowsTheClientLibrarysMessageUntilAKnownOneIsGiven) {
     session.setLogonUsername(QStringLiteral("demo"));
     session.setLogonPassword(QStringLiteral("demo"));
