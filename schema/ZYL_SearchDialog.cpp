@@ -479,8 +479,14 @@ void TZylSearchDialog::SetConstraints(const QSize& minimum, const QSize& maximum
 }
 
 void TZylSearchDialog::SetShowHint(bool on) {
+    if (on == showHint_)
+        return;
     showHint_ = on;
-    window_->setAttribute(Qt::WA_AlwaysShowToolTips, on);
+    // Tool tips go to the control under the mouse: without hints the window's are eaten.
+    if (on)
+        qApp->removeEventFilter(this);
+    else
+        qApp->installEventFilter(this);
 }
 
 QString TZylSearchDialog::SearchTextLabel() const { return label_->text(); }
@@ -501,6 +507,11 @@ int TZylSearchDialog::ModalResult() const { return window_->result(); }
 // ---- showing and placing the window ----
 
 bool TZylSearchDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && !showHint_) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == window_ || window_->isAncestorOf(widget)))
+            return true;
+    }
     if (watched == window_) {
         if (event->type() == QEvent::Show)
             onShow();

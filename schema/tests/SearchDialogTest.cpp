@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 
@@ -101,6 +102,30 @@ TEST_F(SearchDialog, IsBuiltWithItsDefaults) {
     EXPECT_TRUE(group->isHidden());
     EXPECT_FALSE(group->isChecked());
     EXPECT_FALSE(dialog->grid()->groupPanelVisible());
+
+    // Without hints no tool tip reaches the window's controls.
+    struct TipWatch : QObject {
+        int tips = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            tips += e->type() == QEvent::ToolTip;
+            return false;
+        }
+    } watch;
+    auto* edit = control<QLineEdit>("EditSearchText");
+    edit->installEventFilter(&watch);
+    const auto askTip = [&] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(edit, &help);
+        QToolTip::hideText();
+        return watch.tips;
+    };
+    EXPECT_TRUE(dialog->ShowHint());
+    EXPECT_EQ(askTip(), 1);
+    dialog->SetShowHint(false);
+    EXPECT_EQ(askTip(), 1);
+    dialog->SetShowHint(true);
+    EXPECT_EQ(askTip(), 2);
+    edit->removeEventFilter(&watch);
 
     TZylSearchDialogHeader header{QStringLiteral("NAMN"), QStringLiteral("Namn")};
     EXPECT_EQ(header.DisplayName(), QStringLiteral("Namn [NAMN]"));
