@@ -28,6 +28,8 @@
 
 namespace {
 
+using metatest::messageOf;
+
 class SearchDialog : public metatest::SessionTest {
 protected:
     void SetUp() override {
@@ -424,6 +426,20 @@ TEST_F(SearchDialog, ReadsTheChosenRows) {
             EXPECT_EQ(e.message(), QStringLiteral("Ukjent nøkkelfelt, [FINST_IKKJE]"));
         }
     }
+}
+
+TEST_F(SearchDialog, AutoReturnChoosesTheOneRowForMultiSelectToo) {
+    dialog->SetMultiSelect(true);
+    dialog->SetAutoSearch(true);
+    dialog->SetAutoReturn(true);
+    dialog->SetSearchText(QStringLiteral("verb"));
+    bool shown = true;
+    EXPECT_TRUE(execute([] {}, &shown));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(dialog->SelectedCount(), 1);
+    EXPECT_EQ(dialog->GetSelectedFieldValue(0, QStringLiteral("KODE")).toString(), QStringLiteral("VERB"));
+    EXPECT_EQ(messageOf([&] { dialog->GetSelectedFieldValue(1, QStringLiteral("KODE")); }),
+              QStringLiteral("Ugyldig indeks"));
 }
 
 // The owner is a frame on an MDI child: the window opens centred on the child and, after
