@@ -16,7 +16,6 @@
 
 #include <QFontDialog>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
