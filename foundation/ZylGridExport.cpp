@@ -40,9 +40,15 @@ QList<int> visibleColumns(const TZylGrid* grid) {
 
 QString cellText(const TZylGrid* grid, int row, int column) {
     const QModelIndex index = grid->model()->index(row, column);
-    if (grid->column(column)->columnClass() == TZylGridColumnClass::Check)
+    switch (grid->column(column)->columnClass()) {
+    case TZylGridColumnClass::Check:
         return index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("X") : QString();
-    return index.data(Qt::DisplayRole).toString();
+    case TZylGridColumnClass::Memo:
+        // The grid shows a memo's first line; the file gets all of it.
+        return grid->cellValue(row, column).toString();
+    default:
+        return index.data(Qt::DisplayRole).toString();
+    }
 }
 
 void writeFile(const QString& fileName, const QByteArray& content) {
@@ -104,6 +110,54 @@ void ZylGridExportToExcel(TZylGrid* grid, const QString& fileName, bool saveAll)
             const bool number = grid->column(c)->columnClass() == TZylGridColumnClass::Mask && !value.isNull()
                                 && value.typeId() != QMetaType::QString && value.canConvert<double>();
             writeCell(number ? QString::number(value.toDouble(), 'g', 17) : cellText(grid, r, c), number);
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    writeFile(fileName, content);
+}
+
+void ZylGridExportToText(TZylGrid* grid, const QString& fileName, bool saveAll, const QString& separator,
+                         const QString& begin, const QString& end) {
+    ZYL_ASSERT(grid);
+    const bool quoted = begin == QLatin1String("\"") && end == QLatin1String("\"");
+    const auto wrap = [&](QString text) {
+        if (quoted)
+            text.replace(u'"', QLatin1String("\"\""));
+        return begin + text + end;
+    };
+    const QList<int> columns = visibleColumns(grid);
+    QStringList line;
+    for (int c : columns)
+        line << wrap(grid->column(c)->caption());
+    QString text = line.join(separator) + u'\n';
+    for (int r : rowsToWrite(grid, saveAll)) {
+        line.clear();
+        for (int c : columns)
+            line << wrap(cellText(grid, r, c));
+        text += line.join(separator) + u'\n';
+    }
+    writeFile(fileName, text.toUtf8());
+}
+
+void ZylGridExportToXML(TZylGrid* grid, const QString& fileName, bool saveAll) {
+    ZYL_ASSERT(grid);
+    const QList<int> columns = visibleColumns(grid);
+    QByteArray content;
+    QXmlStreamWriter xml(&content);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("rows"));
+    for (int r : rowsToWrite(grid, saveAll)) {
+        xml.writeStartElement(QStringLiteral("row"));
+        for (int c : columns) {
+            const TZylGridColumn* column = grid->column(c);
+            xml.writeStartElement(QStringLiteral("field"));
+            xml.writeAttribute(QStringLiteral("name"), column->fieldName());
+            xml.writeAttribute(QStringLiteral("caption"), column->caption());
+            if (column->columnClass() != TZylGridColumnClass::Graphic && !grid->cellValue(r, c).isNull())
+                xml.writeCharacters(cellText(grid, r, c));
+            xml.writeEndElement();
         }
         xml.writeEndElement();
     }

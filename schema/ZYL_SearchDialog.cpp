@@ -285,6 +285,7 @@ void TZylSearchDialog::LayoutControls() {
 bool TZylSearchDialog::hasRows() const { return dataSet_->isActive() && !dataSet_->isEmpty(); }
 
 void TZylSearchDialog::RunQuery() {
+    chosenWithoutGrid_ = false;
     dataSet_->close();
     if (!OnQueryRequest)
         return;
@@ -339,9 +340,9 @@ bool TZylSearchDialog::Execute() {
     if (autoSearch_ && searchTextChanged_) {
         RunQuery();
         if (HasExactlyOneRow() && autoReturnBox_->isChecked()) {
-            // The grid has no columns yet: the dataset stands on the one row.
-            if (grid_->rowCount() > 0)
-                grid_->setFocusedRow(0);
+            // The grid has no columns yet: the dataset stands on the one row, which the
+            // owner reads.
+            chosenWithoutGrid_ = true;
             return true;
         }
         PrepareResultGrid();
@@ -420,8 +421,10 @@ void TZylSearchDialog::customButtonClicked(TZylSearchDialogCustomButton* item) {
 QVariant TZylSearchDialog::GetFieldValue(const QString& fieldName) { return GetSelectedFieldValue(0, fieldName); }
 
 int TZylSearchDialog::SelectedCount() {
+    if (chosenWithoutGrid_)
+        return 1;
     if (!grid_->multiSelect())
-        return grid_->focusedRow() >= 0 || HasExactlyOneRow() ? 1 : 0;
+        return grid_->focusedRow() >= 0 ? 1 : 0;
     if (grid_->selectedRowCount() == 0 && grid_->focusedRow() >= 0)
         grid_->selectRow(grid_->focusedRow());
     return grid_->selectedRowCount();
@@ -430,7 +433,7 @@ int TZylSearchDialog::SelectedCount() {
 QVariant TZylSearchDialog::GetSelectedFieldValue(int index, const QString& fieldName) {
     if (index < 0 || index >= SelectedCount())
         throw platform::Exception(QStringLiteral("Ugyldig indeks"));
-    if (grid_->multiSelect())
+    if (grid_->multiSelect() && !chosenWithoutGrid_)
         dataSet_->gotoBookmark(grid_->rowBookmark(grid_->selectedRow(index)));
     platform::Field* field = dataSet_->findField(fieldName);
     if (!field)
@@ -479,8 +482,14 @@ void TZylSearchDialog::SetConstraints(const QSize& minimum, const QSize& maximum
 }
 
 void TZylSearchDialog::SetShowHint(bool on) {
+    if (on == showHint_)
+        return;
     showHint_ = on;
-    window_->setAttribute(Qt::WA_AlwaysShowToolTips, on);
+    // Tool tips go to the control under the mouse: without hints the window's are eaten.
+    if (on)
+        qApp->removeEventFilter(this);
+    else
+        qApp->installEventFilter(this);
 }
 
 QString TZylSearchDialog::SearchTextLabel() const { return label_->text(); }
@@ -501,6 +510,11 @@ int TZylSearchDialog::ModalResult() const { return window_->result(); }
 // ---- showing and placing the window ----
 
 bool TZylSearchDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && !showHint_) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == window_ || window_->isAncestorOf(widget)))
+            return true;
+    }
     if (watched == window_) {
         if (event->type() == QEvent::Show)
             onShow();

@@ -225,6 +225,8 @@ private:
 
     bool shownBefore_ = false;
     bool searchTextChanged_ = true;
+    // Auto-return chose the one row before the grid had columns.
+    bool chosenWithoutGrid_ = false;
     QPointer<QWidget> referenceForm_;
     int relativeTop_ = -1;
     int relativeLeft_ = -1;

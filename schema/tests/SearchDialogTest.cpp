@@ -22,10 +22,13 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 
 namespace {
+
+using metatest::messageOf;
 
 class SearchDialog : public metatest::SessionTest {
 protected:
@@ -101,6 +104,30 @@ TEST_F(SearchDialog, IsBuiltWithItsDefaults) {
     EXPECT_TRUE(group->isHidden());
     EXPECT_FALSE(group->isChecked());
     EXPECT_FALSE(dialog->grid()->groupPanelVisible());
+
+    // Without hints no tool tip reaches the window's controls.
+    struct TipWatch : QObject {
+        int tips = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            tips += e->type() == QEvent::ToolTip;
+            return false;
+        }
+    } watch;
+    auto* edit = control<QLineEdit>("EditSearchText");
+    edit->installEventFilter(&watch);
+    const auto askTip = [&] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(edit, &help);
+        QToolTip::hideText();
+        return watch.tips;
+    };
+    EXPECT_TRUE(dialog->ShowHint());
+    EXPECT_EQ(askTip(), 1);
+    dialog->SetShowHint(false);
+    EXPECT_EQ(askTip(), 1);
+    dialog->SetShowHint(true);
+    EXPECT_EQ(askTip(), 2);
+    edit->removeEventFilter(&watch);
 
     TZylSearchDialogHeader header{QStringLiteral("NAMN"), QStringLiteral("Namn")};
     EXPECT_EQ(header.DisplayName(), QStringLiteral("Namn [NAMN]"));
@@ -399,6 +426,20 @@ TEST_F(SearchDialog, ReadsTheChosenRows) {
             EXPECT_EQ(e.message(), QStringLiteral("Ukjent nøkkelfelt, [FINST_IKKJE]"));
         }
     }
+}
+
+TEST_F(SearchDialog, AutoReturnChoosesTheOneRowForMultiSelectToo) {
+    dialog->SetMultiSelect(true);
+    dialog->SetAutoSearch(true);
+    dialog->SetAutoReturn(true);
+    dialog->SetSearchText(QStringLiteral("verb"));
+    bool shown = true;
+    EXPECT_TRUE(execute([] {}, &shown));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(dialog->SelectedCount(), 1);
+    EXPECT_EQ(dialog->GetSelectedFieldValue(0, QStringLiteral("KODE")).toString(), QStringLiteral("VERB"));
+    EXPECT_EQ(messageOf([&] { dialog->GetSelectedFieldValue(1, QStringLiteral("KODE")); }),
+              QStringLiteral("Ugyldig indeks"));
 }
 
 // The owner is a frame on an MDI child: the window opens centred on the child and, after
