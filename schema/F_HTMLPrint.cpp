@@ -1,18 +1,70 @@
 #include "schema/F_HTMLPrint.h"
 
 #include "foundation/ZYL_Errors.h"
+#include "platform/Exception.h"
+#include "platform/HttpGet.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
 
 QPointer<TfrmHTMLPrint> htmlPrintForm;
+
+// The viewer's pictures come over HTTP. An error cannot leave the layout that asked for
+// the picture: the first one is kept for ShowPreview to raise once the document is laid out.
+class HTMLPrintViewer final : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QString takeError() { return std::exchange(error_, QString()); }
+
+    // Asks for every picture of the document now rather than when a page is painted.
+    void loadPictures() {
+        QTextDocument* doc = document();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QTextCharFormat format = fragment.fragment().charFormat();
+                if (format.isImageFormat())
+                    doc->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+            }
+    }
+
+    QVariant loadResource(int type, const QUrl& url) override {
+        if (type != QTextDocument::ImageResource || !url.scheme().startsWith(QLatin1String("http")))
+            return QTextBrowser::loadResource(type, url);
+        // Printing lays out a copy of the document, which asks again.
+        if (const auto known = fetched_.constFind(url); known != fetched_.cend())
+            return *known;
+        QByteArray bytes;
+        try {
+            bytes = platform::httpGet(url);
+        } catch (const platform::Exception& e) {
+            if (error_.isEmpty())
+                error_ = QStringLiteral("Problemer med å hente ressursen: %1 via HHTP\r\n\r\n%2")
+                             .arg(url.toString(), e.message());
+        }
+        fetched_.insert(url, bytes);
+        return bytes;
+    }
+
+    // A new document fetches its pictures anew.
+    void forgetPictures() {
+        fetched_.clear();
+        error_.clear();
+    }
+
+private:
+    QHash<QUrl, QByteArray> fetched_;
+    QString error_;
+};
 
 } // namespace
 
@@ -31,7 +83,7 @@ TfrmHTMLPrint::TfrmHTMLPrint()
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedHeight(41);
     layout->addWidget(panel);
-    HTMLViewer1 = new QTextBrowser(this);
+    HTMLViewer1 = new HTMLPrintViewer(this);
     HTMLViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
     HTMLViewer1->setOpenLinks(false);
     QFont font(QStringLiteral("Times New Roman"));
@@ -44,7 +96,12 @@ TfrmHTMLPrint::~TfrmHTMLPrint() = default;
 void TfrmHTMLPrint::ShowPreview(IZylHTMLPrintArgs* args)
 {
     ZYL_ASSERT(args);
-    HTMLViewer1->setHtml(args->GetHTML());
+    auto* viewer = static_cast<HTMLPrintViewer*>(HTMLViewer1);
+    viewer->forgetPictures();
+    viewer->setHtml(args->GetHTML());
+    viewer->loadPictures();
+    if (const QString error = viewer->takeError(); !error.isEmpty())
+        throw platform::Exception(error);
     QPrinter* printer = ZylHTMLPrinter();
     // The preview's own page setup must not outlive it either.
     const QPageLayout pageLayout = printer->pageLayout();

@@ -1,6 +1,7 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 
 #include "foundation/L1DebugWindow.h"
+#include "foundation/L1ExpressGrid.h"
 #include "foundation/L1StringList.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylDataSource.h"
@@ -19,21 +20,6 @@ namespace {
 
 // The code DatabaseError gives a unique key's refusal (SQLSTATE 23505).
 constexpr int DuplicateKeyErrorCode = 1;
-
-// The selected rows as the grid shows them: shown columns separated by tabs, one line
-// per row, in selection order.
-QString selectedRowsText(TZylGrid* grid) {
-    QStringList lines;
-    for (int i = 0; i < grid->selectedRowCount(); ++i) {
-        const int row = grid->selectedRow(i);
-        QStringList cells;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            if (!grid->isColumnHidden(c))
-                cells << grid->model()->index(row, c).data(Qt::DisplayRole).toString();
-        lines << cells.join(u'\t');
-    }
-    return lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
 
 } // namespace
 
@@ -168,7 +154,7 @@ void CopySelectedReferencesToClipboard(QWidget* control) {
     // One clipboard change carries both: the set for our windows, the text for others.
     auto* data = new QMimeData;
     references.SaveToMimeData(*data);
-    data->setText(selectedRowsText(grid));
+    data->setText(L1ExpressGrid_SelectedRowsAsText(grid));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -270,16 +270,18 @@ TEST_F(BrimlexReferencesOnTheView, SelectedRowsGoToTheClipboardAndComeBackIntoAn
     grid.refresh();
     ASSERT_EQ(grid.rowCount(), 3);   // bokstav, bok, lese
 
-    // Picked as the third row, then the first: in that order, the text beside.
+    // Picked as the third row, then the first: the objects in that order, the text as the
+    // grid copies its rows.
     for (const int row : {2, 0})
         grid.selectionModel()->select(grid.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     CopySelectedReferencesToClipboard(&grid);
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(data && data->hasFormat(ZylTableObjectsClipboardFormat()));
-    const QStringList text = data->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(data->text(), L1ExpressGrid_SelectedRowsAsText(&grid));
+    const QStringList text = data->text().split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(text.size(), 2);
-    EXPECT_TRUE(text[0].contains(refIdOf(lese))) << text[0].toStdString();
-    EXPECT_TRUE(text[1].contains(refIdOf(bokstav))) << text[1].toStdString();
+    EXPECT_TRUE(text[0].contains(refIdOf(bokstav))) << text[0].toStdString();
+    EXPECT_TRUE(text[1].contains(refIdOf(lese))) << text[1].toStdString();
     EXPECT_EQ(dataSet.fieldByName(QStringLiteral("REF_OBJEKT"))->asString(), bokstav);
     EXPECT_FALSE(source.controlsDisabled());
     const zyl::Ref<ILeksBrimlexTableObjectList> pasted = GetReferenceObjectsFromClipboard();
