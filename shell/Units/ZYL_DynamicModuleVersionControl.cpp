@@ -5,6 +5,7 @@
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylElfNeeded.h"
 #include "foundation/ZylFileUtils.h"
 #include "foundation/ZylFileVersion.h"
 #include "foundation/ZylMessage.h"
@@ -302,6 +303,16 @@ void TZylLoadableModule::RegisterPackage(const QString& fileName, const QString&
         }
     }
     session->commit();
+    // A new version brings the libraries it needs, each linked to it: read from the file,
+    // since loading it would run its registration code.
+    if (storedVersion < fileVersion)
+        for (const QString& needed : ZylNeededLibraries(fileName)) {
+            const QFileInfo found(FileSearchPath(needed, QStringLiteral(".so")));
+            // A library without a version record is the system's, not one of the program's files.
+            if (!found.isAbsolute() || !found.isFile() || GetFileVersionNumber(found.filePath()) == -1)
+                continue;
+            TZylLoadableModule(versionControl_).RegisterPackage(found.filePath(), id, fileVersion);
+        }
     name_ = name;
     id_ = id;
     databaseVersion_ = fileVersion;

@@ -8,7 +8,9 @@
 #include "platform/Session.h"
 #include "shell/Units/ZYL_DynamicModuleVersionControl.h"
 #include "shell/Units/ZylIniFile.h"
+#include "shell/Units/ZylModuleCompression.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ElfFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -422,6 +425,46 @@ TEST_F(ModuleVersionControl, RegistrationAndItsRefusals) {
     }
     // An unregistered module aborts silently.
     EXPECT_THROW(reader.FindOrLoadModule(QStringLiteral("NOT_REGISTERED.SO")), EAbort);
+}
+
+// A new package version brings the libraries its file names as needed (found on the
+// search path, here through the current directory), each linked to it once.
+TEST_F(ModuleVersionControl, ANewPackageRegistersTheLibrariesItNeedsWithTheirLinks) {
+    const QString needed = testsupport::uniqueName(QStringLiteral("needed")) + QStringLiteral(".so");
+    const QString needing = testsupport::uniqueName(QStringLiteral("needing")) + QStringLiteral(".so");
+    const QString neededFile = writeModule(QDir(local_.path()).filePath(needed), "needed body ", {1, 2, 0, 5});
+    // Named twice, so the second link is a duplicate the registration passes over; the
+    // system's library has no version record and is left alone.
+    const QString needingFile = writeModule(QDir(store_.path()).filePath(needing),
+                                            testsupport::elfNeeding({needed, "libc.so.6", needed}), {1, 2, 0, 5});
+    const auto count = [&](const QString& sql) {
+        return session_->execute(sql, {{needing.toUpper()}, {needed.toUpper()}}).value(0, 0).toInt();
+    };
+    const QString versions = QStringLiteral("select count(*) from app__pakke_versjonar where pakke_id in ($1, $2)");
+    const QString links = QStringLiteral("select count(*) from app__pakke_versjonar_kopling where pakke_id = $1 "
+                                         "and basis_pakke_id = $2 and versjon = basis_versjon");
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        registrar_.RegisterPackageModule(needingFile);
+        EXPECT_EQ(count(versions), 2) << "a second call adds nothing";
+        EXPECT_EQ(count(links), 1);
+    }
+    EXPECT_EQ(session_->execute(QStringLiteral("select count(*) from app__pakke where pakke_id = 'LIBC.SO.6'"))
+                  .value(0, 0)
+                  .toInt(),
+              0);
+    for (const QString& file : {neededFile, needingFile}) {
+        const platform::PgResult row = session_->execute(
+            QStringLiteral("select versjon::text, bytes, bpl from app__pakke_versjonar where pakke_id = $1"),
+            {{QFileInfo(file).fileName().toUpper()}});
+        ASSERT_EQ(row.rowCount(), 1);
+        EXPECT_EQ(row.value(0, 0).toString(), QString::number(number({1, 2, 0, 5})));
+        EXPECT_EQ(row.value(0, 1).toLongLong(), QFileInfo(file).size());
+        QBuffer inflated;
+        inflated.open(QIODevice::WriteOnly);
+        ZylDecompressModule(row.value(0, 2).toByteArray(), inflated, QFileInfo(file).size(), [](int) {});
+        EXPECT_EQ(inflated.data(), readAll(file));
+    }
 }
 
 TEST(ModuleRestart, CommandLineAndDirectoryMacros) {
