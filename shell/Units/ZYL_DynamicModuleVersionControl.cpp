@@ -15,6 +15,7 @@
 #include "platform/FieldType.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
+#include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZylIniFile.h"
 #include "shell/Units/ZylModuleCompression.h"
 
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QSettings>
@@ -131,6 +133,24 @@ QString ZylRestartCommandLine(const QStringList& parameters, bool copyCommandLin
     return commandLine;
 }
 
+QStringList ZylLoadedProgramLibraries() {
+    std::set<QString> loaded;
+    dl_iterate_phdr(collectLoaded, &loaded);
+    std::set<QString> packageFiles;
+    if (const TZylLoadablePackageList* packages = ZylLoadablePackageList())
+        for (int i = 0; i < packages->Count(); ++i)
+            if (const QLibrary* library = packages->Item(i)->ModuleHandle(); library && library->isLoaded())
+                packageFiles.insert(QFileInfo(library->fileName()).absoluteFilePath());
+    QStringList libraries;
+    for (const QString& file : loaded) {
+        const QString name = QFileInfo(file).fileName();
+        const bool layer = name.startsWith(QLatin1String("libzyl_")) && name.endsWith(QLatin1String(".so"));
+        if ((layer || packageFiles.count(file) > 0) && GetFileVersionNumber(file) != -1)
+            libraries << file;
+    }
+    return libraries;
+}
+
 bool ZylIsModuleLoaded(const QString& fileName) {
     const QString path = QFileInfo(fileName).absoluteFilePath();
     if (path == QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath())
@@ -214,8 +234,8 @@ bool TZylLoadableModule::NeedsUpgrade() const {
     return !QFileInfo::exists(localFile_) || localVersion_ < databaseVersion_;
 }
 
-// Every module of this build is linked into the program file, so registering the
-// running program stores that one file.
+// The program file, then the libraries of the program it has loaded, each linked to this
+// version of the program: an upgrade brings them along.
 void TZylLoadableModule::RegisterProgram() {
     platform::Session* session = versionControl_->Session();
     const QString programFile = versionControl_->ProgramFileName();
@@ -240,6 +260,18 @@ void TZylLoadableModule::RegisterProgram() {
     } catch (const Exception&) {
         throw Exception(QStringLiteral("Denne versjonen av %1 er allereie registrert").arg(name));
     }
+    for (const QString& library : ZylLoadedProgramLibraries()) {
+        TZylLoadableModule package(versionControl_);
+        package.RegisterPackage(library, QString(), -1);
+        run(session,
+            QStringLiteral("insert into app__app_pakke_ver_kpl (app_id, app_versjon, pakke_id, pakke_versjon) "
+                           "values (:app_id, cast(:app_versjon as numeric), :pakke_id, cast(:pakke_versjon as numeric))"),
+            {{"app_id", otString, name.toUpper()},
+             {"app_versjon", otString, versionText(version)},
+             {"pakke_id", otString, package.Id()},
+             {"pakke_versjon", otString, versionText(package.DatabaseVersion())}});
+    }
+    session->commit();
     name_ = name;
     id_ = name.toUpper();
     databaseVersion_ = version;
