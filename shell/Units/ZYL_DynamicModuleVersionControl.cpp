@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
@@ -375,12 +376,20 @@ void TZylLoadableModule::Download(const QString& tempFile) {
         throw Exception(cannotCreateTemp);
     QProgressDialog* progress = versionControl_->ProgressDialog();
     qint64 soFar = 0;
+    // A block takes far less time than painting the dialog does: it shows the count at
+    // most every 50 ms, and the exact end.
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     ZylDecompressModule(stream, file, size_, [&](int length) {
         soFar += length;
+        if (sinceShown.elapsed() < 50)
+            return;
         progress->setValue(int(qMin<qint64>(soFar, progress->maximum())));
         ShowProgress(soFar);
+        sinceShown.restart();
     });
     progress->setValue(size_);
+    ShowProgress(soFar);
     file.close();
 }
 

@@ -170,6 +170,11 @@ TEST_F(ModuleVersionControl, UpgradeReplacesTheFileKeepsABackupAndTellsWhenARest
         EXPECT_FALSE(module->NeedsUpgrade());
         EXPECT_EQ(module->RestartNeeded(), loaded);
         EXPECT_FALSE(control_.ProgressDialog()->isVisible());
+        // However seldom it was painted, it ends on the exact count.
+        EXPECT_EQ(control_.ProgressDialog()->value(), library.size() + versionRecord({1, 2, 0, 7}).size());
+        EXPECT_EQ(control_.ProgressDialog()->labelText(),
+                  QStringLiteral("Oppgraderer programfil (%1 kb av %1 kb er lagret)")
+                      .arg((library.size() + versionRecord({1, 2, 0, 7}).size()) / 1000));
         if (handle)
             dlclose(handle);
     }
