@@ -25,6 +25,10 @@ function(zyl_add_layer name)
   # Default visibility: hidden symbols would give a package its own copies of the inline
   # statics of our headers.
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # The layers lie beside the program and find each other there, so a copy of the program
+  # with its libraries runs from wherever it is put, and an upgrade replaces them together.
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+    BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
   # A layer names every library it uses: nothing is left for the program to resolve.
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
   zyl_warnings(${name})

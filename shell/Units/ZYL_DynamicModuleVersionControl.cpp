@@ -481,7 +481,24 @@ QString TZylModuleVersionControl::ProgramFileName() const {
 bool TZylModuleVersionControl::CheckForUpgrade() {
     if (checked_)
         return false;
-    FindOrLoadModule(QFileInfo(ProgramFileName()).fileName());
+    TZylLoadableModule* program = FindOrLoadModule(QFileInfo(ProgramFileName()).fileName());
+    // The libraries linked to the program's current version travel with it: each is
+    // compared with its file beside the program.
+    auto linked = run(session_,
+                      QStringLiteral("select pakke_id from app__app_pakke_ver_kpl "
+                                     "where app_id = :app_id and app_versjon = cast(:app_versjon as numeric) "
+                                     "order by pakke_id"),
+                      {{"app_id", otString, program->Id()}, {"app_versjon", otString, versionText(program->DatabaseVersion())}});
+    QStringList libraries;
+    for (; !linked->eof(); linked->next())
+        libraries << linked->field(0).toString();
+    for (const QString& library : libraries) {
+        try {
+            FindOrLoadModule(library);
+        } catch (const EAbort&) {
+            // No current version of it is readable: the program goes on with its file.
+        }
+    }
     for (const auto& module : modules_)
         if (module->NeedsUpgrade())
             return true;

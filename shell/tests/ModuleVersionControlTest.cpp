@@ -394,6 +394,9 @@ TEST_F(ModuleVersionControl, RegistrationAndItsRefusals) {
     EXPECT_EQ(registered->DatabaseVersion(), number({3, 1, 4, 1}));
     EXPECT_EQ(registered->ModuleKind(), TZylLoadableModule::Program);
 
+    // The libraries registered with it lie beside the program, as they travel with it.
+    for (const QString& library : ZylLoadedProgramLibraries())
+        ASSERT_TRUE(QFile::link(library, QDir(store_.path()).filePath(QFileInfo(library).fileName())));
     TZylModuleVersionControl reader;
     reader.SetSession(session_.get());
     reader.SetProgramFileName(control_.ProgramFileName());
@@ -470,6 +473,36 @@ TEST_F(ModuleVersionControl, ANewPackageRegistersTheLibrariesItNeedsWithTheirLin
         ZylDecompressModule(row.value(0, 2).toByteArray(), inflated, QFileInfo(file).size(), [](int) {});
         EXPECT_EQ(inflated.data(), readAll(file));
     }
+}
+
+// The libraries linked to the program's current version are compared and upgraded with it,
+// found beside it (here through the current directory).
+TEST_F(ModuleVersionControl, TheLibrariesLinkedToTheProgramsVersionAreUpgradedWithIt) {
+    const QString program = testsupport::uniqueName(QStringLiteral("linkprog"));
+    const QString library = registerPackage(QStringLiteral("linklib"), {1, 2, 0, 7}, "library body ");
+    const QString linkedElsewhere = registerPackage(QStringLiteral("otherlib"), {1, 2, 0, 7}, "other body ");
+    const Version version{3, 1, 4, 1};
+    session_->execute(QStringLiteral("insert into app__applikasjon (app_id, app_namn) values ($1, $2)"),
+                      {{program.toUpper()}, {program}});
+    session_->execute(QStringLiteral("insert into app__app_versjonar (app_id, versjon, binkode, bytes) "
+                                     "values ($1, cast($2 as numeric), '\\x00', 1)"),
+                      {{program.toUpper()}, {QString::number(number(version))}});
+    session_->execute(QStringLiteral("insert into app__app_pakke_ver_kpl (app_id, app_versjon, pakke_id, pakke_versjon) "
+                                     "values ($1, cast($2 as numeric), $3, cast($4 as numeric))"),
+                      {{program.toUpper()}, {QString::number(number(version))}, {library.toUpper()},
+                       {QString::number(number({1, 2, 0, 7}))}});
+    session_->commit();
+    control_.SetProgramFileName(writeModule(QDir(local_.path()).filePath(program), "program body ", version));
+    const QString localLibrary = writeModule(QDir(local_.path()).filePath(library), "library body ", {1, 2, 0, 5});
+
+    ASSERT_TRUE(control_.CheckForUpgrade());
+    ASSERT_EQ(control_.ModuleCount(), 2) << "a library of no link is left alone";
+    EXPECT_FALSE(control_.Module(0)->NeedsUpgrade());
+    EXPECT_EQ(control_.Module(1)->Id(), library.toUpper());
+    EXPECT_EQ(control_.Module(1)->LocalFile(), QFileInfo(localLibrary).absoluteFilePath());
+    control_.UpgradeModules();
+    EXPECT_EQ(readAll(localLibrary), readAll(QDir(store_.path()).filePath(library)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(local_.path()).filePath(linkedElsewhere)));
 }
 
 TEST(ModuleRestart, CommandLineAndDirectoryMacros) {
