@@ -572,7 +572,8 @@ void TZylModuleVersionControl::SetBplDirectory(const QString& directory) {
 }
 
 void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extra) {
-    const QString commandLine = ZylRestartCommandLine(CommandLineParameters(), copyCommandLine, extra);
+    // The parameters after the program's own name, which the helper gives it anew.
+    const QString commandLine = ZylRestartCommandLine(CommandLineParameters().mid(1), copyCommandLine, extra);
     try {
         const QString iniFile = GetRestartIniFileName();
         const QString section = QStringLiteral("restart");

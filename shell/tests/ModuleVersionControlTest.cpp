@@ -1,6 +1,7 @@
 // Module version control against the demo database: which modules need an upgrade, the
 // upgrade of a file (loaded or not, replaceable or not, stored copy sound or damaged),
 // the restart file, and the registration of programs and packages.
+#include "foundation/L1Utils.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylFileVersion.h"
 #include "platform/FieldType.h"
@@ -14,6 +15,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/VersionRecordFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,25 +43,10 @@ using platform::otString;
 
 namespace {
 
-using Version = std::array<quint16, 4>;
+using testsupport::Version;
+using testsupport::versionRecord;
 
-qint64 number(const Version& v) {
-    return (qint64(v[0]) << 48) | (qint64(v[1]) << 32) | (qint64(v[2]) << 16) | qint64(v[3]);
-}
-
-// A version record as the build appends it: magic, format, parts, no key texts, length.
-QByteArray versionRecord(const Version& v) {
-    QByteArray record = QByteArray("zYlVeRsIo") + "NrEcOrD";
-    auto u16 = [&](quint16 x) { record.append(char(x & 0xFF)).append(char(x >> 8)); };
-    u16(1);
-    for (quint16 part : v)
-        u16(part);
-    u16(0);
-    const quint32 length = quint32(record.size() + 4);
-    for (int i = 0; i < 4; ++i)
-        record.append(char((length >> (8 * i)) & 0xFF));
-    return record;
-}
+qint64 number(const Version& v) { return testsupport::versionNumber(v); }
 
 QByteArray readAll(const QString& fileName) {
     QFile file(fileName);
@@ -202,17 +189,19 @@ TEST_F(ModuleVersionControl, FileThatCannotBeReplacedIsLeftToTheRestartHelper) {
 
     // The test program carries no restart helper, so the restart fails and the program goes on.
     control_.SetProgramFileName(QStringLiteral("/opt/zyl/zylvard"));
+    SetCommandLineParameters({QStringLiteral("/opt/zyl/zylvard"), QStringLiteral("-a"), QStringLiteral("5")});
     try {
         control_.Restart(true, QStringLiteral("-u demo/demo@zylvard"));
-        FAIL() << "restart returned";
+        ADD_FAILURE() << "restart returned";
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Klarer ikke å starte programmet på nytt"));
     }
+    SetCommandLineParameters({});
     const auto restart = ZylIniReadSection(iniFile, QStringLiteral("restart"));
     ASSERT_EQ(restart.size(), 3);
     EXPECT_EQ(restart[0], qMakePair(QStringLiteral("application"), QStringLiteral("/opt/zyl/zylvard")));
-    EXPECT_EQ(restart[1].first, QStringLiteral("cmdline"));
-    EXPECT_TRUE(restart[1].second.endsWith(QStringLiteral("-u demo/demo@zylvard")));
+    // The program's own name is no parameter of its own.
+    EXPECT_EQ(restart[1], qMakePair(QStringLiteral("cmdline"), QStringLiteral("-a 5 -u demo/demo@zylvard")));
     EXPECT_EQ(restart[2].first, QStringLiteral("handle"));
     EXPECT_EQ(ZylIniReadSection(iniFile, QStringLiteral("rename")), renames);
     QFile::remove(renames[0].second);
