@@ -119,8 +119,8 @@ const QString blockedCaption = QStringLiteral("Blokkert av ZYLTEST");
 const QString blockedText =
     QStringLiteral("Operasjonen din er blokkert av [ZYLTEST]. \nVil du prøve på nytt, eller avbryte?");
 
-// The detection of every running client (parallel test programs too) may ask about the
-// waiting session as well: the cases count at least, and Cancel is what ends the wait.
+// The detection of every running client asks only about waits longer than its minimum
+// (5 s unless a test shortens it in its own program); this test is over well before.
 TEST_F(BlockedSession, AsksAboutTheNamedOrFirstBlockedSessionAndCancelStopsTheWait) {
     testsupport::RecordingAlertPresenter& boxes = testsupport::alertPresenter();
     boxes.clear();
@@ -137,7 +137,7 @@ TEST_F(BlockedSession, AsksAboutTheNamedOrFirstBlockedSessionAndCancelStopsTheWa
     signalBlocked(QString());
     EXPECT_TRUE(QTest::qWaitFor([&] { return bool(waitEnded); }, 60000)) << "cancel must end the wait";
     EXPECT_EQ(waitError, platform::kCancelledErrorCode);
-    ASSERT_GE(boxes.alerts().size(), 2);
+    ASSERT_EQ(boxes.alerts().size(), 2) << "none for the session that waits for nothing";
     for (const testsupport::RecordedAlert& box : boxes.alerts()) {
         EXPECT_EQ(box.caption, blockedCaption);
         EXPECT_EQ(box.text, blockedText);
