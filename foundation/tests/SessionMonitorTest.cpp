@@ -1,11 +1,15 @@
 // The session register and its alert listeners against the real server.
+#include "foundation/L1DebugWindow.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_SessionMonitor.h"
+#include "foundation/ZylAlertPresenter.h"
 #include "foundation/ZylBlockedSessionDetector.h"
 #include "foundation/ZylSettings.h"
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
+#include "tests/support/DialogAnswerer.h"
 #include "tests/support/RecordingAlertPresenter.h"
+#include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 
@@ -224,6 +228,37 @@ TEST(SessionMonitorAlerts, BroadcastShowsItsTextAndOtherAlertsNothing) {
     EXPECT_EQ(boxes.alerts()[0].kind, TZylAlertKind::Broadcast);
 }
 
+// Without a presenter an alert is traced, and nothing is shown.
+TEST(SessionMonitorAlerts, WithoutAPresenterAnAlertIsOnlyTraced) {
+    testsupport::RecordingServer trace(2);
+    const QByteArray previousName = qgetenv("ZYL_TRACE_SOCKET");
+    qputenv("ZYL_TRACE_SOCKET", trace.name().toUtf8());
+    // The program's trace client is made once, on first use: in a run of many tests an
+    // earlier one may have made it before the name was set (CTest runs each test alone).
+    if (!L1DebugWindow().Active()) {
+        qputenv("ZYL_TRACE_SOCKET", previousName);
+        GTEST_SKIP() << "the program's trace client was made before this test";
+    }
+    auto session = testsupport::connectedSession();
+    const auto services = servicesOver(session.get());
+    TZylDoaSessionMonitor& monitor = ZylSessionMonitor();
+    testsupport::MessageRecorder boxes;
+    ZylSetAlertPresenter({});
+    monitor.SetBroadcastListening(true);
+    monitor.AlertReceived(nullptr, monitor.BroadcastSignalName(), {QStringLiteral("Basen stoppar kl. 17")});
+    const bool traced = QTest::qWaitFor(
+        [&] {
+            return trace.received(0).join('\n').contains(
+                QStringLiteral("Varsel som ingen kan vise: Driftsmelding fra KVZ: Basen stoppar kl. 17"));
+        },
+        60000);
+    monitor.SetBroadcastListening(false);
+    ZylSetAlertPresenter(zyl::Ref<IZylAlertPresenter>(&testsupport::alertPresenter()));
+    qputenv("ZYL_TRACE_SOCKET", previousName);
+    EXPECT_TRUE(traced) << trace.received(0).join('\n').toStdString();
+    EXPECT_TRUE(boxes.messages().isEmpty());
+}
+
 // A committed NOTIFY from another session reaches the presenter while the GUI thread is
 // busy: it handles no event until the box is recorded.
 TEST(SessionMonitorAlerts, ACommittedBroadcastArrivesWhileTheGuiThreadIsBusy) {
@@ -241,7 +276,8 @@ TEST(SessionMonitorAlerts, ACommittedBroadcastArrivesWhileTheGuiThreadIsBusy) {
     monitor.SetBroadcastListening(false);
     ASSERT_TRUE(shown);
     const auto alerts = boxes.alertsWith(text);
-    ASSERT_EQ(alerts.size(), 1);
+    // Once per listener: a run of many tests also listens under the server's other name.
+    ASSERT_EQ(alerts.size(), monitor.ListenerDatabases().size());
     EXPECT_EQ(alerts[0].caption, QStringLiteral("Driftsmelding fra KVZ"));
     EXPECT_EQ(alerts[0].text, text);
     EXPECT_EQ(alerts[0].kind, TZylAlertKind::Broadcast);
