@@ -2,7 +2,9 @@
 // has loaded with it. Runs alone under its lock: the layer libraries' rows are shared.
 #include "foundation/ZylFileVersion.h"
 #include "platform/Session.h"
+#include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_DynamicModuleVersionControl.h"
+#include "StartedDataModule.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 
@@ -13,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -69,6 +74,21 @@ TEST(ProgramRegistration, LinksTheLoadedLayerLibrariesToTheProgramVersion) {
 
     session->execute(QStringLiteral("delete from app__applikasjon where app_id = $1"), {{program.toUpper()}});
     session->commit();
+}
+
+// A viewer package loaded from its file travels with the program as well.
+TEST(ProgramRegistration, ThePackageFilesThePackageListLoadedCountAmongTheLibraries) {
+    const QString buildDirectory = qEnvironmentVariable("ZYL_BUILD_DIR");
+    if (buildDirectory.isEmpty())
+        GTEST_SKIP() << "ZYL_BUILD_DIR names the build directory (CTest sets it)";
+    const QString file = QFileInfo(buildDirectory + QStringLiteral("/ZYLSystemSakPackage.so")).absoluteFilePath();
+    testsupport::startDataModule(QStringLiteral("zyltest"));
+    EXPECT_FALSE(ZylLoadedProgramLibraries().contains(file));
+    ZylLoadablePackageList()->Add(std::make_unique<TZylLoadablePackage>(nullptr, file));
+    TZylLoadablePackage* package = ZylLoadablePackageList()->Item(ZylLoadablePackageList()->Count() - 1);
+    ASSERT_TRUE(package->GetPackage());
+    EXPECT_TRUE(ZylLoadedProgramLibraries().contains(file));
+    delete std::exchange(ZYLFdmMain, nullptr);
 }
 
 } // namespace
