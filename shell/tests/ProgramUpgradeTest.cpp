@@ -23,6 +23,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace {
 
 QByteArray readAll(const QString& fileName) {
@@ -108,6 +110,12 @@ TEST(ProgramUpgrade, ACopyInstallsItsNewVersionAndLibraryAndRestartsWithItsArgum
         session->commit();
     };
     cleanUp();
+    // Also when an assertion ends the test: a newer layer library left behind would be
+    // offered to every later test.
+    struct Guard {
+        std::function<void()> atEnd;
+        ~Guard() { atEnd(); }
+    } guard{cleanUp};
     session->execute(QStringLiteral("insert into app__applikasjon (app_id, app_namn) values ($1, $2)"), {{id}, {name}});
     session->execute(QStringLiteral("insert into app__app_versjonar (app_id, versjon, binkode, bytes) "
                                     "values ($1, cast($2 as numeric), $3, $4)"),
@@ -155,7 +163,6 @@ TEST(ProgramUpgrade, ACopyInstallsItsNewVersionAndLibraryAndRestartsWithItsArgum
     EXPECT_EQ(readAll(library), newLibrary);
     EXPECT_EQ(readAll(library + QStringLiteral(".bak")), oldLibrary);
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("zylinit"))));
-    cleanUp();
 }
 
 } // namespace
