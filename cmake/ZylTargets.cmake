@@ -25,6 +25,10 @@ function(zyl_add_layer name)
   # Default visibility: hidden symbols would give a package its own copies of the inline
   # statics of our headers.
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # The layers lie beside the program and find each other there, so a copy of the program
+  # with its libraries runs from wherever it is put, and an upgrade replaces them together.
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+    BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
   # A layer names every library it uses: nothing is left for the program to resolve.
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
   zyl_warnings(${name})
@@ -58,12 +62,13 @@ function(zyl_add_viewer_package stem dir)
   zyl_add_version_record(${stem})
 endfunction()
 
-# zyl_add_tests(NAME dir DEPENDS libs... [RESOURCE_LOCK name] [PGOPTIONS "-c name=value..."]):
-# one test program of every *.cpp in dir; tests holding the same lock never run at the same
-# time. Its sessions get PGOPTIONS: commits that do not wait for the disk (test data need
-# not survive a crash), then the program's own options.
+# zyl_add_tests(NAME dir DEPENDS libs... [RESOURCE_LOCK name] [PGOPTIONS "-c name=value..."]
+#               [LOCKED_TESTS filter LOCKED_BY name]): one test program of every *.cpp in dir;
+# tests holding the same lock never run at the same time (LOCKED_TESTS, a gtest filter,
+# names the tests that alone hold LOCKED_BY). Its sessions get PGOPTIONS: commits that do
+# not wait for the disk (test data need not survive a crash), then the program's own options.
 function(zyl_add_tests name dir)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK;PGOPTIONS" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK;PGOPTIONS;LOCKED_TESTS;LOCKED_BY" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
@@ -76,22 +81,36 @@ function(zyl_add_tests name dir)
   zyl_warnings(${name})
   # Test programs are programs of the project too: each tells its version.
   zyl_add_version_record(${name})
-  # Discovery runs when the tests run, so the build never needs the database or a display.
-  set(lock)
-  if(ARG_RESOURCE_LOCK)
-    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  if(ARG_LOCKED_TESTS)
+    _zyl_discover_tests(${name} "${ARG_PGOPTIONS}" "${ARG_RESOURCE_LOCK}" "-${ARG_LOCKED_TESTS}")
+    _zyl_discover_tests(${name} "${ARG_PGOPTIONS}" "${ARG_LOCKED_BY}" "${ARG_LOCKED_TESTS}")
+  else()
+    _zyl_discover_tests(${name} "${ARG_PGOPTIONS}" "${ARG_RESOURCE_LOCK}" "")
   endif()
+endfunction()
+
+function(_zyl_discover_tests name pgoptions lock filter)
+  set(lockProperty)
+  if(lock)
+    set(lockProperty RESOURCE_LOCK ${lock})
+  endif()
+  set(filterOption)
+  if(filter)
+    set(filterOption TEST_FILTER ${filter})
+  endif()
+  # Discovery runs when the tests run, so the build never needs the database or a display.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    ${filterOption}
     # Case names from the name generators, not raw bytes of the parameter.
     NO_PRETTY_VALUES
     # One variable per property: a list here would be split into separate properties.
     # (The test runner itself runs Qt offscreen.)
-    PROPERTIES ENVIRONMENT "PGOPTIONS=-c synchronous_commit=off ${ARG_PGOPTIONS}"
+    PROPERTIES ENVIRONMENT "PGOPTIONS=-c synchronous_commit=off ${pgoptions}"
                ENVIRONMENT_MODIFICATION "ZYL_BUILD_DIR=set:${PROJECT_BINARY_DIR}"
                TIMEOUT 300
-               ${lock})
+               ${lockProperty})
 endfunction()
 
 # Embeds the built program `program` into `target` as the resource ":/<alias>". The

@@ -1,9 +1,14 @@
 #include "foundation/ZYL_SessionMonitor.h"
 
-#include "foundation/ZylMessage.h"
+#include "foundation/L1DebugWindow.h"
+#include "foundation/ZylAlertPresenter.h"
+#include "foundation/ZylBlockedSessionDetector.h"
 #include "platform/Event.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include <algorithm>
 
@@ -16,6 +21,22 @@ QString selectText(Session* session, const QString& sql, const QList<platform::B
     return result.value(0, 0).toString();
 }
 
+// Tracing belongs to the main thread; the alerts arrive on listener threads, which never
+// wait for it.
+void traceWarning(const QString& text) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [text] { L1DebugWindow().Warning(text); }, Qt::QueuedConnection);
+}
+
+TZylAlertAnswer presentAlert(TZylAlertKind kind, const QString& caption, const QString& text) {
+    const zyl::Ref<IZylAlertPresenter> presenter = ZylAlertPresenter();
+    if (!presenter) {
+        traceWarning(QStringLiteral("Varsel som ingen kan vise: %1: %2").arg(caption, text));
+        return kind == TZylAlertKind::Blocking ? TZylAlertAnswer::Retry : TZylAlertAnswer::OK;
+    }
+    return presenter->Present(kind, caption, text);
+}
+
 } // namespace
 
 // A listener has a lookup connection of its own beside its listening one: when the
@@ -26,10 +47,43 @@ struct TZylDoaSessionMonitor::Listener {
     std::unique_ptr<platform::Event> event;
 };
 
-TZylDoaSessionMonitor::TZylDoaSessionMonitor() = default;
+TZylDoaSessionMonitor::TZylDoaSessionMonitor() : detector_(std::make_unique<TZylBlockedSessionDetector>()) {
+    // The presenter's store is made first, so it is freed after the monitor.
+    ZylAlertPresenter();
+}
 
-TZylDoaSessionMonitor::~TZylDoaSessionMonitor() {
-    listeners_.clear();
+TZylDoaSessionMonitor::~TZylDoaSessionMonitor() { Shutdown(); }
+
+void TZylDoaSessionMonitor::Shutdown() {
+    std::unique_ptr<TZylBlockedSessionDetector> detector;
+    {
+        std::lock_guard monitorLock(monitorLock_);
+        if (shutDown_)
+            return;
+        shutDown_ = true;
+        detector = std::move(detector_);
+    }
+    detector->Stop();
+    // A listener's thread may wait for a box: the box goes first, then the threads.
+    if (const zyl::Ref<IZylAlertPresenter> presenter = ZylAlertPresenter())
+        presenter->Abort();
+    {
+        std::lock_guard broadcastLock(broadcastLock_);
+        broadcastsEnd_ = true;
+        broadcasts_.clear();
+    }
+    broadcastWake_.notify_all();
+    if (broadcastThread_.joinable())
+        broadcastThread_.join();
+    std::vector<std::unique_ptr<Listener>> listeners;
+    {
+        // A handler still running finds no listener of its own and returns.
+        std::lock_guard monitorLock(monitorLock_);
+        listeners = std::move(listeners_);
+    }
+    listeners.clear();
+    std::lock_guard monitorLock(monitorLock_);
+    std::lock_guard listLock(listLock_);
     for (const auto& holder : sessions_)
         disconnect(holder->freedConnection);
     sessions_.clear();
@@ -44,6 +98,8 @@ void TZylDoaSessionMonitor::AddSession(Session* session) {
     if (!session)
         return;
     std::lock_guard monitorLock(monitorLock_);
+    if (shutDown_)
+        return;
     {
         std::lock_guard listLock(listLock_);
         auto found = std::find_if(sessions_.begin(), sessions_.end(),
@@ -113,6 +169,7 @@ void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
     });
     event->start();
     listeners_.push_back(std::move(listener));
+    detector_->AddDatabase(database, session->logonUsername(), session->logonPassword());
 }
 
 TZylDoaSessionMonitor::Listener* TZylDoaSessionMonitor::listenerOf(platform::Event* event) const {
@@ -135,12 +192,36 @@ void TZylDoaSessionMonitor::AlertReceived(platform::Event* listener, const QStri
     if (alertName.compare(blocking, Qt::CaseInsensitive) == 0)
         AskAboutBlockedSession(listener, message);
     else if (broadcastListening_ && alertName.compare(broadcast, Qt::CaseInsensitive) == 0)
-        ZylMessageBox(ZylMessageType::Plain, QStringLiteral("Driftsmelding fra KVZ"), message, {ZylButtonOK()}, 0,
-                      0);
+        QueueBroadcast(message);
 }
 
-// The box is shown with no lock held: it is shown by the GUI thread, which may itself
-// be registering a session at that moment.
+void TZylDoaSessionMonitor::QueueBroadcast(const QString& text) {
+    {
+        std::lock_guard broadcastLock(broadcastLock_);
+        if (broadcastsEnd_)
+            return;
+        broadcasts_.push_back(text);
+        if (!broadcastThread_.joinable())
+            broadcastThread_ = std::thread([this] { ShowBroadcasts(); });
+    }
+    broadcastWake_.notify_all();
+}
+
+void TZylDoaSessionMonitor::ShowBroadcasts() {
+    std::unique_lock broadcastLock(broadcastLock_);
+    for (;;) {
+        broadcastWake_.wait(broadcastLock, [this] { return broadcastsEnd_ || !broadcasts_.empty(); });
+        if (broadcastsEnd_)
+            return;
+        const QString text = broadcasts_.front();
+        broadcasts_.pop_front();
+        broadcastLock.unlock();
+        presentAlert(TZylAlertKind::Broadcast, QStringLiteral("Driftsmelding fra KVZ"), text);
+        broadcastLock.lock();
+    }
+}
+
+// The box is shown with no lock held, so the program may register sessions meanwhile.
 void TZylDoaSessionMonitor::AskAboutBlockedSession(platform::Event* listener, const QString& message) {
     Session* blocked = nullptr;
     QString user;
@@ -171,13 +252,10 @@ void TZylDoaSessionMonitor::AskAboutBlockedSession(platform::Event* listener, co
     }
     if (!blocked)
         return;
-    const QString retry = QStringLiteral("&Prøv igjen");
-    const int cancel = 1;
-    const int pressed = ZylMessageBox(ZylMessageType::Warning, QStringLiteral("Blokkert av ") + user,
-                                      QStringLiteral("Operasjonen din er blokkert av [") + user
-                                          + QStringLiteral("]. \nVil du prøve på nytt, eller avbryte?"),
-                                      {retry, ZylButtonCancel()}, 0, cancel);
-    if (pressed != cancel)
+    const TZylAlertAnswer answer = presentAlert(TZylAlertKind::Blocking, QStringLiteral("Blokkert av ") + user,
+                                                QStringLiteral("Operasjonen din er blokkert av [") + user
+                                                    + QStringLiteral("]. \nVil du prøve på nytt, eller avbryte?"));
+    if (answer != TZylAlertAnswer::Cancel)
         return;
     std::lock_guard monitorLock(monitorLock_);
     std::lock_guard listLock(listLock_);

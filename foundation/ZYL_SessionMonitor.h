@@ -6,6 +6,11 @@
 //
 // Services tell it about every session they serve and about every change of a
 // session's logon or connected state; a freed session leaves the register by itself.
+//
+// Nobody else signals blocked sessions: the monitor runs the server's detection for each
+// logon database (ZylBlockedSessionDetector.h). Its boxes go through the alert presenter
+// (ZylAlertPresenter.h), never through the GUI thread, which may itself be the one
+// waiting; without a presenter an alert is only traced.
 
 #include <QMetaObject>
 #include <QObject>
@@ -14,9 +19,14 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+class TZylBlockedSessionDetector;
 
 namespace platform {
 class Event;
@@ -48,6 +58,10 @@ public:
     // Runs on the listener's thread.
     void AlertReceived(platform::Event* listener, const QString& alertName, const QVariantList& info);
 
+    // At program end: stops the detection and the listeners, ends a box being shown and
+    // frees the records. Nothing is monitored afterwards.
+    void Shutdown();
+
     // Whether broadcast texts are shown; on unless switched off (test programs switch it
     // off, so that one test's broadcast does not show a box in every other test).
     void SetBroadcastListening(bool on) { broadcastListening_ = on; }
@@ -65,6 +79,10 @@ private:
     void EnsureAlertListener(platform::Session* session);
     void AskAboutBlockedSession(platform::Event* listener, const QString& message);
     Listener* listenerOf(platform::Event* event) const;
+    // Broadcasts are shown one after another on a thread of their own, so a box waiting
+    // for its OK never holds back a blocking alert on the listener's thread.
+    void QueueBroadcast(const QString& text);
+    void ShowBroadcasts();
 
     // The monitor lock is always taken before the list lock, never the other way round.
     mutable std::mutex monitorLock_;
@@ -74,6 +92,14 @@ private:
     QString blockingSignalName_;
     QString broadcastSignalName_;
     std::atomic<bool> broadcastListening_{true};
+    bool shutDown_ = false;   // under the monitor lock
+    std::unique_ptr<TZylBlockedSessionDetector> detector_;
+
+    std::mutex broadcastLock_;   // guards the three below; taken after the others
+    std::condition_variable broadcastWake_;
+    std::deque<QString> broadcasts_;
+    bool broadcastsEnd_ = false;
+    std::thread broadcastThread_;
 };
 
 // The one monitor of the program.

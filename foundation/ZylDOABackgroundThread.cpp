@@ -11,7 +11,6 @@
 #include "platform/Event.h"
 #include "platform/Session.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QImage>
@@ -23,7 +22,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -156,8 +154,7 @@ TZylDOADBBackgroundThreadWindow::TZylDOADBBackgroundThreadWindow(const zyl::Ref<
         // The child window fits its contents' size hint; the work's window keeps its own size.
         sub->resize(sub->size() - size() + kSize);
     } else {
-        if (const QScreen* screen = QApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        ZylCentreOnMainForm(this);
         show();
     }
     startListener(services);

@@ -1,12 +1,32 @@
 #include "foundation/ZylMainMdiArea.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScreen>
+#include <QWidget>
 
 namespace {
+QPointer<QWidget> mainForm;
 QPointer<QMdiArea> mainArea;
 }
 
-void ZylSetMainMdiArea(QMdiArea* area) { mainArea = area; }
+void ZylSetMainForm(QWidget* form, QMdiArea* workspace) {
+    mainForm = form;
+    mainArea = workspace;
+}
+
+QWidget* ZylMainForm() { return mainForm.data(); }
 
 QMdiArea* ZylMainMdiArea() { return mainArea.data(); }
+
+void ZylCentreOnMainForm(QWidget* window) {
+    QRect around;
+    if (mainForm)
+        around = mainForm->frameGeometry();
+    else if (const QScreen* screen = QApplication::primaryScreen())
+        around = screen->availableGeometry();
+    else
+        return;
+    window->move(around.center() - window->rect().center());
+}

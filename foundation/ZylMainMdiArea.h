@@ -1,8 +1,15 @@
 #pragma once
-// The workspace of the program's main window, where windows that open from lower layers
-// (background work, search windows) become children. Null while there is no main window.
+// The program's main window, registered by itself, and its workspace, where windows that
+// open from lower layers (background work, search windows) become children; those that
+// are no children centre on the main window. Both null while there is no main window.
 
 class QMdiArea;
+class QWidget;
 
-void ZylSetMainMdiArea(QMdiArea* area);
+// The main form and its workspace (null when it is no MDI frame).
+void ZylSetMainForm(QWidget* form, QMdiArea* workspace);
+QWidget* ZylMainForm();
 QMdiArea* ZylMainMdiArea();
+
+// Places a top-level window at the centre of the main form, or of the screen without one.
+void ZylCentreOnMainForm(QWidget* window);

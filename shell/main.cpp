@@ -4,6 +4,8 @@
 #include "foundation/L1StopWatch.h"
 #include "foundation/L1TraceBlock.h"
 #include "foundation/L1Utils.h"
+#include "foundation/ZYL_SessionMonitor.h"
+#include "foundation/ZylProcessAlertPresenter.h"
 #include "foundation/ZylScreenCursors.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
@@ -39,6 +41,9 @@ void browseFromCommandLine() {
 }
 
 void startAndRun() {
+    // Before any session is registered: the monitor's boxes are shown by the alert box
+    // program this one carries, so they appear while the program waits on a lock.
+    ZylSetAlertPresenter(zyl::Ref<IZylAlertPresenter>(new TZylProcessAlertPresenter(QStringLiteral(":/ZYLALERTBOX"))));
     // The splash shows before any database work, so the logon dialog appears over it.
     ShowSplashScreen();
     {
@@ -66,6 +71,8 @@ void startAndRun() {
 }
 
 void finalize() {
+    ZylSessionMonitor().Shutdown();
+    ZylSetAlertPresenter({});
     ZylClearScreenCursors();
     // The package list releases its references first, so each package's finalization
     // finds its own reference the only one.

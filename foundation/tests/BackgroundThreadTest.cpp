@@ -317,10 +317,10 @@ TEST_F(BackgroundWindow, OpensAsAChildOfTheMainFormsWorkspace) {
     mainForm.setCentralWidget(area);
     mainForm.resize(1000, 700);
     mainForm.show();
-    ZylSetMainMdiArea(area);
+    ZylSetMainForm(&mainForm, area);
     auto* w = qobject_cast<TZylDOADBBackgroundThreadWindow*>(
         services->RunSQLInBackground("select 1", "Test", ""));
-    ZylSetMainMdiArea(nullptr);
+    ZylSetMainForm(nullptr, nullptr);
     window = w;
     ASSERT_TRUE(w);
     ASSERT_EQ(area->subWindowList().size(), 1);
@@ -328,6 +328,45 @@ TEST_F(BackgroundWindow, OpensAsAChildOfTheMainFormsWorkspace) {
     EXPECT_EQ(w->size(), QSize(420, 150));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 60000));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ferdig - Test"));
+}
+
+TEST_F(BackgroundWindow, OutsideAWorkspaceCentresOnTheMainForm) {
+    QMainWindow mainForm;
+    mainForm.setGeometry(120, 90, 900, 600);
+    mainForm.show();
+    ZylSetMainForm(&mainForm, nullptr);
+    auto* w = qobject_cast<TZylDOADBBackgroundThreadWindow*>(
+        services->RunSQLInBackground("select 1", "Test", ""));
+    ZylSetMainForm(nullptr, nullptr);
+    window = w;
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->size(), QSize(420, 150));
+    // Placed before it shows, when its frame is not known yet: the frame may shift it a little.
+    const QPoint offset = w->frameGeometry().center() - mainForm.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 8) << offset.x() << "," << offset.y();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 60000));
+}
+
+// A clone that cannot log on asks whether to try again; giving up opens no window.
+TEST_F(BackgroundWindow, AFailingCloneGivenUpOpensNoWindow) {
+    testsupport::MessageRecorder boxes;
+    const QString password = session->logonPassword();
+    session->setLogonPassword(QStringLiteral("feil passord"));
+    boxes.answerNext(QStringLiteral("&Prøv på nytt"));
+    boxes.answerNext(QStringLiteral("&Avbryt"));
+    const auto windowsBefore = QApplication::topLevelWidgets().size();
+    EXPECT_THROW(services->RunSQLInBackground("select 1", "Test", ""), platform::EAbort);
+    session->setLogonPassword(password);
+    ASSERT_EQ(boxes.messages().size(), 2);
+    EXPECT_EQ(boxes.messages()[0].caption, QStringLiteral("Pålogging feilet"));
+    EXPECT_EQ(boxes.messages()[0].text, QStringLiteral("Klarte ikke å opprette ny kobling til databasen."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int backgroundWindows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        backgroundWindows += qobject_cast<TZylDOADBBackgroundThreadWindow*>(widget) ? 1 : 0;
+    EXPECT_EQ(backgroundWindows, 0);
+    EXPECT_LE(QApplication::topLevelWidgets().size(), windowsBefore);
 }
 
 TEST(BackgroundPipeName, IsFixedPerConnectionAndCarriesTheBackendsStart) {

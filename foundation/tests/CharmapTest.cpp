@@ -57,7 +57,7 @@ protected:
         session = testsupport::connectedSession();
         services = zyl::Ref<IZylDBServices>(new TZYLDOADBServices(session.get(), false));
         area.resize(600, 400);
-        ZylSetMainMdiArea(&area);
+        ZylSetMainForm(&area, &area);
         area.show();
         editor = new QLineEdit;
         child = area.addSubWindow(editor);
@@ -68,7 +68,7 @@ protected:
     void TearDown() override {
         if (ZylCharmapWindow())
             delete ZylCharmapWindow();
-        ZylSetMainMdiArea(nullptr);
+        ZylSetMainForm(nullptr, nullptr);
     }
     TUnicodeSpeedButton* buttonOf(const QString& caption) {
         for (TUnicodeSpeedButton* button : ZylCharmapWindow()->Buttons())
@@ -164,7 +164,7 @@ TEST_F(CharmapWindow, ReplacesEntitiesByTheirValuesUndecoded) {
 }
 
 TEST(CharmapWithoutMdi, RefusesToOpen) {
-    ZylSetMainMdiArea(nullptr);
+    ZylSetMainForm(nullptr, nullptr);
     QString result;
     EXPECT_THROW(ReplaceCharmapEntities(QStringLiteral("x"), {}, result), EAssertionFailed);
 }

@@ -1,13 +1,20 @@
 // The session register and its alert listeners against the real server.
+#include "foundation/L1DebugWindow.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_SessionMonitor.h"
+#include "foundation/ZylAlertPresenter.h"
+#include "foundation/ZylBlockedSessionDetector.h"
+#include "foundation/ZylSettings.h"
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/RecordingAlertPresenter.h"
+#include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -112,44 +119,39 @@ protected:
     std::atomic<int> waitError{0};
 };
 
+const QString blockedCaption = QStringLiteral("Blokkert av ZYLTEST");
+const QString blockedText =
+    QStringLiteral("Operasjonen din er blokkert av [ZYLTEST]. \nVil du prøve på nytt, eller avbryte?");
+
+// The detection of every running client asks only about waits longer than its minimum
+// (5 s unless a test shortens it in its own program); this test is over well before.
 TEST_F(BlockedSession, AsksAboutTheNamedOrFirstBlockedSessionAndCancelStopsTheWait) {
-    testsupport::MessageRecorder boxes;
+    testsupport::RecordingAlertPresenter& boxes = testsupport::alertPresenter();
+    boxes.clear();
     const QString idleId = QString::number(idle->backendPid());
     const QString waitingId = QString::number(waiting->backendPid());
-    struct Case {
-        const char* what;
-        QString message;
-        const char* answer;   // empty: no box expected
-    };
-    const Case cases[] = {
-        {"names a session that waits for nothing", "#" + idleId + "#", ""},
-        {"names the waiting session among others", "#" + idleId + "##" + waitingId + "#", "&Prøv igjen"},
-        {"names nobody: the first blocked session", QString(), "Avbryt"},
-    };
-    int expectedBoxes = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (*c.answer) {
-            boxes.answerNext(QString::fromUtf8(c.answer));
-            ++expectedBoxes;
-        }
-        signalBlocked(c.message);
-        if (*c.answer)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.messages().size() == expectedBoxes; }, 10000));
-    }
-    ASSERT_EQ(boxes.messages().size(), 2) << boxes.texts().join(" | ").toStdString();
-    for (const ZylMessageRequest& box : boxes.messages()) {
-        EXPECT_EQ(box.caption, QStringLiteral("Blokkert av ZYLTEST"));
-        EXPECT_EQ(box.text, QStringLiteral("Operasjonen din er blokkert av [ZYLTEST]. \n"
-                                           "Vil du prøve på nytt, eller avbryte?"));
-        EXPECT_EQ(box.type, ZylMessageType::Warning);
-    }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(waitEnded); }, 10000)) << "cancel must end the wait";
+    // Names a session that waits for nothing: no box (checked by the count below).
+    signalBlocked("#" + idleId + "#");
+    // Names the waiting session among others: asked, answered Retry.
+    signalBlocked("#" + idleId + "##" + waitingId + "#");
+    ASSERT_TRUE(boxes.waitForAlerts(blockedText, 1, 60000));
+    EXPECT_FALSE(waitEnded);
+    // Names nobody: the first blocked session, answered Cancel.
+    boxes.answerNext(TZylAlertAnswer::Cancel);
+    signalBlocked(QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(waitEnded); }, 60000)) << "cancel must end the wait";
     EXPECT_EQ(waitError, platform::kCancelledErrorCode);
+    ASSERT_EQ(boxes.alerts().size(), 2) << "none for the session that waits for nothing";
+    for (const testsupport::RecordedAlert& box : boxes.alerts()) {
+        EXPECT_EQ(box.caption, blockedCaption);
+        EXPECT_EQ(box.text, blockedText);
+        EXPECT_EQ(box.kind, TZylAlertKind::Blocking);
+    }
 }
 
 TEST_F(BlockedSession, RetryLeavesTheStatementWaiting) {
-    testsupport::MessageRecorder boxes;
+    testsupport::RecordingAlertPresenter& boxes = testsupport::alertPresenter();
+    boxes.clear();
     // The server names the waiting session, not the idle one; only our part is sent on,
     // so that clients of other test runs are left alone.
     const QString waitingTag = "#" + QString::number(waiting->backendPid()) + "#";
@@ -157,9 +159,9 @@ TEST_F(BlockedSession, RetryLeavesTheStatementWaiting) {
         sender->execute(QStringLiteral("select zyl_session_info.blocked_sessions_message()")).value(0, 0).toString();
     EXPECT_TRUE(message.contains(waitingTag)) << message.toStdString();
     EXPECT_FALSE(message.contains("#" + QString::number(idle->backendPid()) + "#"));
-    boxes.answerNext(QStringLiteral("&Prøv igjen"));
+    boxes.answerNext(TZylAlertAnswer::Retry);
     signalBlocked(waitingTag);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.messages().size() == 1; }, 10000));
+    ASSERT_TRUE(boxes.waitForAlerts(blockedText, 1, 60000));
     EXPECT_FALSE(waitEnded);
     EXPECT_TRUE(isWaiting());
 }
@@ -168,10 +170,8 @@ TEST_F(BlockedSession, RetryLeavesTheStatementWaiting) {
 // lies under 2 s back), '' when it had nothing to send, else the "#pid#" text it sent.
 TEST_F(BlockedSession, DetectionSignalsALongEnoughWaitOnceWithinTheRepeatInterval) {
     // The signals are real: this program's monitor asks about the waiting session, and
-    // the user answers Retry, so it goes on waiting.
-    testsupport::MessageRecorder boxes;
-    for (int i = 0; i < 4; ++i)
-        boxes.answerNext(QStringLiteral("&Prøv igjen"));
+    // the presenter answers Retry, so it goes on waiting.
+    testsupport::alertPresenter().clear();
     const QString own = QStringLiteral("#%1#").arg(waiting->backendPid());
     const auto detect = [&](const char* minWait, const char* repeat) {
         sender->rollback();
@@ -213,19 +213,125 @@ TEST(SessionMonitorAlerts, BroadcastShowsItsTextAndOtherAlertsNothing) {
     auto session = testsupport::connectedSession();
     const auto services = servicesOver(session.get());
     TZylDoaSessionMonitor& monitor = ZylSessionMonitor();
-    testsupport::MessageRecorder boxes;
+    testsupport::RecordingAlertPresenter& boxes = testsupport::alertPresenter();
+    boxes.clear();
     // Test programs listen to no broadcasts; this one does, for this check only.
     monitor.AlertReceived(nullptr, monitor.BroadcastSignalName(), {QStringLiteral("unseen")});
-    EXPECT_TRUE(boxes.messages().isEmpty());
     monitor.SetBroadcastListening(true);
     // Handled directly: a broadcast through the server would reach every client.
     monitor.AlertReceived(nullptr, QStringLiteral("zyl_something_else"), {QStringLiteral("ignored")});
     monitor.AlertReceived(nullptr, monitor.BroadcastSignalName(), {QStringLiteral("Basen stoppar kl. 16")});
-    ASSERT_EQ(boxes.messages().size(), 1);
-    EXPECT_EQ(boxes.messages()[0].caption, QStringLiteral("Driftsmelding fra KVZ"));
-    EXPECT_EQ(boxes.messages()[0].text, QStringLiteral("Basen stoppar kl. 16"));
-    EXPECT_EQ(boxes.messages()[0].buttonCaptions, QStringList{ZylButtonOK()});
+    ASSERT_TRUE(boxes.waitForAlerts(QStringLiteral("Basen stoppar kl. 16"), 1, 60000));
     monitor.SetBroadcastListening(false);
+    ASSERT_EQ(boxes.alerts().size(), 1);
+    EXPECT_EQ(boxes.alerts()[0].caption, QStringLiteral("Driftsmelding fra KVZ"));
+    EXPECT_EQ(boxes.alerts()[0].kind, TZylAlertKind::Broadcast);
+}
+
+// Without a presenter an alert is traced, and nothing is shown.
+TEST(SessionMonitorAlerts, WithoutAPresenterAnAlertIsOnlyTraced) {
+    testsupport::RecordingServer trace(2);
+    const QByteArray previousName = qgetenv("ZYL_TRACE_SOCKET");
+    qputenv("ZYL_TRACE_SOCKET", trace.name().toUtf8());
+    // The program's trace client is made once, on first use: in a run of many tests an
+    // earlier one may have made it before the name was set (CTest runs each test alone).
+    if (!L1DebugWindow().Active()) {
+        qputenv("ZYL_TRACE_SOCKET", previousName);
+        GTEST_SKIP() << "the program's trace client was made before this test";
+    }
+    auto session = testsupport::connectedSession();
+    const auto services = servicesOver(session.get());
+    TZylDoaSessionMonitor& monitor = ZylSessionMonitor();
+    testsupport::MessageRecorder boxes;
+    ZylSetAlertPresenter({});
+    monitor.SetBroadcastListening(true);
+    monitor.AlertReceived(nullptr, monitor.BroadcastSignalName(), {QStringLiteral("Basen stoppar kl. 17")});
+    const bool traced = QTest::qWaitFor(
+        [&] {
+            return trace.received(0).join('\n').contains(
+                QStringLiteral("Varsel som ingen kan vise: Driftsmelding fra KVZ: Basen stoppar kl. 17"));
+        },
+        60000);
+    monitor.SetBroadcastListening(false);
+    ZylSetAlertPresenter(zyl::Ref<IZylAlertPresenter>(&testsupport::alertPresenter()));
+    qputenv("ZYL_TRACE_SOCKET", previousName);
+    EXPECT_TRUE(traced) << trace.received(0).join('\n').toStdString();
+    EXPECT_TRUE(boxes.messages().isEmpty());
+}
+
+// A committed NOTIFY from another session reaches the presenter while the GUI thread is
+// busy: it handles no event until the box is recorded.
+TEST(SessionMonitorAlerts, ACommittedBroadcastArrivesWhileTheGuiThreadIsBusy) {
+    auto session = testsupport::connectedSession();
+    const auto services = servicesOver(session.get());
+    auto sender = testsupport::connectedSession();
+    TZylDoaSessionMonitor& monitor = ZylSessionMonitor();
+    testsupport::RecordingAlertPresenter& boxes = testsupport::alertPresenter();
+    boxes.clear();
+    monitor.SetBroadcastListening(true);
+    const QString text = testsupport::uniqueName(QStringLiteral("Driftsmelding"));
+    sender->execute(QStringLiteral("select pg_notify(zyl_session_info.get_broadcast_msg_signal_name(), $1)"), {{text}});
+    sender->commit();
+    const bool shown = boxes.waitForAlerts(text, 1, 60000);
+    monitor.SetBroadcastListening(false);
+    ASSERT_TRUE(shown);
+    const auto alerts = boxes.alertsWith(text);
+    // Once per listener: a run of many tests also listens under the server's other name.
+    ASSERT_EQ(alerts.size(), monitor.ListenerDatabases().size());
+    EXPECT_EQ(alerts[0].caption, QStringLiteral("Driftsmelding fra KVZ"));
+    EXPECT_EQ(alerts[0].text, text);
+    EXPECT_EQ(alerts[0].kind, TZylAlertKind::Broadcast);
+}
+
+// Nobody sends the blocking alert by hand: the monitor's own detection, with the minimum
+// wait and the repeat interval shortened through the settings, finds the session that
+// waits on the GUI thread itself.
+TEST(SessionMonitorDetection, AStatementBlockedOnTheGuiThreadIsAskedAboutAgainUntilCancelled) {
+    const auto settings = ZylOpenSettings(ZylSessionMonitorSettingsKey());
+    settings->setValue(ZylBlockedMinimumWaitValue(), 1);
+    settings->setValue(ZylBlockedRepeatIntervalValue(), 3);
+    settings->sync();
+    const QString table = testsupport::uniqueName(QStringLiteral("demo.blokkert"));
+    auto owner = testsupport::connectedSession();
+    owner->execute("create table " + table + " (id integer primary key, verdi text)");
+    owner->execute("insert into " + table + " values (1, 'før')");
+    owner->commit();
+    auto holder = testsupport::connectedSession();
+    holder->execute("update " + table + " set verdi = 'haldar' where id = 1");
+
+    auto monitored = testsupport::connectedSession();
+    const auto services = servicesOver(monitored.get());
+    testsupport::RecordingAlertPresenter& boxes = testsupport::alertPresenter();
+    boxes.clear();
+    boxes.answerNext(TZylAlertAnswer::Retry);
+    boxes.answerNext(TZylAlertAnswer::Cancel);
+    QString sqlState;
+    try {
+        monitored->execute("update " + table + " set verdi = 'venter' where id = 1");
+        ADD_FAILURE() << "the update should have been cancelled";
+    } catch (const platform::DatabaseError& e) {
+        EXPECT_EQ(e.errorCode(), platform::kCancelledErrorCode);
+        sqlState = e.sqlState();
+    }
+    EXPECT_EQ(sqlState, QStringLiteral("57014"));
+    const auto alerts = boxes.alerts();
+    ASSERT_EQ(alerts.size(), 2) << "Retry leaves it waiting and it is asked again";
+    for (const testsupport::RecordedAlert& box : alerts) {
+        EXPECT_EQ(box.kind, TZylAlertKind::Blocking);
+        EXPECT_EQ(box.caption, QStringLiteral("Blokkert av DEMO"));
+        EXPECT_EQ(box.text, QStringLiteral("Operasjonen din er blokkert av [DEMO]. \n"
+                                           "Vil du prøve på nytt, eller avbryte?"));
+    }
+    // The transaction goes on.
+    monitored->execute("update " + table + " set verdi = 'etter' where id = 2");
+    EXPECT_EQ(monitored->execute(QStringLiteral("select 1")).value(0, 0).toInt(), 1);
+
+    holder->rollback();
+    monitored->rollback();
+    owner->execute("drop table " + table);
+    owner->commit();
+    settings->remove(ZylBlockedMinimumWaitValue());
+    settings->remove(ZylBlockedRepeatIntervalValue());
 }
 
 } // namespace

@@ -451,7 +451,7 @@ TEST_F(SearchDialog, ReopensRelativeToAMovedMdiChild) {
         auto* area = new QMdiArea;
         main.setCentralWidget(area);
         main.setGeometry(0, 0, 760, 560);
-        ZylSetMainMdiArea(area);
+        ZylSetMainForm(&main, area);
         auto* form = new QWidget;
         auto* frame = new QWidget(form);
         QMdiSubWindow* child = area->addSubWindow(form);
@@ -492,7 +492,7 @@ TEST_F(SearchDialog, ReopensRelativeToAMovedMdiChild) {
             EXPECT_EQ(second, first + QPoint(50, 30));
             break;
         }
-        ZylSetMainMdiArea(nullptr);
+        ZylSetMainForm(nullptr, nullptr);
     }
 }
 

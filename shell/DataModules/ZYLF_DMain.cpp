@@ -30,6 +30,7 @@
 #include "shell/Units/ZylApplicationIdle.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QPointer>
 
 #include <memory>
@@ -106,6 +107,13 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     ModuleVersionControl->setObjectName(QStringLiteral("ModuleVersionControl"));
     ModuleVersionControl->SetSession(mainSession);
 
+    // A widget cannot be a child of the data module: freed in the destructor.
+    RegisterViewerOpenDialog = new QFileDialog;
+    RegisterViewerOpenDialog->setObjectName(QStringLiteral("RegisterViewerOpenDialog"));
+    RegisterViewerOpenDialog->setNameFilters({QStringLiteral("Pakker (*.so)"), QStringLiteral("Programfiler (*)")});
+    RegisterViewerOpenDialog->setFileMode(QFileDialog::ExistingFiles);
+    RegisterViewerOpenDialog->setOption(QFileDialog::ReadOnly);
+
     ZylDirectoryController = new TZylDirectoryController(this);
     ZylDirectoryController->setObjectName(QStringLiteral("ZylDirectoryController"));
 
@@ -136,6 +144,7 @@ TZYLFdmMain::~TZYLFdmMain() {
     delete std::exchange(ZylDirectoryController, nullptr);
     // Its lists live on the list session.
     delete std::exchange(ZylDBListOpenDialog, nullptr);
+    delete std::exchange(RegisterViewerOpenDialog, nullptr);
     FinalizeViewerDefinitions();
     ZylFreeViewerDefinitions();
     // The services go before the sessions they serve.
@@ -147,6 +156,7 @@ TZYLFdmMain::~TZYLFdmMain() {
 }
 
 TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId) {
+    RegisterViewerOpenDialog->setDirectory(ModuleVersionControl->BplDirectory());
     try {
         SetLogonFromCommandLine(mainSession, QStringLiteral("u"), TCharSet("-/"), true);
         if (!mainLogon->execute() || !mainSession->isConnected())

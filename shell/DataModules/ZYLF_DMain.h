@@ -27,6 +27,7 @@ class TZYLStandardGUIController;
 class TZylDBListOpenDialog;
 class TZylDirectoryController;
 class TZylModuleVersionControl;
+class QFileDialog;
 class TZYL_DOAMetaController;
 
 // A component: references to its interfaces never free it.
@@ -119,6 +120,8 @@ public:
     platform::Session* listSession;
     platform::Event* OracleEvent;
     TZylModuleVersionControl* ModuleVersionControl;
+    // Picks package and program files to register; starts in the module directory.
+    QFileDialog* RegisterViewerOpenDialog;
     TZylDirectoryController* ZylDirectoryController;
     TZylDBListOpenDialog* ZylDBListOpenDialog;
 

@@ -71,7 +71,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     createLayout();
     createActions();
     createMenus();
-    ZylSetMainMdiArea(MdiArea);
+    ZylSetMainForm(this, MdiArea);
     formCreate();
     if (ZYLFdmMain)
         ZYLFdmMain->AddIdleHandler(TZylIdleEvent(this, &TFormMain::idle));
@@ -88,8 +88,8 @@ TFormMain::~TFormMain() {
     }
     if (ZYLFdmMain)
         ZYLFdmMain->RemoveIdleHandler(TZylIdleEvent(this, &TFormMain::idle));
-    if (ZylMainMdiArea() == MdiArea)
-        ZylSetMainMdiArea(nullptr);
+    if (ZylMainForm() == this)
+        ZylSetMainForm(nullptr, nullptr);
 }
 
 void TFormMain::createLayout() {

@@ -5,6 +5,7 @@
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylElfNeeded.h"
 #include "foundation/ZylFileUtils.h"
 #include "foundation/ZylFileVersion.h"
 #include "foundation/ZylMessage.h"
@@ -14,13 +15,16 @@
 #include "platform/FieldType.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
+#include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZylIniFile.h"
 #include "shell/Units/ZylModuleCompression.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QSettings>
@@ -130,6 +134,24 @@ QString ZylRestartCommandLine(const QStringList& parameters, bool copyCommandLin
     return commandLine;
 }
 
+QStringList ZylLoadedProgramLibraries() {
+    std::set<QString> loaded;
+    dl_iterate_phdr(collectLoaded, &loaded);
+    std::set<QString> packageFiles;
+    if (const TZylLoadablePackageList* packages = ZylLoadablePackageList())
+        for (int i = 0; i < packages->Count(); ++i)
+            if (const QLibrary* library = packages->Item(i)->ModuleHandle(); library && library->isLoaded())
+                packageFiles.insert(QFileInfo(library->fileName()).absoluteFilePath());
+    QStringList libraries;
+    for (const QString& file : loaded) {
+        const QString name = QFileInfo(file).fileName();
+        const bool layer = name.startsWith(QLatin1String("libzyl_")) && name.endsWith(QLatin1String(".so"));
+        if ((layer || packageFiles.count(file) > 0) && GetFileVersionNumber(file) != -1)
+            libraries << file;
+    }
+    return libraries;
+}
+
 bool ZylIsModuleLoaded(const QString& fileName) {
     const QString path = QFileInfo(fileName).absoluteFilePath();
     if (path == QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath())
@@ -213,8 +235,8 @@ bool TZylLoadableModule::NeedsUpgrade() const {
     return !QFileInfo::exists(localFile_) || localVersion_ < databaseVersion_;
 }
 
-// Every module of this build is linked into the program file, so registering the
-// running program stores that one file.
+// The program file, then the libraries of the program it has loaded, each linked to this
+// version of the program: an upgrade brings them along.
 void TZylLoadableModule::RegisterProgram() {
     platform::Session* session = versionControl_->Session();
     const QString programFile = versionControl_->ProgramFileName();
@@ -239,6 +261,18 @@ void TZylLoadableModule::RegisterProgram() {
     } catch (const Exception&) {
         throw Exception(QStringLiteral("Denne versjonen av %1 er allereie registrert").arg(name));
     }
+    for (const QString& library : ZylLoadedProgramLibraries()) {
+        TZylLoadableModule package(versionControl_);
+        package.RegisterPackage(library, QString(), -1);
+        run(session,
+            QStringLiteral("insert into app__app_pakke_ver_kpl (app_id, app_versjon, pakke_id, pakke_versjon) "
+                           "values (:app_id, cast(:app_versjon as numeric), :pakke_id, cast(:pakke_versjon as numeric))"),
+            {{"app_id", otString, name.toUpper()},
+             {"app_versjon", otString, versionText(version)},
+             {"pakke_id", otString, package.Id()},
+             {"pakke_versjon", otString, versionText(package.DatabaseVersion())}});
+    }
+    session->commit();
     name_ = name;
     id_ = name.toUpper();
     databaseVersion_ = version;
@@ -302,6 +336,16 @@ void TZylLoadableModule::RegisterPackage(const QString& fileName, const QString&
         }
     }
     session->commit();
+    // A new version brings the libraries it needs, each linked to it: read from the file,
+    // since loading it would run its registration code.
+    if (storedVersion < fileVersion)
+        for (const QString& needed : ZylNeededLibraries(fileName)) {
+            const QFileInfo found(FileSearchPath(needed, QStringLiteral(".so")));
+            // A library without a version record is the system's, not one of the program's files.
+            if (!found.isAbsolute() || !found.isFile() || GetFileVersionNumber(found.filePath()) == -1)
+                continue;
+            TZylLoadableModule(versionControl_).RegisterPackage(found.filePath(), id, fileVersion);
+        }
     name_ = name;
     id_ = id;
     databaseVersion_ = fileVersion;
@@ -332,12 +376,20 @@ void TZylLoadableModule::Download(const QString& tempFile) {
         throw Exception(cannotCreateTemp);
     QProgressDialog* progress = versionControl_->ProgressDialog();
     qint64 soFar = 0;
+    // A block takes far less time than painting the dialog does: it shows the count at
+    // most every 50 ms, and the exact end.
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     ZylDecompressModule(stream, file, size_, [&](int length) {
         soFar += length;
+        if (sinceShown.elapsed() < 50)
+            return;
         progress->setValue(int(qMin<qint64>(soFar, progress->maximum())));
         ShowProgress(soFar);
+        sinceShown.restart();
     });
     progress->setValue(size_);
+    ShowProgress(soFar);
     file.close();
 }
 
@@ -429,7 +481,24 @@ QString TZylModuleVersionControl::ProgramFileName() const {
 bool TZylModuleVersionControl::CheckForUpgrade() {
     if (checked_)
         return false;
-    FindOrLoadModule(QFileInfo(ProgramFileName()).fileName());
+    TZylLoadableModule* program = FindOrLoadModule(QFileInfo(ProgramFileName()).fileName());
+    // The libraries linked to the program's current version travel with it: each is
+    // compared with its file beside the program.
+    auto linked = run(session_,
+                      QStringLiteral("select pakke_id from app__app_pakke_ver_kpl "
+                                     "where app_id = :app_id and app_versjon = cast(:app_versjon as numeric) "
+                                     "order by pakke_id"),
+                      {{"app_id", otString, program->Id()}, {"app_versjon", otString, versionText(program->DatabaseVersion())}});
+    QStringList libraries;
+    for (; !linked->eof(); linked->next())
+        libraries << linked->field(0).toString();
+    for (const QString& library : libraries) {
+        try {
+            FindOrLoadModule(library);
+        } catch (const EAbort&) {
+            // No current version of it is readable: the program goes on with its file.
+        }
+    }
     for (const auto& module : modules_)
         if (module->NeedsUpgrade())
             return true;
@@ -503,7 +572,8 @@ void TZylModuleVersionControl::SetBplDirectory(const QString& directory) {
 }
 
 void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extra) {
-    const QString commandLine = ZylRestartCommandLine(CommandLineParameters(), copyCommandLine, extra);
+    // The parameters after the program's own name, which the helper gives it anew.
+    const QString commandLine = ZylRestartCommandLine(CommandLineParameters().mid(1), copyCommandLine, extra);
     try {
         const QString iniFile = GetRestartIniFileName();
         const QString section = QStringLiteral("restart");

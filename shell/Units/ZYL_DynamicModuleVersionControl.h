@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -137,6 +138,11 @@ QString ZylExpandDirectoryMacros(const QString& text, const QString& programDire
 // quotes as QProcess::splitCommand reads them when it holds a blank or a quote), then a
 // blank and extra unless extra is empty or already occurs in it.
 QString ZylRestartCommandLine(const QStringList& parameters, bool copyCommandLine, const QString& extra);
+
+// The libraries of the program this process has loaded, which travel with it: the layer
+// libraries (libzyl_*.so) and the package files the package list loaded, each with a
+// version record.
+QStringList ZylLoadedProgramLibraries();
 
 // Whether a module file at this path is loaded in this process.
 bool ZylIsModuleLoaded(const QString& fileName);

@@ -5,10 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -224,12 +222,8 @@ bool TZylProgressDialog::Visible() {
 
 void TZylProgressDialog::SetVisible(bool visible) {
     processCancelMessages();
-    if (visible && !window_->isVisible()) {
-        const QMdiArea* area = ZylMainMdiArea();
-        const QRect around = area ? area->window()->frameGeometry()
-                                  : QGuiApplication::primaryScreen()->availableGeometry();
-        window_->move(around.center() - window_->rect().center());
-    }
+    if (visible && !window_->isVisible())
+        ZylCentreOnMainForm(window_);
     window_->setVisible(visible);
     label_->setVisible(visible);
     window_->repaint();

@@ -8,6 +8,7 @@
 #include "ExplorerTestSupport.h"
 #include "schema/ZYL_TableObjectsDragObject.h"
 #include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Units/ZYL_DynamicModuleVersionControl.h"
 #include "shell/Units/ZYL_ExplorerImages.h"
 #include "shell/Units/ZYL_ExplorerDBObjects.h"
 #include "shell/Units/ZYL_ExplorerListViewer.h"
@@ -15,7 +16,9 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -73,6 +76,21 @@ TEST_F(MainDataModule, InitializeLogsOnFromTheCommandLineAndChoosesTheApplicatio
     // Start-up registered the advanced string search, once however often it ran.
     ASSERT_TRUE(ZylConstraintReaders());
     EXPECT_TRUE(ZylConstraintReaders()->Find(QStringLiteral("AdvancedString")));
+}
+
+TEST_F(MainDataModule, TheRegisterDialogPicksExistingPackageOrProgramFilesInTheModuleDirectory) {
+    QTemporaryDir modules;
+    const QString before = ZYLFdmMain->ModuleVersionControl->BplDirectory();
+    ZYLFdmMain->ModuleVersionControl->SetBplDirectory(modules.path());
+    // Set before the logon: a cancelled logon has it too.
+    testsupport::clickInNextModal("Avbryt");
+    EXPECT_EQ(initializeWith({}), TZYLFdmMain::TInitializeResult::Halt);
+    ZYLFdmMain->ModuleVersionControl->SetBplDirectory(before);
+    QFileDialog* dialog = ZYLFdmMain->RegisterViewerOpenDialog;
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(modules.path()).absolutePath());
+    EXPECT_EQ(dialog->nameFilters(), (QStringList{"Pakker (*.so)", "Programfiler (*)"}));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly));
 }
 
 TEST_F(MainDataModule, GivingUpTheListSessionIsShownAndSkipsTheLaterSteps) {

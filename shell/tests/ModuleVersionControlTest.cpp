@@ -1,6 +1,7 @@
 // Module version control against the demo database: which modules need an upgrade, the
 // upgrade of a file (loaded or not, replaceable or not, stored copy sound or damaged),
 // the restart file, and the registration of programs and packages.
+#include "foundation/L1Utils.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylFileVersion.h"
 #include "platform/FieldType.h"
@@ -8,10 +9,13 @@
 #include "platform/Session.h"
 #include "shell/Units/ZYL_DynamicModuleVersionControl.h"
 #include "shell/Units/ZylIniFile.h"
+#include "shell/Units/ZylModuleCompression.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/ElfFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/VersionRecordFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,25 +43,10 @@ using platform::otString;
 
 namespace {
 
-using Version = std::array<quint16, 4>;
+using testsupport::Version;
+using testsupport::versionRecord;
 
-qint64 number(const Version& v) {
-    return (qint64(v[0]) << 48) | (qint64(v[1]) << 32) | (qint64(v[2]) << 16) | qint64(v[3]);
-}
-
-// A version record as the build appends it: magic, format, parts, no key texts, length.
-QByteArray versionRecord(const Version& v) {
-    QByteArray record = QByteArray("zYlVeRsIo") + "NrEcOrD";
-    auto u16 = [&](quint16 x) { record.append(char(x & 0xFF)).append(char(x >> 8)); };
-    u16(1);
-    for (quint16 part : v)
-        u16(part);
-    u16(0);
-    const quint32 length = quint32(record.size() + 4);
-    for (int i = 0; i < 4; ++i)
-        record.append(char((length >> (8 * i)) & 0xFF));
-    return record;
-}
+qint64 number(const Version& v) { return testsupport::versionNumber(v); }
 
 QByteArray readAll(const QString& fileName) {
     QFile file(fileName);
@@ -167,6 +157,11 @@ TEST_F(ModuleVersionControl, UpgradeReplacesTheFileKeepsABackupAndTellsWhenARest
         EXPECT_FALSE(module->NeedsUpgrade());
         EXPECT_EQ(module->RestartNeeded(), loaded);
         EXPECT_FALSE(control_.ProgressDialog()->isVisible());
+        // However seldom it was painted, it ends on the exact count.
+        EXPECT_EQ(control_.ProgressDialog()->value(), library.size() + versionRecord({1, 2, 0, 7}).size());
+        EXPECT_EQ(control_.ProgressDialog()->labelText(),
+                  QStringLiteral("Oppgraderer programfil (%1 kb av %1 kb er lagret)")
+                      .arg((library.size() + versionRecord({1, 2, 0, 7}).size()) / 1000));
         if (handle)
             dlclose(handle);
     }
@@ -194,17 +189,19 @@ TEST_F(ModuleVersionControl, FileThatCannotBeReplacedIsLeftToTheRestartHelper) {
 
     // The test program carries no restart helper, so the restart fails and the program goes on.
     control_.SetProgramFileName(QStringLiteral("/opt/zyl/zylvard"));
+    SetCommandLineParameters({QStringLiteral("/opt/zyl/zylvard"), QStringLiteral("-a"), QStringLiteral("5")});
     try {
         control_.Restart(true, QStringLiteral("-u demo/demo@zylvard"));
-        FAIL() << "restart returned";
+        ADD_FAILURE() << "restart returned";
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Klarer ikke å starte programmet på nytt"));
     }
+    SetCommandLineParameters({});
     const auto restart = ZylIniReadSection(iniFile, QStringLiteral("restart"));
     ASSERT_EQ(restart.size(), 3);
     EXPECT_EQ(restart[0], qMakePair(QStringLiteral("application"), QStringLiteral("/opt/zyl/zylvard")));
-    EXPECT_EQ(restart[1].first, QStringLiteral("cmdline"));
-    EXPECT_TRUE(restart[1].second.endsWith(QStringLiteral("-u demo/demo@zylvard")));
+    // The program's own name is no parameter of its own.
+    EXPECT_EQ(restart[1], qMakePair(QStringLiteral("cmdline"), QStringLiteral("-a 5 -u demo/demo@zylvard")));
     EXPECT_EQ(restart[2].first, QStringLiteral("handle"));
     EXPECT_EQ(ZylIniReadSection(iniFile, QStringLiteral("rename")), renames);
     QFile::remove(renames[0].second);
@@ -386,6 +383,9 @@ TEST_F(ModuleVersionControl, RegistrationAndItsRefusals) {
     EXPECT_EQ(registered->DatabaseVersion(), number({3, 1, 4, 1}));
     EXPECT_EQ(registered->ModuleKind(), TZylLoadableModule::Program);
 
+    // The libraries registered with it lie beside the program, as they travel with it.
+    for (const QString& library : ZylLoadedProgramLibraries())
+        ASSERT_TRUE(QFile::link(library, QDir(store_.path()).filePath(QFileInfo(library).fileName())));
     TZylModuleVersionControl reader;
     reader.SetSession(session_.get());
     reader.SetProgramFileName(control_.ProgramFileName());
@@ -422,6 +422,76 @@ TEST_F(ModuleVersionControl, RegistrationAndItsRefusals) {
     }
     // An unregistered module aborts silently.
     EXPECT_THROW(reader.FindOrLoadModule(QStringLiteral("NOT_REGISTERED.SO")), EAbort);
+}
+
+// A new package version brings the libraries its file names as needed (found on the
+// search path, here through the current directory), each linked to it once.
+TEST_F(ModuleVersionControl, ANewPackageRegistersTheLibrariesItNeedsWithTheirLinks) {
+    const QString needed = testsupport::uniqueName(QStringLiteral("needed")) + QStringLiteral(".so");
+    const QString needing = testsupport::uniqueName(QStringLiteral("needing")) + QStringLiteral(".so");
+    const QString neededFile = writeModule(QDir(local_.path()).filePath(needed), "needed body ", {1, 2, 0, 5});
+    // Named twice, so the second link is a duplicate the registration passes over; the
+    // system's library has no version record and is left alone.
+    const QString needingFile = writeModule(QDir(store_.path()).filePath(needing),
+                                            testsupport::elfNeeding({needed, "libc.so.6", needed}), {1, 2, 0, 5});
+    const auto count = [&](const QString& sql) {
+        return session_->execute(sql, {{needing.toUpper()}, {needed.toUpper()}}).value(0, 0).toInt();
+    };
+    const QString versions = QStringLiteral("select count(*) from app__pakke_versjonar where pakke_id in ($1, $2)");
+    const QString links = QStringLiteral("select count(*) from app__pakke_versjonar_kopling where pakke_id = $1 "
+                                         "and basis_pakke_id = $2 and versjon = basis_versjon");
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        registrar_.RegisterPackageModule(needingFile);
+        EXPECT_EQ(count(versions), 2) << "a second call adds nothing";
+        EXPECT_EQ(count(links), 1);
+    }
+    EXPECT_EQ(session_->execute(QStringLiteral("select count(*) from app__pakke where pakke_id = 'LIBC.SO.6'"))
+                  .value(0, 0)
+                  .toInt(),
+              0);
+    for (const QString& file : {neededFile, needingFile}) {
+        const platform::PgResult row = session_->execute(
+            QStringLiteral("select versjon::text, bytes, bpl from app__pakke_versjonar where pakke_id = $1"),
+            {{QFileInfo(file).fileName().toUpper()}});
+        ASSERT_EQ(row.rowCount(), 1);
+        EXPECT_EQ(row.value(0, 0).toString(), QString::number(number({1, 2, 0, 5})));
+        EXPECT_EQ(row.value(0, 1).toLongLong(), QFileInfo(file).size());
+        QBuffer inflated;
+        inflated.open(QIODevice::WriteOnly);
+        ZylDecompressModule(row.value(0, 2).toByteArray(), inflated, QFileInfo(file).size(), [](int) {});
+        EXPECT_EQ(inflated.data(), readAll(file));
+    }
+}
+
+// The libraries linked to the program's current version are compared and upgraded with it,
+// found beside it (here through the current directory).
+TEST_F(ModuleVersionControl, TheLibrariesLinkedToTheProgramsVersionAreUpgradedWithIt) {
+    const QString program = testsupport::uniqueName(QStringLiteral("linkprog"));
+    const QString library = registerPackage(QStringLiteral("linklib"), {1, 2, 0, 7}, "library body ");
+    const QString linkedElsewhere = registerPackage(QStringLiteral("otherlib"), {1, 2, 0, 7}, "other body ");
+    const Version version{3, 1, 4, 1};
+    session_->execute(QStringLiteral("insert into app__applikasjon (app_id, app_namn) values ($1, $2)"),
+                      {{program.toUpper()}, {program}});
+    session_->execute(QStringLiteral("insert into app__app_versjonar (app_id, versjon, binkode, bytes) "
+                                     "values ($1, cast($2 as numeric), '\\x00', 1)"),
+                      {{program.toUpper()}, {QString::number(number(version))}});
+    session_->execute(QStringLiteral("insert into app__app_pakke_ver_kpl (app_id, app_versjon, pakke_id, pakke_versjon) "
+                                     "values ($1, cast($2 as numeric), $3, cast($4 as numeric))"),
+                      {{program.toUpper()}, {QString::number(number(version))}, {library.toUpper()},
+                       {QString::number(number({1, 2, 0, 7}))}});
+    session_->commit();
+    control_.SetProgramFileName(writeModule(QDir(local_.path()).filePath(program), "program body ", version));
+    const QString localLibrary = writeModule(QDir(local_.path()).filePath(library), "library body ", {1, 2, 0, 5});
+
+    ASSERT_TRUE(control_.CheckForUpgrade());
+    ASSERT_EQ(control_.ModuleCount(), 2) << "a library of no link is left alone";
+    EXPECT_FALSE(control_.Module(0)->NeedsUpgrade());
+    EXPECT_EQ(control_.Module(1)->Id(), library.toUpper());
+    EXPECT_EQ(control_.Module(1)->LocalFile(), QFileInfo(localLibrary).absoluteFilePath());
+    control_.UpgradeModules();
+    EXPECT_EQ(readAll(localLibrary), readAll(QDir(store_.path()).filePath(library)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(local_.path()).filePath(linkedElsewhere)));
 }
 
 TEST(ModuleRestart, CommandLineAndDirectoryMacros) {

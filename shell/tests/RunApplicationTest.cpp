@@ -7,6 +7,7 @@
 #include "shell/Forms/ZYLF_FSplash.h"
 #include "shell/Units/ZYLF_UApplicationUnits.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
 
 #include <QDeadlineTimer>
@@ -15,6 +16,8 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,6 +91,9 @@ TEST(ProgramProcess, StartsLogsOnAndNamesBothSessions) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // The program's traces come to a trace window of this test's own.
+    testsupport::RecordingServer trace(2);
+    environment.insert("ZYL_TRACE_SOCKET", trace.name());
     program.setProcessEnvironment(environment);
     program.start(buildDir + "/zylvard", {"-u", "demo/demo@" + testsupport::serviceName()});
     ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
@@ -110,6 +116,11 @@ TEST(ProgramProcess, StartsLogsOnAndNamesBothSessions) {
     }
     EXPECT_EQ(seen, "Zylvard - Hovudsesjon;Zylvard - Listesesjon") << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.state(), QProcess::Running);
+    // The demo program is not registered: it says so and starts all the same.
+    const QStringList traced = trace.received(1 << 20);
+    EXPECT_TRUE(std::any_of(traced.begin(), traced.end(), [](const QString& line) {
+        return line.contains("Modulen [ZYLVARD] finnes ikke");
+    })) << traced.join('\n').toStdString();
     program.terminate();
     if (!program.waitForFinished(10000))
         program.kill();

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <utility>
@@ -60,6 +61,9 @@ TEST(StartupUpgrade, TheAnswerDecidesWhetherTheOutdatedProgramIsUpgraded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         const QString programFile = writeProgram(QDir(local.path()).filePath(name), 1);
+        // The libraries registered with the program lie beside it, as they travel with it.
+        for (const QString& library : ZylLoadedProgramLibraries())
+            QFile::link(library, QDir(local.path()).filePath(QFileInfo(library).fileName()));
         ZYLFdmMain = new TZYLFdmMain;
         ZYLFdmMain->ModuleVersionControl->SetProgramFileName(programFile);
         SetCommandLineParameters({"zylvard", "-u", "demo/demo@" + testsupport::serviceName()});

@@ -1,6 +1,7 @@
 #include "tests/support/TestRunner.h"
 
 #include "foundation/ZYL_SessionMonitor.h"
+#include "tests/support/RecordingAlertPresenter.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -23,8 +24,12 @@ int runAllTests(int& argc, char** argv, const ApplicationMaker& makeApplication)
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv);
     // A broadcast sent by one test would show a box in every test program running then.
     ZylSessionMonitor().SetBroadcastListening(false);
+    ZylSetAlertPresenter(zyl::Ref<IZylAlertPresenter>(&alertPresenter()));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    ZylSessionMonitor().Shutdown();
+    ZylSetAlertPresenter({});
+    return result;
 }
 
 } // namespace testsupport
