@@ -597,9 +597,9 @@ void* ListView::focusedData() const {
 }
 
 void ListView::setFocusedData(void* data) {
-    const int row = model_->rowOf(data);
-    if (row >= 0)
-        selection_->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+    const int row = data ? model_->rowOf(data) : -1;
+    if (row >= 0 || !data)
+        selection_->setCurrentIndex(row >= 0 ? model_->index(row, 0) : QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 static QPoint scrollOffset(const QAbstractItemView* view) {

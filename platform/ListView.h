@@ -149,7 +149,7 @@ public:
     QList<void*> selectedData() const;
     // The selected items in the order they are shown (row order).
     QList<void*> selectedInOrder() const;
-    // The item with the keyboard focus; null when none.
+    // The item with the keyboard focus; null when none (setting null takes the focus away).
     void* focusedData() const;
     void setFocusedData(void* data);
 

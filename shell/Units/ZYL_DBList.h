@@ -11,6 +11,7 @@
 #include "shell/Units/ZylDBListDialogs.h"
 #include "shell/Units/ZylDBListThumbnails.h"
 #include "shell/Units/ZylDBListWindowQuery.h"
+#include "shell/Units/ZylDBListWindow.h"
 
 #include <QPixmap>
 #include <QString>
