@@ -151,6 +151,8 @@ TZylDBListViewForm::TZylDBListViewForm(TZYL_MetaController* metaController, plat
         dialog->SetSession(session_);
         dialog->SetMetaController(metaController_);
     }
+    // "&Lagre" is for adding to a list that exists too.
+    saveDialog_->SetAppendAllowed(true);
 
     listView_->setMultiSelect(true);
     listView_->setIconOptions({false, true, false, true});
@@ -339,8 +341,6 @@ QStringList TZylDBListViewForm::windowQueries() {
         // One table's query that cannot be made is shown; the others still are.
         try {
             const QString key = table->PrimaryKeyFieldName();
-            if (key.isEmpty())
-                throw Exception(QStringLiteral("Tabellen %1 har ingen primærnøkkel").arg(table->Name()));
             QString base = ZylNormalisedListQuery(table->ListQuery());
             if (base.trimmed().isEmpty())
                 base = ZylDefaultListQuery(table);
@@ -495,22 +495,28 @@ void TZylDBListViewForm::ColumnClicked(int column) {
     SortBy(column, sortAscending_);
 }
 
+int ZylDBListCompare(const platform::ListViewItem& a, int sortOrderA, const platform::ListViewItem& b, int sortOrderB,
+                     int column) {
+    if (column == 2)
+        return sortOrderA < sortOrderB ? -1 : sortOrderA > sortOrderB;
+    static const QCollator collator = [] {
+        QCollator made(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    const auto textOf = [column](const platform::ListViewItem& item) {
+        return column == 0 ? item.caption : item.texts.value(column - 1);
+    };
+    return collator.compare(textOf(a), textOf(b));
+}
+
 void TZylDBListViewForm::SortBy(int column, bool ascending) {
     DropPlaceList();
     sortColumn_ = column;
     sortAscending_ = ascending;
-    QCollator collator(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const auto textOf = [this, column](void* data) {
-        const platform::ListViewItem& item = listView_->item(listView_->rowOf(data));
-        if (column == 0)
-            return item.caption;
-        return column - 1 < item.texts.size() ? item.texts.at(column - 1) : QString();
-    };
-    const auto compare = [&](void* a, void* b) {
-        if (column == 2)
-            return ObjectOf(a)->SortOrder() < ObjectOf(b)->SortOrder() ? -1 : ObjectOf(a)->SortOrder() > ObjectOf(b)->SortOrder();
-        return collator.compare(textOf(a), textOf(b));
+    const auto compare = [this, column](void* a, void* b) {
+        return ZylDBListCompare(listView_->item(listView_->rowOf(a)), ObjectOf(a)->SortOrder(),
+                                listView_->item(listView_->rowOf(b)), ObjectOf(b)->SortOrder(), column);
     };
     listView_->sortItems([&](void* a, void* b) { return ascending ? compare(a, b) < 0 : compare(b, a) < 0; });
 }

@@ -160,6 +160,12 @@ private:
     QTimer* pictureReader_;
 };
 
+// The list window's order of two items by a column: 2 compares the sort orders as
+// numbers, 0 the captions, k the (k-1)th column text (empty when missing), with Norwegian
+// collation that ignores case. Negative, 0 or positive.
+int ZylDBListCompare(const platform::ListViewItem& a, int sortOrderA, const platform::ListViewItem& b, int sortOrderB,
+                     int column);
+
 // Makes the window over the list and shows it: in the main window's workspace when there
 // is one. An error before any table was shown frees the window and passes on.
 TZylDBListViewForm* ShowDBListWindow(TZYL_MetaController* metaController, platform::Session* session,

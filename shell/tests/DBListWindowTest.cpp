@@ -21,6 +21,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -445,6 +448,8 @@ TEST_F(DBListWindow, ShiftMovesBetweenWindowsOnlyWhenTheTargetTookEverything) {
                                              "where liste_id = %1 and tabell_id = 108 order by 1");
         if (!c.readOnlyTarget)
             EXPECT_EQ(observer.seen(slips.arg(target)), c.targetHolds);
+        else
+            EXPECT_EQ(messages.texts().size(), 1);
         EXPECT_EQ(observer.seen(slips.arg(mixed)), c.sourceKeeps);
         delete from;
         delete to;
@@ -475,6 +480,166 @@ TEST_F(DBListWindow, ClosingAsksTheViewersAndRemovingTakesObjectsOut) {
     QPointer<TZylDBListViewForm> gone(form);
     EXPECT_TRUE(form->close());
     ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
+}
+
+TEST(DBListWindowCompare, NorwegianOrderByColumn) {
+    const auto item = [](const QString& caption, const QStringList& texts) {
+        platform::ListViewItem made;
+        made.caption = caption;
+        made.texts = texts;
+        return made;
+    };
+    const struct {
+        const char* name;
+        QString a;
+        QStringList aTexts;
+        int aOrder;
+        QString b;
+        QStringList bTexts;
+        int bOrder;
+        int column;
+        int sign;
+    } cases[] = {
+        {"caption", "bok", {}, 0, "lese", {}, 0, 0, -1},
+        {"z before æ", "zebra", {}, 0, "ære", {}, 0, 0, -1},
+        {"æ before ø", "ære", {}, 0, "øy", {}, 0, 0, -1},
+        {"ø before å", "øy", {}, 0, "åker", {}, 0, 0, -1},
+        {"case ignored", "Bok", {}, 0, "bok", {}, 0, 0, 0},
+        {"type column", "x", {"SETEL", ""}, 0, "x", {"ARTIKKEL", ""}, 0, 1, 1},
+        {"sort order as numbers", "x", {"", "10"}, 10, "x", {"", "9"}, 9, 2, 1},
+        {"later column", "x", {"", "", "b"}, 0, "x", {"", "", "a"}, 0, 3, 1},
+        {"missing column is empty", "x", {"", ""}, 0, "x", {"", "", "a"}, 0, 3, -1},
+    };
+    for (const auto& c : cases) {
+        const int result = ZylDBListCompare(item(c.a, c.aTexts), c.aOrder, item(c.b, c.bTexts), c.bOrder, c.column);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.name;
+        // Descending is the mirror.
+        const int back = ZylDBListCompare(item(c.b, c.bTexts), c.bOrder, item(c.a, c.aTexts), c.aOrder, c.column);
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.name;
+    }
+}
+
+TEST_F(DBListWindow, DescendingByTheSameHeaderAndTheSortMenuInEveryStyle) {
+    TZylDBListViewForm* form = show(mixed);
+    form->ColumnClicked(1);
+    const QStringList ascending = column(form, 2);
+    EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end(), [](const QString& a, const QString& b) {
+        return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
+    }));
+    form->ColumnClicked(1);
+    QStringList descending = column(form, 2);
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(descending, ascending);
+
+    // In the icon styles the generated order runs by rows from the top left.
+    form->show();
+    form->SetViewStyle(platform::ListViewStyle::LargeIcons);
+    form->GenerateSortOrder();
+    QList<int> orders;
+    for (TZylDBListObject* object : form->ObjectsByPlace())
+        orders << object->SortOrder();
+    EXPECT_EQ(orders, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(DBListWindow, DragsInsideTheWindowKeepTheOffsetAndTakeTheFirstSelectedWithoutFocus) {
+    TZylDBListViewForm* form = show(mixed);
+    form->show();
+    form->SetViewStyle(platform::ListViewStyle::LargeIcons);
+    platform::ListView* view = form->ListView();
+    TZylDBListObject* a = objectOf(form, kSlipTable, 2);
+    TZylDBListObject* b = objectOf(form, kSlipTable, 3);
+    view->setItemPosition(a, QPoint(20, 200));
+    view->setItemPosition(b, QPoint(120, 210));
+    view->clearSelection();
+    view->selectItem(a, false);
+    view->selectItem(b, false);
+    view->setFocusedData(nullptr);
+    const QPoint grab = view->iconRect(a).center();
+    form->StartDrag(grab);
+    TZylDBListViewItemsDragObject* drag = form->CurrentDrag();
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->ReferenceItem.data(), static_cast<void*>(a));
+    EXPECT_EQ(drag->GetItemCount(), 2);
+    EXPECT_FALSE(drag->GetDragImages().isNull());
+    platform::DragEngine& engine = platform::DragEngine::instance();
+    engine.moveTo(view, grab + QPoint(50, 30));
+    ASSERT_TRUE(engine.isAccepted());
+    engine.drop();
+    EXPECT_EQ(view->itemPosition(a), QPoint(70, 230));
+    EXPECT_EQ(view->itemPosition(b), QPoint(170, 240));
+    // Nothing left the list.
+    EXPECT_EQ(view->count(), 7);
+}
+
+TEST_F(DBListWindow, SaveAndOpenGoThroughTheListDialogs) {
+    testsupport::MessageRecorder messages;
+    TZylDBListViewForm* form = show(mixed);
+    const auto chooseInNextDialog = [this](TZylDBListOpenDialog* dialog, const QString& name) {
+        QTimer* timer = new QTimer(dialog);
+        QObject::connect(timer, &QTimer::timeout, [this, timer, dialog, name] {
+            if (!QApplication::activeModalWidget())
+                return;
+            timer->stop();
+            dialog->SetDirId(directory);
+            // "Alle lister" shows the multi-table lists too.
+            dialog->TypeBox()->setCurrentIndex(0);
+            emit dialog->TypeBox()->activated(0);
+            for (int row = 0; row < dialog->Contents()->count(); ++row)
+                if (dialog->Contents()->item(row).caption == name) {
+                    dialog->OpenItem(dialog->Contents()->item(row).data);
+                    break;
+                }
+            // A dialog that refused to close would hold the test.
+            if (QWidget* still = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                QTimer::singleShot(0, still, &QWidget::close);
+            }
+        });
+        timer->start(5);
+    };
+    chooseInNextDialog(form->SaveDialog(), QStringLiteral("Mål"));
+    form->SaveAction()->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Skal lagre i Mål")});
+
+    pakke->liste_sett_inn(target, kSourceTable, {1});
+    session->commit();
+    chooseInNextDialog(form->OpenDialog(), QStringLiteral("Mål"));
+    form->OpenAction()->trigger();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Mål"));
+    ASSERT_EQ(form->ListView()->count(), 1);
+    EXPECT_EQ(form->Objects().first()->TableId(), kSourceTable);
+}
+
+// Tables whose window query cannot be made are shown and skipped; the others still show.
+TEST_F(DBListWindow, ATableWithoutQueryConditionOrKeyIsSkipped) {
+    const auto owner = testsupport::connectedSession(QStringLiteral("zyltest"));
+    owner->executeScript(QStringLiteral(R"(
+        insert into skjema__tabell (tabell_id, navn, tabell_type, primaer_nokkel_felt, skjema, liste_query) values
+          (9121, 'UTAN_MERKE', 1, 'KJELDE_ID', 'ZYL_DEMO_BIBLIOGRAFI',
+           'select kjelde.kjelde_id from zyl_demo_bibliografi.kjelde'),
+          (9122, 'UTAN_NOKKEL', 1, null, 'ZYL_DEMO_BIBLIOGRAFI', null);
+        insert into skjema__tabell_for_appl (applikasjon_id, tabell_id) values (912, 9121), (912, 9122), (912, 101);
+        insert into skjema__felt (felt_id, tabell_id, navn, data_type) values
+          (912101, 9121, 'KJELDE_ID', 'NUMBER'), (912201, 9122, 'KJELDE_ID', 'NUMBER');
+    )"));
+    listtest::MetaControllerOnSession planted(owner.get(), 912);
+    TZylListerPakke ownerPakke(owner.get());
+    const int listId = ownerPakke.liste_ny(2, 0, QStringLiteral("Planta"));
+    for (int tableId : {9121, 9122, kArticleTable})
+        ownerPakke.liste_sett_inn(listId, tableId, {1});
+    testsupport::MessageRecorder messages;
+    auto* made = new TZylDBList(owner.get(), planted.controller);
+    zyl::Ref<IZylDBList> list(made);
+    made->Load(listId);
+    QPointer<TZylDBListViewForm> form = ShowDBListWindow(planted.controller, owner.get(), list);
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(messages.texts().at(0), QStringLiteral("Listespørringa for UTAN_MERKE manglar \":liste_objekt\""));
+    EXPECT_TRUE(messages.texts().at(1).contains(QStringLiteral("primærnøkkel"))) << messages.texts().at(1).toStdString();
+    EXPECT_TRUE(messages.texts().at(1).contains(QStringLiteral("UTAN_NOKKEL")));
+    ASSERT_EQ(form->ListView()->count(), 1);
+    EXPECT_EQ(form->Objects().first()->TableId(), kArticleTable);
+    delete form.data();
+    owner->rollback();
 }
 
 } // namespace
