@@ -315,7 +315,7 @@ void TZylDBListViewForm::applyImages() {
 
 // --- loading ---
 
-QStringList TZylDBListViewForm::windowQueries() {
+QStringList TZylDBListViewForm::WindowQueries() {
     ZYL_ASSERT(list_);
     ZYL_ASSERT(session_ && session_->isConnected());
     const QString id = QString::number(list_->GetListID());
@@ -423,7 +423,7 @@ void TZylDBListViewForm::LoadList(TZYL_MetaController* metaController, platform:
         listView_->clear();
         listView_->setColumns(listView_->columns().mid(0, 3));
         applyImages();
-        for (const QString& sql : windowQueries())
+        for (const QString& sql : WindowQueries())
             loadRows(sql);
     } catch (...) {
         listView_->endUpdate();

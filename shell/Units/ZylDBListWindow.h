@@ -47,6 +47,10 @@ public:
     // Shows the list's objects, one query per table; a failing table is shown and skipped.
     void LoadList(TZYL_MetaController* metaController, platform::Session* session, const zyl::Ref<IZylDBList>& list);
 
+    // The select of each table of the shown list; a table whose select cannot be made is
+    // shown and left out, one missing from the metadata traced and left out.
+    QStringList WindowQueries();
+
     zyl::Ref<IZylDBList> List() const { return list_; }
     TZYL_MetaController* MetaController() const { return metaController_; }
     platform::Session* Session() const { return session_; }
@@ -100,6 +104,8 @@ public:
     QImage Thumbnail(TZylDBListObject* object);
     QImage TableIcon(TZylDBListObject* object) const;
     quint64 NextThumbKey() { return ++lastThumbKey_; }
+    // Objects drawn whose picture bytes are still to be read.
+    int PicturesWanted() const { return int(wanted_.size()); }
     // Forgets every thumbnail ("&Frisk opp", a new size) and paints again.
     void RefreshThumbnails();
 
@@ -111,7 +117,6 @@ private:
     void buildPopup();
     void updatePopup();
     void loadRows(const QString& sql);
-    QStringList windowQueries();
     void applyImages();
     void paintLargeIcon(QPainter& painter, const QRect& iconRect, void* data);
     void readPictures();

@@ -7,17 +7,21 @@
 
 #include "ListTestSupport.h"
 
+#include "foundation/L1DebugWindow.h"
+#include "foundation/L1StringList.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "platform/DragEngine.h"
 #include "platform/KeyboardState.h"
 #include "platform/PopupMenu.h"
 #include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
 #include "schema/Zyl_MultiObjectViewer.h"
 #include "shell/Units/ZYL_DBList.h"
 #include "shell/Units/ZYL_DBListObject.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "shell/Units/ZylDBListThumbnailMaker.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
@@ -608,6 +612,51 @@ TEST_F(DBListWindow, SaveAndOpenGoThroughTheListDialogs) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Mål"));
     ASSERT_EQ(form->ListView()->count(), 1);
     EXPECT_EQ(form->Objects().first()->TableId(), kSourceTable);
+}
+
+TEST_F(DBListWindow, ObjectsOfOneTableFromElsewhereAreAddedToAMultiTableList) {
+    pakke->liste_sett_inn(target, kSourceTable, {1});
+    session->commit();
+    TZylDBListViewForm* form = show(target);
+    ASSERT_EQ(form->ListView()->count(), 1);
+    TZylMetaData_Table* articles = controllers->controller->MetaData()->FindTableByID(kArticleTable);
+    QWidget elsewhere;
+    auto* drag = new TZylTableObjectsDragObject(&elsewhere, articles);
+    drag->GetObjectIDs()->add(QStringLiteral("1"));
+    drag->GetObjectIDs()->add(QStringLiteral("2"));
+    ASSERT_TRUE(form->AcceptsDrag(drag));
+    form->Drop(drag, QPoint(5, 5));
+    delete drag;
+    EXPECT_EQ(form->ListView()->count(), 3);
+    EXPECT_TRUE(objectOf(form, kArticleTable, 2));
+    EXPECT_EQ(observer.seen(QStringLiteral("select count(*) from zyl_metadata.lister__listedata where liste_id = %1")
+                                .arg(target)),
+              QStringList{"3"});
+}
+
+// The program's trace client goes to a trace window of the test's own.
+class DBListWindowTrace : public DBListWindow {
+protected:
+    void SetUp() override {
+        previousName = qgetenv("ZYL_TRACE_SOCKET");
+        qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
+        DBListWindow::SetUp();
+    }
+    void TearDown() override {
+        DBListWindow::TearDown();
+        qputenv("ZYL_TRACE_SOCKET", previousName);
+    }
+    testsupport::RecordingServer server{2};
+    QByteArray previousName;
+};
+
+TEST_F(DBListWindowTrace, AMultiTableListTracesItsTableZero) {
+    if (!L1DebugWindow().Active())
+        GTEST_SKIP() << "the program's trace client was made before this test (ctest runs each test alone)";
+    TZylDBListViewForm* form = show(23);
+    EXPECT_EQ(form->ListView()->count(), 8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.received(0).filter("Fann ikkje tabelltype").isEmpty(); }));
+    EXPECT_EQ(server.received(0).filter("Fann ikkje tabelltype"), QStringList{"Print|Fann ikkje tabelltype 0"});
 }
 
 // Tables whose window query cannot be made are shown and skipped; the others still show.
