@@ -215,10 +215,9 @@ void ThumbnailsFirstPage(benchmark::State& state) {
                 last = clock.elapsed();
             });
             ticker.start(5);
-            while (form.PicturesWanted() > 0 || form.ThumbnailMaker()->PendingCount() > 0) {
+            // The window paints as it would on screen: each thumbnail that comes asks for it.
+            while (form.PicturesWanted() > 0 || form.ThumbnailMaker()->PendingCount() > 0)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
-                form.ListView()->iconView()->viewport()->repaint();
-            }
             fill += clock.nsecsElapsed() / 1e6;
             late = std::max(late, double(worst));
         }
