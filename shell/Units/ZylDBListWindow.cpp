@@ -40,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QPainter>
 #include <QSplitter>
 #include <QStringList>
@@ -361,48 +362,46 @@ void TZylDBListViewForm::loadRows(const QString& sql) {
     platform::Query query;
     query.setSession(session_);
     query.setSql(sql);
+    // An error shows and ends this query's rows; the next query still runs.
     try {
         query.execute();
-    } catch (const platform::DatabaseError& e) {
-        ZylShowError(e.message());
-        return;
-    }
-    const int fields = query.fieldCount();
-    QList<ListColumn> kinds;
-    QList<bool> shown;
-    for (int i = 0; i < fields; ++i) {
-        kinds << listColumnOf(query.fieldName(i));
-        shown << (kinds.last() == ListColumn::None && !binaryType(query.fieldType(i)));
-    }
-    for (; !query.eof(); query.next()) {
-        auto object = std::make_shared<TZylDBListObject>(this);
-        platform::ListViewItem item;
-        bool captioned = false;
+        const int fields = query.fieldCount();
+        QList<ListColumn> kinds;
+        QList<bool> shown;
         for (int i = 0; i < fields; ++i) {
-            if (kinds.at(i) != ListColumn::None) {
-                setObjectColumn(object.get(), kinds.at(i), query, i);
-                continue;
-            }
-            if (!shown.at(i))
-                continue;
-            if (!captioned) {
-                item.caption = query.fieldAsString(i);
-                item.texts = {QString(), QString()};
-                captioned = true;
-                continue;
-            }
-            item.texts << query.fieldAsString(i);
+            kinds << listColumnOf(query.fieldName(i));
+            shown << (kinds.last() == ListColumn::None && !binaryType(query.fieldType(i)));
         }
-        // Unnamed columns for every shown value.
-        QList<platform::ListViewColumn> columns = listView_->columns();
-        if (columns.size() < item.texts.size() + 1) {
-            while (columns.size() < item.texts.size() + 1)
-                columns.append(platform::ListViewColumn{});
-            listView_->setColumns(columns);
+        for (; !query.eof(); query.next()) {
+            auto object = std::make_shared<TZylDBListObject>(this);
+            platform::ListViewItem item;
+            item.texts = {QString(), QString()};
+            // The row's item is added also when a value cannot be read.
+            const auto add = qScopeGuard([&] {
+                QList<platform::ListViewColumn> columns = listView_->columns();
+                if (columns.size() < item.texts.size() + 1) {
+                    while (columns.size() < item.texts.size() + 1)
+                        columns.append(platform::ListViewColumn{});
+                    listView_->setColumns(columns);
+                }
+                item.ownedData = object;
+                listView_->addItem(item);
+                object->UpdateItem();
+            });
+            bool captioned = false;
+            for (int i = 0; i < fields; ++i) {
+                if (kinds.at(i) != ListColumn::None) {
+                    setObjectColumn(object.get(), kinds.at(i), query, i);
+                } else if (shown.at(i) && !captioned) {
+                    item.caption = query.fieldAsString(i);
+                    captioned = true;
+                } else if (shown.at(i)) {
+                    item.texts << query.fieldAsString(i);
+                }
+            }
         }
-        item.ownedData = object;
-        listView_->addItem(item);
-        object->UpdateItem();
+    } catch (const std::exception& e) {
+        ZylShowError(messageOf(e));
     }
 }
 

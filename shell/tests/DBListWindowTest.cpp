@@ -10,6 +10,7 @@
 #include "foundation/L1DebugWindow.h"
 #include "foundation/L1StringList.h"
 #include "foundation/ZYL_DOABasis.h"
+#include "foundation/ZylMainMdiArea.h"
 #include "platform/DragEngine.h"
 #include "platform/KeyboardState.h"
 #include "platform/PopupMenu.h"
@@ -31,6 +32,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QListView>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -659,6 +663,66 @@ TEST_F(DBListWindowTrace, AMultiTableListTracesItsTableZero) {
     EXPECT_EQ(server.received(0).filter("Fann ikkje tabelltype"), QStringList{"Print|Fann ikkje tabelltype 0"});
 }
 
+TEST_F(DBListWindow, AnErrorBeforeAnyTableLeavesNoWindowAndAWorkspaceHostsIt) {
+    platform::Session loggedOff;
+    const zyl::Ref<IZylDBList> articles = list(20);
+    EXPECT_ANY_THROW(ShowDBListWindow(controllers->controller, &loggedOff, articles));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TZylDBListViewForm*>(widget));
+
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    ZylSetMainMdiArea(area);
+    TZylDBListViewForm* form = show(20);
+    ZylSetMainMdiArea(nullptr);
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(area->subWindowList().first()->widget(), form);
+}
+
+TEST_F(DBListWindow, AutoArrangeAndRefreshingThumbnails) {
+    TZylDBListViewForm* form = show(mixed);
+    form->show();
+    form->SetViewStyle(platform::ListViewStyle::LargeIcons);
+    platform::ListView* view = form->ListView();
+    TZylDBListObject* slip = objectOf(form, kSlipTable, 2);
+    view->setItemPosition(slip, QPoint(400, 300));
+    form->ToggleAutoArrange();
+    EXPECT_TRUE(view->autoArrange());
+    const QPoint arranged = view->itemPosition(slip);
+    EXPECT_NE(arranged, QPoint(400, 300));
+    // Turned off, the icons stay where they were arranged, free to move again.
+    form->ToggleAutoArrange();
+    EXPECT_FALSE(view->autoArrange());
+    EXPECT_EQ(view->itemPosition(slip), arranged);
+    view->setItemPosition(slip, QPoint(400, 300));
+    EXPECT_EQ(view->itemPosition(slip), QPoint(400, 300));
+
+    // Refreshing while thumbnails are on their way leaves none made with the old settings.
+    // Only pictures of icons in sight are read.
+    view->setItemPosition(slip, QPoint(10, 10));
+    TZylThumbnailMaker* maker = form->ThumbnailMaker();
+    view->iconView()->viewport()->grab();
+    {
+        PopupChooser choose(QStringLiteral("&Minityrer|Vis &lerret"));
+        form->ShowPopup({});
+    }
+    EXPECT_FALSE(form->ThumbProperties()->DrawCanvas());
+    const auto settled = [&] {
+        view->iconView()->viewport()->grab();
+        return form->PicturesWanted() == 0 && maker->PendingCount() == 0 && !maker->NeedsRequest(slip->ThumbKey());
+    };
+    ASSERT_TRUE(QTest::qWaitFor(settled));
+    EXPECT_EQ(maker->Thumbnail(slip->ThumbKey()).size(), QSize(48, 64));
+    // Thumbnails off: the large icons are the table icons again.
+    {
+        PopupChooser choose(QStringLiteral("&Minityrer|Vis &minityrer"));
+        form->ShowPopup({});
+    }
+    EXPECT_FALSE(form->ThumbProperties()->DisplayThumbs());
+    EXPECT_EQ(view->iconBoxSize(), QSize(16, 16));
+}
+
 // Tables whose window query cannot be made are shown and skipped; the others still show.
 TEST_F(DBListWindow, ATableWithoutQueryConditionOrKeyIsSkipped) {
     const auto owner = testsupport::connectedSession(QStringLiteral("zyltest"));
@@ -666,25 +730,30 @@ TEST_F(DBListWindow, ATableWithoutQueryConditionOrKeyIsSkipped) {
         insert into skjema__tabell (tabell_id, navn, tabell_type, primaer_nokkel_felt, skjema, liste_query) values
           (9121, 'UTAN_MERKE', 1, 'KJELDE_ID', 'ZYL_DEMO_BIBLIOGRAFI',
            'select kjelde.kjelde_id from zyl_demo_bibliografi.kjelde'),
-          (9122, 'UTAN_NOKKEL', 1, null, 'ZYL_DEMO_BIBLIOGRAFI', null);
-        insert into skjema__tabell_for_appl (applikasjon_id, tabell_id) values (912, 9121), (912, 9122), (912, 101);
+          (9122, 'UTAN_NOKKEL', 1, null, 'ZYL_DEMO_BIBLIOGRAFI', null),
+          (9123, 'DELER_PAA_NULL', 1, 'KJELDE_ID', 'ZYL_DEMO_BIBLIOGRAFI',
+           'SELECT 1 / (k.kjelde_id - 1) d, k.kjelde_id FROM zyl_demo_bibliografi.kjelde k WHERE k.kjelde_id = :liste_objekt');
+        insert into skjema__tabell_for_appl (applikasjon_id, tabell_id) values (912, 9121), (912, 9122), (912, 9123), (912, 101);
         insert into skjema__felt (felt_id, tabell_id, navn, data_type) values
-          (912101, 9121, 'KJELDE_ID', 'NUMBER'), (912201, 9122, 'KJELDE_ID', 'NUMBER');
+          (912101, 9121, 'KJELDE_ID', 'NUMBER'), (912201, 9122, 'KJELDE_ID', 'NUMBER'),
+          (912301, 9123, 'KJELDE_ID', 'NUMBER');
     )"));
     listtest::MetaControllerOnSession planted(owner.get(), 912);
     TZylListerPakke ownerPakke(owner.get());
     const int listId = ownerPakke.liste_ny(2, 0, QStringLiteral("Planta"));
-    for (int tableId : {9121, 9122, kArticleTable})
+    for (int tableId : {9121, 9122, 9123, kArticleTable})
         ownerPakke.liste_sett_inn(listId, tableId, {1});
     testsupport::MessageRecorder messages;
     auto* made = new TZylDBList(owner.get(), planted.controller);
     zyl::Ref<IZylDBList> list(made);
     made->Load(listId);
     QPointer<TZylDBListViewForm> form = ShowDBListWindow(planted.controller, owner.get(), list);
-    ASSERT_EQ(messages.texts().size(), 2);
+    ASSERT_EQ(messages.texts().size(), 3);
     EXPECT_EQ(messages.texts().at(0), QStringLiteral("Listespørringa for UTAN_MERKE manglar \":liste_objekt\""));
     EXPECT_TRUE(messages.texts().at(1).contains(QStringLiteral("primærnøkkel"))) << messages.texts().at(1).toStdString();
     EXPECT_TRUE(messages.texts().at(1).contains(QStringLiteral("UTAN_NOKKEL")));
+    // A query the server refuses while running is shown too, and the next query runs.
+    EXPECT_TRUE(messages.texts().at(2).contains(QStringLiteral("division by zero"))) << messages.texts().at(2).toStdString();
     ASSERT_EQ(form->ListView()->count(), 1);
     EXPECT_EQ(form->Objects().first()->TableId(), kArticleTable);
     delete form.data();
