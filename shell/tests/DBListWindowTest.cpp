@@ -392,6 +392,20 @@ TEST_F(DBListWindow, ThumbnailsComeAfterTheIconsAndFollowTheSize) {
     // A failed object shows its table icon.
     EXPECT_EQ(slip(4)->GetThumbnail().size(), QSize(16, 16));
 
+    // Slip 2 on its silver 64 x 64 tile: the tile's corner, and the grey picture inside.
+    {
+        platform::ListView* view = form->ListView();
+        QWidget* viewport = view->iconView()->viewport();
+        const QImage shown = viewport->grab().toImage();
+        const QRect icon(viewport->mapFrom(view, view->iconRect(slip(2)).topLeft()), view->iconRect(slip(2)).size());
+        EXPECT_EQ(icon.size(), QSize(64, 64));
+        const qreal ratio = shown.devicePixelRatio();
+        const auto pixel = [&](QPoint p) { return QColor(shown.pixel((QPointF(p) * ratio).toPoint())); };
+        EXPECT_EQ(pixel(icon.topLeft() + QPoint(4, 4)), QColor(0xC0, 0xC0, 0xC0));
+        EXPECT_EQ(pixel(icon.topLeft() + QPoint(1, 1)), QColor(Qt::white));
+        EXPECT_LE(std::abs(pixel(icon.center()).red() - 100), 3);
+    }
+
     {
         // The size dialog with 128 by 128 makes the thumbnails again.
         auto* timer = new QTimer(form);
