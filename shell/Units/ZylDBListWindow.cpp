@@ -413,6 +413,8 @@ void TZylDBListViewForm::LoadList(TZYL_MetaController* metaController, platform:
     ZYL_ASSERT(list_);
     setWindowTitle(list_->GetName());
     metaController_ = metaController;
+    if (session != session_)
+        package_ = std::make_unique<TZylListerPakke>(session);
     session_ = session;
     thumbnails_->Restart();
     wanted_.clear();
