@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QListView>
 #include <QMainWindow>
@@ -650,6 +651,38 @@ TEST_F(DBListWindow, ObjectsOfOneTableFromElsewhereAreAddedToAMultiTableList) {
     EXPECT_EQ(observer.seen(QStringLiteral("select count(*) from zyl_metadata.lister__listedata where liste_id = %1")
                                 .arg(target)),
               QStringList{"3"});
+}
+
+TEST_F(DBListWindow, RemovingFromAListThatCannotBeWrittenShowsTheServersText) {
+    // A list of zyltest that demo may read but not change, as list 26.
+    const auto owner = testsupport::connectedSession(QStringLiteral("zyltest"));
+    TZylListerPakke ownerPakke(owner.get());
+    const int listId = ownerPakke.liste_ny(2, 0, QStringLiteral("Berre lesing"));
+    ownerPakke.liste_gruppe(listId, 2);
+    ownerPakke.liste_modus(listId, 4);
+    ownerPakke.liste_sett_inn(listId, kArticleTable, {1, 2});
+    owner->commit();
+    const auto cleanUp = qScopeGuard([&] {
+        owner->rollback();
+        ownerPakke.liste_slett(listId);
+        owner->commit();
+    });
+    testsupport::MessageRecorder messages;
+    TZylDBListViewForm* form = show(listId);
+    ASSERT_EQ(form->ListView()->count(), 2);
+    for (TZylDBListObject* object : form->Objects())
+        form->ListView()->selectItem(object, false);
+    {
+        PopupChooser choose(QStringLiteral("&Slett"));
+        form->ShowPopup({});
+    }
+    // The first removal fails and stops the rest: both stay, in the window and the list.
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_FALSE(messages.texts().first().isEmpty());
+    EXPECT_EQ(form->ListView()->count(), 2);
+    EXPECT_EQ(observer.seen(QStringLiteral("select count(*) from zyl_metadata.lister__listedata where liste_id = %1")
+                                .arg(listId)),
+              QStringList{"2"});
 }
 
 // The program's trace client goes to a trace window of the test's own.
