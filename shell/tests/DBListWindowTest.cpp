@@ -429,6 +429,14 @@ TEST_F(DBListWindow, ThumbnailsComeAfterTheIconsAndFollowTheSize) {
     EXPECT_EQ(form->ListView()->iconBoxSize(), QSize(128, 128));
     ASSERT_TRUE(QTest::qWaitFor(settled));
     EXPECT_EQ(maker->Thumbnail(slip(2)->ThumbKey()).size(), QSize(92, 124));
+
+    // Closing while thumbnails are on their way: late results go nowhere.
+    form->RefreshThumbnails();
+    form->ListView()->iconView()->viewport()->grab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PicturesWanted() == 0; }));
+    QPointer<TZylDBListViewForm> closing(form);
+    form->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
 }
 
 TEST_F(DBListWindow, ShiftMovesBetweenWindowsOnlyWhenTheTargetTookEverything) {
