@@ -1,6 +1,7 @@
 #include "foundation/ZylMainMdiArea.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QPointer>
 #include <QScreen>
@@ -21,6 +22,9 @@ QWidget* ZylMainForm() { return mainForm.data(); }
 QMdiArea* ZylMainMdiArea() { return mainArea.data(); }
 
 void ZylCentreOnMainForm(QWidget* window) {
+    // The size the window is shown with, which its layout may still change.
+    if (window->layout())
+        window->layout()->activate();
     QRect around;
     if (mainForm)
         around = mainForm->frameGeometry();

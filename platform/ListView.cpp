@@ -4,7 +4,10 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <algorithm>
@@ -236,11 +239,70 @@ private:
     bool largeIcons_ = true;
 };
 
+// The icon and list styles' view: given icon places survive every layout.
+class ListViewIconView : public QListView {
+public:
+    ListViewIconView(ListView* owner) : QListView(owner), owner_(owner) {}
+    void doItemsLayout() override {
+        QListView::doItemsLayout();
+        owner_->applyPositions();
+    }
+    void place(const QPoint& position, const QModelIndex& index) { setPositionForIndex(position, index); }
+    QStyleOptionViewItem itemOption() const {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        return option;
+    }
+
+private:
+    ListView* owner_;
+};
+
+// Leaves the large icons' picture area to the owner's painter when it has one.
+class ListViewDelegate : public QStyledItemDelegate {
+public:
+    ListViewDelegate(ListView* owner) : QStyledItemDelegate(owner), owner_(owner) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!ownPicture(option, index))
+            return;
+        painter->save();
+        owner_->paintLargeIcon(*painter, pictureRect(option, index), owner_->item(index.row()).data);
+        painter->restore();
+    }
+
+    QRect pictureRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        return style->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, widget);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!ownPicture(*option, index))
+            return;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = QIcon();
+        option->decorationSize = owner_->iconBox_;
+    }
+
+private:
+    bool ownPicture(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        return owner_->paintLargeIcon && index.column() == 0 && owner_->viewStyle() == ListViewStyle::LargeIcons &&
+               option.widget == owner_->iconView() && owner_->iconBox_.isValid();
+    }
+    ListView* owner_;
+};
+
 ListView::ListView(QWidget* parent)
     : QStackedWidget(parent),
       model_(new ListViewModel(this)),
       selection_(new QItemSelectionModel(model_, this)),
-      listView_(new QListView(this)),
+      listView_(new ListViewIconView(this)),
       treeView_(new QTreeView(this)) {
     const auto editTriggers = QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(listView_), static_cast<QAbstractItemView*>(treeView_)}) {
@@ -255,6 +317,7 @@ ListView::ListView(QWidget* parent)
         addWidget(view);
     }
     listView_->setMovement(QListView::Static);
+    listView_->setItemDelegate(new ListViewDelegate(this));
     treeView_->setRootIsDecorated(false);
     treeView_->setItemsExpandable(false);
     treeView_->setUniformRowHeights(true);
@@ -282,7 +345,9 @@ void ListView::setViewStyle(ListViewStyle style) {
     style_ = style;
     model_->setLargeIcons(style == ListViewStyle::LargeIcons);
     const QListView::Flow iconFlow = iconOptions_.topToBottom ? QListView::TopToBottom : QListView::LeftToRight;
-    switch (style) {
+    const bool freeIcons = iconOptions_.freePositions &&
+                           (style == ListViewStyle::LargeIcons || style == ListViewStyle::SmallIcons);
+    switch (freeIcons ? ListViewStyle::LargeIcons : style) {
     case ListViewStyle::LargeIcons:
         listView_->setViewMode(QListView::IconMode);
         listView_->setMovement(QListView::Static);
@@ -290,6 +355,10 @@ void ListView::setViewStyle(ListViewStyle style) {
         listView_->setWrapping(true);
         listView_->setWordWrap(iconOptions_.wordWrap);
         listView_->setResizeMode(QListView::Adjust);
+        if (freeIcons) {
+            listView_->setMovement(QListView::Free);
+            listView_->setWordWrap(style == ListViewStyle::LargeIcons && iconOptions_.wordWrap);
+        }
         break;
     case ListViewStyle::SmallIcons:
     case ListViewStyle::List:
@@ -302,6 +371,7 @@ void ListView::setViewStyle(ListViewStyle style) {
     case ListViewStyle::Details:
         break;
     }
+    applyIconSize();
     setCurrentWidget(currentView());
     // Large and small pictures differ: the views draw them anew.
     if (model_->rowCount() > 0)
@@ -332,8 +402,18 @@ void ListView::setAutoArrange(bool on) {
 }
 
 void ListView::arrange() {
+    for (ListViewItem& item : model_->items_)
+        item.placed = false;
     if (style_ == ListViewStyle::LargeIcons || style_ == ListViewStyle::SmallIcons)
         listView_->doItemsLayout();
+}
+
+void ListView::applyPositions() {
+    if (listView_->movement() == QListView::Static)
+        return;
+    for (int row = 0; row < model_->items_.size(); ++row)
+        if (const ListViewItem& item = model_->items_.at(row); item.placed)
+            static_cast<ListViewIconView*>(listView_)->place(item.position, model_->index(row, 0));
 }
 
 void ListView::afterChange() {
@@ -368,11 +448,30 @@ void ListView::applyColumnWidths() {
 
 void ListView::setImages(const ListViewImages* large, const ListViewImages* small, const ListViewImages* state) {
     model_->setImages(large, small, state);
-    if (large)
-        listView_->setIconSize(large->imageSize());
+    large_ = large;
+    small_ = small;
     if (small)
         treeView_->setIconSize(small->imageSize());
     setViewStyle(style_);
+}
+
+void ListView::applyIconSize() {
+    // Free small icons stand in an icon grid, so they need the small size there.
+    const bool small = style_ != ListViewStyle::LargeIcons && iconOptions_.freePositions;
+    QSize size;
+    if (!small && paintLargeIcon && iconBox_.isValid())
+        size = iconBox_;
+    else if (const ListViewImages* images = small ? small_ : large_)
+        size = images->imageSize();
+    if (size.isValid() && listView_->iconSize() != size)
+        listView_->setIconSize(size);
+}
+
+void ListView::setIconBoxSize(QSize size) {
+    iconBox_ = size;
+    applyIconSize();
+    listView_->doItemsLayout();
+    listView_->viewport()->update();
 }
 
 void ListView::beginUpdate() { model_->beginUpdate(); }
@@ -479,6 +578,97 @@ void ListView::editItem(void* data) {
     const int row = model_->rowOf(data);
     if (row >= 0)
         currentView()->edit(model_->index(row, 0));
+}
+
+QList<void*> ListView::selectedInOrder() const {
+    QList<int> rows;
+    for (const QModelIndex& index : selection_->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<void*> result;
+    for (int row : rows)
+        result.append(model_->items_.at(row).data);
+    return result;
+}
+
+void* ListView::focusedData() const {
+    const QModelIndex current = selection_->currentIndex();
+    return current.isValid() ? model_->items_.at(current.row()).data : nullptr;
+}
+
+void ListView::setFocusedData(void* data) {
+    const int row = data ? model_->rowOf(data) : -1;
+    if (row >= 0 || !data)
+        selection_->setCurrentIndex(row >= 0 ? model_->index(row, 0) : QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+static QPoint scrollOffset(const QAbstractItemView* view) {
+    return {view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()};
+}
+
+QPoint ListView::itemPosition(void* data) const {
+    const int row = model_->rowOf(data);
+    if (row < 0)
+        return {};
+    if (currentView() == listView_) {
+        const QRect rect = listView_->visualRect(model_->index(row, 0));
+        return rect.topLeft() + scrollOffset(listView_);
+    }
+    return treeView_->visualRect(model_->index(row, 0)).topLeft() + scrollOffset(treeView_);
+}
+
+void ListView::setItemPosition(void* data, QPoint position) {
+    const int row = model_->rowOf(data);
+    if (row < 0)
+        return;
+    ListViewItem& item = model_->items_[row];
+    item.placed = true;
+    item.position = position;
+    if (listView_->movement() != QListView::Static)
+        static_cast<ListViewIconView*>(listView_)->place(position, model_->index(row, 0));
+}
+
+QPoint ListView::contentPoint(QPoint pos) const {
+    QAbstractItemView* view = currentView();
+    return view->viewport()->mapFrom(this, pos) + scrollOffset(view);
+}
+
+QRect ListView::iconRect(void* data) const {
+    const int row = model_->rowOf(data);
+    if (row < 0)
+        return {};
+    QAbstractItemView* view = currentView();
+    const QModelIndex index = model_->index(row, 0);
+    QStyleOptionViewItem option;
+    if (view == listView_)
+        option = static_cast<ListViewIconView*>(listView_)->itemOption();
+    else
+        option.initFrom(treeView_);
+    option.rect = view->visualRect(index);
+    option.widget = view;
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+    QRect rect;
+    if (auto* delegate = dynamic_cast<ListViewDelegate*>(view->itemDelegate()))
+        rect = delegate->pictureRect(option, index);
+    else
+        rect = QRect(option.rect.topLeft(), option.decorationSize);
+    return QRect(view->viewport()->mapTo(this, rect.topLeft()), rect.size());
+}
+
+void* ListView::itemAbove(void* data) const {
+    const int row = model_->rowOf(data);
+    return row > 0 ? model_->items_.at(row - 1).data : nullptr;
+}
+
+void* ListView::itemBelow(void* data) const {
+    const int row = model_->rowOf(data);
+    return row >= 0 && row + 1 < model_->items_.size() ? model_->items_.at(row + 1).data : nullptr;
+}
+
+void ListView::scrollToItem(void* data) {
+    const int row = model_->rowOf(data);
+    if (row >= 0)
+        currentView()->scrollTo(model_->index(row, 0));
 }
 
 QList<void*> ListView::dataOf(const QItemSelection& selection) const {

@@ -23,6 +23,7 @@ class QAbstractItemView;
 class QItemSelection;
 class QItemSelectionModel;
 class QListView;
+class QPainter;
 class QTreeView;
 
 namespace platform {
@@ -47,6 +48,9 @@ struct ListViewIconOptions {
     bool topToBottom = false;  // columns of icons instead of rows
     bool wordWrap = true;      // large icons wrap their captions
     bool autoArrange = false;  // laid out again after each sort and change
+    // Icons may stand anywhere (both icon styles show icons then); each keeps the place
+    // it was given until the icons are arranged.
+    bool freePositions = false;
 };
 
 struct ListViewColumn {
@@ -70,6 +74,9 @@ struct ListViewItem {
     std::shared_ptr<void> ownedData;
     // Set by the list view: tells this item from any later one with the same data.
     quint64 serial = 0;
+    // A place given with setItemPosition, kept over layouts until arranged.
+    bool placed = false;
+    QPoint position;
 };
 
 class ListView;
@@ -106,7 +113,7 @@ public:
     // Whether the icon styles are laid out again after each sort and change.
     bool autoArrange() const { return iconOptions_.autoArrange; }
     void setAutoArrange(bool on);
-    // Lays the icons out at once.
+    // Lays the icons out at once, on the grid: given places are forgotten.
     void arrange();
 
     void setColumns(const QList<ListViewColumn>& columns);
@@ -140,6 +147,30 @@ public:
     void selectItem(void* data, bool onlyThis);
     void clearSelection();
     QList<void*> selectedData() const;
+    // The selected items in the order they are shown (row order).
+    QList<void*> selectedInOrder() const;
+    // The item with the keyboard focus; null when none (setting null takes the focus away).
+    void* focusedData() const;
+    void setFocusedData(void* data);
+
+    // Positions are content coordinates: the item's top left, scrolling left out.
+    QPoint itemPosition(void* data) const;
+    // Places an item in the free icon styles; elsewhere it is kept for them.
+    void setItemPosition(void* data, QPoint position);
+    // A point of this widget in content coordinates of the shown view.
+    QPoint contentPoint(QPoint pos) const;
+    // The rectangle of the item's picture, in this widget's coordinates.
+    QRect iconRect(void* data) const;
+    // The item shown before or after data in the list and details styles; null at the end.
+    void* itemAbove(void* data) const;
+    void* itemBelow(void* data) const;
+    void scrollToItem(void* data);
+
+    // Paints the picture of each item in the large-icon style instead of its image, in a
+    // box of iconBoxSize; the painter's state is restored afterwards.
+    std::function<void(QPainter& painter, const QRect& iconRect, void* data)> paintLargeIcon;
+    void setIconBoxSize(QSize size);
+    QSize iconBoxSize() const { return iconBox_; }
     // Opens the caption editor of the item.
     void editItem(void* data);
 
@@ -160,6 +191,10 @@ signals:
 private:
     friend class ListViewItemHandle;
     void applyColumnWidths();
+    void applyPositions();
+    void applyIconSize();
+    friend class ListViewIconView;
+    friend class ListViewDelegate;
     void afterChange();
     QList<void*> dataOf(const QItemSelection& selection) const;
 
@@ -170,6 +205,9 @@ private:
     ListViewStyle style_ = ListViewStyle::LargeIcons;
     QList<ListViewColumn> columns_;
     ListViewIconOptions iconOptions_;
+    QSize iconBox_;
+    const ListViewImages* large_ = nullptr;
+    const ListViewImages* small_ = nullptr;
 };
 
 } // namespace platform

@@ -130,3 +130,75 @@ TEST(ListView, IconOptionsShapeTheIconStyles) {
 }
 
 } // namespace
+
+namespace {
+
+class FixedImages : public platform::ListViewImages {
+public:
+    explicit FixedImages(QSize size) : size_(size) {}
+    QSize imageSize() const override { return size_; }
+    QImage image(int) const override {
+        QImage picture(size_, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        return picture;
+    }
+    QImage overlay(int) const override { return {}; }
+
+private:
+    QSize size_;
+};
+
+// Free icons keep their places over layouts until arranged; the selection in row order,
+// the focused item, the items above and below, and a painter that draws the large icons'
+// pictures in a box of its own size.
+TEST(ListView, FreeIconPlacesFocusNeighboursAndOwnPictures) {
+    FixedImages small(QSize(16, 16));
+    platform::ListView view;
+    view.resize(400, 300);
+    view.setIconOptions({false, true, false, true});
+    view.setImages(&small, &small, nullptr);
+    QList<void*> painted;
+    QRect paintedRect;
+    view.paintLargeIcon = [&](QPainter&, const QRect& rect, void* data) {
+        painted.append(data);
+        paintedRect = rect;
+    };
+    view.setIconBoxSize(QSize(64, 48));
+    for (int i = 1; i <= 4; ++i)
+        view.addItem({QString::number(i), {}, 0, -1, -1, tag(i)});
+    view.show();
+    view.arrange();
+
+    view.setItemPosition(tag(3), QPoint(200, 150));
+    view.iconView()->doItemsLayout();
+    EXPECT_EQ(view.itemPosition(tag(3)), QPoint(200, 150));
+    EXPECT_EQ(view.iconRect(tag(3)).size(), QSize(64, 48));
+    EXPECT_EQ(view.dataAt(view.iconRect(tag(3)).center()), tag(3));
+    view.arrange();
+    EXPECT_NE(view.itemPosition(tag(3)), QPoint(200, 150));
+
+    view.iconView()->viewport()->grab();
+    EXPECT_EQ(painted.size(), 4);
+    EXPECT_EQ(paintedRect.size(), QSize(64, 48));
+
+    view.selectItem(tag(4), true);
+    view.selectItem(tag(2), false);
+    EXPECT_EQ(view.selectedInOrder(), (QList<void*>{tag(2), tag(4)}));
+    EXPECT_EQ(view.focusedData(), tag(2));
+    view.setFocusedData(tag(3));
+    EXPECT_EQ(view.focusedData(), tag(3));
+    EXPECT_EQ(view.itemAbove(tag(1)), nullptr);
+    EXPECT_EQ(view.itemAbove(tag(3)), tag(2));
+    EXPECT_EQ(view.itemBelow(tag(3)), tag(4));
+    EXPECT_EQ(view.itemBelow(tag(4)), nullptr);
+
+    // Elsewhere the place is kept for the icon styles; the details' icons are small.
+    view.setItemPosition(tag(1), QPoint(300, 10));
+    view.setViewStyle(platform::ListViewStyle::Details);
+    EXPECT_EQ(view.iconRect(tag(1)).size(), QSize(16, 16));
+    view.setViewStyle(platform::ListViewStyle::LargeIcons);
+    view.iconView()->doItemsLayout();
+    EXPECT_EQ(view.itemPosition(tag(1)), QPoint(300, 10));
+}
+
+} // namespace

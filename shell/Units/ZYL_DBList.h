@@ -8,8 +8,11 @@
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_TableObjects.h"
 #include "schema/ZYL_TableObjectsDragObject.h"
+#include "shell/Units/ZYL_DBListObject.h"
+#include "shell/Units/ZylDBListBrowser.h"
 #include "shell/Units/ZylDBListDialogs.h"
 #include "shell/Units/ZylDBListThumbnails.h"
+#include "shell/Units/ZylDBListWindow.h"
 #include "shell/Units/ZylDBListWindowQuery.h"
 
 #include <QPixmap>

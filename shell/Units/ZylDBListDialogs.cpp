@@ -2,6 +2,7 @@
 
 #include "platform/DatabaseError.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylMainMdiArea.h"
 #include "platform/FieldType.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
@@ -197,6 +198,8 @@ bool TZylDBListOpenDialog::Execute() {
     const QRect bounds = remembered().bounds;
     if (bounds.width() > 0 && bounds.height() > 0)
         window_->setGeometry(bounds);
+    else
+        ZylCentreOnMainForm(window_);
     selectedList_ = nullptr;
     nameEdit_->clear();
     return window_->exec() == QDialog::Accepted;

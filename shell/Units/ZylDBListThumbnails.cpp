@@ -1,6 +1,7 @@
 #include "shell/Units/ZylDBListThumbnails.h"
 
 #include "foundation/ZylGraphics.h"
+#include "foundation/ZylMainMdiArea.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -67,6 +68,7 @@ bool TZylDBThumbProperties::EditSize(QWidget* parent) {
     buttons->addStretch();
     layout->addLayout(buttons);
 
+    ZylCentreOnMainForm(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     bool widthOk = false;

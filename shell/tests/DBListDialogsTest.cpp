@@ -2,6 +2,8 @@
 // the up button, the type filter, the close checks of both dialogs and what the next
 // dialog remembers. Lists made here live in a directory of the test's own.
 #include "shell/Units/ZylDBListDialogs.h"
+#include "shell/Units/ZylDBListWindow.h"
+#include "foundation/ZylMainMdiArea.h"
 
 #include "ListTestSupport.h"
 
@@ -24,6 +26,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -349,6 +353,12 @@ TEST(DBListDialogsInTheProgram, TheOpenDialogPicksAListOnTheListSession) {
     const auto internal = zyl::queryInterface<IZylDBListInternal>(open->GetSelectedList().get());
     ASSERT_TRUE(internal);
     EXPECT_EQ(internal->GetSession(), ZYLFdmMain->listSession);
+    {
+        std::unique_ptr<TZylDBListViewForm> window(
+            ShowDBListWindow(ZYLFdmMain->TheMetaController, ZYLFdmMain->listSession, open->GetSelectedList()));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Blanda"));
+        EXPECT_EQ(window->ListView()->count(), 8);
+    }
 
     // The next one starts in the same directory.
     inNextModal([&](QWidget* window) {
@@ -358,6 +368,25 @@ TEST(DBListDialogsInTheProgram, TheOpenDialogPicksAListOnTheListSession) {
     EXPECT_FALSE(open->Execute());
     delete std::exchange(ZYLFdmMain, nullptr);
     ZylResetDBListDialogState();
+}
+
+TEST_F(DBListDialogs, WithoutRememberedBoundsTheDialogsStandInTheMiddleOfTheMainWindow) {
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.setGeometry(100, 80, 900, 700);
+    main.show();
+    ZylSetMainForm(&main, area);
+    auto open = dialog<TZylDBListOpenDialog>();
+    QPoint centre;
+    inNextModal([&](QWidget* window) {
+        centre = window->frameGeometry().center();
+        window->close();
+    });
+    EXPECT_FALSE(open->Execute());
+    ZylSetMainForm(nullptr, nullptr);
+    // Within a few pixels: the window's size settles as it shows.
+    EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 8);
 }
 
 } // namespace
