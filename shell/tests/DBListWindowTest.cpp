@@ -371,6 +371,8 @@ TEST_F(DBListWindow, QueryListsKeepNoArrangementAndTakeNoDrops) {
 }
 
 TEST_F(DBListWindow, ThumbnailsComeAfterTheIconsAndFollowTheSize) {
+    pakke->liste_sett_inn(mixed, kSlipTable, {1}); // its 640 x 480 facsimile
+    session->commit();
     TZylDBListViewForm* form = show(mixed);
     form->show();
     form->SetViewStyle(platform::ListViewStyle::LargeIcons);
@@ -381,10 +383,11 @@ TEST_F(DBListWindow, ThumbnailsComeAfterTheIconsAndFollowTheSize) {
     EXPECT_TRUE(maker->Thumbnail(slip(2)->ThumbKey()).isNull());
     const auto settled = [&] {
         form->ListView()->iconView()->viewport()->grab();
-        return maker->PendingCount() == 0 && !maker->NeedsRequest(slip(2)->ThumbKey()) &&
-               !maker->NeedsRequest(slip(4)->ThumbKey());
+        return maker->PendingCount() == 0 && !maker->NeedsRequest(slip(1)->ThumbKey()) &&
+               !maker->NeedsRequest(slip(2)->ThumbKey()) && !maker->NeedsRequest(slip(4)->ThumbKey());
     };
     ASSERT_TRUE(QTest::qWaitFor(settled));
+    EXPECT_EQ(maker->Thumbnail(slip(1)->ThumbKey()).size(), QSize(60, 44));
     EXPECT_EQ(maker->Thumbnail(slip(2)->ThumbKey()).size(), QSize(44, 60));
     EXPECT_EQ(maker->Thumbnail(slip(3)->ThumbKey()).size(), QSize(12, 8));
     for (int id : {4, 5})
@@ -428,6 +431,7 @@ TEST_F(DBListWindow, ThumbnailsComeAfterTheIconsAndFollowTheSize) {
     EXPECT_EQ(form->ThumbProperties()->MaxWidth(), 128);
     EXPECT_EQ(form->ListView()->iconBoxSize(), QSize(128, 128));
     ASSERT_TRUE(QTest::qWaitFor(settled));
+    EXPECT_EQ(maker->Thumbnail(slip(1)->ThumbKey()).size(), QSize(124, 92));
     EXPECT_EQ(maker->Thumbnail(slip(2)->ThumbKey()).size(), QSize(92, 124));
 
     // Closing while thumbnails are on their way: late results go nowhere.
