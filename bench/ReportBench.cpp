@@ -25,6 +25,7 @@
 #include "schema/ZYL_TableObjectIterators.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/PreviewCloser.h"
 
 #include <QApplication>
 #include <QPrintPreviewDialog>
@@ -60,22 +61,6 @@ private:
     platform::DataSet* dataSet_;
     TZylMetaData_Table* table_;
     TZylDataSource* controls_;
-};
-
-// Closes the preview as soon as it shows: by then its pages are laid out.
-class PreviewCloser {
-public:
-    PreviewCloser() {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()))
-                preview->reject();
-        });
-        timer_.start();
-    }
-
-private:
-    QTimer timer_;
 };
 
 // Demo's metadata of application 1, a dataset of 10,000 article ids and the report's
@@ -132,7 +117,7 @@ struct ReportRun {
 void Ours(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         ReportRun run;
-        PreviewCloser closer;
+        testsupport::PreviewCloser closer(0);
         for (auto _ : state)
             RunReport(run.action.get());
         state.counters["rows"] = kRows;
@@ -172,7 +157,7 @@ void Layout(benchmark::State& state) {
         ReportRun run;
         const QString html = ApplyStylesheetForReport(run.block(run.ids()), QStringLiteral("artikkelliste"));
         run.session.rollback();
-        PreviewCloser closer;
+        testsupport::PreviewCloser closer(0);
         for (auto _ : state)
             ShowReportResult(html);
     });

@@ -4,6 +4,7 @@
 #include "schema/F_HTMLPrint.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/PreviewCloser.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -27,21 +28,6 @@ QByteArray png() {
     return bytes;
 }
 
-// Closes every preview that opens, counting them.
-struct PreviewCloser {
-    PreviewCloser() {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
-                ++shown;
-                preview->reject();
-            }
-        });
-        timer.start(20);
-    }
-    QTimer timer;
-    int shown = 0;
-};
-
 zyl::Ref<IZylHTMLPrintArgs> argsWithPicture(const QUrl& url) {
     const zyl::Ref<IZylHTMLPrintArgs> args = CreateDefaultPrintArgs();
     args->SetHTML(QStringLiteral("<html><body><p>Setel</p><img src=\"%1\"></body></html>").arg(url.toString()));
@@ -54,7 +40,7 @@ TEST(HTMLPrintForm, PicturesComeOverHttpAndAFailedOneIsRaisedBeforeThePreview) {
     server.setContent(QStringLiteral("/bilete/setel.png"), png(), "image/png");
     const QUrl url = server.url(QStringLiteral("/bilete/setel.png"));
     ZylHTMLPrinter()->setPageOrientation(QPageLayout::Portrait);
-    PreviewCloser closer;
+    testsupport::PreviewCloser closer;
 
     ShowHTMLPrintPreview(argsWithPicture(url).get());
     EXPECT_EQ(closer.shown, 1);

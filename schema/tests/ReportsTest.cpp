@@ -9,6 +9,7 @@
 #include "schema/ZYL_Reports.h"
 #include "schema/ZYL_TableObjectIterators.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/PreviewCloser.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -43,26 +44,6 @@ public:
 private:
     TZylMetaData_Table* table_;
     QStringList ids_;
-};
-
-// Closes every print preview that opens, counting them.
-class PreviewCloser {
-public:
-    PreviewCloser()
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
-                ++shown;
-                preview->reject();
-            }
-        });
-        timer_.start();
-    }
-    int shown = 0;
-
-private:
-    QTimer timer_;
 };
 
 class Reports : public metatest::SessionTest {
@@ -200,7 +181,7 @@ TEST_F(Reports, ARunShowsTheResultOfTheListedObjectsInThePrintPreview)
     const std::unique_ptr<QMenu> menu = reportMenu(objects);
     const int backends = userBackends();
     ZylHTMLPrinter()->setPageOrientation(QPageLayout::Landscape);
-    PreviewCloser previews;
+    testsupport::PreviewCloser previews;
 
     entry(menu.get(), "Artikkelliste  [XHTML, artikkelliste]  (markerte)")->trigger();
     EXPECT_EQ(previews.shown, 1);
@@ -235,7 +216,7 @@ TEST_F(Reports, FaultsComeWithTheirTextAndNoPreview)
 {
     const zyl::Ref<TestObjects> objects(new TestObjects(articles, articleIds(QStringLiteral("'bok'"))));
     const std::unique_ptr<QMenu> menu = reportMenu(objects);
-    PreviewCloser previews;
+    testsupport::PreviewCloser previews;
     const int backends = userBackends();
     const struct {
         const char* entry;

@@ -31,6 +31,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/PreviewCloser.h"
 
 #include <gtest/gtest.h>
 
@@ -52,15 +53,6 @@
 #include <functional>
 
 namespace {
-
-QString messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nothing raised>");
-}
 
 // The articles' viewer: remembers what it was asked to show.
 class ArticleViewer final : public TZylObjectViewerFrame {
@@ -124,25 +116,6 @@ public:
     ~LinkCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
     Q_INVOKABLE void open(const QUrl& url) { opened << url; }
     QList<QUrl> opened;
-};
-
-// Closes every print preview that opens, counting them.
-class PreviewCloser {
-public:
-    PreviewCloser() {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
-                ++shown;
-                preview->reject();
-            }
-        });
-        timer_.start();
-    }
-    int shown = 0;
-
-private:
-    QTimer timer_;
 };
 
 class SearchWindowReports : public ::testing::Test {
@@ -268,7 +241,7 @@ TEST_F(SearchWindowReports, AReportOfTheSelectedRowsListsExactlyThose) {
     for (const QString& id : {ids.at(0), ids.at(2)})   // bok, lese
         form->Grid()->selectionModel()->select(form->Grid()->model()->index(rowOf(form, id), 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    PreviewCloser previews;
+    testsupport::PreviewCloser previews;
     reportEntry(form, "Artikkelliste  [XHTML, artikkelliste]  (markerte)")->trigger();
     EXPECT_EQ(previews.shown, 1);
     const QString document = GetHTMLPrintForm()->HTMLViewer1->toPlainText();
@@ -295,7 +268,7 @@ TEST_F(SearchWindowReports, AReportOfAllRowsKeepsTheCurrentRowAndTheViewersObjec
     QObject counting;
     QObject::connect(form->Grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, &counting, [&] { ++moves; });
 
-    PreviewCloser previews;
+    testsupport::PreviewCloser previews;
     reportEntry(form, "Artikkelliste  [XHTML, artikkelliste]  (alle)")->trigger();
     EXPECT_EQ(previews.shown, 1);
     const QString document = GetHTMLPrintForm()->HTMLViewer1->toPlainText();
