@@ -318,6 +318,18 @@ void TfrmReferanseTabellRedigering::InternVisDegMed(TZYL_MetaController* metaCon
 
     ZYL_ASSERT(dataset1->session());
     pgMain->setTabVisible(pgMain->indexOf(tshNormalisering), table->Normalised());
+    // Before the rows are read: a table the sequence cannot be named for stays closed.
+    if (!table->SequenceName().isEmpty()) {
+        QString sequence = table->SequenceName();
+        if (!sequence.contains(u'.')) {
+            if (table->Schema().isEmpty())
+                ZylInternalError(QStringLiteral("Tabellen: %1 mangler skjemanavn i metadatabasen").arg(table->Name()),
+                                 QStringLiteral("TfrmReferanseTabellRedigering.InternVisDegMed"));
+            sequence = table->Schema() + u'.' + sequence;
+        }
+        dataset1->setSequenceField(table->PrimaryKeyFieldName(), sequence);
+    }
+
     dataset1->close();
     const QString name = table->GetQualifiedName();
     dataset1->setSql(QStringLiteral("Select ROWID, ") + name + QStringLiteral(".* FROM ") + name);
@@ -333,17 +345,6 @@ void TfrmReferanseTabellRedigering::InternVisDegMed(TZYL_MetaController* metaCon
         L1DebugWindow().Print(QStringLiteral("Tabellen %1 har ingen 1-felts primærnøkkel. "
                                              "(TfrmReferanseTabellRedigering.InternVisDegMed)")
                                   .arg(table->Name()));
-    if (!table->SequenceName().isEmpty()) {
-        QString sequence = table->SequenceName();
-        if (!sequence.contains(u'.')) {
-            if (table->Schema().isEmpty())
-                ZylInternalError(QStringLiteral("Tabellen: %1 mangler skjemanavn i metadatabasen").arg(table->Name()),
-                                 QStringLiteral("TfrmReferanseTabellRedigering.InternVisDegMed"));
-            sequence = table->Schema() + u'.' + sequence;
-        }
-        dataset1->setSequenceField(table->PrimaryKeyFieldName(), sequence);
-    }
-
     builder_ = zyl::Ref<IZylQueryBuilder>(new TZylQueryBuilder(metaData_, nullptr));
     builder_->SetIncludeRowID(true);
     inspector_ = zyl::Ref<IZylQueryInspector>(new TZylQueryInspector(metaController->GetDBServices()));

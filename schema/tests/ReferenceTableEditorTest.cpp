@@ -19,6 +19,7 @@
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
 
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
@@ -237,6 +238,60 @@ TEST_F(ReferenceTableEditor, ClosingWithPendingChangesAsks) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }));
     (void)s;
     EXPECT_EQ(value(*observer, "select namn from zyl_demo_ordbok.ordklasse where ordklasse_id = 2"), "verb");
+}
+
+// Application 5: PAR's key has two columns (the metadata names none), UTAN has a
+// sequence but no schema in the metadata.
+class ReferenceTableEditorFixtures : public ReferenceTableEditor {
+protected:
+    void SetUp() override {
+        ZylInitializeQuerySystem();
+        makeControllers(5);
+        metaController->SetActive(true);
+        observer = testsupport::connectedSession();
+    }
+};
+
+TEST_F(ReferenceTableEditorFixtures, ATwoColumnKeyEditsButHasNoKeyFieldNorDestination) {
+    open(501);
+    EXPECT_EQ(editor->Grid()->dataRowCount(), 2);
+    EXPECT_TRUE(editor->Grid()->keyField().isEmpty());
+    editor->btnEnableEditMode->trigger();
+    int row = 0;   // the rows come in the table's own order
+    while (row < editor->Grid()->rowCount() && editor->Grid()->cellValue(row, column("TEKST")).toString() != "ein")
+        ++row;
+    ASSERT_TRUE(editor->Grid()->model()->setData(editor->Grid()->model()->index(row, column("TEKST")), "EIN", Qt::EditRole));
+    editor->acLagre->trigger();
+    EXPECT_EQ(value(*observer, "select tekst from zyl_test_ref.par where (a, b) = (1, 1)"), "EIN");
+    observer->execute("update zyl_test_ref.par set tekst = 'ein' where (a, b) = (1, 1)");
+    observer->commit();
+    const QString refused = metatest::messageOf([&] { editor->btnDestinasjonClick(); });
+    EXPECT_TRUE(refused.contains("Referansetabellen må ha en primærnøkkel (med nøyaktig ett felt) (i Skjema__tabell)"))
+        << refused.toStdString();
+    EXPECT_TRUE(editor->Destination().isNull());
+}
+
+TEST_F(ReferenceTableEditorFixtures, ASequenceWithoutSchemaIsRefused) {
+    const QString refused = metatest::messageOf([&] { open(502); });
+    EXPECT_TRUE(refused.contains("Tabellen: UTAN mangler skjemanavn i metadatabasen")) << refused.toStdString();
+    EXPECT_TRUE(editor.isNull());
+}
+
+TEST_F(ReferenceTableEditorFixtures, StoppBreaksTheRunningSearch) {
+    open(503);
+    testsupport::MessageRecorder recorder;
+    editorSession()->execute("select set_config('zyl.test_slow', 'on', false)");
+    editor->acExecuteSearchExecute();
+    ASSERT_TRUE(editor->Searching());
+    EXPECT_TRUE(editor->acTerminateQuery->isEnabled());
+    QElapsedTimer stopped;
+    stopped.start();
+    editor->acTerminateQuery->trigger();
+    waitForSearch();
+    EXPECT_LT(stopped.elapsed(), 5000);   // not the 30 s the search would take
+    EXPECT_FALSE(editor->acTerminateQuery->isEnabled());
+    EXPECT_EQ(recorder.texts().size(), 1);   // the stopped search
+    editorSession()->execute("select set_config('zyl.test_slow', 'off', false)");
 }
 
 TEST_F(ReferenceTableEditor, ClosingDuringASearchBreaksItAndClosesAfterItsCompletion) {
