@@ -1,7 +1,8 @@
 #pragma once
 // The program's main window, registered by itself, and its workspace, where windows that
-// open from lower layers (background work, search windows) become children; those that
-// are no children centre on the main window. Both null while there is no main window.
+// open from lower layers (background work, search windows, reference-table editors) become
+// children; those that are no children centre on the main window. Both null while there is
+// no main window.
 
 class QMdiArea;
 class QWidget;
@@ -13,3 +14,9 @@ QMdiArea* ZylMainMdiArea();
 
 // Places a top-level window at the centre of the main form, or of the screen without one.
 void ZylCentreOnMainForm(QWidget* window);
+
+// A child window offers a menu to the main window's menu bar as one of its own actions
+// (the menu's action) whose property kZylMenuGroupProperty is kZylMergedMenuGroup; its
+// own menu bar hides while its menus stand in the main window's.
+inline constexpr char kZylMenuGroupProperty[] = "zylMenuGroup";
+inline constexpr int kZylMergedMenuGroup = 40;
