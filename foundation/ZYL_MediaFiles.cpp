@@ -141,7 +141,6 @@ void TZylOracleOrdImage::EnsureImage(const QVariant& key) {
 void TZylOracleOrdImage::LoadFromFile(const QVariant& key, const QString& fileName) {
     CheckID(key);
     const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
-    EnsureImage(key);
     exec(QStringLiteral("update %1 set %2 = :value where %3 = :key").arg(table_, imageColumn_, keyColumn_), key,
          readWholeFile(fileName));
     SetProperties(key);

@@ -565,7 +565,7 @@ void TZylSearchDialog::SetDialogPosition() {
             break;
         }
         case dpMainFormCenter:
-            CenterOnForm(ZylMainMdiArea() ? ZylMainMdiArea()->window() : nullptr);
+            CenterOnForm(ZylMainForm());
             break;
         case dpOwnerFormCenter:
             CenterOnForm(ownerForm());

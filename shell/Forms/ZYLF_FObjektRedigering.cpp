@@ -424,7 +424,6 @@ TfrmObjektRedigering* TfrmObjektRedigering::BrowseList(TZYL_MetaController* meta
     TfrmObjektRedigering* form = BrowseTable(
         metaController, zyl::Ref<IZylBrowseTableArguments>(new TZylBrowseTableArguments(table, {})));
     form->ShowList(metaController, list);
-    form->FillOperationsOnRowsMenu();
     return form;
 }
 

@@ -38,13 +38,7 @@ void TfrmObjektRedigering::AddInfoPage()
                 if (image >= 0)
                     PageControl2->setTabIcon(index, images->GetImageList()->Icon(image));
             }
-    connect(PageControl2, &QTabWidget::currentChanged, this, [this] {
-        try {
-            PageControl2Change();
-        } catch (...) {
-            ZylHandleCurrentException();
-        }
-    });
+    connect(PageControl2, &QTabWidget::currentChanged, this, [this] { ZylHandled([this] { PageControl2Change(); }); });
 }
 
 void TfrmObjektRedigering::PageControl2Change()

@@ -58,11 +58,7 @@ QString TfrmObjektRedigering::SelectedIdsJoined()
     zyl::Ref<IZylTableObjectIterator> iterator;
     ZylExpressGrid_GetSelectedObjectIDs(grid1, table, keyField_ ? keyField_->fieldName() : table->PrimaryKeyFieldName(),
                                         &iterator);
-    QStringList ids;
-    if (iterator)
-        for (iterator->First(); !iterator->Eof(); iterator->Next())
-            ids << iterator->GetObjectID();
-    return ids.join(u',');
+    return iterator ? FillObjectIdList(iterator.get()).join(u',') : QString();
 }
 
 void TfrmObjektRedigering::mniEditReportTemplatesClick()

@@ -525,12 +525,9 @@ void TZylDBListViewForm::SortBy(int column, bool ascending) {
 void TZylDBListViewForm::GenerateSortOrder() {
     DropPlaceList();
     if (!IconStyle()) {
-        void* top = listView_->count() > 0 ? listView_->item(0).data : nullptr;
-        while (top && listView_->itemAbove(top))
-            top = listView_->itemAbove(top);
-        int order = 0;
-        for (void* data = top; data; data = listView_->itemBelow(data))
-            ObjectOf(data)->SetSortOrder(order++);
+        // The rows as they are shown, top to bottom.
+        for (int row = 0; row < listView_->count(); ++row)
+            ObjectOf(listView_->item(row).data)->SetSortOrder(row);
         return;
     }
     CapturePositions();
@@ -630,7 +627,7 @@ QImage TZylDBListViewForm::Thumbnail(TZylDBListObject* object) {
         return made;
     if (thumbnails_->NeedsRequest(object->ThumbKey()) && !wantedKeys_.contains(object->ThumbKey())) {
         wanted_.append(object->ThumbKey());
-        wantedKeys_.insert(object->ThumbKey());
+        wantedKeys_.insert(object->ThumbKey(), object);
         pictureReader_->start();
     }
     return TableIcon(object);
@@ -660,17 +657,15 @@ void TZylDBListViewForm::paintLargeIcon(QPainter& painter, const QRect& iconRect
 void TZylDBListViewForm::readPictures() {
     QElapsedTimer slice;
     slice.start();
-    QHash<quint64, TZylDBListObject*> byKey;
-    for (TZylDBListObject* object : Objects())
-        byKey.insert(object->ThumbKey(), object);
     const QRect shown = listView_->iconView()->viewport()->rect();
     while (!wanted_.isEmpty() && slice.elapsed() < kReadSliceMs) {
         const quint64 key = wanted_.takeFirst();
-        wantedKeys_.remove(key);
-        TZylDBListObject* object = byKey.value(key);
-        if (!object || listView_->viewStyle() != ListViewStyle::LargeIcons || !thumbnails_->NeedsRequest(key))
-            continue;
+        TZylDBListObject* object = wantedKeys_.take(key);
+        // The object may have left the window since it asked.
         const int row = listView_->rowOf(object);
+        if (row < 0 || object->ThumbKey() != key || listView_->viewStyle() != ListViewStyle::LargeIcons ||
+            !thumbnails_->NeedsRequest(key))
+            continue;
         const QRect rect = listView_->iconView()->visualRect(listView_->iconView()->model()->index(row, 0));
         if (!rect.intersects(shown))
             continue;

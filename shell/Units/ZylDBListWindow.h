@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
-#include <QSet>
+#include <QHash>
 #include <QWidget>
 
 #include <memory>
@@ -161,7 +161,7 @@ private:
     quint64 lastThumbKey_ = 0;
     // Objects whose picture bytes are to be read, in the order they were drawn.
     QList<quint64> wanted_;
-    QSet<quint64> wantedKeys_;
+    QHash<quint64, TZylDBListObject*> wantedKeys_;
     QTimer* pictureReader_;
 };
 
