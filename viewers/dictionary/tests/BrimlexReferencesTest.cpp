@@ -148,11 +148,9 @@ protected:
         dataSet.declareVariable(QStringLiteral("TYDING_ID"), platform::otInteger);
         dataSet.setVariable(QStringLiteral("TYDING_ID"), textRecord.toLongLong());
         dataSet.setCommitOnPost(false);
-        // The view's new rows take their REF_ID from the sequence as the insert begins.
-        QObject::connect(&dataSet, &platform::DataSet::changed, &dataSet, [this](platform::DataSetChange change, int) {
-            if (change == platform::DataSetChange::StateChanged && dataSet.state() == platform::dsInsert)
-                dataSet.fieldByName(QStringLiteral("REF_ID"))->setAsInteger(value("select nextval('seq_tyding_kryssref_refid')").toLongLong());
-        });
+        // The view's new rows take their REF_ID from the sequence and are read back.
+        dataSet.setSequenceField(QStringLiteral("REF_ID"), QStringLiteral("seq_tyding_kryssref_refid"));
+        dataSet.setRefreshOptions(platform::RefreshAfterInsert);
         dataSet.open();
         source.setDataSet(&dataSet);
     }
