@@ -147,12 +147,8 @@ TZylDOADBBackgroundThreadWindow::TZylDOADBBackgroundThreadWindow(const zyl::Ref<
 
     buildControls(work_->GetDescription());
     setCaption(QStringLiteral("Starter"));
-    if (QMdiArea* area = ZylMainMdiArea()) {
-        QMdiSubWindow* sub = area->addSubWindow(this);
+    if (QMdiSubWindow* sub = ZylShowMdiChild(this)) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        // The child window fits its contents' size hint; the work's window keeps its own size.
-        sub->resize(sub->size() - size() + kSize);
     } else {
         ZylCentreOnMainForm(this);
         show();

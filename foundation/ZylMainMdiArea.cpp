@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -33,4 +34,14 @@ void ZylCentreOnMainForm(QWidget* window) {
     else
         return;
     window->move(around.center() - window->rect().center());
+}
+
+QMdiSubWindow* ZylShowMdiChild(QWidget* window) {
+    if (!mainArea)
+        return nullptr;
+    const QSize designed = window->size();
+    QMdiSubWindow* child = mainArea->addSubWindow(window);
+    child->show();
+    child->resize(child->size() - window->size() + designed);
+    return child;
 }

@@ -5,6 +5,7 @@
 // no main window.
 
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 // The main form and its workspace (null when it is no MDI frame).
@@ -14,6 +15,9 @@ QMdiArea* ZylMainMdiArea();
 
 // Places a top-level window at the centre of the main form, or of the screen without one.
 void ZylCentreOnMainForm(QWidget* window);
+// Shows the window as a child of the main form's workspace at the size it was given (the
+// workspace would give a new child only its minimum); null without a workspace.
+QMdiSubWindow* ZylShowMdiChild(QWidget* window);
 
 // A child window offers a menu to the main window's menu bar as one of its own actions
 // (the menu's action) whose property kZylMenuGroupProperty is kZylMergedMenuGroup; its

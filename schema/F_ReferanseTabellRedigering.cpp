@@ -108,10 +108,7 @@ TfrmReferanseTabellRedigering* ShowReferenceTableEditor(TZYL_MetaController* met
         delete form;
         throw;
     }
-    if (QMdiArea* area = ZylMainMdiArea()) {
-        QMdiSubWindow* subWindow = area->addSubWindow(form);
-        subWindow->show();
-    }
+    ZylShowMdiChild(form);
     form->show();
     return form;
 }

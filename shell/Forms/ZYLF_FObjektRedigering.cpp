@@ -17,6 +17,7 @@
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylObjectViewer.h"
 #include "foundation/ZylWait.h"
+#include "foundation/ZylMainMdiArea.h"
 #include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
 #include "platform/Field.h"
@@ -156,11 +157,8 @@ TfrmObjektRedigering* TfrmObjektRedigering::BrowseTable(TZYL_MetaController* met
         delete form;
         throw;
     }
-    if (FormMain && FormMain->MdiArea) {
-        QMdiSubWindow* subWindow = FormMain->MdiArea->addSubWindow(form);
+    if (QMdiSubWindow* subWindow = ZylShowMdiChild(form))
         subWindow->installEventFilter(form);
-        subWindow->show();
-    }
     form->show();
     return form;
 }

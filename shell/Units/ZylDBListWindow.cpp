@@ -898,10 +898,8 @@ TZylDBListViewForm* ShowDBListWindow(TZYL_MetaController* metaController, platfo
         delete form;
         throw;
     }
-    if (QMdiArea* area = ZylMainMdiArea()) {
-        QMdiSubWindow* window = area->addSubWindow(form);
+    if (QMdiSubWindow* window = ZylShowMdiChild(form)) {
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
     } else {
         form->show();
     }
