@@ -24,6 +24,6 @@ void TZylDataSource::disableControls() { ++disabled_; }
 void TZylDataSource::enableControls() {
     if (disabled_ == 0)
         return;
-    if (--disabled_ == 0 && dataSet_)
+    if (--disabled_ == 0 && dataSet_ && !dataSet_->controlsDisabled())
         emit dataChanged(platform::DataSetChange::Scrolled, -1);
 }

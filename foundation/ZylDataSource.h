@@ -17,10 +17,11 @@ public:
     void setDataSet(platform::DataSet* dataSet);
 
     // Nested calls count; the controls come back with the last enableControls(), which
-    // tells them the current row again. Change notices are held back meanwhile.
+    // tells them the current row again. Change notices are held back meanwhile. The
+    // dataset's own disableControls holds them too.
     void disableControls();
     void enableControls();
-    bool controlsDisabled() const { return disabled_ > 0; }
+    bool controlsDisabled() const { return disabled_ > 0 || (dataSet_ && dataSet_->controlsDisabled()); }
 
 signals:
     void dataSetChanged();

@@ -114,6 +114,11 @@ void DataSet::notifyChange(DataSetChange change, int fieldIndex) {
     if (application && QThread::currentThread() == application->thread()) emit changed(change, fieldIndex);
 }
 
+void DataSet::enableControls() {
+    if (controlsDisabled_ > 0 && --controlsDisabled_ == 0)
+        notifyChange(DataSetChange::Scrolled);
+}
+
 // Runs the statement and reads the first rows; fields that match the new result
 // are kept, so that a detail read again keeps the fields its callers hold.
 void DataSet::execute() {

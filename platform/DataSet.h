@@ -167,6 +167,14 @@ public:
     QString detailFields() const { return detailFields_.join(u';'); }
     QList<DataSet*> details() const;
 
+    // --- controls ---
+    // Nested: while a call is outstanding every data source of the dataset keeps its
+    // controls still, as its own disableControls does, so a routine can walk and write
+    // rows without the views following. The last enableControls sends one Scrolled.
+    void disableControls() { ++controlsDisabled_; }
+    void enableControls();
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
+
     // --- kept for callers that set them; no behaviour yet ---
     void setLockingMode(LockingMode mode) { lockingMode_ = mode; }
     LockingMode lockingMode() const { return lockingMode_; }
@@ -229,6 +237,7 @@ private:
     void masterChanged();
 
     QPointer<Session> session_;
+    int controlsDisabled_ = 0;
     QString sql_;
     QList<BindVariable> variables_;
     bool queryAllRecords_ = false;
@@ -270,6 +279,21 @@ private:
     QString sequenceField_;
     QString sequenceName_;
     DataSetEvents events_;
+};
+
+// Disables a dataset's controls for its lifetime, also when an error leaves the scope.
+class DataSetControlsDisabled {
+public:
+    explicit DataSetControlsDisabled(DataSet* dataSet) : dataSet_(dataSet) { dataSet_->disableControls(); }
+    ~DataSetControlsDisabled() {
+        if (dataSet_)
+            dataSet_->enableControls();
+    }
+    DataSetControlsDisabled(const DataSetControlsDisabled&) = delete;
+    DataSetControlsDisabled& operator=(const DataSetControlsDisabled&) = delete;
+
+private:
+    QPointer<DataSet> dataSet_;
 };
 
 } // namespace platform

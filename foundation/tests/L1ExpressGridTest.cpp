@@ -421,3 +421,39 @@ TEST(GridFollowsDataSet, FocusFollowsMovesAndReadsOnToTheRow) {
     EXPECT_EQ(dataSet.state(), platform::dsInsert);
     dataSet.cancel();
 }
+
+TEST_F(GridFixture, TheDataSetsOwnDisabledControlsHoldItsSourcesAndGrids) {
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), false);
+    grid.refresh();
+    dataSet->first();
+    ASSERT_EQ(grid.focusedRow(), 0);
+    int notices = 0;
+    QObject::connect(&source, &TZylDataSource::dataChanged, [&](platform::DataSetChange change, int) {
+        ++notices;
+        EXPECT_EQ(change, platform::DataSetChange::Scrolled);
+    });
+
+    dataSet->disableControls();
+    source.disableControls();
+    dataSet->disableControls();
+    EXPECT_TRUE(source.controlsDisabled());
+    dataSet->next();
+    dataSet->next();
+    EXPECT_EQ(grid.focusedRow(), 0);   // the grid does not follow
+    grid.setFocusedRow(4);
+    EXPECT_EQ(dataSet->fieldByName("ID")->asInteger(), 30);   // nor move the dataset
+    dataSet->enableControls();
+    source.enableControls();   // the dataset still holds them
+    EXPECT_EQ(notices, 0);
+    dataSet->enableControls();
+    EXPECT_EQ(notices, 1);
+    EXPECT_FALSE(source.controlsDisabled());
+    EXPECT_EQ(grid.focusedRow(), 2);
+    dataSet->enableControls();   // one too many changes nothing
+    EXPECT_EQ(notices, 1);
+    {
+        platform::DataSetControlsDisabled guard(dataSet.get());
+        EXPECT_TRUE(source.controlsDisabled());
+    }
+    EXPECT_FALSE(source.controlsDisabled());
+}

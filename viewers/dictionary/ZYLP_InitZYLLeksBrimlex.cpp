@@ -2,6 +2,7 @@
 
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 
 namespace zylleksbrimlex {
 
@@ -20,6 +21,7 @@ void InitializePackage() {
 
 void FinalizePackage() {
     ReleaseNodeTypes();
+    ReleaseSharedUtilities();
     PackageInit().Finalize();
 }
 
