@@ -25,8 +25,10 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexDockSites.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 
 #include <QAction>
 #include <QSplitter>
@@ -77,7 +79,11 @@ TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController
         metaData->TableByName(QStringLiteral("V_ARTIKKEL"), QStringLiteral("ZYL_LEKS_METAORDBOK"))->TableID();
     artikkelTableId_ = definitionMode_ ? metaData->TableByName(QStringLiteral("V_ARTIKKEL"), table->Schema())->TableID()
                                        : tableId;
+    xslt_ = new TZylXSLT(this);
+    xslt_->SetValidateOnParse(false);
+    xslt_->SetResolveExternals(true);
     CreateForm();
+    HTMLViewerArtikkel->hide();
     ArrangePanes();
 }
 
@@ -154,6 +160,8 @@ void TZYLLeksBrimlexViewer::CreateForm() {
     SplitterHtmlEdit->setObjectName(QStringLiteral("SplitterHtmlEdit"));
     SplitterHtmlEdit->setChildrenCollapsible(false);
     rightLayout->addWidget(SplitterHtmlEdit);
+    HTMLViewerArtikkel = new TZylLeksBrimlexHtmlView(SplitterHtmlEdit);
+    HTMLViewerArtikkel->setObjectName(QStringLiteral("HTMLViewerArtikkel"));
     PanelClientPCParent = new QWidget(SplitterHtmlEdit);
     PanelClientPCParent->setObjectName(QStringLiteral("PanelClientPCParent"));
     auto* clientLayout = new QVBoxLayout(PanelClientPCParent);
@@ -467,9 +475,9 @@ int TZYLLeksBrimlexViewer::GetTableImageIndex(int tableId) {
     return table ? table->ImageIndex() : -1;
 }
 
-QString TZYLLeksBrimlexViewer::GetStylesheetXML() { return {}; }
+QString TZYLLeksBrimlexViewer::GetStylesheetXML() { return xslt_->GetStylesheetXML(); }
 
-TZylXSLT* TZYLLeksBrimlexViewer::GetXSLT() { return nullptr; }
+TZylXSLT* TZYLLeksBrimlexViewer::GetXSLT() { return xslt_; }
 
 void TZYLLeksBrimlexViewer::PostPendingEdits() { Services()->PostEdits(this); }
 

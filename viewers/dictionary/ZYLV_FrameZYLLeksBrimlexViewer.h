@@ -26,6 +26,7 @@ class TZylLeksBrimlexLemmaViewer;
 class TZylLeksBrimlexSubSorterar;
 class TZylLeksBrimlexSubViewer;
 class TZylLeksBrimlexTilvisingViewer;
+class TZylLeksBrimlexHtmlView;
 class TZylRecordActions;
 
 namespace platform {
@@ -120,6 +121,7 @@ public:
     TfraMetaTreeview* FraMetaTreeview = nullptr;
     QSplitter* SplitterTreeView = nullptr;
     QWidget* PanelRight = nullptr;
+    TZylLeksBrimlexHtmlView* HTMLViewerArtikkel = nullptr;
     QSplitter* SplitterHtmlEdit = nullptr;
     QWidget* PanelClientPCParent = nullptr;
     TZylLeksBrimlexDockSites* DockSites = nullptr;
@@ -164,6 +166,7 @@ private:
     zyl::Ref<ILeksBrimlexArtikkelFilter> filter_;
     zyl::Ref<TLeksBrimlexTreeviewEventHandler> treeviewEventHandler_;
 
+    TZylXSLT* xslt_ = nullptr;
     TZylRecordActions* recordActions_ = nullptr;
     platform::Query* QueryPerson = nullptr;
 

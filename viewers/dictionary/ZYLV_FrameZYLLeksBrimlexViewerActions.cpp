@@ -2,7 +2,12 @@
 // it hides in its sub-editors.
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 
+#include "foundation/ZYL_Basis.h"
+#include "foundation/ZylMessage.h"
+#include "platform/Exception.h"
 #include "viewers/common/ZYL_RecordActions.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubViewer.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 
@@ -36,13 +41,30 @@ void TZYLLeksBrimlexViewer::LocalizeActions() {
     setTexts(ActionNew(), QStringLiteral("Ny artikkel"), QStringLiteral("Ny|Opprett nytt objekt"));
 }
 
-void TZYLLeksBrimlexViewer::SetDefaultStylesheet() {}
+void TZYLLeksBrimlexViewer::SetDefaultStylesheet() {
+    try {
+        xslt_->SetStylesheetURL(GetDBServices()->SelectString(
+            QStringLiteral("select href from v_stylesheet where type = 'HTML' and felles = 1 and primarvalg = 1"),
+            QString()));
+    } catch (const std::exception& e) {
+        xslt_->SetStylesheetURL(QString());
+        const auto* error = dynamic_cast<const platform::Exception*>(&e);
+        ZylShowMessage(QStringLiteral("Kan ikkje sette stilark: ")
+                       + (error ? error->message() : QString::fromUtf8(e.what())));
+    }
+}
 
-void TZYLLeksBrimlexViewer::RefreshPreview() {}
+void TZYLLeksBrimlexViewer::RefreshPreview() {
+    // A hidden preview is refreshed when it is shown.
+    QString xml;
+    if (!HTMLViewerArtikkel->isHidden() && !CurrentObjectID().isEmpty())
+        xml = GetDBServices()->SelectString(
+            QStringLiteral("select xml.artikkel2xml(") + CurrentObjectID() + QStringLiteral(") xml from dual"), QString());
+    HTMLViewerArtikkel->setHtml(xslt_->Transform(xml, false));
+}
 
 void TZYLLeksBrimlexViewer::ArrangePanes() {
-    QWidget* preview = SplitterHtmlEdit->count() > 1 ? SplitterHtmlEdit->widget(0) : nullptr;
-    const bool previewShown = preview && !preview->isHidden();
+    const bool previewShown = !HTMLViewerArtikkel->isHidden();
     const bool editShown = !PanelClientPCParent->isHidden();
     if (!previewShown || !editShown)
         return;   // the one shown fills the panel by itself

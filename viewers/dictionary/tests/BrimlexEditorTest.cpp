@@ -18,7 +18,9 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 
 #include <QAction>
 #include <QMenu>
@@ -244,6 +246,30 @@ TEST_F(BrimlexEditor, ServicesAnswerFromTheArticleAndTheMetadata) {
                   .text(0, 0),
               QStringLiteral("bokhandel2"));
     editor->Rollback();
+}
+
+TEST_F(BrimlexEditor, ThePreviewStartsHiddenWithoutStyleSheetAndAFailingSheetIsReported) {
+    testsupport::MessageRecorder recorder;
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(editor->HTMLViewerArtikkel->isHidden());
+    EXPECT_FALSE(editor->PanelClientPCParent->isHidden());
+    ASSERT_TRUE(editor->GetXSLT());
+    EXPECT_EQ(editor->GetXSLT()->GetStylesheetURL(), QString());
+    EXPECT_EQ(editor->GetStylesheetXML(), QString());
+    EXPECT_EQ(recorder.texts(), QStringList());
+
+    const QString name = QStringLiteral("Borte") + suffix();
+    second->execute(QStringLiteral("insert into zyl_leks_brimlex.stylesheet (namn, type, href, felles, primarvalg) "
+                                   "values ('%1', 'HTML', 'http://127.0.0.1:9/borte.xsl', 1, 1)")
+                        .arg(name));
+    second->commit();
+    editor->SetDefaultStylesheet();
+    second->execute(QStringLiteral("delete from zyl_leks_brimlex.stylesheet where namn = '%1'").arg(name));
+    second->commit();
+    ASSERT_EQ(recorder.texts().size(), 1);
+    EXPECT_TRUE(recorder.texts().first().startsWith(QStringLiteral("Kan ikkje sette stilark: ")))
+        << recorder.texts().first().toStdString();
+    EXPECT_EQ(editor->GetXSLT()->GetStylesheetURL(), QString());
 }
 
 TEST_F(BrimlexEditor, EditabilityComesFromTheDatabase) {
