@@ -1,6 +1,7 @@
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 
@@ -22,6 +23,7 @@ void InitializePackage() {
 void FinalizePackage() {
     ReleaseNodeTypes();
     ReleaseSharedUtilities();
+    ReleaseNyArtikkelDialog();
     PackageInit().Finalize();
 }
 
