@@ -26,6 +26,7 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexDockSites.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
@@ -355,7 +356,18 @@ void TZYLLeksBrimlexViewer::ReadCurrentPersonId() {
 
 // ------------------------------------------------------------------ new article
 
-QString TZYLLeksBrimlexViewer::GetNewObjectId() { return {}; }
+QString TZYLLeksBrimlexViewer::GetNewObjectId() {
+    TZylLeksBrimlexNyArtikkelDialog* dialog = GetNyArtikkelDialog();
+    dialog->SetDBServices(Services());
+    dialog->SetSubArticleMode(false);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    const QString id = CreateArticle(dialog->GetArticleType(), dialog->GetOppslagsform(), dialog->GetHomografnr(),
+                                     dialog->GetMetaordbokId());
+    if (!id.isEmpty())
+        AddToBrowserList(id);
+    return id;
+}
 
 QString TZYLLeksBrimlexViewer::CreateArticle(const QString& artikkeltype, const QString& ord, int homografnr,
                                              int metaordbokId) {

@@ -19,12 +19,15 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSplitter>
 
@@ -48,7 +51,39 @@ QStringList captions(const Node& parent) {
     return texts;
 }
 
-class BrimlexEditor : public EditorTest {};
+// Fills in the new-article dialog once it shows ("Normal", the headword) and confirms.
+void answerNewArticle(const QString& headword) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [headword, poll] {
+        auto* dialog = qobject_cast<TZylLeksBrimlexNyArtikkelDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        dialog->findChild<QLineEdit*>(QStringLiteral("EditOppslagsform"))->setText(headword);
+        for (QRadioButton* radio : dialog->findChildren<QRadioButton*>())
+            if (radio->text().remove(QLatin1Char('&')) == QStringLiteral("Normal"))
+                radio->setChecked(true);
+        dialog->OkAction()->trigger();
+        *poll = nullptr;   // the chain ends here
+    };
+    QTimer::singleShot(10, *poll);
+}
+
+class BrimlexEditor : public EditorTest {
+protected:
+    // Triggers "Ny artikkel" once the idle cycle enabled it, the dialog answered with
+    // headword; waits for the window's rest after the list stepped onto the new row.
+    void newArticle(const QString& headword) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNew()->isEnabled(); }); }));
+        answerNewArticle(headword);
+        editor->ActionNew()->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive(); }));
+    }
+    QString committedCount(const QString& id) {
+        return caption(QStringLiteral("select count(*) from zyl_leks_brimlex.artikkel where artikkel_id = ") + id);
+    }
+};
 
 TEST_F(BrimlexEditor, LoadsTheArticleAndFocusesItsFirstSense) {
     ASSERT_TRUE(open());
@@ -327,6 +362,78 @@ TEST_F(BrimlexEditor, CreatesInTheOpenTransactionAndSavesOnLagre) {
     EXPECT_EQ(recorder.texts().size(), 1);
 }
 
+TEST_F(BrimlexEditor, NyArtikkelAddsTheRowAfterTheCurrentOneAndAsksNothingUntilSaved) {
+    ASSERT_TRUE(open());
+    testsupport::MessageRecorder recorder;
+    search(QStringLiteral("ORD"), QStringLiteral("bok%"));
+    ASSERT_EQ(listedIds(), (QStringList{"1", "2", "3"}));
+    focusRow(0);
+    ASSERT_EQ(editor->CurrentObjectID(), QStringLiteral("1"));
+
+    const QString word = QStringLiteral("lesar") + suffix();
+    newArticle(word);
+    const QString id = editor->CurrentObjectID();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(recorder.texts(), QStringList());
+    EXPECT_EQ(listedIds(), (QStringList{"1", id, "2", "3"}));
+    EXPECT_EQ(window->Grid()->focusedRow(), 1);
+    EXPECT_EQ(captions(editor->RootNode()), QStringList{word});
+    EXPECT_EQ(captions(editor->ArticleNode()), (QStringList{word, "Hakeparentes", "Tydingar"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }));
+    EXPECT_TRUE(editor->ActionRollback()->isEnabled());
+    EXPECT_FALSE(editor->ActionNew()->isEnabled());
+    EXPECT_EQ(committedCount(id), QStringLiteral("0"));
+    editor->ActionCommit()->trigger();
+    EXPECT_EQ(committedCount(id), QStringLiteral("1"));
+
+    // Cancelling the dialog leaves nothing shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNew()->isEnabled(); }); }));
+    testsupport::clickInNextModal(QStringLiteral("Avbryt"));
+    editor->ActionNew()->trigger();
+    EXPECT_EQ(editor->CurrentObjectID(), QString());
+    EXPECT_EQ(editor->RootNode()->GetChildCount(), 0);
+
+    // "Angre" of a second new article takes it out of the editor and the list.
+    focusRow(0);
+    newArticle(QStringLiteral("angra") + suffix());
+    const QString undone = editor->CurrentObjectID();
+    ASSERT_FALSE(undone.isEmpty());
+    ASSERT_NE(undone, id);
+    ASSERT_TRUE(listedIds().contains(undone));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }));
+    editor->ActionRollback()->trigger();
+    EXPECT_FALSE(listedIds().contains(undone));
+    EXPECT_EQ(editorSession()
+                  ->execute(QStringLiteral("select count(*) from zyl_leks_brimlex.artikkel where artikkel_id = ") + undone)
+                  .text(0, 0),
+              QStringLiteral("0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive(); }));
+    EXPECT_NE(editor->CurrentObjectID(), undone);
+
+    // "Neste" with a new article pending asks: "Avbryt" keeps it, "Forkast" goes on.
+    focusRow(0);
+    newArticle(QStringLiteral("neste") + suffix());
+    const QString pending = editor->CurrentObjectID();
+    const int row = window->Grid()->focusedRow();
+    recorder.answerNext(QStringLiteral("Avbryt"));
+    editor->ActionNext()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive() && !recorder.texts().isEmpty(); }));
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("Objektet er endret. Vil du lagre endringer?")});
+    EXPECT_EQ(editor->CurrentObjectID(), pending);
+    EXPECT_EQ(editorSession()
+                  ->execute(QStringLiteral("select count(*) from zyl_leks_brimlex.artikkel where artikkel_id = ") + pending)
+                  .text(0, 0),
+              QStringLiteral("1"));
+    window->Grid()->setFocusedRow(row);
+    recorder.answerNext(QStringLiteral("Forkast"));
+    editor->ActionNext()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->CurrentObjectID() == listedIds().value(row + 1); }));
+    EXPECT_EQ(editorSession()
+                  ->execute(QStringLiteral("select count(*) from zyl_leks_brimlex.artikkel where artikkel_id = ") + pending)
+                  .text(0, 0),
+              QStringLiteral("0"));
+}
+
 TEST_F(BrimlexEditor, AngreReloadsTheSameArticleAndEmptiesForOneItTookAway) {
     ASSERT_TRUE(open());
     testsupport::MessageRecorder recorder;
@@ -518,6 +625,44 @@ TEST_F(BrimlexEditorRouting, TheHandlerOutlivingItsEditorReachesNothing) {
                           zyl::Ref<IZylTreeview_ChangeNodeEventArgs>(new TZylTreeview_ChangeNodeEventArgs({}, article)));
     handler->OnNodeAdded({}, nullptr,
                          zyl::Ref<IZylTreeview_NodeAddedEventArgs>(new TZylTreeview_NodeAddedEventArgs(article)));
+}
+
+TEST_F(BrimlexEditor, TheBroaderDemoOpensWithItsSensesAndCrossReferences) {
+    EXPECT_EQ(caption(QStringLiteral(
+                  "select count(*) || '|' || count(distinct r.person_id) || '|' || count(distinct s.status) || '|' "
+                  "|| count(*) filter (where s.status = 'Sletta') from zyl_leks_brimlex.artikkel a "
+                  "join zyl_leks_brimlex.artikkel_redaktor r on r.redaktor_id = a.redaktor_id "
+                  "join zyl_leks_brimlex.status_historie s on s.status_id = a.status_id "
+                  "where a.artikkel_id between 101 and 125")),
+              QStringLiteral("25|3|5|0"));
+    ASSERT_TRUE(open());
+    const struct {
+        const char* word;
+        int senses;
+        int references;   // cross references of the first sense
+    } cases[] = {{"hus", 2, 1}, {"sjø", 2, 0}, {"lesebok", 1, 2}, {"fjord", 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        editor->ShowObject(caption(QStringLiteral("select artikkel_id from zyl_leks_brimlex.v_artikkel "
+                                                  "where ord = '%1' and artikkel_id between 101 and 125")
+                                       .arg(QString::fromUtf8(c.word))),
+                           {});
+        EXPECT_EQ(editor->ArticleNode()->GetCaption(), QString::fromUtf8(c.word));
+        const Node senses = findBelow(editor->ArticleNode(), BrimlexNode::Definisjonar);
+        ASSERT_TRUE(senses);
+        EXPECT_EQ(senses->GetChildCount(), c.senses);
+        QList<Node> below;
+        const std::function<void(const Node&)> collect = [&](const Node& node) {
+            node->LoadChildrenIfNeeded();
+            for (int i = 0; i < node->GetChildCount(); ++i) {
+                if (isA(node->GetChild(i), BrimlexNode::TydingstekstTilvising))
+                    below << node->GetChild(i);
+                collect(node->GetChild(i));
+            }
+        };
+        collect(senses->GetChild(0));
+        EXPECT_EQ(below.size(), c.references);
+    }
 }
 
 TEST_F(BrimlexEditor, ThePackageOffersTheEditorForArticlesAndSenseBlocks) {
