@@ -53,6 +53,8 @@ protected:
 
     // Hands the browser's connection to the viewer and every component it owns.
     void BrowserChanged() override;
+    // For a viewer that shows the given id under another (the object it belongs to).
+    void SetCurrentObjectID(const QString& objectId) { currentObjectId_ = objectId; }
     // The clock of the modified check.
     virtual QDateTime CurrentTime() const { return QDateTime::currentDateTimeUtc(); }
 

@@ -177,6 +177,9 @@ TfrmObjektRedigering::TfrmObjektRedigering(TZylMetaData_Table* table, const zyl:
     OracleDataSet1->setObjectName(QStringLiteral("OracleDataSet1"));
     OracleDataSet1->setQueryAllRecords(false);
     services_->AssignConnectionTo(OracleDataSet1);
+    // Rows taken into or out of the list are the window's own bookkeeping: posting them
+    // must not commit what the viewer keeps open on the same session.
+    OracleDataSet1->setCommitOnPost(false);
     OracleDataSet1->setApplyRecordHandler(
         [this](platform::DataSet*, char action, bool& applied) { OracleDataSet1ApplyRecord(action, applied); });
     createControls();

@@ -125,6 +125,8 @@ void TZylObjectViewerBrowser::RemoveCurrentObject()
     if (!dataSet->isActive())
         throw Exception(QStringLiteral("Ikke mulig å fjrene objekt fordi søk ikke er utført."));
     dataSet->deleteRecord();
+    // The grid shows the result without the row, as it shows inserted ones.
+    window()->Grid()->refresh();
 }
 
 void TZylObjectViewerBrowser::BeginInserts()

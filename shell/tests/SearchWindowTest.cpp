@@ -326,6 +326,7 @@ TEST_F(SearchWindow, TheBrowserRefusesBeforeASearchAndStepsTheResultAfterIt) {
     form->Grid()->setFocusedRow(0);
     remove->RemoveCurrentObject();
     EXPECT_EQ(form->ResultDataSet()->recordCount(), ids.size() - 1);
+    EXPECT_EQ(form->Grid()->rowCount(), ids.size() - 1);
     EXPECT_EQ(column(QStringLiteral("select count(*) from zyl_demo_ordbok.artikkel where artikkel_id = %1").arg(ids.at(0))),
               QStringList{"1"});
 }

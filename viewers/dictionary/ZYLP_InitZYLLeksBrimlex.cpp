@@ -1,5 +1,6 @@
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
@@ -11,7 +12,13 @@ TZylPackageInit& PackageInit() {
     return init;
 }
 
-void InitializePackage() { PackageInit().Initialize(); }
+void InitializePackage() {
+    if (PackageInit().Initialized())
+        return;
+    PackageInit().Initialize();
+    // The viewer units add their classes before the package is linked or registered.
+    InitializeViewerUnit();
+}
 
 void FinalizePackage() {
     ReleaseNodeTypes();

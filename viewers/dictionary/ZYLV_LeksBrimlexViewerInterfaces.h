@@ -6,11 +6,11 @@
 
 #include <QString>
 
-class IZylImageList;
 class IZylTreeview;
 class IZylTreeViewSystem;
 class IZYLMetaData;
 class QWidget;
+class TImageList;
 class TZylXSLT;
 
 namespace platform {
@@ -26,7 +26,8 @@ public:
     virtual zyl::Ref<IZylTreeViewSystem> GetTreeViewSystem() = 0;
     virtual zyl::Ref<IZylTreeview> GetTreeview() = 0;
     virtual int GetTableId() = 0;
-    virtual zyl::Ref<IZylImageList> GetSmallImages() = 0;
+    // The meta controller's small table icons, indexed by GetTableImageIndex.
+    virtual TImageList* GetSmallImages() = 0;
     virtual zyl::Ref<IZYLMetaData> GetMetaData() = 0;
     virtual int GetArtikkelTableId() = 0;
     virtual QString GetArtikkeltype() = 0;

@@ -1,6 +1,7 @@
 // The dictionary package: its file exports the two entries and loads and unloads through
 // the shell's loader; linked into the program it follows the system cases in the package
-// list. It offers no viewer until the editor's unit adds its class.
+// list. It offers the article editor, which the factory creates for articles and sense
+// blocks.
 #include "foundation/L1Utils.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
@@ -42,7 +43,7 @@ TEST_F(BrimlexPackage, TheFileExportsItsEntriesAndLoadsAndUnloads) {
         const zyl::Ref<IZylDynamicLoadPackageEx> loaded = package.GetPackage();
         ASSERT_TRUE(loaded);
         ASSERT_TRUE(package.ModuleHandle()->isLoaded());
-        EXPECT_EQ(loaded->GetViewerNames(), QString());
+        EXPECT_EQ(loaded->GetViewerNames(), QStringLiteral("TZYLLeksBrimlexViewer"));
     }
     EXPECT_TRUE(package.Unload());
     EXPECT_FALSE(package.ModuleHandle()->isLoaded());
@@ -56,7 +57,7 @@ TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
     ASSERT_EQ(ZylLoadablePackageList()->Count(), 2);
     EXPECT_EQ(ZylLoadablePackageList()->Item(0)->PackageName(), QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(1)->PackageName(), QStringLiteral("ZYLLEKSBRIMLEX.SO"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(1)->GetPackage()->GetViewerNames(), QString());
+    EXPECT_EQ(ZylLoadablePackageList()->Item(1)->GetPackage()->GetViewerNames(), QStringLiteral("TZYLLeksBrimlexViewer"));
     ZYLFdmMain->UnRegisterViewers();
     EXPECT_EQ(ZylLoadablePackageList()->Count(), 0);
     ZylFinalizeLinkedPackages();

@@ -32,7 +32,7 @@ public:
     zyl::Ref<IZylTreeViewSystem> GetTreeViewSystem() override { return {}; }
     zyl::Ref<IZylTreeview> GetTreeview() override { return {}; }
     int GetTableId() override { return 1000; }
-    zyl::Ref<IZylImageList> GetSmallImages() override { return {}; }
+    TImageList* GetSmallImages() override { return nullptr; }
     zyl::Ref<IZYLMetaData> GetMetaData() override { return {}; }
     int GetArtikkelTableId() override { return 1000; }
     QString GetArtikkeltype() override { return {}; }

@@ -1,0 +1,187 @@
+#pragma once
+// The dictionary's article editor: one article at a time as a tree of its parts, with six
+// docked sub-editors that edit the records behind the focused node. Everything the user
+// does to an article stays in the session's open transaction until "Lagre" commits it or
+// "Angre" rolls it back; whether the article may be changed is asked of the database.
+
+#include "schema/Fra_CommonBasicObjectViewer.h"
+#include "schema/ZYL_TreeNodeInterfaces.h"
+#include "schema/ZYL_TreeViewSystem.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
+
+#include <QSet>
+#include <QStringList>
+
+class ILeksBrimlexArtikkelFilter;
+class QAction;
+class QSplitter;
+class QToolBar;
+class TfraMetaTreeview;
+class TZylLeksBrimlexArtikkelViewer;
+class TZylLeksBrimlexDefinisjonViewer;
+class TZylLeksBrimlexDockSites;
+class TZylLeksBrimlexHakeparentesViewer;
+class TZylLeksBrimlexLemmaViewer;
+class TZylLeksBrimlexSubSorterar;
+class TZylLeksBrimlexSubViewer;
+class TZylLeksBrimlexTilvisingViewer;
+class TZylLeksBrimlexHtmlView;
+class TZylRecordActions;
+
+namespace platform {
+class DataSet;
+class Package;
+class Query;
+} // namespace platform
+
+class TZYLLeksBrimlexViewer : public TZylCommonBasicObjectViewer, public IZylLeksOrdbokViewer {
+    Q_OBJECT
+public:
+    static constexpr char ViewerClassName[] = "TZYLLeksBrimlexViewer";
+
+    TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController* metaController, int tableId);
+    ~TZYLLeksBrimlexViewer() override;
+
+    bool queryInterface(const zyl::Guid& iid, void** out) override;
+
+    // Leaves the current article (asking to save) and shows the given one; the one call
+    // that shows the article just created keeps it and its changes without asking.
+    void ShowObject(const QString& objectId, const zyl::Ref<IZYLObjectViewerArgument>& argument) override;
+    // "Angre": rolls back and shows the same article again; one the rollback took away
+    // (a new article) leaves the editor empty and the browser's list without its row.
+    void ReloadObject() override;
+    QString GetNewObjectId() override;
+    // Makes a new article in the open transaction through rediger.ny_artikkel; its id, or
+    // empty after the database's message was shown and the transaction rolled back to
+    // where it stood. metaordbokId 0 or less: no meta article.
+    QString CreateArticle(const QString& artikkeltype, const QString& ord, int homografnr, int metaordbokId);
+    void SetReadOnlyAll(bool value);
+
+    // IZylLeksOrdbokViewer
+    void DockSubViewer(QWidget* subViewer, quint8 position) override;
+    zyl::Ref<IZylTreeViewSystem> GetTreeViewSystem() override { return treeViewSystem_; }
+    zyl::Ref<IZylTreeview> GetTreeview() override { return treeview_; }
+    int GetTableId() override { return TableID(); }
+    TImageList* GetSmallImages() override;
+    zyl::Ref<IZYLMetaData> GetMetaData() override;
+    int GetArtikkelTableId() override { return artikkelTableId_; }
+    QString GetArtikkeltype() override;
+    int GetMetaordbokArtikkelTableId() override { return metaordbokArtikkelTableId_; }
+    platform::DataSet* GetArtikkelDataSet() override { return OracleDataSet; }
+    QString GetStylesheetXML() override;
+    int GetTableImageIndex(int tableId) override;
+    TZylXSLT* GetXSLT() override;
+    QString GetStatus() override;
+    QString GetCurrentPersonId() override { return currentPersonId_; }
+    bool IsReadOnly() override { return readOnly_; }
+    void Rollback() override;
+    void Commit() override;
+    void PostPendingEdits() override;
+    void ShowReferencedObject(int tableId, const QString& objectKey, const QString& argument) override;
+    void ShowReferencedObjectByTable(const QString& tableName, const QString& schema, const QString& objectKey,
+                                     const QString& argument) override;
+    void RefreshEditability() override;
+
+    // The actions, panes and field groups.
+    void LocalizeActions();
+    void SetDefaultStylesheet();
+    void RefreshPreview();
+    void ArrangePanes();
+    void HideFieldGroupAll(quint8 group);
+    void ShowFieldGroupAll(quint8 group);
+    void ApplyHiddenFieldGroups();
+
+    bool DefinitionMode() const { return definitionMode_; }
+    // The paste-target lists ("#id#..."), one per reference table, in the order read.
+    const QStringList& PasteTargets() const { return pasteTargets_; }
+    const QSet<quint8>& HiddenFieldGroups() const { return hiddenFieldGroups_; }
+    zyl::Ref<IZylTreeNode> RootNode() const { return rootNode_; }
+    zyl::Ref<IZylTreeNode> ArticleNode() const { return articleNode_; }
+    const zyl::Ref<TLeksBrimlexTreeviewEventHandler>& TreeviewEventHandler() const { return treeviewEventHandler_; }
+
+    TZylLeksBrimlexArtikkelViewer* SubArtikkel() const { return subArtikkel_; }
+    TZylLeksBrimlexLemmaViewer* SubLemma() const { return subLemma_; }
+    TZylLeksBrimlexHakeparentesViewer* SubHakeparentes() const { return subHakeparentes_; }
+    TZylLeksBrimlexDefinisjonViewer* SubDefinisjon() const { return subDefinisjon_; }
+    TZylLeksBrimlexTilvisingViewer* SubTilvising() const { return subTilvising_; }
+    TZylLeksBrimlexSubSorterar* SubSorterar() const { return subSorterar_; }
+    // The six in the order they were created.
+    QList<TZylLeksBrimlexSubViewer*> SubViewers() const;
+
+    QAction* ActionNew() const;
+    QAction* ActionCommit() const;
+    QAction* ActionRollback() const;
+    QAction* ActionPrevious() const;
+    QAction* ActionNext() const;
+
+    // The form.
+    QToolBar* ToolBarDatabaseNavigation = nullptr;
+    QWidget* PanelLeft = nullptr;
+    TfraMetaTreeview* FraMetaTreeview = nullptr;
+    QSplitter* SplitterTreeView = nullptr;
+    QWidget* PanelRight = nullptr;
+    TZylLeksBrimlexHtmlView* HTMLViewerArtikkel = nullptr;
+    QSplitter* SplitterHtmlEdit = nullptr;
+    QWidget* PanelClientPCParent = nullptr;
+    TZylLeksBrimlexDockSites* DockSites = nullptr;
+    platform::DataSet* OracleDataSet = nullptr;
+    platform::Package* OraclePackageRediger = nullptr;
+    platform::Package* OraclePackageXML = nullptr;
+
+protected:
+    void BrowserChanged() override;
+    void LoadObject() override;
+
+private:
+    void CreateForm();
+    void CreateSubViewers();
+    void ReadPasteTargets();
+    void SetUpTree();
+    void ReadCurrentPersonId();
+    // No article in the tree, none bound in the sub-editors; no statement runs.
+    void ClearTree();
+    // Walks from the article node down to the sense block to focus; the node reached.
+    zyl::Ref<IZylTreeNode> WalkToFocusedNode(const QString& senseBlockId);
+    // Adds the new article's row to the browser's list and steps onto it; errors ignored.
+    void AddToBrowserList(const QString& articleId);
+    bool ArticleExists(const QString& articleId);
+    zyl::Ref<IZylDBServices> Services();
+
+    bool definitionMode_ = false;
+    int artikkelTableId_ = 0;
+    int metaordbokArtikkelTableId_ = 0;
+    bool subViewersCreated_ = false;
+    bool readOnly_ = false;
+    QString currentPersonId_;
+    // The article made by the last GetNewObjectId until the browser has asked to show it.
+    QString createdArticleId_;
+    QStringList pasteTargets_;
+    QSet<quint8> hiddenFieldGroups_{0};
+
+    zyl::Ref<IZylTreeViewSystem> treeViewSystem_;
+    zyl::Ref<IZylTreeview> treeview_;
+    zyl::Ref<IZylTreeNode> rootNode_;
+    zyl::Ref<IZylTreeNode> articleNode_;
+    zyl::Ref<ILeksBrimlexArtikkelFilter> filter_;
+    zyl::Ref<TLeksBrimlexTreeviewEventHandler> treeviewEventHandler_;
+
+    TZylXSLT* xslt_ = nullptr;
+    TZylRecordActions* recordActions_ = nullptr;
+    platform::Query* QueryPerson = nullptr;
+
+    TZylLeksBrimlexArtikkelViewer* subArtikkel_ = nullptr;
+    TZylLeksBrimlexLemmaViewer* subLemma_ = nullptr;
+    TZylLeksBrimlexHakeparentesViewer* subHakeparentes_ = nullptr;
+    TZylLeksBrimlexDefinisjonViewer* subDefinisjon_ = nullptr;
+    TZylLeksBrimlexTilvisingViewer* subTilvising_ = nullptr;
+    TZylLeksBrimlexSubSorterar* subSorterar_ = nullptr;
+};
+
+namespace zylleksbrimlex {
+
+// The editor unit's initialization: adds the viewer class to the package. Runs before
+// the package is linked or registered.
+void InitializeViewerUnit();
+
+} // namespace zylleksbrimlex

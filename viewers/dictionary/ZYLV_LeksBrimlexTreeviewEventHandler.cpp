@@ -1,0 +1,96 @@
+#include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
+
+#include "foundation/ZYL_Errors.h"
+#include "foundation/ZylProperties.h"
+#include "schema/ZYL_GraphicSymbols.h"
+#include "schema/ZYL_MetaDataInterfaces.h"
+#include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_TreeviewEvents.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
+
+namespace {
+
+bool isOfType(const zyl::Ref<IZylTreeNode>& node, BrimlexNode type) {
+    const zyl::Ref<IZylTreeNodeType>& wanted = BrimlexNodeType(type);
+    return wanted && node->GetNodeType() == wanted;
+}
+
+QVariant property(const zyl::Ref<IZylTreeNode>& node, const QString& name) {
+    const zyl::Ref<IZylProperties> properties = node->GetProperties();
+    return properties ? properties->GetValue(name) : QVariant();
+}
+
+void bindAndBringToFront(TZylLeksBrimlexSubViewer* subViewer, const zyl::Ref<IZylTreeNode>& node) {
+    subViewer->SetTreeNode(node);
+    subViewer->SetFocus();
+}
+
+} // namespace
+
+void TLeksBrimlexTreeviewEventHandler::OnChangeNode(const zyl::Ref<IZylTreeview>&, QObject*,
+                                                    const zyl::Ref<IZylTreeview_ChangeNodeEventArgs>& args) {
+    const zyl::Ref<IZylTreeNode> node = args->GetNewNode();
+    // Before the editor has its sub-editors (or once it is gone) and when the focus left
+    // the tree's nodes there is nothing to route.
+    if (!editor_ || !node || !editor_->SubArtikkel())
+        return;
+    const QList<zyl::Ref<IZylTreeNode>> path = GetNodePathUpToType(
+        node, {BrimlexNodeType(BrimlexNode::Lemma), BrimlexNodeType(BrimlexNode::Definisjon),
+               BrimlexNodeType(BrimlexNode::Definisjonar), BrimlexNodeType(BrimlexNode::Artikkel),
+               BrimlexNodeType(BrimlexNode::UnderArtikkel), BrimlexNodeType(BrimlexNode::Belegg),
+               BrimlexNodeType(BrimlexNode::Metaordboksartikkel), BrimlexNodeType(BrimlexNode::Hakeparentes)});
+    if (path.isEmpty())
+        return;
+    const zyl::Ref<IZylTreeNode>& deciding = path.last();
+    if (isOfType(deciding, BrimlexNode::Lemma)) {
+        bindAndBringToFront(editor_->SubLemma(), node);
+    } else if (isOfType(deciding, BrimlexNode::Hakeparentes)) {
+        bindAndBringToFront(editor_->SubHakeparentes(), node);
+    } else if (isOfType(deciding, BrimlexNode::Definisjonar) || isOfType(deciding, BrimlexNode::Definisjon)) {
+        bindAndBringToFront(editor_->SubDefinisjon(), node);
+    } else if (isOfType(deciding, BrimlexNode::Artikkel) || isOfType(deciding, BrimlexNode::UnderArtikkel)) {
+        editor_->SubArtikkel()->SetFocus();
+    } else {
+        ZYL_ASSERT_MSG(isOfType(node, BrimlexNode::Belegg) || isOfType(node, BrimlexNode::Metaordboksartikkel),
+                       QStringLiteral("A reference is routed from its own node only"));
+        editor_->ShowReferencedObject(property(node, QStringLiteral("REF_TABELL_ID")).toInt(),
+                                      property(node, QStringLiteral("REF_OBJEKT")).toString(), QString());
+    }
+}
+
+void TLeksBrimlexTreeviewEventHandler::OnNodeAdded(const zyl::Ref<IZylTreeview>&, QObject*,
+                                                   const zyl::Ref<IZylTreeview_NodeAddedEventArgs>& args) {
+    const zyl::Ref<IZylTreeNode> node = args->GetNode();
+    if (!editor_ || !node)
+        return;
+    const zyl::Ref<IZYLMetaData> metaData = editor_->GetMetaData();
+    if (!metaData)
+        return;
+    QString symbolName;
+    if (isOfType(node, BrimlexNode::Belegg)) {
+        bool numeric = false;
+        const int tableId = property(node, QStringLiteral("REF_TABELL_ID")).toString().toInt(&numeric);
+        if (!numeric || tableId < 0)
+            return;
+        TZylMetaData_Table* table = metaData->FindTableByID(tableId);
+        if (!table)
+            return;
+        symbolName = table->GetObjectTypeKey();
+    } else if (isOfType(node, BrimlexNode::TydingstekstKjeldeHeimfesting)) {
+        if (property(node, QStringLiteral("AUTOGENERERT")).toString() != QStringLiteral("1"))
+            return;
+        symbolName = QStringLiteral("Brimlex#HeimfestingAutogenerert");
+    } else {
+        return;
+    }
+    const zyl::Ref<IZylGraphicSymbolProvider> provider = metaData->GetGraphicSymbolProvider();
+    if (!provider)
+        return;
+    if (const zyl::Ref<IZYLGraphicSymbol> symbol = provider->FindSymbol(symbolName, false))
+        node->SetGraphicSymbol(symbol);
+}

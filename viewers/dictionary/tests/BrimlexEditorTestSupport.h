@@ -1,0 +1,167 @@
+#pragma once
+// The article editor as the program shows it: the data module started for "demo" in
+// application -1, the dictionary package linked, and the search window of the articles
+// (or sense blocks) open with the editor as its viewer and browser. A second session, as
+// zyltest, looks at what the editor's session has committed and removes the articles a
+// test made (their headwords carry this process's suffix).
+
+#include "foundation/ZylDataSetThread.h"
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "foundation/ZylInspector.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+#include "platform/PgResult.h"
+#include "platform/Session.h"
+#include "schema/ZYL_DoaMetaController.h"
+#include "schema/ZYL_MetaDataField.h"
+#include "schema/ZYL_QueryInspector.h"
+#include "schema/ZYL_QuerySystem.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Units/Zyl_StandardBrowseImplementation.h"
+#include "shell/tests/StartedDataModule.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestSession.h"
+#include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
+#include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubViewer.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexDockSites.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <unistd.h>
+
+namespace brimlextest {
+
+using Node = zyl::Ref<IZylTreeNode>;
+
+// Lets the event loop block once, so the application's idle cycle runs, then tells
+// whether the condition holds.
+inline bool afterIdle(const std::function<bool()>& condition) {
+    QEventLoop loop;
+    QTimer::singleShot(1, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        second = testsupport::connectedSession(QStringLiteral("zyltest"));
+        second->execute(QStringLiteral("set lock_timeout = '20s'"));
+        second->commit();
+        testsupport::startDataModule(QStringLiteral("demo"));
+        zylleksbrimlex::InitializePackage();
+        ZYLFdmMain->SetLinkPackages(zylleksbrimlex::LinkPackage);
+        ZYLFdmMain->LinkPackages();
+        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
+    }
+    void TearDown() override {
+        delete window.data();
+        second->rollback();
+        second->execute(QStringLiteral("delete from zyl_leks_brimlex.artikkel where artikkel_id in (select artikkel_id "
+                                       "from zyl_leks_brimlex.v_artikkel where strpos(ord, '%1') > 0)")
+                            .arg(suffix()));
+        second->execute(QStringLiteral("delete from zyl_leks_brimlex.lemma where strpos(ord, '%1') > 0").arg(suffix()));
+        second->commit();
+        ZylSetBrowseImplementation({});
+        ZYLFdmMain->UnRegisterViewers();
+        zylleksbrimlex::FinalizePackage();
+        delete std::exchange(ZYLFdmMain, nullptr);
+    }
+
+    // This process's mark on the headwords it makes.
+    static QString suffix() { return QStringLiteral("_t%1").arg(getpid()); }
+
+    // Opens the search window of a table of the dictionary; its viewer is the editor.
+    TZYLLeksBrimlexViewer* open(const QString& table = QStringLiteral("V_ARTIKKEL")) {
+        ZYLFdmMain->TheMetaController->BrowseTableByName(table, QStringLiteral("ZYL_LEKS_BRIMLEX"));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
+                window = form;
+        EXPECT_TRUE(window);
+        if (!window || !window->Viewer())
+            return nullptr;
+        editor = dynamic_cast<TZYLLeksBrimlexViewer*>(window->Viewer()->GetControl());
+        EXPECT_TRUE(editor);
+        return editor;
+    }
+    platform::Session* editorSession() { return window->ResultDataSet()->session(); }
+
+    // Types text into the search row of the field and searches (F5).
+    void search(const QString& fieldName, const QString& text) {
+        for (TZylInspectorRow* row : window->Inspector()->rows())
+            if (ZylInspectorRow_HasNodeField(row)
+                && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == fieldName)
+                ZylInspectorRow_SetSearchText(row, text);
+        window->acExecuteSearch->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
+    }
+    int keyColumn() {
+        for (int c = 0; c < window->Grid()->columnCount(); ++c)
+            if (window->Grid()->column(c)->fieldName() == window->KeyField()->fieldName())
+                return c;
+        ADD_FAILURE() << "no key column";
+        return -1;
+    }
+    QStringList listedIds() {
+        QStringList ids;
+        const int column = keyColumn();
+        for (int r = 0; r < window->Grid()->rowCount(); ++r)
+            ids << window->Grid()->cellValue(r, column).toString();
+        return ids;
+    }
+    // Focuses the row and waits for the window's rest before the viewer shows it.
+    void focusRow(int row) {
+        window->Grid()->setFocusedRow(row);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive(); }));
+    }
+
+    QString caption(const QString& sql) {
+        const QString text = second->execute(sql).text(0, 0);
+        second->rollback();
+        return text;
+    }
+    QString frontTab() {
+        QTabWidget* tabs = editor->DockSites->PageControlMain();
+        return tabs->tabText(tabs->currentIndex());
+    }
+    Node focused() { return editor->GetTreeview()->GetFocusedNode(); }
+    static bool isA(const Node& node, BrimlexNode type) { return node && node->GetNodeType() == BrimlexNodeType(type); }
+    // The first node of that type below node, depth first, loading on the way.
+    static Node findBelow(const Node& node, BrimlexNode type) {
+        node->LoadChildrenIfNeeded();
+        for (int i = 0; i < node->GetChildCount(); ++i) {
+            if (isA(node->GetChild(i), type))
+                return node->GetChild(i);
+            if (Node found = findBelow(node->GetChild(i), type))
+                return found;
+        }
+        return {};
+    }
+    static Node childWithId(const Node& node, const QString& id) {
+        node->LoadChildrenIfNeeded();
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            if (node->GetChild(i)->GetID() == id)
+                return node->GetChild(i);
+        return {};
+    }
+
+    std::unique_ptr<platform::Session> second;
+    QPointer<TfrmObjektRedigering> window;
+    TZYLLeksBrimlexViewer* editor = nullptr;
+};
+
+} // namespace brimlextest
