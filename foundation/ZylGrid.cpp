@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -21,6 +22,7 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     setModel(model_.get());
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TZylGrid::trackSelection);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { followFocus(current); });
@@ -194,6 +196,8 @@ void TZylGrid::setDataSource(TZylDataSource* dataSource) {
         connect(dataSource_, &TZylDataSource::dataChanged, this, [this](platform::DataSetChange change, int) {
             if (change == platform::DataSetChange::Scrolled)
                 followDataSet();
+            else
+                followChange(change);
         });
     }
     refresh();
@@ -297,6 +301,39 @@ void TZylGrid::setFocusedRow(int row) {
     selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
+void TZylGrid::setEditing(bool on) {
+    if (on == editing_)
+        return;
+    editing_ = on;
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+    // The cells' flags changed.
+    if (rowCount() > 0 && columnCount() > 0)
+        emit model_->dataChanged(model_->index(0, 0), model_->index(rowCount() - 1, columnCount() - 1));
+}
+
+void TZylGrid::setKeyField(const QString& fieldName) {
+    if (fieldName.compare(keyField_, Qt::CaseInsensitive) == 0)
+        return;
+    keyField_ = fieldName;
+    columnsChanged();
+}
+
+QVariant TZylGrid::rowKey(int row) const {
+    const int data = model_->dataRowOf(row);
+    return data < 0 ? QVariant() : model_->dataRow(data).key;
+}
+
+int TZylGrid::rowOfKey(const QVariant& key) const {
+    if (keyField_.isEmpty() || key.isNull())
+        return -1;
+    for (int r = 0; r < rowCount(); ++r)
+        if (!isGroupRow(r) && rowKey(r) == key)
+            return r;
+    return -1;
+}
+
 void TZylGrid::applyBestFit() {
     beginUpdate();
     for (int c = 0; c < columnCount(); ++c) {
@@ -359,9 +396,27 @@ void TZylGrid::followDataSet() {
     followingDataSet_ = false;
 }
 
+// Rows the copy gains or loses move the view's focus; the dataset's row stays and the
+// focus goes back to it (to the row being inserted, which has no bookmark).
+void TZylGrid::followChange(platform::DataSetChange change) {
+    bool followed = false;
+    {
+        const QScopedValueRollback<bool> adjusting(adjustingRows_, true);
+        followed = model_->followChange(change);
+    }
+    if (!followed) {
+        refresh();
+        return;
+    }
+    if (model_->insertingRow() >= 0)
+        setFocusedRow(model_->insertingRow());
+    else
+        followDataSet();
+}
+
 void TZylGrid::followFocus(const QModelIndex& current) {
     platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
-    if (!current.isValid() || !dataSet || !dataSet->isActive() || dataSource_->controlsDisabled())
+    if (adjustingRows_ || !current.isValid() || !dataSet || !dataSet->isActive() || dataSource_->controlsDisabled())
         return;
     const Bookmark bookmark = rowBookmark(current.row());
     if (bookmark != 0 && dataSet->bookmarkValid(bookmark) && dataSet->bookmark() != bookmark)

@@ -17,6 +17,9 @@ class TZylGridColumn;
 class TZylGridGroupPanel;
 class TZylGridModel;
 enum class TZylGridColumnClass;
+namespace platform {
+enum class DataSetChange;
+}
 
 class TZylGrid : public QTableView {
     Q_OBJECT
@@ -90,6 +93,17 @@ public:
     int focusedRow() const;                                               // -1: none
     void setFocusedRow(int row);
 
+    // In-place editing (off at first): a cell edit goes to the dataset, whose row is
+    // then in edit state until it is posted (moving to another row posts it). Only
+    // ungrouped and unsorted, in columns bound to a writable field of a writable dataset.
+    bool editing() const { return editing_; }
+    void setEditing(bool on);
+    // The field that identifies a row (empty: none); rowKey is its value on the row.
+    QString keyField() const { return keyField_; }
+    void setKeyField(const QString& fieldName);
+    QVariant rowKey(int row) const;
+    int rowOfKey(const QVariant& key) const;   // -1: not shown
+
     // Every column as wide as its caption and contents need.
     void applyBestFit();
 
@@ -115,6 +129,7 @@ private:
     void applyColumnLooks();
     void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void followFocus(const QModelIndex& current);
+    void followChange(platform::DataSetChange change);
     // The focus follows the dataset's current row, reading on until the grid holds it.
     void followDataSet();
     void updateFooter();
@@ -132,9 +147,12 @@ private:
     bool loadAllRecords_ = false;
     bool groupPanelVisible_ = false;
     QString summaryField_;
+    QString keyField_;
+    bool editing_ = false;
     int sortColumn_ = -1;
     bool sortAscending_ = true;
     bool followingDataSet_ = false;
+    bool adjustingRows_ = false;   // the copy follows the dataset: the focus must not move it
     class QLabel* footer_ = nullptr;
     QPointer<TZylGridGroupPanel> groupPanel_;
     QPoint headerPress_{-1, -1};

@@ -3,7 +3,9 @@
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylMessage.h"
 #include "platform/DataSet.h"
+#include "platform/Exception.h"
 #include "platform/Field.h"
 
 #include <QColor>
@@ -63,6 +65,8 @@ void TZylGridModel::reload(bool readAll, const QList<TZylGridColumn*>& groupColu
             if (grid_->column(c) == column)
                 groupPositions_.append(c);
     flat_ = !readAll && groupPositions_.isEmpty() && sortColumn < 0;
+    sorted_ = sortColumn >= 0;
+    inserting_ = -1;
     readRows(!flat_);
     order(sortColumn, ascending);
     buildLines(false);
@@ -89,10 +93,9 @@ void TZylGridModel::readRows(bool readAll) {
 void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
     TZylDataSource* source = grid_->dataSource();
     QList<platform::Field*> fields;
-    for (int c = 0; c < grid_->columnCount(); ++c) {
-        const QString name = grid_->column(c)->fieldName();
-        fields.append(name.isEmpty() ? nullptr : dataSet->findField(name));
-    }
+    for (int c = 0; c < grid_->columnCount(); ++c)
+        fields.append(columnField(c));
+    const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
     source->disableControls();
     const platform::DataSet::Bookmark here = dataSet->bookmark();
     // Reading past the rows read so far would read the next block: stop at them.
@@ -105,7 +108,7 @@ void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
         dataSet->next();
     }
     for (; r < count && !dataSet->eof(); ++r) {
-        Row row{dataSet->bookmark(), {}};
+        Row row{dataSet->bookmark(), {}, key ? key->value() : QVariant()};
         for (platform::Field* field : fields)
             row.values.append(field ? field->value() : QVariant());
         rows_.push_back(std::move(row));
@@ -253,6 +256,8 @@ QVariant TZylGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return textOf(column.columnClass(), value);
+    case Qt::EditRole:
+        return value.isNull() ? QVariant(QString()) : value;
     case Qt::CheckStateRole:
         if (column.columnClass() == TZylGridColumnClass::Check && !value.isNull())
             return value.toBool() ? Qt::Checked : Qt::Unchecked;
@@ -296,5 +301,121 @@ QVariant TZylGridModel::groupData(const QModelIndex& index, int role) const {
         return QColor(0xE8, 0xE8, 0xE8);
     default:
         return {};
+    }
+}
+
+platform::Field* TZylGridModel::columnField(int column) const {
+    platform::DataSet* dataSet = activeDataSet();
+    const QString name = grid_->column(column)->fieldName();
+    return dataSet && !name.isEmpty() ? dataSet->findField(name) : nullptr;
+}
+
+bool TZylGridModel::editable(const QModelIndex& index) const {
+    if (!grid_->editing() || !inDataSetOrder() || !index.isValid() || index.column() >= grid_->columnCount())
+        return false;
+    switch (grid_->column(index.column())->columnClass()) {
+    case TZylGridColumnClass::Mask:
+    case TZylGridColumnClass::Memo:
+    case TZylGridColumnClass::Date:
+        break;
+    default:
+        return false;
+    }
+    const platform::Field* field = columnField(index.column());
+    return field && !field->readOnly() && !activeDataSet()->readOnly();
+}
+
+Qt::ItemFlags TZylGridModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags plain = QAbstractTableModel::flags(index);
+    return editable(index) ? plain | Qt::ItemIsEditable : plain;
+}
+
+// The record is made current (which posts an edit of another one) and edited; a
+// refusal, such as a row another session holds, is shown and the copy keeps its value.
+bool TZylGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !editable(index))
+        return false;
+    platform::DataSet* dataSet = activeDataSet();
+    const Row& row = rows_[size_t(index.row())];
+    try {
+        if (row.bookmark != 0 && dataSet->bookmark() != row.bookmark)
+            dataSet->gotoBookmark(row.bookmark);
+        if (dataSet->state() == platform::dsBrowse)
+            dataSet->edit();
+        const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+        columnField(index.column())->setValue(empty ? QVariant() : value);
+    } catch (const std::exception& e) {
+        const auto* own = dynamic_cast<const platform::Exception*>(&e);
+        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+TZylGridModel::Row TZylGridModel::currentRow(platform::DataSet* dataSet) const {
+    const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
+    Row row{dataSet->state() == platform::dsInsert ? 0 : dataSet->bookmark(), {}, key ? key->value() : QVariant()};
+    for (int c = 0; c < grid_->columnCount(); ++c) {
+        const platform::Field* field = columnField(c);
+        row.values.append(field ? field->value() : QVariant());
+    }
+    return row;
+}
+
+void TZylGridModel::showCurrentRow(int index, platform::DataSet* dataSet) {
+    rows_[size_t(index)] = currentRow(dataSet);
+    emit dataChanged(this->index(index, 0), this->index(index, grid_->columnCount() - 1));
+}
+
+bool TZylGridModel::followChange(platform::DataSetChange change) {
+    using platform::DataSetChange;
+    if (change == DataSetChange::Opened || change == DataSetChange::Closed)
+        return false;
+    platform::DataSet* dataSet = activeDataSet();
+    if (!dataSet)
+        return true;
+    // Grouped lines point into the rows: a post or delete is shown by a rebuild, which
+    // reads the dataset, so never while a record is being edited.
+    if (grouped())
+        return change != DataSetChange::Posted && change != DataSetChange::Deleted;
+    switch (change) {
+    case DataSetChange::StateChanged:
+        if (dataSet->state() == platform::dsInsert && inserting_ < 0 && inDataSetOrder()) {
+            inserting_ = std::clamp(dataSet->recNo() - 1, 0, int(rows_.size()));
+            beginInsertRows({}, inserting_, inserting_);
+            rows_.insert(rows_.begin() + inserting_, currentRow(dataSet));
+            endInsertRows();
+        }
+        return true;
+    case DataSetChange::Cancelled:
+        if (inserting_ >= 0) {
+            beginRemoveRows({}, inserting_, inserting_);
+            rows_.erase(rows_.begin() + inserting_);
+            inserting_ = -1;
+            endRemoveRows();
+            return true;
+        }
+        [[fallthrough]];
+    case DataSetChange::FieldChanged:
+    case DataSetChange::Posted: {
+        const int index = inserting_ >= 0 ? inserting_ : rowOfBookmark(dataSet->bookmark());
+        if (change == DataSetChange::Posted)
+            inserting_ = -1;
+        if (index >= 0)
+            showCurrentRow(index, dataSet);
+        // A row inserted into a sorted grid has no place yet.
+        return index >= 0 || change != DataSetChange::Posted;
+    }
+    case DataSetChange::Deleted:
+        for (int r = int(rows_.size()) - 1; r >= 0; --r) {
+            if (rows_[size_t(r)].bookmark == 0 || dataSet->bookmarkValid(rows_[size_t(r)].bookmark))
+                continue;
+            beginRemoveRows({}, r, r);
+            rows_.erase(rows_.begin() + r);
+            endRemoveRows();
+        }
+        return true;
+    default:
+        return true;
     }
 }

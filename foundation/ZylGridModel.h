@@ -1,8 +1,14 @@
 #pragma once
 // The rows a TZylGrid shows: a copy of the bound fields' values of the dataset's
-// rows with each row's bookmark, read when the grid rebuilds. Grouped, the model's
-// lines are group rows (one per value of a grouping column, nested in the order of
-// the grouping columns, each expandable) and the data rows of expanded groups.
+// rows with each row's bookmark (and key field value), read when the grid rebuilds.
+// Grouped, the model's lines are group rows (one per value of a grouping column,
+// nested in the order of the grouping columns, each expandable) and the data rows of
+// expanded groups.
+//
+// Edits (with the grid's editing on, ungrouped and unsorted) go to the dataset: the
+// row's record is made current and edited, and the dataset's notices bring the copy up
+// to date without moving the dataset; a row being inserted shows as a row without a
+// bookmark where the dataset inserts it.
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -14,6 +20,8 @@
 
 namespace platform {
 class DataSet;
+class Field;
+enum class DataSetChange;
 }
 class TZylGrid;
 class TZylGridColumn;
@@ -23,6 +31,7 @@ public:
     struct Row {
         unsigned long long bookmark = 0;
         QList<QVariant> values;   // one per grid column; null for unbound columns
+        QVariant key;             // the grid's key field; null without one
     };
 
     explicit TZylGridModel(TZylGrid* grid);
@@ -47,9 +56,25 @@ public:
     // In flat mode the rows come block by block as the view needs them.
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Follows an edit, insert, post, cancel or delete of the dataset; false when the
+    // copy cannot follow it in place and the grid must rebuild (the dataset opened or
+    // closed, a post or delete in a grouped grid, a new row in a sorted one).
+    bool followChange(platform::DataSetChange change);
+    // The row of the record being inserted; -1: none.
+    int insertingRow() const { return inserting_; }
 
 private:
     platform::DataSet* activeDataSet() const;
+    // Neither grouped nor sorted: the rows stand in the dataset's order.
+    bool inDataSetOrder() const { return !grouped() && !sorted_; }
+    platform::Field* columnField(int column) const;
+    bool editable(const QModelIndex& index) const;
+    // The current record's values as the dataset shows them now, without moving it.
+    Row currentRow(platform::DataSet* dataSet) const;
+    void showCurrentRow(int index, platform::DataSet* dataSet);
     void readRows(bool readAll);
     // Copies the dataset's rows after the ones the model holds, up to those read so far.
     void appendReadRows(platform::DataSet* dataSet);
@@ -73,5 +98,7 @@ private:
     std::vector<Line> lines_;
     std::set<std::pair<int, int>> collapsed_;   // (level, first row) of collapsed groups
     bool flat_ = true;
+    bool sorted_ = false;
+    int inserting_ = -1;   // the row of the record being inserted, -1: none
 };
 

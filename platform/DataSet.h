@@ -11,6 +11,12 @@
 // - Cached updates: posts stay in the dataset until applied (Session::applyUpdates).
 //   Applied rows are not written again; a rollback of the applying transaction, or
 //   to a savepoint set before the apply, makes them pending again.
+// - Editing locks the row first (LockingMode::LockOnEdit, the default): without
+//   waiting, so a row another session holds raises 55P03 and the dataset stays in
+//   browse; the edit starts from the values the database holds then.
+// - New rows take the sequence field's next value, then onNewRecord runs; with
+//   RefreshAfterInsert/RefreshAfterUpdate a written row is read back (defaults and
+//   trigger values), by its ROWID over the dataset's own statement.
 // - Master and detail: a detail's variables are named after master fields
 //   (setDetailFields("A;B")); it is read again when the master's values change, new
 //   detail rows take the master's values, and an editing master is posted before
@@ -30,6 +36,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -43,12 +50,11 @@ struct FieldDefinition;
 
 enum DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
-// Whether editing locks the row first. Kept for the callers that set it; no row is
-// locked yet.
+// Whether editing locks the row first.
 enum class LockingMode { LockOnEdit, None };
 
-// Which fields are read back from the server around writes. Kept for the callers
-// that set them; nothing is read back yet but the ROWID of a new row.
+// Which rows are read back from the server after writes (RefreshAfterInsert,
+// RefreshAfterUpdate: the whole row); the others are kept for the callers that set them.
 enum RefreshOption { RefreshBeforeEdit = 0x1, RefreshAfterInsert = 0x2, RefreshAfterUpdate = 0x4, RefreshAllFields = 0x8 };
 
 enum LocateOption { LocateCaseInsensitive = 0x1, LocatePartialKey = 0x2 };
@@ -58,7 +64,9 @@ enum LocateOption { LocateCaseInsensitive = 0x1, LocatePartialKey = 0x2 };
 // was posted, its edit cancelled or the row deleted.
 enum class DataSetChange { Opened, Closed, Scrolled, StateChanged, FieldChanged, Posted, Cancelled, Deleted };
 
-// Handlers for the dataset's events. Kept for the callers that set them; not called yet.
+// Handlers for the dataset's events. onNewRecord runs once a new row has its master
+// and sequence values (an error in it cancels the insert); afterPost once a post has
+// ended. The others are kept for the callers that set them; not called yet.
 struct DataSetEvents {
     std::function<void(class DataSet*)> afterOpen, afterScroll, onNewRecord, beforePost, afterPost,
         beforeDelete, afterDelete;
@@ -68,9 +76,9 @@ class DataSet : public QObject {
     Q_OBJECT
 public:
     using Bookmark = unsigned long long;   // 0 is no row
-    // Replaces the write of a row when set. `action` is 'I', 'U' or 'D' ('L' and 'R',
-    // lock and refresh, are not asked for yet); the handler sets `applied` when the
-    // dataset must not write the row itself. A handler that inserts may hand the
+    // Replaces the write of a row when set. `action` is 'I', 'U', 'D' or 'L' (lock on
+    // edit; 'R', refresh, is not asked for); the handler sets `applied` when the
+    // dataset must not write or lock the row itself. A handler that inserts may hand the
     // new row's ROWID back with setAppliedRowId().
     using ApplyRecordHandler = std::function<void(DataSet*, char action, bool& applied)>;
 
@@ -139,6 +147,9 @@ public:
     // one giving the same columns without its restrictions (a row written elsewhere, as a
     // browser's insert, need not match them); raises when it is not found once.
     void refreshRecord(const QString& unrestricted = {});
+    // Posts an edit, runs the statement again and returns to the row with the same
+    // ROWID (the first row when it is gone). Raises while cached updates are pending.
+    void refresh();
     bool isModified() const { return modified_; }
     void setReadOnly(bool v) { readOnly_ = v; }
     bool readOnly() const { return readOnly_; }
@@ -175,12 +186,13 @@ public:
     void enableControls();
     bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
-    // --- kept for callers that set them; no behaviour yet ---
+    // --- locking, reading back, sequence and events ---
     void setLockingMode(LockingMode mode) { lockingMode_ = mode; }
     LockingMode lockingMode() const { return lockingMode_; }
     void setRefreshOptions(int options) { refreshOptions_ = options; }
     int refreshOptions() const { return refreshOptions_; }
-    // The field a new row takes from `nextval` of the sequence.
+    // The field a new row takes from `nextval` of the sequence (a bound name, found
+    // on the session's search path).
     void setSequenceField(const QString& field, const QString& sequence);
     QString sequenceField() const { return sequenceField_; }
     QString sequenceName() const { return sequenceName_; }
@@ -221,6 +233,9 @@ private:
     void beginInsert(int position);
     void postToCache();
     void postToDatabase();
+    void lockCurrent();
+    std::optional<RowValues> readAgain(const QVariant& rowId, const QString& unrestricted = {});
+    QVariant nextSequenceValue();
 
     // cached updates
     void reconcileApplied();

@@ -43,6 +43,7 @@ void DataSet::edit() {
         return;
     }
     postMasterIfEditing();
+    if (lockingMode_ == LockingMode::LockOnEdit) lockCurrent();
     buffer_ = records_[current_].values;
     modified_ = false;
     state_ = dsEdit;
@@ -51,15 +52,50 @@ void DataSet::edit() {
 
 void DataSet::beginInsert(int position) {
     postMasterIfEditing();
-    buffer_ = RowValues(fieldCount());
+    RowValues values(fieldCount());
     const RowValues fromMaster = linkValues();
     for (qsizetype i = 0; i < detailFields_.size() && master_; ++i)
-        if (Field* f = findField(detailFields_[i])) buffer_[f->index()] = fieldStorageValue(f->dataType(), fromMaster.value(i));
+        if (Field* f = findField(detailFields_[i])) values[f->index()] = fieldStorageValue(f->dataType(), fromMaster.value(i));
+    if (!sequenceField_.isEmpty()) {
+        const Field* f = fieldByName(sequenceField_);
+        values[f->index()] = fieldStorageValue(f->dataType(), nextSequenceValue());
+    }
+    buffer_ = std::move(values);
     insertAt_ = position;
     modified_ = false;
     state_ = dsInsert;
     notifyDetails();
     notifyChange(DataSetChange::StateChanged);
+    if (events_.onNewRecord) {
+        try {
+            events_.onNewRecord(this);
+        } catch (...) {
+            cancel();
+            throw;
+        }
+    }
+    // What the new row was given is not the user's change: an untouched new row is
+    // still dropped when the user moves on.
+    modified_ = false;
+}
+
+QVariant DataSet::nextSequenceValue() {
+    return session_->execute(QStringLiteral("select nextval($1)"), {{sequenceName_, otString, QStringLiteral("sekvens")}})
+        .value(0, 0);
+}
+
+// Locked without waiting, then read again so that the edit starts from what the
+// database holds now. A pending cached row keeps its values.
+void DataSet::lockCurrent() {
+    DataSetRecord& record = records_[current_];
+    if (!record.inDatabase || handled('L') || !writer().lock(record.stored)) return;
+    if (cachedUpdates_ && record.values != record.stored) return;
+    const int rowId = rowIdIndex();
+    if (rowId < 0) return;
+    if (std::optional<RowValues> again = readAgain(record.stored.value(rowId))) {
+        record.values = *again;
+        record.stored = std::move(*again);
+    }
 }
 
 void DataSet::insert() {
@@ -95,6 +131,7 @@ void DataSet::post() {
     modified_ = false;
     notifyDetails();
     notifyChange(DataSetChange::Posted);
+    if (events_.afterPost) events_.afterPost(this);
 }
 
 void DataSet::writeInsert(RowValues& row) {
@@ -120,8 +157,12 @@ void DataSet::writeDelete(const DataSetRecord& record) {
 // so that a failure leaves the row being edited with the user's values.
 void DataSet::postToDatabase() {
     RowValues row = buffer_;
-    if (state_ == dsInsert) writeInsert(row);
+    const bool inserting = state_ == dsInsert;
+    if (inserting) writeInsert(row);
     else writeUpdate(records_[current_], row);
+    const int rowId = rowIdIndex();
+    if (rowId >= 0 && refreshOptions_ & (inserting ? RefreshAfterInsert : RefreshAfterUpdate))
+        if (std::optional<RowValues> again = readAgain(row.value(rowId))) row = std::move(*again);
     if (commitOnPost_) session_->commit();
     if (state_ == dsInsert) {
         records_.insert(insertAt_, newRecord(row));
@@ -175,27 +216,52 @@ void DataSet::deleteRecord() {
     notifyChange(DataSetChange::Deleted);
 }
 
+// The row with the ROWID over the dataset's statement (or `unrestricted`); nothing
+// when the statement does not give exactly that one row.
+std::optional<RowValues> DataSet::readAgain(const QVariant& rowId, const QString& unrestricted) {
+    if (rowId.isNull() || rowIdIndex() < 0) return std::nullopt;
+    // The columns up to the ROWID are renamed, so a ROWID the statement gives twice is
+    // not ambiguous; the value's type is the column's, so an index on it serves.
+    QStringList names;
+    for (int c = 0; c <= rowIdIndex(); ++c) names.append(QStringLiteral("zyl_c%1").arg(c));
+    QList<BindVariable> variables = variables_;
+    variables.append({QStringLiteral("zyl_refresh_rowid"), otUnspecified, rowId.toString()});
+    const BoundStatement statement = bindStatement(
+        QStringLiteral("select * from (") + (unrestricted.isEmpty() ? sql_ : unrestricted)
+            + QStringLiteral("\n) zyl_refresh (%1) where %2 = :zyl_refresh_rowid").arg(names.join(u", "), names.last()),
+        variables);
+    const PgResult result = session_->execute(statement.sql, statement.params);
+    if (result.rowCount() != 1 || result.columnCount() != fieldCount()) return std::nullopt;
+    RowValues values;
+    values.reserve(fieldCount());
+    for (int c = 0; c < fieldCount(); ++c) values.append(result.value(0, c));
+    return values;
+}
+
 void DataSet::refreshRecord(const QString& unrestricted) {
     checkBrowseMode();
     if (current_ < 0) return;
     const int rowId = rowIdIndex();
     if (rowId < 0) throw Exception(QStringLiteral("Datasettet har ingen ROWID å lese raden etter"));
-    QList<BindVariable> variables = variables_;
-    variables.append({QStringLiteral("zyl_refresh_rowid"), otString, records_[current_].values.value(rowId).toString()});
-    const BoundStatement statement = bindStatement(
-        QStringLiteral("select * from (") + (unrestricted.isEmpty() ? sql_ : unrestricted)
-            + QStringLiteral("\n) zyl_refresh where zyl_refresh.rowid::text = :zyl_refresh_rowid"),
-        variables);
-    const PgResult result = session_->execute(statement.sql, statement.params);
-    if (result.rowCount() != 1 || result.columnCount() != fieldCount())
-        throw Exception(QStringLiteral("Fant ikke raden igjen i datasettet"));
-    RowValues values;
-    values.reserve(fieldCount());
-    for (int c = 0; c < fieldCount(); ++c) values.append(result.value(0, c));
+    std::optional<RowValues> values = readAgain(records_[current_].values.value(rowId), unrestricted);
+    if (!values) throw Exception(QStringLiteral("Fant ikke raden igjen i datasettet"));
     DataSetRecord& record = records_[current_];
-    record.values = values;
-    record.stored = std::move(values);
+    record.values = *values;
+    record.stored = std::move(*values);
     notifyChange(DataSetChange::Scrolled);
+}
+
+void DataSet::refresh() {
+    requireActive();
+    if (state_ == dsEdit || state_ == dsInsert) post();
+    if (cachedUpdates_ && updatesPending())
+        throw Exception(QStringLiteral("Kan ikke oppfriske datasettet: det har endringer som ikke er lagret"));
+    const int rowId = rowIdIndex();
+    const QVariant at = rowId >= 0 && current_ >= 0 ? records_[current_].values.value(rowId) : QVariant();
+    execute();
+    notifyDetails();
+    notifyChange(DataSetChange::Opened);
+    if (!at.isNull() && rowIdIndex() >= 0) locate(field(rowIdIndex())->fieldName(), at);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/RecordWriter.h"
 
 #include "platform/BoundValue.h"
+#include "platform/DatabaseError.h"
 #include "platform/Exception.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
@@ -64,7 +65,8 @@ QList<int> RecordWriter::writableFields() const {
     return out;
 }
 
-QString RecordWriter::where(const RowValues& before, QList<BoundValue>& params) const {
+// The condition finding the row by its ROWID or a unique key; empty when neither is held.
+QString RecordWriter::findCondition(const RowValues& before, QList<BoundValue>& params) const {
     auto condition = [&](int field) {
         const QString column = columns_.value(fields_[field].originColumn).name;
         params.append({before.at(field), otUnspecified, column});
@@ -87,8 +89,15 @@ QString RecordWriter::where(const RowValues& before, QList<BoundValue>& params) 
         for (int i : keyFields) parts.append(condition(i));
         return parts.join(QStringLiteral(" and "));
     }
-    throw Exception(QStringLiteral("Kan ikke finne raden i %1: datasettet har verken ROWID eller unike felt fra tabellen")
-                        .arg(relationName_));
+    return {};
+}
+
+QString RecordWriter::where(const RowValues& before, QList<BoundValue>& params) const {
+    const QString condition = findCondition(before, params);
+    if (condition.isEmpty())
+        throw Exception(QStringLiteral("Kan ikke finne raden i %1: datasettet har verken ROWID eller unike felt fra tabellen")
+                            .arg(relationName_));
+    return condition;
 }
 
 void RecordWriter::requireOneRow(int affected) const {
@@ -141,6 +150,24 @@ void RecordWriter::remove(const RowValues& before) {
     const QString condition = where(before, params);
     requireOneRow(session_.execute(QStringLiteral("delete from %1 where %2").arg(relationName_, condition), params)
                       .affectedRows());
+}
+
+bool RecordWriter::lock(const RowValues& before) {
+    if (!lockable_ || relation_ == 0 || columns_.isEmpty()) return false;
+    QList<BoundValue> params;
+    const QString condition = findCondition(before, params);
+    if (condition.isEmpty()) return false;
+    try {
+        requireOneRow(
+            session_.execute(QStringLiteral("select 1 from %1 where %2 for update nowait").arg(relationName_, condition), params)
+                .rowCount());
+    } catch (const DatabaseError& e) {
+        // A view over an outer join or a grouping has no rows to lock; its write locks them.
+        if (e.sqlState() != QLatin1String("0A000")) throw;
+        lockable_ = false;
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -29,12 +29,17 @@ public:
     // Writes the fields of the relation that changed; nothing when none did.
     void update(const RowValues& before, const RowValues& after);
     void remove(const RowValues& before);
+    // Locks the row in the relation without waiting (another session's lock raises
+    // 55P03); false when the dataset has no relation, no way to find the row, or the
+    // relation is a view whose rows cannot be locked.
+    bool lock(const RowValues& before);
 
 private:
     struct Column { QString name; bool writable = false; };
 
     void requireRelation() const;
     QString where(const RowValues& before, QList<BoundValue>& params) const;
+    QString findCondition(const RowValues& before, QList<BoundValue>& params) const;
     void requireOneRow(int affected) const;
     QList<int> writableFields() const;
 
@@ -45,6 +50,7 @@ private:
     QString relationName_;            // qualified and quoted as needed
     QHash<int, Column> columns_;      // by attribute number
     QList<QList<int>> uniqueKeys_;    // attribute numbers, primary key first
+    bool lockable_ = true;            // false once the relation refused a row lock
 };
 
 } // namespace platform

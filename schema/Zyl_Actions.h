@@ -6,6 +6,7 @@
 
 #include "foundation/ZylInterface.h"
 #include "platform/TargetAction.h"
+#include "schema/Zyl_ObjectLockAction.h"   // the lock action of one object belongs to this unit
 
 #include <QObject>
 #include <QPointer>

@@ -71,7 +71,9 @@ protected:
         cached = new DataSet(panel);
         cached->setCachedUpdates(true);
         cached = openOn(session.get(), panel, "select rowid, d.* from " + detailTable + " d where id = 11", cached);
-        foreign = openOn(other.get(), &form, "select rowid, m.* from " + masterTable + " m");
+        foreign = new DataSet(&form);
+        foreign->setLockingMode(platform::LockingMode::None);   // edits the same row as the others
+        foreign = openOn(other.get(), &form, "select rowid, m.* from " + masterTable + " m", foreign);
     }
     void TearDown() override {
         services.reset();

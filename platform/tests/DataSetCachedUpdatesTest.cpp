@@ -195,7 +195,7 @@ TEST_P(ApplyRecordHandler, ReplacesTheWriteWhenItAppliesTheRow) {
     if (c.cached) d->applyUpdates();
     session->commit();
 
-    EXPECT_EQ(seen, QStringList({"UA", "Ic", "Db"}));
+    EXPECT_EQ(seen, QStringList({"La", "UA", "Ic", "Db"}));   // asked to lock on edit first
     EXPECT_EQ(rows(*observer, QStringLiteral("select id, navn from %1 order by id").arg(t)), c.tableAfter);
     d->gotoBookmark(inserted);
     const QVariant expectedRowId =

@@ -115,7 +115,8 @@ TEST_F(MetaDataBuild, TablesReadTheirAttributesWithDefaults)
         EXPECT_EQ(t->DisplayName(), c.displayName);
     }
     EXPECT_EQ(table(101)->GetPrimarySearchField()->Name(), "OPPSLAG");
-    EXPECT_EQ(table(104)->GetPrimarySearchField(), nullptr);
+    EXPECT_EQ(table(104)->GetPrimarySearchField()->Name(), "NAMN");
+    EXPECT_EQ(table(105)->GetPrimarySearchField(), nullptr);
     EXPECT_TRUE(table(101)->ListQuery().contains(":liste_objekt"));
 }
 

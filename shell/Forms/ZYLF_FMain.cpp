@@ -19,6 +19,7 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FBroacastMessage.h"
 #include "shell/Forms/ZYLF_FMainStartMenu.h"
+#include "schema/F_ReferanseTabellRedigering.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/ZylApplication.h"
 #include "shell/Units/Zyl_DBregister.h"
@@ -600,6 +601,9 @@ bool TFormMain::OpenSearchForm(TZylMetaData_Table* table, bool reuse) {
     QMdiSubWindow* shown = reuse ? findSearchWindow([&](TfrmObjektRedigering* form) {
         return form->GetTableID() == table->TableID() && !form->GetOpenList();
     }) : nullptr;
+    if (reuse && !shown)
+        if (TfrmReferanseTabellRedigering* editor = TfrmReferanseTabellRedigering::FindOpen(table->TableID()))
+            shown = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
     if (shown)
         ShowChild(shown);
     else

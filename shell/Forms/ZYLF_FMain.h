@@ -4,6 +4,7 @@
 // database register and builds the start menu from the metadata's table categories.
 
 #include "foundation/ZylInterface.h"
+#include "foundation/ZylMainMdiArea.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -122,11 +123,6 @@ private:
     int navigatorWidth_ = 0;
 };
 
-// A child window offers a menu to the main window's menu bar as one of its own actions
-// (the menu's action) whose property kZylMenuGroupProperty is kZylMergedMenuGroup; its
-// own menu bar hides while its menus stand in the main window's.
-inline constexpr char kZylMenuGroupProperty[] = "zylMenuGroup";
-inline constexpr int kZylMergedMenuGroup = 40;
 
 // Hints in the form "short|long": the short part goes to the tooltip, the long part
 // (the short one when empty) to the status tip.

@@ -1,6 +1,7 @@
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 
 #include "foundation/ZYL_Errors.h"
+#include "schema/F_ReferanseTabellRedigering.h"
 #include "schema/ZYL_MetaDataTable.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 
@@ -33,9 +34,4 @@ void TZYLStandardBrowseImplementation::BrowseList(TZYL_MetaController* metaContr
     if (list->GetTableID() == 0)
         throw platform::Exception(QStringLiteral("Heterogene lister er ikke støttet ennå"));
     TfrmObjektRedigering::BrowseList(metaController, list);
-}
-
-void ShowReferenceTableEditor(TZYL_MetaController*, const zyl::Ref<IZylBrowseTableArguments>&)
-{
-    L1NotImplemented(QStringLiteral("TfrmReferenceTableEditor"), QStringLiteral("ShowReferenceTableEditor"));
 }

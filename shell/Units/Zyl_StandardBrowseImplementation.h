@@ -13,6 +13,3 @@ public:
     void BrowseTable(TZYL_MetaController* metaController, const zyl::Ref<IZylBrowseTableArguments>& arguments) override;
     void BrowseList(TZYL_MetaController* metaController, const zyl::Ref<IZylDBList>& list) override;
 };
-
-// The reference-table editor; not built yet, so it raises.
-void ShowReferenceTableEditor(TZYL_MetaController* metaController, const zyl::Ref<IZylBrowseTableArguments>& arguments);

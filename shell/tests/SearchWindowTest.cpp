@@ -22,6 +22,7 @@
 #include "schema/ZYL_QueryInterfaces.h"
 #include "schema/ZYL_TableObjects.h"
 #include "shell/DataModules/ZYLF_DMain.h"
+#include "schema/F_ReferanseTabellRedigering.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/ZYL_DBList.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
@@ -182,14 +183,18 @@ protected:
     QString layoutName;
 };
 
-TEST_F(SearchWindow, TableKindsOpenTheWindowTheReferenceEditorStubOrNothing) {
+TEST_F(SearchWindow, TableKindsOpenTheWindowTheReferenceEditorOrNothing) {
     testsupport::MessageRecorder recorder;
     // ARTIKKEL is an object table, ORDKLASSE a reference table, HENDINGSLOGG neither.
     ASSERT_TRUE(open("ARTIKKEL"));
-    EXPECT_EQ(messageOf([&] { controller()->BrowseTableByName(QStringLiteral("ORDKLASSE"), QString()); }),
-              messageOf([] {
-                  L1NotImplemented(QStringLiteral("TfrmReferenceTableEditor"), QStringLiteral("ShowReferenceTableEditor"));
-              }));
+    controller()->BrowseTableByName(QStringLiteral("ORDKLASSE"), QString());
+    QList<TfrmReferanseTabellRedigering*> editors;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<TfrmReferanseTabellRedigering*>(widget))
+            editors << editor;
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_EQ(editors.first()->TableID(), table("ORDKLASSE")->TableID());
+    delete editors.first();
     EXPECT_NO_THROW(controller()->BrowseTableByName(QStringLiteral("HENDINGSLOGG"), QString()));
     EXPECT_EQ(windows().size(), 1);
     EXPECT_EQ(recorder.texts(), QStringList());

@@ -224,9 +224,10 @@ TEST_F(SearchWindowMainRoad, OpensSearchesShowsTheFocusedCaseStepsAndSaves) {
     second->rollback();
 }
 
-// The window's session waits 5 s for a row lock, across its rollbacks, so a case another
-// session holds makes "Lagre" fail with the lock time-out instead of freezing.
-TEST_F(SearchWindowMainRoad, ARowAnotherSessionHoldsMakesTheViewersSaveFailWithTheLockTimeout) {
+// The window's session waits 5 s for a row lock, across its rollbacks; the viewer's edit
+// takes the row lock without waiting, so a case another session holds is refused at the
+// first key instead of freezing the window.
+TEST_F(SearchWindowMainRoad, ARowAnotherSessionHoldsRefusesTheViewersEditAtOnce) {
     run(QStringLiteral("insert into zyl_system.systemsak (saksnr, beskrivelse, status) values (%1, 'Prøvesak', 'Ny')")
             .arg(ownCase));
     ownCaseMade = true;
@@ -255,14 +256,13 @@ TEST_F(SearchWindowMainRoad, ARowAnotherSessionHoldsMakesTheViewersSaveFailWithT
 
     second->execute(QStringLiteral("select 1 from zyl_system.systemsak where saksnr = %1 for update").arg(ownCase));
     proposal->setFocus();
-    QTest::keyClicks(proposal, QStringLiteral("Låst"));
     testsupport::MessageRecorder recorder;
-    recorder.answerNext(QStringLiteral("Ignorer"));
-    trigger(viewer->RecordActions()->SaveAction);
+    QTest::keyClicks(proposal, QStringLiteral("Låst"));
+    ASSERT_FALSE(recorder.texts().isEmpty());
+    for (const QString& text : recorder.texts())
+        EXPECT_TRUE(text.contains(QStringLiteral("could not obtain lock"))) << text.toStdString();
+    EXPECT_FALSE(viewer->RecordActions()->SaveAction->isEnabled());
     second->rollback();
-    ASSERT_EQ(recorder.messages().size(), 1);
-    EXPECT_TRUE(recorder.texts().first().startsWith(QStringLiteral("Kan ikke lagre data.")));
-    EXPECT_TRUE(recorder.texts().first().contains(QStringLiteral("lock timeout"))) << recorder.texts().first().toStdString();
     EXPECT_TRUE(second->execute(QStringLiteral("select forslag is null from zyl_system.systemsak where saksnr = %1").arg(ownCase))
                     .value(0, 0).toBool());
     second->rollback();
