@@ -1,0 +1,98 @@
+// How soon the reference-table editor shows the first rows of a 20,000-row table
+// (ZYL_TEST_REF.MANGE, table 504 of the fixture application 5).
+//   ReferenceEditor/FirstRows/Ours   ShowReferenceTableEditor on the run's session: the
+//                                    metadata's table, the dataset's first block, the
+//                                    grid's columns and rows, the search inspector over
+//                                    the full search tree
+//   ReferenceEditor/FirstRows/Libpq  begin, declare ... no scroll cursor of the editor's
+//                                    select, fetch forward 100, values turned into the
+//                                    program's types, commit
+// Both report the rows shown as the counter "rows".
+#include "bench/BenchDatabase.h"
+
+#include "foundation/L1DBBasis.h"
+#include "foundation/ZYL_DOABasis.h"
+#include "foundation/ZylGrid.h"
+#include "platform/Package.h"
+#include "platform/PgResult.h"
+#include "platform/Session.h"
+#include "schema/F_ReferanseTabellRedigering.h"
+#include "schema/ZYL_BrowseTableArguments.h"
+#include "schema/ZYL_DoaMetaController.h"
+#include "schema/ZYL_GUIController.h"
+#include "schema/ZYL_MetaData.h"
+#include "schema/ZYL_QuerySystem_Imp.h"
+
+#include <QObject>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+namespace {
+
+constexpr int kTable = 504;
+constexpr int kApplication = 5;
+constexpr int kFirstRows = 100;
+const char kSelect[] = "Select ROWID, ZYL_TEST_REF.MANGE.* FROM ZYL_TEST_REF.MANGE";
+
+void ReferenceEditorFirstRowsOurs(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        ZylInitializeQuerySystem();
+        platform::Session& session = bench::idleSession();
+        QObject owner;
+        auto* package = new platform::Package(&owner);
+        package->setSession(&session);
+        auto* metaController = new TZYL_DOAMetaController(&owner);
+        auto* guiController = new TZYLStandardGUIController(&owner);
+        metaController->SetApplicationID(kApplication);
+        metaController->SetSession(&session);
+        metaController->SetGenericOperationsPackage(package);
+        metaController->SetGUIController(guiController);
+        guiController->SetMetaController(metaController);
+        metaController->SetActive(true);
+        const zyl::Ref<IZylDBServices> services(new TZYLDOADBServices(&session, false));
+        int rows = 0;
+        for (auto _ : state) {
+            const zyl::Ref<IZylBrowseTableArguments> arguments(
+                new TZylBrowseTableArguments(metaController->MetaData()->FindTableByID(kTable), services));
+            TfrmReferanseTabellRedigering* editor = ShowReferenceTableEditor(metaController, arguments);
+            rows = std::min(editor->Grid()->rowCount(), kFirstRows);
+            for (int row = 0; row < rows; ++row)
+                for (int c = 0; c < editor->Grid()->columnCount(); ++c)
+                    benchmark::DoNotOptimize(editor->Grid()->cellValue(row, c));
+            delete editor;
+            session.rollback();
+        }
+        metaController->ReleaseMetaData();
+        state.counters["rows"] = rows;
+    });
+}
+
+void ReferenceEditorFirstRowsLibpq(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        PGconn* conn = bench::idleBareConnection();
+        int rows = 0;
+        for (auto _ : state) {
+            bench::bareExec(conn, "begin");
+            try {
+                bench::bareExec(conn, (QByteArray("declare bench_ref no scroll cursor for ") + kSelect).constData());
+                const bench::BareResult r = bench::bareExec(conn, "fetch forward 100 from bench_ref");
+                rows = PQntuples(r.get());
+                for (int row = 0; row < rows; ++row)
+                    for (int c = 0; c < PQnfields(r.get()); ++c)
+                        benchmark::DoNotOptimize(platform::PgResult::convertText(
+                            PQftype(r.get(), c),
+                            QByteArrayView(PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c))));
+            } catch (...) {
+                bench::bareExec(conn, "rollback");
+                throw;
+            }
+            bench::bareExec(conn, "commit");
+        }
+        state.counters["rows"] = rows;
+    });
+}
+
+} // namespace
+
+BENCHMARK(ReferenceEditorFirstRowsOurs)->Name("ReferenceEditor/FirstRows/Ours")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReferenceEditorFirstRowsLibpq)->Name("ReferenceEditor/FirstRows/Libpq")->UseRealTime()->Unit(benchmark::kMillisecond);
