@@ -1,0 +1,279 @@
+// The lemma sub-editor in the article editor on the demo database: binding articles and
+// sub-articles, positioning on nodes, the grids following into the tree, new rows and
+// their nodes, deleting nodes, read-only articles, and saving through the editor.
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
+#include "viewers/dictionary/tests/BrimlexEditorTestSupport.h"
+
+#include "foundation/ZylProperties.h"
+#include "platform/Exception.h"
+
+#include <QLineEdit>
+
+namespace brimlextest {
+namespace {
+
+class BrimlexLemmaViewer : public EditorTest {
+protected:
+    TZylLeksBrimlexLemmaViewer* lemma() { return editor->SubLemma(); }
+    // Brings another sub-editor to the front and focuses node as the user would.
+    QString routed(const Node& node) {
+        editor->SubSorterar()->SetFocus();
+        editor->GetTreeview()->SetFocusedNode(node);
+        return frontTab();
+    }
+    static QStringList column(platform::DataSet* dataSet, const char* field) {
+        QStringList values;
+        const platform::DataSet::Bookmark mark = dataSet->bookmark();
+        for (dataSet->first(); !dataSet->eof(); dataSet->next())
+            values << dataSet->fieldByName(QString::fromLatin1(field))->asString();
+        dataSet->gotoBookmark(mark);
+        return values;
+    }
+    static QString current(platform::DataSet* dataSet, const char* field) {
+        return dataSet->fieldByName(QString::fromLatin1(field))->asString();
+    }
+    static QString messageOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const platform::Exception& e) {
+            return e.message();
+        }
+        return QStringLiteral("<nothing raised>");
+    }
+    Node inflectionNode(const Node& lemmaNode, const QString& form) {
+        const Node grammar = findBelow(lemmaNode, BrimlexNode::Grammatikk);
+        if (!grammar)
+            return {};
+        grammar->LoadChildrenIfNeeded();
+        for (int i = 0; i < grammar->GetChildCount(); ++i)
+            if (grammar->GetChild(i)->GetCaption().endsWith(form))
+                return grammar->GetChild(i);
+        return {};
+    }
+    QStringList captions(const Node& node) {
+        QStringList out;
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            out << node->GetChild(i)->GetCaption();
+        return out;
+    }
+    QString seen(const QString& sql) {
+        const platform::PgResult r = second->execute(sql);
+        const QString text = r.rowCount() ? r.text(0, 0) : QString();
+        second->rollback();
+        return text;
+    }
+};
+
+TEST_F(BrimlexLemmaViewer, HeadwordNodesBindArticlesAndSubArticlesAndPositionTheGrids) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node article = editor->ArticleNode();
+    const Node bok = findBelow(article, BrimlexNode::Lemma);
+    ASSERT_TRUE(bok);
+    EXPECT_EQ(routed(bok), QStringLiteral("Oppslag"));
+    EXPECT_EQ(lemma()->GetArtikkelNode(), article);
+    EXPECT_EQ(column(lemma()->DataSetLemma, "ORD"), QStringList{QStringLiteral("bok")});
+    EXPECT_EQ(current(lemma()->DataSetLemma, "HOMOGRAFNR"), QStringLiteral("0"));
+    EXPECT_EQ(current(lemma()->DataSetGrammatikk, "ORDKLASSE"), QStringLiteral("substantiv"));
+    EXPECT_EQ(column(lemma()->DataSetBoyingsform, "BOYINGSFORM"),
+              (QStringList{QStringLiteral("boka"), QStringLiteral("bøker"), QStringLiteral("bøkene")}));
+    const QString preview = lemma()->HTMLViewerOppslagTekst->toPlainText();
+    EXPECT_TRUE(preview.contains(QStringLiteral("bok")) && preview.contains(QStringLiteral("bøkene"))) << preview.toStdString();
+    EXPECT_EQ(lemma()->InflectionPasteList(), QStringLiteral("#1000#1001#"));
+
+    // The inflection node positions all three grids.
+    const Node boker = inflectionNode(bok, QStringLiteral("bøker"));
+    ASSERT_TRUE(boker);
+    routed(boker);
+    EXPECT_EQ(current(lemma()->DataSetBoyingsform, "BOYINGSFORM"), QStringLiteral("bøker"));
+    EXPECT_EQ(lemma()->BoyingsformNodeId(), boker->GetID());
+    EXPECT_EQ(lemma()->DataSetForNode(boker), lemma()->DataSetBoyingsform);
+    EXPECT_EQ(lemma()->DataSetForNode(bok), lemma()->DataSetLemma);
+    EXPECT_NE(messageOf([&] { lemma()->DataSetForNode(article); }).indexOf(QStringLiteral("Ukjent nodetype")), -1);
+
+    // Binding the same article node again loads nothing: a marker in the preview stays.
+    lemma()->HTMLViewerOppslagTekst->setPlainText(QStringLiteral("marker"));
+    lemma()->SetArtikkelNode(article);
+    EXPECT_EQ(lemma()->HTMLViewerOppslagTekst->toPlainText(), QStringLiteral("marker"));
+
+    // A sub-article's headword: the introduction instead of the grammar, and of the
+    // headword columns only "Oppslag"; the normal article's headword restores them.
+    editor->ShowObject(QStringLiteral("4"), {});
+    const Node subArticle = findBelow(editor->ArticleNode(), BrimlexNode::UnderArtikkel);
+    ASSERT_TRUE(subArticle);
+    const Node leseOpp = findBelow(subArticle, BrimlexNode::Lemma);
+    const Node lese = findBelow(editor->ArticleNode(), BrimlexNode::Lemma);
+    ASSERT_TRUE(leseOpp && lese);
+    const struct {
+        const char* name;
+        Node node;
+        bool sub;
+        const char* ord;
+    } cases[] = {{"sub-article", leseOpp, true, "lese opp"}, {"normal", lese, false, "lese"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(routed(c.node), QStringLiteral("Oppslag"));
+        EXPECT_EQ(current(lemma()->DataSetLemma, "ORD"), QString::fromUtf8(c.ord));
+        EXPECT_EQ(lemma()->PanelUnderartikkelInnleiing->isVisibleTo(lemma()), c.sub);
+        EXPECT_EQ(lemma()->PanelGrammatikk->isVisibleTo(lemma()), !c.sub);
+        EXPECT_EQ(lemma()->DataSetUnderartikkel->isActive(), c.sub);
+        for (const char* field : {"HOMOGRAFNR", "LEDDANALYSE", "VOKALPARENTES"})
+            EXPECT_EQ(lemma()->DBGridLemma->columnByFieldName(QString::fromLatin1(field))->visible(), !c.sub) << field;
+        EXPECT_TRUE(lemma()->DBGridLemma->columnByFieldName(QStringLiteral("ORD"))->visible());
+    }
+}
+
+TEST_F(BrimlexLemmaViewer, ANodeWhoseRowIsGoneGivesTheLocateErrorAndClearsTheFlag) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node bok = findBelow(editor->ArticleNode(), BrimlexNode::Lemma);
+    const Node boka = inflectionNode(bok, QStringLiteral("boka"));
+    ASSERT_TRUE(boka);
+    routed(bok);
+    editorSession()->execute(QStringLiteral("delete from zyl_leks_brimlex.v_boyingsform where boyingsform = 'boka'"));
+    lemma()->DataSetBoyingsform->refresh();
+    const QList<Node> path = GetNodePathUpToType(boka, {BrimlexNodeType(BrimlexNode::Artikkel)});
+    EXPECT_NE(messageOf([&] { lemma()->LocateRecordsFromAncestorList(path); })
+                  .indexOf(QStringLiteral("Kan ikkje lokalisere bøying. Prøv å friske opp treet på nytt")),
+              -1);
+    EXPECT_FALSE(lemma()->Locating());
+    EXPECT_NE(messageOf([&] { lemma()->LocateRecordsFromAncestorList({bok}); })
+                  .indexOf(QStringLiteral("Artikkel-node stemmer ikkje med lemma sin artikkel-node")),
+              -1);
+    EXPECT_FALSE(lemma()->Locating());
+    editor->Rollback();
+}
+
+TEST_F(BrimlexLemmaViewer, RowMovesFocusTheMatchingNodeSilently) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node bok = findBelow(editor->ArticleNode(), BrimlexNode::Lemma);
+    const Node boka = inflectionNode(bok, QStringLiteral("boka"));
+    const Node boker = inflectionNode(bok, QStringLiteral("bøker"));
+    ASSERT_TRUE(boka && boker);
+    routed(boka);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    lemma()->DBGridBoyingsform->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GetActiveDataSet(lemma()) == lemma()->DataSetBoyingsform; }));
+    const Node bound = lemma()->GetTreeNode();
+    lemma()->DataSetBoyingsform->next();
+    ASSERT_TRUE(afterIdle([&] { return focused() == boker; }));
+    EXPECT_EQ(frontTab(), QStringLiteral("Oppslag"));
+    // The editor heard of no node change: the bound node stays.
+    EXPECT_EQ(lemma()->GetTreeNode(), bound);
+
+    // While a row is being inserted the tree stays.
+    lemma()->DataSetBoyingsform->append();
+    EXPECT_TRUE(afterIdle([&] { return focused() == boker; }));
+    lemma()->DataSetBoyingsform->cancel();
+}
+
+TEST_F(BrimlexLemmaViewer, NewRowsGetTheirDefaultsAndTheirNodesInTheEditorsTransaction) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node article = editor->ArticleNode();
+    const Node bok = findBelow(article, BrimlexNode::Lemma);
+    routed(bok);
+
+    // A second headword goes after "bok", before the other children, linked as 2.
+    platform::DataSet* lemmas = lemma()->DataSetLemma;
+    lemmas->append();
+    lemmas->fieldByName(QStringLiteral("ORD"))->setAsString(QStringLiteral("bøk"));
+    lemmas->post();
+    EXPECT_EQ(captions(article).mid(0, 3), (QStringList{"bok", "bøk", "Hakeparentes"}));
+    EXPECT_EQ(article->GetChild(1)->GetID(), current(lemmas, "LEMMA_ID"));
+    const platform::PgResult links = editorSession()->execute(
+        QStringLiteral("select string_agg(rekkefolge::text, ',' order by rekkefolge) from zyl_leks_brimlex.v_artikkel_lemma "
+                       "where artikkel_id = 1"));
+    EXPECT_EQ(links.text(0, 0), QStringLiteral("1,2"));
+
+    // The new headword's first grammar entry is number 1; the next max + 1, placed last.
+    platform::DataSet* grammar = lemma()->DataSetGrammatikk;
+    for (const char* expected : {"1|0", "2|1"}) {
+        grammar->append();
+        EXPECT_EQ(current(grammar, "GRM_NR") + u'|' + current(grammar, "REKKEFOLGE"), QString::fromLatin1(expected));
+        grammar->fieldByName(QStringLiteral("ORDKLASSE"))->setAsString(QStringLiteral("substantiv"));
+        grammar->post();
+    }
+    const Node newLemmaNode = article->GetChild(1);
+    EXPECT_EQ(newLemmaNode->GetChildCount(), 2);
+
+    // An inflection starts at paradigm 1/1 with both print flags set; posted, its node
+    // comes under the grammar node and the preview shows it; the second session never sees it.
+    platform::DataSet* forms = lemma()->DataSetBoyingsform;
+    forms->append();
+    EXPECT_EQ(current(forms, "PARADIGMEGRUPPE") + current(forms, "PARADIGMENUMMER") + current(forms, "TRYKK_TILSTAND") +
+                  current(forms, "TRYKK_BOYINGSFORM"),
+              QStringLiteral("1111"));
+    forms->fieldByName(QStringLiteral("TILSTAND"))->setAsString(QStringLiteral("eb"));
+    forms->fieldByName(QStringLiteral("BOYINGSFORM"))->setAsString(QStringLiteral("bøkja"));
+    forms->post();
+    EXPECT_TRUE(lemma()->HTMLViewerOppslagTekst->toPlainText().contains(QStringLiteral("bøkja")));
+    const Node grammarNode = childWithId(newLemmaNode, lemma()->GrammatikkNodeId());
+    ASSERT_TRUE(grammarNode);
+    EXPECT_TRUE(childWithId(grammarNode, lemma()->BoyingsformNodeId()));
+    EXPECT_EQ(seen(QStringLiteral("select count(*) from zyl_leks_brimlex.v_boyingsform where boyingsform = 'bøkja'")),
+              QStringLiteral("0"));
+
+    editor->Rollback();
+    EXPECT_EQ(seen(QStringLiteral("select count(*) from zyl_leks_brimlex.v_lemma where ord = 'bøk'")), QStringLiteral("0"));
+}
+
+TEST_F(BrimlexLemmaViewer, AnEditedInflectionsNodeTakesItsNewId) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node bok = findBelow(editor->ArticleNode(), BrimlexNode::Lemma);
+    const Node boker = inflectionNode(bok, QStringLiteral("bøker"));
+    ASSERT_TRUE(boker);
+    routed(boker);
+    platform::DataSet* forms = lemma()->DataSetBoyingsform;
+    forms->edit();
+    forms->fieldByName(QStringLiteral("PARADIGMENUMMER"))->setAsString(QStringLiteral("2"));
+    forms->post();
+    EXPECT_EQ(boker->GetID(), QStringLiteral("1#1#substantiv#-#2#fu#"));
+    EXPECT_EQ(boker->GetCaption(), QStringLiteral("fu: bøker"));
+    editor->Rollback();
+}
+
+TEST_F(BrimlexLemmaViewer, DeleteNodeDeletesOnlyTheMatchingRow) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node article = editor->ArticleNode();
+    const Node bok = findBelow(article, BrimlexNode::Lemma);
+    const Node boka = inflectionNode(bok, QStringLiteral("boka"));
+    const Node boker = inflectionNode(bok, QStringLiteral("bøker"));
+    ASSERT_TRUE(boka && boker);
+    routed(boker);
+    platform::DataSet* forms = lemma()->DataSetBoyingsform;
+
+    // Not the current row: nothing goes.
+    lemma()->DeleteNode(boka);
+    EXPECT_EQ(forms->recordCount(), 3);
+    // Another type raises.
+    EXPECT_NE(messageOf([&] { lemma()->DeleteNode(article); }).indexOf(QStringLiteral("Finner ikkje nodetype")), -1);
+    // The matching row and node go.
+    const Node grammar = boker->GetParent();
+    lemma()->DeleteNode(boker);
+    EXPECT_EQ(column(forms, "BOYINGSFORM"), (QStringList{QStringLiteral("boka"), QStringLiteral("bøkene")}));
+    EXPECT_EQ(grammar->GetChildCount(), 2);
+    editor->Rollback();
+}
+
+TEST_F(BrimlexLemmaViewer, AnArticleOfAnotherEditorIsReadOnly) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("3"), {});
+    routed(findBelow(editor->ArticleNode(), BrimlexNode::Lemma));
+    EXPECT_TRUE(lemma()->GetReadOnly());
+    for (platform::DataSet* dataSet : {lemma()->DataSetLemma, lemma()->DataSetGrammatikk, lemma()->DataSetBoyingsform,
+                                       lemma()->DataSetUnderartikkel})
+        EXPECT_TRUE(dataSet->readOnly()) << dataSet->objectName().toStdString();
+    editor->ShowObject(QStringLiteral("1"), {});
+    EXPECT_FALSE(lemma()->GetReadOnly());
+}
+
+} // namespace
+} // namespace brimlextest
