@@ -317,10 +317,13 @@ bool TZylGridModel::editable(const QModelIndex& index) const {
     case TZylGridColumnClass::Mask:
     case TZylGridColumnClass::Memo:
     case TZylGridColumnClass::Date:
+    case TZylGridColumnClass::Button:
         break;
     default:
         return false;
     }
+    if (grid_->column(index.column())->readOnly())
+        return false;
     const platform::Field* field = columnField(index.column());
     return field && !field->readOnly() && !activeDataSet()->readOnly();
 }
@@ -330,8 +333,9 @@ Qt::ItemFlags TZylGridModel::flags(const QModelIndex& index) const {
     return editable(index) ? plain | Qt::ItemIsEditable : plain;
 }
 
-// The record is made current (which posts an edit of another one) and edited; a
-// refusal, such as a row another session holds, is shown and the copy keeps its value.
+// The record is made current (which posts an edit of another one), the column's
+// validation may replace the text, and the record is edited; a refusal, such as a row
+// another session holds or a validation that raised, is shown and the copy keeps its value.
 bool TZylGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !editable(index))
         return false;
@@ -342,8 +346,15 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& value, int
             dataSet->gotoBookmark(row.bookmark);
         if (dataSet->state() == platform::dsBrowse)
             dataSet->edit();
-        const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
-        columnField(index.column())->setValue(empty ? QVariant() : value);
+        QVariant typed = value;
+        TZylGridColumn* column = grid_->column(index.column());
+        if (column->onValidate() && (value.isNull() || value.typeId() == QMetaType::QString)) {
+            QString text = value.toString();
+            column->onValidate()(*column, text);
+            typed = text;
+        }
+        const bool empty = typed.isNull() || (typed.typeId() == QMetaType::QString && typed.toString().isEmpty());
+        columnField(index.column())->setValue(empty ? QVariant() : typed);
     } catch (const std::exception& e) {
         const auto* own = dynamic_cast<const platform::Exception*>(&e);
         ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));

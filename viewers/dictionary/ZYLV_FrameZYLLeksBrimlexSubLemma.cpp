@@ -7,11 +7,15 @@
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
 #include "foundation/ZylProperties.h"
+#include "foundation/ZylMessage.h"
 #include "foundation/ZylWait.h"
 #include "platform/DataSet.h"
+#include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/FieldType.h"
 #include "platform/Package.h"
+#include "schema/ZYL_SQLText.h"
+#include "schema/ZYL_SearchDialog.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_Application.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
@@ -21,6 +25,8 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 
+#include <QApplication>
+#include <QDataStream>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,12 +81,15 @@ TZylLeksBrimlexLemmaViewer::TZylLeksBrimlexLemmaViewer(QWidget* owner)
       DataSourceLemma(new TZylDataSource(this)),
       DataSourceGrammatikk(new TZylDataSource(this)),
       DataSourceBoyingsform(new TZylDataSource(this)),
-      DataSourceUnderartikkel(new TZylDataSource(this)) {
+      DataSourceUnderartikkel(new TZylDataSource(this)),
+      ZylSearchDialogOrdklasse(new TZylSearchDialog(this)),
+      ZylSearchDialogTilstand(new TZylSearchDialog(this)) {
     setObjectName(QStringLiteral("ZylLeksBrimlexLemmaViewer"));
     SetCaption(QStringLiteral("Oppslag"));
     SetAllowedDockPlaces(DockTabs);
     buildDataSets();
     buildLayout();
+    buildSearchDialogs();
     if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
         application->AddIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexLemmaViewer::Idle));
         idleRegistered_ = true;
@@ -190,6 +199,7 @@ void TZylLeksBrimlexLemmaViewer::buildGrids() {
     addColumn(DBGridLemma, "REKKEFOLGE", QStringLiteral("Posisjon"), 0, false);
     addColumn(DBGridLemma, "LEMMA_ID", QStringLiteral("Id"), 0, false);
     DBGridLemma->setDataSource(DataSourceLemma);
+    DBGridLemma->setEditing(true);
 
     DBGridGrammatikk = new TZylGrid(this);
     DBGridGrammatikk->setObjectName(QStringLiteral("DBGridGrammatikk"));
@@ -199,6 +209,7 @@ void TZylLeksBrimlexLemmaViewer::buildGrids() {
     addColumn(DBGridGrammatikk, "GRM_NR", QString(), 0, false);
     addColumn(DBGridGrammatikk, "REKKEFOLGE", QString(), 0, false);
     DBGridGrammatikk->setDataSource(DataSourceGrammatikk);
+    DBGridGrammatikk->setEditing(true);
 
     DBGridBoyingsform = new TZylGrid(this);
     DBGridBoyingsform->setObjectName(QStringLiteral("DBGridBoyingsform"));
@@ -213,6 +224,115 @@ void TZylLeksBrimlexLemmaViewer::buildGrids() {
     for (const char* hidden : {"LEMMA_ID", "GRM_NR", "ORDKLASSE", "REF_ID", "REF_TABELL_ID", "REF_OBJEKT"})
         addColumn(DBGridBoyingsform, hidden, QString(), 0, false);
     DBGridBoyingsform->setDataSource(DataSourceBoyingsform);
+    DBGridBoyingsform->setEditing(true);
+}
+
+void TZylLeksBrimlexLemmaViewer::buildSearchDialogs() {
+    const struct {
+        TZylSearchDialog* dialog;
+        const char* name;
+        QString caption;
+        const char* key;
+        QString header;
+    } dialogs[] = {
+        {ZylSearchDialogOrdklasse, "ZylSearchDialogOrdklasse", QStringLiteral("Finn grammatikk"), "ORDKLASSE",
+         QStringLiteral("Ordklasse")},
+        {ZylSearchDialogTilstand, "ZylSearchDialogTilstand", QStringLiteral("Finn grammatikktilstand"), "TILSTAND",
+         QStringLiteral("Tilstand")},
+    };
+    for (const auto& d : dialogs) {
+        d.dialog->setObjectName(QString::fromLatin1(d.name));
+        d.dialog->SetCaption(d.caption);
+        d.dialog->SetKeyField(QString::fromLatin1(d.key));
+        d.dialog->Headers().append({QString::fromLatin1(d.key), d.header});
+        d.dialog->SetWidth(380);
+        d.dialog->SetHeigth(280);
+        d.dialog->SetButtonWidth(75);
+        d.dialog->SetSearchTextLabel(QStringLiteral("Søkje&tekst"));
+        d.dialog->SetAutoSearch(true);
+        d.dialog->SetAutoReturn(true);
+        d.dialog->SetMultiSelect(false);
+    }
+    ZylSearchDialogOrdklasse->OnQueryRequest = [](QString& searchText, QString& query) {
+        query = QStringLiteral("select ordklasse from v_ordklasse where ordklasse like ") +
+                ZylQuotedLikePattern(searchText + u'%') + QStringLiteral(" order by ordklasse");
+    };
+    ZylSearchDialogTilstand->OnQueryRequest = [this](QString& searchText, QString& query) {
+        query = QStringLiteral("select tilstand from v_ordklasse_tilstand where ordklasse = ") +
+                ZylQuotedSQLText(text(DataSetGrammatikk, "ORDKLASSE")) + QStringLiteral(" and tilstand like ") +
+                ZylQuotedLikePattern(searchText) + QStringLiteral(" order by rekkefolge");
+    };
+    DBGridGrammatikk->columnByFieldName(QStringLiteral("ORDKLASSE"))
+        ->setOnValidate([this](TZylGridColumn& c, QString& t) { DBGridGrammatikkORDKLASSEValidate(c, t); });
+    DBGridGrammatikk->columnByFieldName(QStringLiteral("TILSTAND"))
+        ->setOnValidate([this](TZylGridColumn& c, QString& t) { DBGridGrammatikkTILSTANDValidate(c, t); });
+    DBGridBoyingsform->columnByFieldName(QStringLiteral("TILSTAND"))
+        ->setOnValidate([this](TZylGridColumn& c, QString& t) { DBGridBoyingsformTILSTANDValidate(c, t); });
+}
+
+void TZylLeksBrimlexLemmaViewer::DBGridGrammatikkORDKLASSEValidate(TZylGridColumn& column, QString& typed) {
+    ZYL_ASSERT(column.fieldName() == QLatin1String("ORDKLASSE"));
+    if (typed.isEmpty() || validating_)
+        return;
+    if (BoundSelectInteger(services_, QStringLiteral("select count(*) from v_ordklasse where ordklasse = $1"), {typed}, -1) == 1)
+        return;
+    const TZylFlagGuard guard(validating_);
+    ZylSearchDialogOrdklasse->SetSearchText(typed);
+    if (!ZylSearchDialogOrdklasse->Execute())
+        throw platform::Exception(QStringLiteral("Ingen ordklasse valgt"));
+    typed = ZylSearchDialogOrdklasse->GetFieldValue(QStringLiteral("ORDKLASSE")).toString();
+}
+
+void TZylLeksBrimlexLemmaViewer::DBGridGrammatikkTILSTANDValidate(TZylGridColumn& column, QString& typed) {
+    ZYL_ASSERT(column.fieldName() == QLatin1String("TILSTAND") && column.grid() == DBGridGrammatikk);
+    ValidateTilstand(typed);
+}
+
+void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformTILSTANDValidate(TZylGridColumn& column, QString& typed) {
+    ZYL_ASSERT(column.fieldName() == QLatin1String("TILSTAND") && column.grid() == DBGridBoyingsform);
+    ValidateTilstand(typed);
+}
+
+void TZylLeksBrimlexLemmaViewer::ValidateTilstand(QString& typed) {
+    if (typed.isEmpty() || validating_)
+        return;
+    if (text(DataSetGrammatikk, "ORDKLASSE").isEmpty())
+        throw platform::Exception(QStringLiteral("Du må først velge ordklasse"));
+    const TZylFlagGuard guard(validating_);
+    ZylSearchDialogTilstand->SetSearchText(typed);
+    if (!ZylSearchDialogTilstand->Execute())
+        throw platform::Exception(QStringLiteral("Ingen tilstand er valgt"));
+    typed = ZylSearchDialogTilstand->GetFieldValue(QStringLiteral("TILSTAND")).toString();
+}
+
+bool TZylLeksBrimlexLemmaViewer::ExecuteListingAll(TZylSearchDialog* dialog) {
+    const bool autoReturn = dialog->AutoReturn();
+    struct Restore {
+        TZylSearchDialog* dialog;
+        bool value;
+        ~Restore() { dialog->SetAutoReturn(value); }
+    } restore{dialog, autoReturn};
+    dialog->SetAutoReturn(false);
+    dialog->SetSearchText(QStringLiteral("%"));
+    return dialog->Execute();
+}
+
+bool TZylLeksBrimlexLemmaViewer::DBGridGrammatikkORDKLASSEEditButtonClick(QString& typed) {
+    if (!ExecuteListingAll(ZylSearchDialogOrdklasse))
+        return false;
+    typed = ZylSearchDialogOrdklasse->GetFieldValue(QStringLiteral("ORDKLASSE")).toString();
+    return true;
+}
+
+bool TZylLeksBrimlexLemmaViewer::TilstandEditButtonClick(QString& typed) {
+    if (text(DataSetGrammatikk, "ORDKLASSE").isEmpty()) {
+        ZylShowMessage(QStringLiteral("Du må først velge ordklasse"));
+        return false;
+    }
+    if (!ExecuteListingAll(ZylSearchDialogTilstand))
+        return false;
+    typed = ZylSearchDialogTilstand->GetFieldValue(QStringLiteral("TILSTAND")).toString();
+    return true;
 }
 
 void TZylLeksBrimlexLemmaViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
@@ -222,6 +342,8 @@ void TZylLeksBrimlexLemmaViewer::SetDBServices(const zyl::Ref<IZylDBServices>& s
     if (!services_)
         return;
     services_->AssignConnectionToAll(this);
+    ZylSearchDialogOrdklasse->SetDBServices(services_);
+    ZylSearchDialogTilstand->SetDBServices(services_);
     pasteList_ = services_->SelectString(QStringLiteral("select referanse.tabell_stotter('boyingsform') stotter from dual"),
                                          QString());
     DataSetGrammatikk->open();
@@ -361,11 +483,12 @@ void TZylLeksBrimlexLemmaViewer::SyncTreeWithCurrentRecord() {
 }
 
 void TZylLeksBrimlexLemmaViewer::Idle(QObject*, bool&) {
-    // Nothing may leave an idle handler into Qt's loop; the next pass tries again.
-    try {
-        SyncTreeWithCurrentRecord();
-    } catch (const std::exception&) {
-    }
+    platform::DataSet* dataSet = GetActiveDataSet(this);
+    QByteArray situation;
+    QDataStream(&situation, QIODevice::WriteOnly)
+        << quintptr(QApplication::focusWidget()) << quintptr(dataSet)
+        << (dataSet && dataSet->isActive() ? dataSet->bookmark() : 0ULL) << quintptr(GetTreeNode().get());
+    idleGate_.Run(situation, [this] { SyncTreeWithCurrentRecord(); });
 }
 
 void TZylLeksBrimlexLemmaViewer::DataSetLemmaApplyRecord(platform::DataSet* dataSet, char action, bool& applied) {

@@ -8,11 +8,14 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubViewer.h"
 
 #include "foundation/ZYL_Basis.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexIdleErrorGate.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
 
 #include <QList>
 
 class QLineEdit;
+class TZylGridColumn;
+class TZylSearchDialog;
 class QSplitter;
 class TZylDataSource;
 class TZylGrid;
@@ -52,6 +55,14 @@ public:
     // The table ids an inflection may reference, each between two "#".
     QString InflectionPasteList() const { return pasteList_; }
 
+    // Column validations: the typed word class or state, replaced by the one chosen.
+    void DBGridGrammatikkORDKLASSEValidate(TZylGridColumn& column, QString& text);
+    void DBGridGrammatikkTILSTANDValidate(TZylGridColumn& column, QString& text);
+    void DBGridBoyingsformTILSTANDValidate(TZylGridColumn& column, QString& text);
+    // The edit buttons: the whole list, the chosen value into text; false on cancel.
+    bool DBGridGrammatikkORDKLASSEEditButtonClick(QString& text);
+    bool TilstandEditButtonClick(QString& text);
+
     // Node ids of the current rows, as the tree's queries write them.
     QString LemmaNodeId() const;
     QString GrammatikkNodeId() const;
@@ -74,11 +85,17 @@ public:
     TZylGrid* DBGridGrammatikk = nullptr;
     TZylGrid* DBGridBoyingsform = nullptr;
     TZylLeksBrimlexHtmlView* HTMLViewerOppslagTekst = nullptr;
+    TZylSearchDialog* const ZylSearchDialogOrdklasse;
+    TZylSearchDialog* const ZylSearchDialogTilstand;
 
 private:
     void buildDataSets();
     void buildLayout();
     void buildGrids();
+    void buildSearchDialogs();
+    void ValidateTilstand(QString& text);
+    // Runs the dialog with its AutoReturn off, restored on every way out.
+    static bool ExecuteListingAll(TZylSearchDialog* dialog);
     void Idle(QObject* sender, bool& done);
     void DataSetLemmaApplyRecord(platform::DataSet* dataSet, char action, bool& applied);
     void DataSetGrammatikkNewRecord(platform::DataSet* dataSet);
@@ -94,7 +111,11 @@ private:
     zyl::Ref<IZylTreeNode> artikkelNode_;
     QString pasteList_;
     bool locating_ = false;
+    // Set while a dialog opened by a validation runs: the focus it takes commits the
+    // cell again, which must not validate a second time.
+    bool validating_ = false;
     bool idleRegistered_ = false;
+    TZylIdleErrorGate idleGate_;
     // The state of a dataset just before its post, read after it (which sees browse).
     int stateBeforePost_ = 0;
 };

@@ -8,6 +8,8 @@
 
 #include "foundation/ZylProperties.h"
 #include "platform/Exception.h"
+#include "schema/ZYL_SearchDialog.h"
+#include "tests/support/DialogAnswerer.h"
 
 #include <QLineEdit>
 
@@ -273,6 +275,109 @@ TEST_F(BrimlexLemmaViewer, AnArticleOfAnotherEditorIsReadOnly) {
         EXPECT_TRUE(dataSet->readOnly()) << dataSet->objectName().toStdString();
     editor->ShowObject(QStringLiteral("1"), {});
     EXPECT_FALSE(lemma()->GetReadOnly());
+}
+
+} // namespace
+} // namespace brimlextest
+
+namespace brimlextest {
+namespace {
+
+class BrimlexLemmaValidation : public BrimlexLemmaViewer {
+protected:
+    // Commits text into the field's cell of the grid's last row, as the cell editor does.
+    bool type(TZylGrid* grid, const char* field, const QString& text) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->fieldName() == QLatin1String(field))
+                return grid->model()->setData(grid->model()->index(grid->rowCount() - 1, c), text, Qt::EditRole);
+        ADD_FAILURE() << "no column " << field;
+        return false;
+    }
+    static QStringList listed(TZylSearchDialog* dialog, const char* field) {
+        QStringList values;
+        platform::DataSet* rows = dialog->dataSet();
+        if (!rows->isActive())
+            return values;
+        for (rows->first(); !rows->eof(); rows->next())
+            values << rows->fieldByName(QString::fromLatin1(field))->asString();
+        return values;
+    }
+};
+
+TEST_F(BrimlexLemmaValidation, WordClassAndStateAreCheckedAndChosenThroughTheirDialogs) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(findBelow(editor->ArticleNode(), BrimlexNode::Lemma));
+    platform::DataSet* grammar = lemma()->DataSetGrammatikk;
+    TZylGrid* grid = lemma()->DBGridGrammatikk;
+    grammar->append();
+    testsupport::MessageRecorder boxes;
+
+    // An existing word class is taken without a window.
+    EXPECT_TRUE(type(grid, "ORDKLASSE", QStringLiteral("interjeksjon")));
+    EXPECT_EQ(current(grammar, "ORDKLASSE"), QStringLiteral("interjeksjon"));
+
+    // A partial one opens the dialog with it as search text; cancel refuses.
+    const struct {
+        const char* typed;
+        const char* listed;
+    } partial[] = {{"pr", "preposisjon,pronomen"}, {"o'", ""}};
+    for (const auto& c : partial) {
+        SCOPED_TRACE(c.typed);
+        QStringList seenRows;
+        QString seenText;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
+            seenText = lemma()->ZylSearchDialogOrdklasse->SearchText();
+            seenRows = listed(lemma()->ZylSearchDialogOrdklasse, "ORDKLASSE");
+        });
+        testsupport::clickInNextModal(QStringLiteral("Avbryt"));
+        EXPECT_FALSE(type(grid, "ORDKLASSE", QString::fromUtf8(c.typed)));
+        EXPECT_EQ(seenText, QString::fromUtf8(c.typed));
+        EXPECT_EQ(seenRows.join(u','), QString::fromLatin1(c.listed));
+        EXPECT_EQ(current(grammar, "ORDKLASSE"), QStringLiteral("interjeksjon"));
+        EXPECT_EQ(boxes.texts().value(boxes.texts().size() - 1), QStringLiteral("Ingen ordklasse valgt"));
+    }
+    EXPECT_EQ(boxes.texts().size(), 2);
+
+    // A state needs a word class first; a single hit returns at once.
+    grammar->fieldByName(QStringLiteral("ORDKLASSE"))->setValue(QVariant());
+    EXPECT_FALSE(type(grid, "TILSTAND", QStringLiteral("obj.")));
+    EXPECT_EQ(boxes.texts().value(2), QStringLiteral("Du må først velge ordklasse"));
+    // The next validation still runs.
+    EXPECT_TRUE(type(grid, "ORDKLASSE", QStringLiteral("pronomen")));
+    EXPECT_TRUE(type(grid, "TILSTAND", QStringLiteral("obj.")));
+    EXPECT_EQ(current(grammar, "TILSTAND"), QStringLiteral("obj."));
+    EXPECT_EQ(boxes.texts().size(), 3);
+    grammar->cancel();
+}
+
+TEST_F(BrimlexLemmaValidation, TheStateButtonListsTheWordClassesStatesAndRestoresAutoReturn) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(findBelow(editor->ArticleNode(), BrimlexNode::Lemma));
+    TZylSearchDialog* dialog = lemma()->ZylSearchDialogTilstand;
+    ASSERT_TRUE(dialog->AutoReturn());
+    QStringList seenRows;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
+        seenRows = listed(dialog, "TILSTAND");
+    });
+    testsupport::clickInNextModal(QStringLiteral("Avbryt"));
+    QString chosen;
+    EXPECT_FALSE(lemma()->TilstandEditButtonClick(chosen));
+    const platform::PgResult expected = editorSession()->execute(QStringLiteral(
+        "select string_agg(tilstand, ',' order by rekkefolge) from zyl_leks_brimlex.v_ordklasse_tilstand "
+        "where ordklasse = 'substantiv'"));
+    EXPECT_EQ(seenRows.join(u','), expected.text(0, 0));
+    EXPECT_TRUE(dialog->AutoReturn());
+
+    // Without a word class the button only says so.
+    testsupport::MessageRecorder boxes;
+    lemma()->DataSetGrammatikk->append();
+    EXPECT_FALSE(lemma()->TilstandEditButtonClick(chosen));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Du må først velge ordklasse")});
+    lemma()->DataSetGrammatikk->cancel();
 }
 
 } // namespace
