@@ -98,6 +98,8 @@ public:
     // ungrouped and unsorted, in columns bound to a writable field of a writable dataset.
     bool editing() const { return editing_; }
     void setEditing(bool on);
+    // Whether a cell's editor is open.
+    bool editingCell() const { return state() == QAbstractItemView::EditingState; }
     // The field that identifies a row (empty: none); rowKey is its value on the row.
     QString keyField() const { return keyField_; }
     void setKeyField(const QString& fieldName);

@@ -30,8 +30,12 @@
 #include "schema/ZYL_QueryInspector.h"
 #include "schema/ZYL_QuerySystem_Imp.h"
 #include "schema/ZYL_SearchTreeLayout.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
+#include "platform/DragEngine.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +154,7 @@ TfrmReferanseTabellRedigering::TfrmReferanseTabellRedigering() {
 TfrmReferanseTabellRedigering::~TfrmReferanseTabellRedigering() {
     if (dataset1->session())
         ZylWaitForSearch(dataset1->session());
+    grid1->viewport()->removeEventFilter(this);
 }
 
 void TfrmReferanseTabellRedigering::createControls() {
@@ -296,6 +301,7 @@ void TfrmReferanseTabellRedigering::createControls() {
     gridLayout->addWidget(grid1->groupPanel());
     gridLayout->addWidget(grid1, 1);
     grid1->setDataSource(dataSource1);
+    grid1->viewport()->installEventFilter(this);
     splitter->setStretchFactor(1, 1);
     UpdateSaveActions();
 }
@@ -535,6 +541,34 @@ void TfrmReferanseTabellRedigering::btnSlaaSammenClick() {
     metaController_->ExecuteMergeEntities(services_, tableId_, &sources, destination_.toString());
     dataset1->refresh();
     UpdateSaveActions();
+}
+
+// ------------------------------------------------------------------ dragging
+
+TZylTableObjectsDragObject* TfrmReferanseTabellRedigering::grid1StartDrag() {
+    TZylMetaData_Table* table = MustGetTable();
+    drag_ = std::make_unique<TZylTableObjectsDragObject>(grid1, table);
+    L1ExpressGrid_AddIDsOfSelectedRecords(grid1, table->PrimaryKeyFieldName(), *drag_->GetObjectIDs());
+    return drag_.get();
+}
+
+bool TfrmReferanseTabellRedigering::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != grid1->viewport())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        pressedAt_ = mouse->button() == Qt::LeftButton ? mouse->position().toPoint() : QPoint(-1, -1);
+    } else if (event->type() == QEvent::MouseMove && pressedAt_.x() >= 0) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons().testFlag(Qt::LeftButton) && !grid1->editingCell()
+            && (mouse->position().toPoint() - pressedAt_).manhattanLength() > QApplication::startDragDistance()
+            && MustGetTable()->HasPrimaryKey()) {
+            pressedAt_ = {-1, -1};
+            handled([this] { platform::DragEngine::instance().start(grid1StartDrag()); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------------ closing

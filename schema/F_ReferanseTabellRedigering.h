@@ -8,8 +8,11 @@
 
 #include "foundation/ZylInterface.h"
 
+#include <QPoint>
 #include <QVariant>
 #include <QWidget>
+
+#include <memory>
 
 namespace platform {
 class DataSet;
@@ -33,6 +36,7 @@ class TZylDataSource;
 class TZylGrid;
 class TZylInspector;
 class TZylMetaData_Table;
+class TZylTableObjectsDragObject;
 class TdmExpressGridExport;
 
 // Called with its data for every new row, with the editor's dataset.
@@ -68,6 +72,9 @@ public:
     void btnDestinasjonClick();
     void btnSlaaSammenClick();
     void SetEditing(bool on);
+    // The drag object of the selected rows: the table and their key values, in the order
+    // they were selected. The editor keeps it until the next drag or its own end.
+    TZylTableObjectsDragObject* grid1StartDrag();
     // "Lagre" and "Angre" follow the pending changes of the editor's session.
     void UpdateSaveActions();
 
@@ -93,6 +100,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A drag of rows starts from the grid when the mouse moves on with its button down,
+    // unless a cell is being edited.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend TfrmReferanseTabellRedigering* ShowReferenceTableEditor(TZYL_MetaController*,
@@ -119,6 +129,8 @@ private:
     TZylNewRecordCallback newRecordCode_ = nullptr;
     void* newRecordData_ = nullptr;
     bool closeAfterSearch_ = false;
+    QPoint pressedAt_{-1, -1};
+    std::unique_ptr<TZylTableObjectsDragObject> drag_;
 
     platform::DataSet* dataset1 = nullptr;
     TZylDataSource* dataSource1 = nullptr;

@@ -135,3 +135,5 @@ grant select, insert, update, delete
       zyl_metadata.skjema__soeke_oppsett
    to zyl_forvaltar;
 grant usage, select on sequence zyl_metadata.skjema__soeke_oppsett_seq to zyl_brukar;
+-- Stored search layouts are designed by the local administrators.
+grant insert, update, delete on zyl_metadata.skjema__soeke_oppsett to zylr_lokaladm;

@@ -12,6 +12,8 @@
 #include "platform/Field.h"
 #include "schema/ZYL_BrowseTableArguments.h"
 #include "schema/ZYL_QueryInspector.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
+#include "foundation/L1StringList.h"
 #include "schema/ZYL_QueryInterfaces.h"
 #include "schema/ZYL_QuerySystem_Imp.h"
 #include "schema/ZYL_MetaDataTable.h"
@@ -214,6 +216,20 @@ TEST_F(ReferenceTableEditor, MergesTheSelectedRowsIntoTheDestinationOnItsSession
     editor->acAngre->trigger();
     EXPECT_GE(rowOfId(5), 0);
     EXPECT_EQ(value(*editorSession(), articles), "5");
+}
+
+TEST_F(ReferenceTableEditor, DraggedRowsCarryTheTableAndTheirKeysInSelectionOrder) {
+    open(kWordClasses);
+    TZylGrid* grid = editor->Grid();
+    for (const int id : {4, 2})
+        grid->selectionModel()->select(grid->model()->index(rowOfId(id), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    TZylTableObjectsDragObject* drag = editor->grid1StartDrag();
+    EXPECT_EQ(drag->GetSourceTable()->TableID(), kWordClasses);
+    QStringList ids;
+    for (int i = 0; i < drag->GetObjectIDs()->count(); ++i)
+        ids << (*drag->GetObjectIDs())[i];
+    EXPECT_EQ(ids, (QStringList{"4", "2"}));
 }
 
 TEST_F(ReferenceTableEditor, ClosingWithPendingChangesAsks) {

@@ -322,6 +322,25 @@ TEST_F(SearchTreeLayoutTest, BrokenStoredTextsNameTheFaultAndKeepOnlyCompleteEnt
     }
 }
 
+// Everyone reads stored layouts; only the local administrators (demo is one) write them.
+TEST_F(SearchTreeLayoutTest, LocalAdministratorsWriteStoredLayouts)
+{
+    logOn();
+    const QString rights = QStringLiteral(
+        "select string_agg(r || '.' || p || ':' || has_table_privilege(r, 'zyl_metadata.skjema__soeke_oppsett', p)::text,"
+        " ',' order by r, p) from unnest(array['zyl_brukar', 'zylr_lokaladm']) r,"
+        " unnest(array['select', 'insert', 'update', 'delete']) p");
+    EXPECT_EQ(session->execute(rights).text(0, 0),
+              "zyl_brukar.delete:false,zyl_brukar.insert:false,zyl_brukar.select:true,zyl_brukar.update:false,"
+              "zylr_lokaladm.delete:true,zylr_lokaladm.insert:true,zylr_lokaladm.select:false,zylr_lokaladm.update:true");
+    session->execute(QStringLiteral("insert into zyl_metadata.skjema__soeke_oppsett (soeke_oppsett_id, type_id, navn) "
+                                    "values (nextval('zyl_metadata.skjema__soeke_oppsett_seq'), 101, 'Prøve')"));
+    EXPECT_EQ(session->execute(QStringLiteral("delete from zyl_metadata.skjema__soeke_oppsett where navn = 'Prøve'"))
+                  .affectedRows(),
+              1);
+    session->rollback();
+}
+
 TEST_F(SearchTreeLayoutTest, LoadsStoredLayoutsByIdAndRefusesEmptyOrMissingOnes)
 {
     const struct {

@@ -1,0 +1,282 @@
+// Showing a large dictionary article in the article editor: an article of 300 sense
+// blocks (3 texts each, 2 cross references per text), made in the session's own
+// transaction and rolled back, shown with ShowObject until its first sense block is
+// focused; then every block expanded. Phases are timed apart: the article dataset,
+// editability, the root's reload and each expansion on the way down. Beside it the bare
+// database: the same statements, recorded from the editor's services, on a libpq
+// connection holding the same article in its own transaction.
+#include "bench/BenchDatabase.h"
+#include "foundation/ZYL_DOABasis.h"
+#include "platform/DataSet.h"
+#include "platform/Session.h"
+#include "schema/ZYL_DoaMetaController.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/tests/StartedDataModule.h"
+#include "tests/support/TestBrowser.h"
+#include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kBlocks = 300;
+
+// The statements that give the article made by ny_artikkel (id in "%1") its parts; the
+// parts' ids are fixed, so both connections make the same rows.
+QStringList partsSql(const QString& articleId) {
+    return {
+        QStringLiteral("insert into zyl_leks_brimlex.v_definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, "
+                       "rekkefolge, type) select 900000 + g, (select d.definisjon_id from zyl_leks_brimlex.definisjonsdel d "
+                       "where d.artikkel_id = %1 and d.forelder_definisjon is null), %1, g - 1, 'NORMALTYDING' "
+                       "from generate_series(1, %2) g")
+            .arg(articleId)
+            .arg(kBlocks),
+        QStringLiteral("insert into zyl_leks_brimlex.v_def_tyding (tyding_id, definisjon_id, tydingstekst, rekkefolge, "
+                       "er_sitat) select 9000000 + g * 10 + t, 900000 + g, 'tekst ' || g || '.' || t, t, 0 "
+                       "from generate_series(1, %1) g, generate_series(0, 2) t")
+            .arg(kBlocks),
+        QStringLiteral("insert into zyl_leks_brimlex.v_def_tyding_kryssref (ref_id, tyding_id, rekkefolge, "
+                       "tilvisingtekst, ref_tabell_id, ref_objekt, inline) select 9000000 + g * 100 + t * 10 + r, "
+                       "9000000 + g * 10 + t, r, 'sjå', 1000, (r + 1)::text, 0 "
+                       "from generate_series(1, %1) g, generate_series(0, 2) t, generate_series(0, 1) r")
+            .arg(kBlocks)};
+}
+
+const char kNewArticle[] = "select rediger.ny_artikkel(artikkeltype => 'NORMALARTIKKEL', ord => 'benkmerke', "
+                           "homografnr => 0)";
+
+// Records every statement the editor and its tree send through the services.
+struct RecordingServices : TZYLDOADBServices {
+    using TZYLDOADBServices::TZYLDOADBServices;
+    std::unique_ptr<platform::DataSet> OpenDataSet(const QString& sql) override {
+        statements << sql;
+        return TZYLDOADBServices::OpenDataSet(sql);
+    }
+    int ExecSQLRowsProcessed(const QString& sql) override {
+        statements << sql;
+        return TZYLDOADBServices::ExecSQLRowsProcessed(sql);
+    }
+    QString SelectString(const QString& sql, const QString& defaultValue) override {
+        statements << sql;
+        return TZYLDOADBServices::SelectString(sql, defaultValue);
+    }
+    int SelectInteger(const QString& sql, int defaultValue) override {
+        statements << sql;
+        return TZYLDOADBServices::SelectInteger(sql, defaultValue);
+    }
+    QStringList statements;
+};
+
+double ms(qint64 ns) { return double(ns) / 1e6; }
+
+// The ids of the article made by ny_artikkel that its tree's statements carry: the article,
+// its headword and its root sense block.
+QString idsOfArticleSql(const QString& articleId) {
+    return QStringLiteral("select a.artikkel_id || ' ' || l.lemma_id || ' ' || d.definisjon_id "
+                          "from zyl_leks_brimlex.v_artikkel a "
+                          "join zyl_leks_brimlex.v_artikkel_lemma l on l.artikkel_id = a.artikkel_id "
+                          "join zyl_leks_brimlex.definisjonsdel d on d.artikkel_id = a.artikkel_id "
+                          "and d.forelder_definisjon is null where a.artikkel_id = ")
+           + articleId;
+}
+
+// Every whole number of text that is a key of ids becomes its value, in one pass.
+QString mapIds(const QString& text, const QHash<QString, QString>& ids) {
+    static const QRegularExpression number(QStringLiteral("\\b\\d+\\b"));
+    QString result;
+    qsizetype from = 0;
+    for (auto it = number.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(from, match.capturedStart() - from);
+        result += ids.value(match.captured(), match.captured());
+        from = match.capturedEnd();
+    }
+    return result + text.mid(from);
+}
+
+// The data module of application -1 as demo, the editor over the benchmark session, and
+// the article in that session's transaction.
+class BenchEditor {
+public:
+    BenchEditor() {
+        testsupport::startDataModule(QStringLiteral("demo"));
+        zylleksbrimlex::InitializePackage();
+        platform::Session& session = bench::idleSession();
+        this->session = &session;
+        services = new RecordingServices(&session, false);
+        zyl::queryInterface<IZylOracleDBServices>(services)->SetCurrentSchema(QStringLiteral("ZYL_LEKS_BRIMLEX"));
+        articleId = session.execute(QString::fromLatin1(kNewArticle)).text(0, 0);
+        for (const QString& sql : partsSql(articleId))
+            session.execute(sql);
+        editor = new TZYLLeksBrimlexViewer(nullptr, ZYLFdmMain->TheMetaController, 1000);
+        editor->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
+    }
+    ~BenchEditor() {
+        delete editor;
+        services.reset();
+        session->rollback();
+        zylleksbrimlex::FinalizePackage();
+        delete std::exchange(ZYLFdmMain, nullptr);
+    }
+
+    // Shows the article afresh; the first block must end up focused.
+    void show() {
+        editor->ShowObject(QString(), {});
+        services->statements.clear();
+        editor->ShowObject(articleId, {});
+        const zyl::Ref<IZylTreeNode> focused = editor->GetTreeview()->GetFocusedNode();
+        if (!focused || focused->GetID() != QStringLiteral("900001"))
+            throw std::runtime_error("the first sense block is not focused");
+    }
+    static zyl::Ref<IZylTreeNode> senses(const zyl::Ref<IZylTreeNode>& article) {
+        for (int i = 0; i < article->GetChildCount(); ++i)
+            if (article->GetChild(i)->GetNodeType() == BrimlexNodeType(BrimlexNode::Definisjonar))
+                return article->GetChild(i);
+        throw std::runtime_error("no sense blocks");
+    }
+
+    platform::Session* session = nullptr;
+    zyl::Ref<RecordingServices> services;
+    TZYLLeksBrimlexViewer* editor = nullptr;
+    QString articleId;
+};
+
+void BrimlexShowArticleOurs(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        BenchEditor bench;
+        double dataSet = 0, editability = 0, root = 0, article = 0, senses = 0, block = 0;
+        QElapsedTimer timer;
+        const auto timed = [&](double& sum, const std::function<void()>& work) {
+            timer.start();
+            work();
+            sum += ms(timer.nsecsElapsed());
+        };
+        for (auto _ : state) {
+            bench.show();
+            // The phases once more, each alone, on the editor's own objects.
+            state.PauseTiming();
+            platform::DataSet* articleData = bench.editor->OracleDataSet;
+            timed(dataSet, [&] {
+                articleData->close();
+                articleData->setVariable(QStringLiteral("ID"), bench.articleId.toInt());
+                articleData->open();
+            });
+            timed(editability, [&] { bench.editor->RefreshEditability(); });
+            timed(root, [&] { bench.editor->RootNode()->Reload(); });
+            const zyl::Ref<IZylTreeNode> articleNode = bench.editor->RootNode()->GetChild(0);
+            timed(article, [&] { articleNode->SetExpanded(true); });
+            zyl::Ref<IZylTreeNode> sensesNode;
+            timed(senses, [&] {
+                sensesNode = BenchEditor::senses(articleNode);
+                sensesNode->SetExpanded(true);
+            });
+            timed(block, [&] { sensesNode->GetChild(0)->SetExpanded(true); });
+            state.ResumeTiming();
+        }
+        const double n = double(state.iterations());
+        state.counters["dataset_ms"] = dataSet / n;
+        state.counters["editability_ms"] = editability / n;
+        state.counters["root_reload_ms"] = root / n;
+        state.counters["expand_article_ms"] = article / n;
+        state.counters["expand_senses_ms"] = senses / n;
+        state.counters["expand_block_ms"] = block / n;
+    });
+}
+
+void BrimlexExpandEveryBlockOurs(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        BenchEditor bench;
+        for (auto _ : state) {
+            state.PauseTiming();
+            bench.show();
+            const zyl::Ref<IZylTreeNode> senses = BenchEditor::senses(bench.editor->ArticleNode());
+            state.ResumeTiming();
+            for (int i = 0; i < senses->GetChildCount(); ++i)
+                senses->GetChild(i)->SetExpanded(true);
+        }
+    });
+}
+
+// The statements one show (or one expansion of every block) sends, as recorded, with the
+// ids of the benchmark session's article made those of the bare connection's.
+QStringList recorded(bool everyBlock, QStringList& ids) {
+    BenchEditor bench;
+    bench.show();
+    QStringList statements = bench.services->statements;
+    if (everyBlock) {
+        const zyl::Ref<IZylTreeNode> senses = BenchEditor::senses(bench.editor->ArticleNode());
+        bench.services->statements.clear();
+        for (int i = 0; i < senses->GetChildCount(); ++i)
+            senses->GetChild(i)->SetExpanded(true);
+        statements = bench.services->statements;
+    } else {
+        // What the editor reads besides its services: the article dataset and the person.
+        statements << bench.editor->OracleDataSet->sql().replace(QStringLiteral(":ID"), bench.articleId)
+                   << QStringLiteral("select person_id from v_person where brukarnamn = upper('DEMO')");
+    }
+    ids = bench.session->execute(idsOfArticleSql(bench.articleId)).text(0, 0).split(u' ');
+    return statements;
+}
+
+void replayBare(benchmark::State& state, bool everyBlock) {
+    bench::reportingErrors(state, [&] {
+        QStringList ourIds;
+        const QStringList statements = recorded(everyBlock, ourIds);
+        PGconn* conn = bench::idleBareConnection();
+        bench::bareExec(conn, "begin");
+        // The search path the services set for the schema.
+        bench::bareExec(conn, "select set_config('search_path', concat_ws(', ', 'zyl_leks_brimlex', "
+                              "current_setting('zyl.shared_schemas', true)), false)");
+        const QString article = QString::fromUtf8(PQgetvalue(bench::bareExec(conn, kNewArticle).get(), 0, 0));
+        for (const QString& sql : partsSql(article))
+            bench::bareExec(conn, sql.toUtf8().constData());
+        const QStringList bareIds =
+            QString::fromUtf8(
+                PQgetvalue(bench::bareExec(conn, idsOfArticleSql(article).toUtf8().constData()).get(), 0, 0))
+                .split(u' ');
+        if (ourIds.size() != 3 || bareIds.size() != 3)
+            throw std::runtime_error("the article's ids were not found");
+        QHash<QString, QString> ids;
+        for (int i = 0; i < 3; ++i)
+            ids.insert(ourIds.at(i), bareIds.at(i));
+        std::vector<QByteArray> texts;
+        for (const QString& sql : statements)
+            texts.push_back(mapIds(sql, ids).toUtf8());
+        for (auto _ : state) {
+            for (const QByteArray& sql : texts) {
+                const bench::BareResult result = bench::bareExec(conn, sql.constData());
+                for (int row = 0; row < PQntuples(result.get()); ++row)
+                    for (int column = 0; column < PQnfields(result.get()); ++column)
+                        benchmark::DoNotOptimize(PQgetvalue(result.get(), row, column));
+            }
+        }
+        state.counters["statements"] = double(texts.size());
+        bench::bareExec(conn, "rollback");
+    });
+}
+
+void BrimlexShowArticleLibpq(benchmark::State& state) { replayBare(state, false); }
+void BrimlexExpandEveryBlockLibpq(benchmark::State& state) { replayBare(state, true); }
+
+} // namespace
+
+BENCHMARK(BrimlexShowArticleOurs)->Name("BrimlexShowArticle/Ours")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BrimlexShowArticleLibpq)->Name("BrimlexShowArticle/Libpq")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BrimlexExpandEveryBlockOurs)
+    ->Name("BrimlexExpandEveryBlock/Ours")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BrimlexExpandEveryBlockLibpq)
+    ->Name("BrimlexExpandEveryBlock/Libpq")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
