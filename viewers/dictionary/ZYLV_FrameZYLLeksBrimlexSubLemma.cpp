@@ -16,6 +16,10 @@
 #include "platform/Package.h"
 #include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_SearchDialog.h"
+#include "schema/Zyl_Actions.h"
+#include "schema/Zyl_ClipBrd.h"
+#include "foundation/ZylIntegerConversion.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_Application.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
@@ -83,13 +87,15 @@ TZylLeksBrimlexLemmaViewer::TZylLeksBrimlexLemmaViewer(QWidget* owner)
       DataSourceBoyingsform(new TZylDataSource(this)),
       DataSourceUnderartikkel(new TZylDataSource(this)),
       ZylSearchDialogOrdklasse(new TZylSearchDialog(this)),
-      ZylSearchDialogTilstand(new TZylSearchDialog(this)) {
+      ZylSearchDialogTilstand(new TZylSearchDialog(this)),
+      ZylActionHandlerBoyingsform(new TZylActionHandler(this)) {
     setObjectName(QStringLiteral("ZylLeksBrimlexLemmaViewer"));
     SetCaption(QStringLiteral("Oppslag"));
     SetAllowedDockPlaces(DockTabs);
     buildDataSets();
     buildLayout();
     buildSearchDialogs();
+    buildPasteHandler();
     if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
         application->AddIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexLemmaViewer::Idle));
         idleRegistered_ = true;
@@ -333,6 +339,76 @@ bool TZylLeksBrimlexLemmaViewer::TilstandEditButtonClick(QString& typed) {
         return false;
     typed = ZylSearchDialogTilstand->GetFieldValue(QStringLiteral("TILSTAND")).toString();
     return true;
+}
+
+void TZylLeksBrimlexLemmaViewer::buildPasteHandler() {
+    ZylActionHandlerBoyingsform->setObjectName(QStringLiteral("ZylActionHandlerBoyingsform"));
+    ZylActionHandlerBoyingsform->SetComponent(DBGridBoyingsform);
+    ZylActionHandlerBoyingsform->OnHandlesAction = [this](QAction* action, QObject* sender, bool& handles) {
+        platform::DataSet* master = DataSetBoyingsform->master();
+        const QWidget* focus = QApplication::focusWidget();
+        handles = qobject_cast<TZylActionPaste*>(action) && sender == DBGridBoyingsform &&
+                  (focus == DBGridBoyingsform || DBGridBoyingsform->isAncestorOf(focus)) &&
+                  DataSetBoyingsform->isActive() && (!master || hasCurrentRecord(master));
+    };
+    ZylActionHandlerBoyingsform->OnUpdate = [this](QAction* action, QObject* sender) {
+        ZYL_ASSERT(qobject_cast<TZylGrid*>(sender));
+        bool pasteable = false;
+        for (int tableId : ZylClipboardTableIds())
+            pasteable = pasteable || InInflectionPasteList(tableId);
+        action->setEnabled(!GetReadOnly() && pasteable);
+    };
+    ZylActionHandlerBoyingsform->OnExecute = [this](QAction*, QObject*) {
+        const zyl::Ref<ILeksBrimlexTableObjectList> objects = GetReferenceObjectsFromClipboard();
+        PasteInflectionReferences(objects.get());
+    };
+}
+
+bool TZylLeksBrimlexLemmaViewer::InInflectionPasteList(int tableId) const {
+    return pasteList_.contains(u'#' + QString::number(tableId) + u'#');
+}
+
+void TZylLeksBrimlexLemmaViewer::AppendReference(int tableId, const QString& objectKey, bool titleAsForm) {
+    // Any program can fill the clipboard or a drag: the key must be a whole number
+    // before a row is made.
+    const int key = ZylStrToInt(objectKey);
+    const QString title = BoundSelectString(
+        services_, QStringLiteral("select referanse.tittel_fra_objektid($1::bigint, $2::bigint)"), {tableId, key});
+    DataSetBoyingsform->append();
+    DataSetBoyingsform->fieldByName(QStringLiteral("REF_TABELL_ID"))->setValue(tableId);
+    DataSetBoyingsform->fieldByName(QStringLiteral("REF_OBJEKT"))->setValue(key);
+    DataSetBoyingsform->fieldByName(QStringLiteral("REF_TITTEL"))->setValue(title);
+    if (titleAsForm)
+        DataSetBoyingsform->fieldByName(QStringLiteral("BOYINGSFORM"))->setValue(title);
+}
+
+void TZylLeksBrimlexLemmaViewer::PasteInflectionReferences(ILeksBrimlexTableObjectList* objects) {
+    bool pasted = false;
+    for (int i = 0; objects && i < objects->GetCount(); ++i) {
+        const zyl::Ref<ILeksBrimlexTableObject> object = objects->Get(i);
+        if (!InInflectionPasteList(object->GetTableId()))
+            continue;
+        if (pasted)
+            throw platform::Exception(QStringLiteral("Kan berre lime inn ei bøyingstilvising om gongen"));
+        AppendReference(object->GetTableId(), object->GetObjectKey(), true);
+        pasted = true;
+    }
+}
+
+bool TZylLeksBrimlexLemmaViewer::DBGridBoyingsformAcceptsDrag(int tableId, int count) const {
+    return DataSetBoyingsform->isActive() && InInflectionPasteList(tableId) && count == 1;
+}
+
+void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformDragDrop(int tableId, const QString& objectKey) {
+    AppendReference(tableId, objectKey, false);
+}
+
+void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformXREF_TEKSTButtonClick(int button) {
+    const QString object = text(DataSetBoyingsform, "REF_OBJEKT");
+    if (button != 0 || object.isEmpty())
+        return;
+    Editor()->ShowReferencedObject(int(DataSetBoyingsform->fieldByName(QStringLiteral("REF_TABELL_ID"))->asInteger()),
+                                   object, QString());
 }
 
 void TZylLeksBrimlexLemmaViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {

@@ -14,7 +14,9 @@
 #include <QList>
 
 class QLineEdit;
+class TZylActionHandler;
 class TZylGridColumn;
+class ILeksBrimlexTableObjectList;
 class TZylSearchDialog;
 class QSplitter;
 class TZylDataSource;
@@ -63,6 +65,18 @@ public:
     bool DBGridGrammatikkORDKLASSEEditButtonClick(QString& text);
     bool TilstandEditButtonClick(QString& text);
 
+    // Inflection references: "#" + the table id + "#" in the paste list.
+    bool InInflectionPasteList(int tableId) const;
+    // Appends a row in edit for the first pasteable object (its key must be a whole
+    // number); a second one raises. Objects of other tables are skipped.
+    void PasteInflectionReferences(ILeksBrimlexTableObjectList* objects);
+    // Whether a drag of count objects of the table may drop on the inflection grid.
+    bool DBGridBoyingsformAcceptsDrag(int tableId, int count) const;
+    // Appends a row, left in edit, referring to the dropped object.
+    void DBGridBoyingsformDragDrop(int tableId, const QString& objectKey);
+    // The reference button: shows the row's referenced object.
+    void DBGridBoyingsformXREF_TEKSTButtonClick(int button);
+
     // Node ids of the current rows, as the tree's queries write them.
     QString LemmaNodeId() const;
     QString GrammatikkNodeId() const;
@@ -87,6 +101,7 @@ public:
     TZylLeksBrimlexHtmlView* HTMLViewerOppslagTekst = nullptr;
     TZylSearchDialog* const ZylSearchDialogOrdklasse;
     TZylSearchDialog* const ZylSearchDialogTilstand;
+    TZylActionHandler* const ZylActionHandlerBoyingsform;
 
 private:
     void buildDataSets();
@@ -94,6 +109,8 @@ private:
     void buildGrids();
     void buildSearchDialogs();
     void ValidateTilstand(QString& text);
+    void buildPasteHandler();
+    void AppendReference(int tableId, const QString& objectKey, bool titleAsForm);
     // Runs the dialog with its AutoReturn off, restored on every way out.
     static bool ExecuteListingAll(TZylSearchDialog* dialog);
     void Idle(QObject* sender, bool& done);

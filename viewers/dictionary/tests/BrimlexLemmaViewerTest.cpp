@@ -9,6 +9,10 @@
 #include "foundation/ZylProperties.h"
 #include "platform/Exception.h"
 #include "schema/ZYL_SearchDialog.h"
+#include "schema/Zyl_ClipBrd.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
+#include "schema/Zyl_Actions.h"
 #include "tests/support/DialogAnswerer.h"
 
 #include <QLineEdit>
@@ -378,6 +382,160 @@ TEST_F(BrimlexLemmaValidation, TheStateButtonListsTheWordClassesStatesAndRestore
     EXPECT_FALSE(lemma()->TilstandEditButtonClick(chosen));
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Du må først velge ordklasse")});
     lemma()->DataSetGrammatikk->cancel();
+}
+
+} // namespace
+} // namespace brimlextest
+
+namespace brimlextest {
+namespace {
+
+class BrimlexLemmaReferences : public BrimlexLemmaViewer {
+protected:
+    void SetUp() override {
+        BrimlexLemmaViewer::SetUp();
+        ASSERT_TRUE(open());
+        editor->ShowObject(QStringLiteral("1"), {});
+        routed(findBelow(editor->ArticleNode(), BrimlexNode::Lemma));
+        title = editorSession()->execute(QStringLiteral("select referanse.tittel_fra_objektid(1000, 3)")).text(0, 0);
+    }
+    void TearDown() override {
+        if (editor)
+            editor->Rollback();
+        BrimlexLemmaViewer::TearDown();
+    }
+    static void copy(std::initializer_list<std::pair<int, const char*>> objects) {
+        TZylTableObjectsClipboardObject set;
+        for (const auto& [table, key] : objects)
+            set.AddObject(table, QString::fromLatin1(key));
+        set.SaveToClipboard();
+    }
+    void paste() { lemma()->PasteInflectionReferences(GetReferenceObjectsFromClipboard().get()); }
+    bool pasteEnabled() {
+        QAction action;
+        lemma()->ZylActionHandlerBoyingsform->OnUpdate(&action, lemma()->DBGridBoyingsform);
+        return action.isEnabled();
+    }
+
+    QString title;
+};
+
+TEST_F(BrimlexLemmaReferences, PasteAppendsOneReferenceRowAndRefusesASecond) {
+    platform::DataSet* forms = lemma()->DataSetBoyingsform;
+    ASSERT_FALSE(title.isEmpty());
+    const struct {
+        const char* name;
+        std::initializer_list<std::pair<int, const char*>> objects;
+        const char* error;   // "" for none
+        int rowsAfter;       // rows including the one in edit
+        bool enabled;
+    } cases[] = {
+        {"one article", {{1000, "3"}}, "", 4, true},
+        {"two articles", {{1000, "3"}, {1000, "1"}}, "Kan berre lime inn ei bøyingstilvising om gongen", 4, true},
+        {"another table only", {{12, "3"}}, "", 3, false},
+        {"another table skipped", {{12, "3"}, {1000, "3"}}, "", 4, true},
+        {"a key that is no number", {{1000, "3x"}}, "3x", 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        copy(c.objects);
+        EXPECT_EQ(pasteEnabled(), c.enabled);
+        const QString error = messageOf([&] { paste(); });
+        if (*c.error)
+            EXPECT_NE(error.indexOf(QString::fromUtf8(c.error)), -1) << error.toStdString();
+        else
+            EXPECT_EQ(error, QStringLiteral("<nothing raised>"));
+        EXPECT_EQ(forms->recordCount() + (forms->state() == platform::dsInsert ? 1 : 0), c.rowsAfter);
+        if (forms->state() == platform::dsInsert) {
+            EXPECT_EQ(current(forms, "REF_TITTEL"), title);
+            EXPECT_EQ(current(forms, "BOYINGSFORM"), title);
+            EXPECT_EQ(current(forms, "REF_TABELL_ID") + u'/' + current(forms, "REF_OBJEKT"), QStringLiteral("1000/3"));
+            forms->cancel();
+        }
+    }
+    // A read-only article disables paste.
+    copy({{1000, "3"}});
+    lemma()->SetReadOnly(true);
+    EXPECT_FALSE(pasteEnabled());
+    lemma()->SetReadOnly(false);
+}
+
+TEST_F(BrimlexLemmaReferences, OneDraggedObjectOfAPasteableTableDropsAsARowInEdit) {
+    EXPECT_TRUE(lemma()->DBGridBoyingsformAcceptsDrag(1000, 1));
+    EXPECT_FALSE(lemma()->DBGridBoyingsformAcceptsDrag(1000, 2));
+    EXPECT_FALSE(lemma()->DBGridBoyingsformAcceptsDrag(100, 1));   // "#1000#" does not hold "#100#"
+    platform::DataSet* forms = lemma()->DataSetBoyingsform;
+    lemma()->DBGridBoyingsformDragDrop(1000, QStringLiteral("3"));
+    EXPECT_EQ(forms->state(), platform::dsInsert);
+    EXPECT_EQ(current(forms, "REF_TITTEL"), title);
+    EXPECT_EQ(current(forms, "BOYINGSFORM"), QString());
+
+    // Completed and posted, its button shows the referenced object.
+    forms->fieldByName(QStringLiteral("TILSTAND"))->setAsString(QStringLiteral("eb"));
+    forms->fieldByName(QStringLiteral("PARADIGMENUMMER"))->setAsString(QStringLiteral("5"));
+    forms->fieldByName(QStringLiteral("BOYINGSFORM"))->setAsString(QStringLiteral("bokstaven"));
+    forms->post();
+    EXPECT_EQ(current(forms, "REF_TITTEL"), title);
+    lemma()->DBGridBoyingsformXREF_TEKSTButtonClick(0);
+    EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
+    EXPECT_EQ(editor->SubTilvising()->ShownTableId(), 1000);
+    EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("3"));
+    EXPECT_NE(messageOf([&] { lemma()->DBGridBoyingsformDragDrop(1000, QStringLiteral("drei")); }).indexOf(QStringLiteral("drei")), -1);
+}
+
+} // namespace
+} // namespace brimlextest
+
+namespace brimlextest {
+namespace {
+
+TEST_F(BrimlexLemmaViewer, PostedRowsStayInTheEditorsTransactionUntilSaved) {
+    ASSERT_TRUE(open());
+    const QString ord = QStringLiteral("lagring") + suffix();
+    const QString id = editorSession()
+                           ->execute(QStringLiteral("select rediger.ny_artikkel(artikkeltype => 'NORMALARTIKKEL', ord => $1, "
+                                                    "homografnr => 0)"),
+                                     {platform::BoundValue(ord)})
+                           .text(0, 0);
+    editorSession()->commit();
+    editor->ShowObject(id, {});
+    const Node headword = findBelow(editor->ArticleNode(), BrimlexNode::Lemma);
+    ASSERT_TRUE(headword);
+    routed(headword);
+
+    platform::DataSet* grammar = lemma()->DataSetGrammatikk;
+    grammar->append();
+    grammar->fieldByName(QStringLiteral("ORDKLASSE"))->setAsString(QStringLiteral("substantiv"));
+    grammar->post();
+    platform::DataSet* forms = lemma()->DataSetBoyingsform;
+    const auto addForm = [&](const char* tilstand, const char* form) {
+        forms->append();
+        forms->fieldByName(QStringLiteral("PARADIGMENUMMER"))->setAsString(QStringLiteral("2"));
+        forms->fieldByName(QStringLiteral("TILSTAND"))->setAsString(QString::fromLatin1(tilstand));
+        forms->fieldByName(QStringLiteral("BOYINGSFORM"))->setAsString(QString::fromUtf8(form));
+        forms->post();
+    };
+    addForm("fu", "bøkjer");
+    const QString count = QStringLiteral("select count(*) from zyl_leks_brimlex.v_boyingsform b "
+                                         "join zyl_leks_brimlex.v_artikkel_lemma al on al.lemma_id = b.lemma_id "
+                                         "where al.artikkel_id = %1 and b.boyingsform = '%2'");
+    EXPECT_EQ(seen(count.arg(id, QStringLiteral("bøkjer"))), QStringLiteral("0"));
+    editor->Commit();
+    EXPECT_EQ(seen(count.arg(id, QStringLiteral("bøkjer"))), QStringLiteral("1"));
+
+    // A second form posted and undone: gone, and never seen outside.
+    routed(findBelow(editor->ArticleNode(), BrimlexNode::Lemma));
+    addForm("fb", "bøkjene");
+    EXPECT_TRUE(lemma()->HTMLViewerOppslagTekst->toPlainText().contains(QStringLiteral("bøkjene")));
+    EXPECT_EQ(seen(count.arg(id, QStringLiteral("bøkjene"))), QStringLiteral("0"));
+    // "Angre", once the editor has seen the pending change.
+    ASSERT_TRUE(afterIdle([&] { return editor->ActionRollback()->isEnabled(); }));
+    editor->ActionRollback()->trigger();
+    const Node grammarNode = findBelow(editor->ArticleNode(), BrimlexNode::Grammatikk);
+    ASSERT_TRUE(grammarNode);
+    grammarNode->LoadChildrenIfNeeded();
+    EXPECT_EQ(captions(grammarNode), QStringList{QStringLiteral("fu: bøkjer")});
+    EXPECT_EQ(seen(count.arg(id, QStringLiteral("bøkjene"))), QStringLiteral("0"));
 }
 
 } // namespace
