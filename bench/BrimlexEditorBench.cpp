@@ -77,6 +77,13 @@ struct RecordingServices : TZYLDOADBServices {
 
 double ms(qint64 ns) { return double(ns) / 1e6; }
 
+// Shows its article again as ShowObject does once the article it leaves is closed: the
+// article stays in the open transaction, which leaving it would ask to save.
+struct BenchViewer : TZYLLeksBrimlexViewer {
+    using TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer;
+    void ShowAgain() { LoadObject(); }
+};
+
 // The ids of the article made by ny_artikkel that its tree's statements carry: the article,
 // its headword and its root sense block.
 QString idsOfArticleSql(const QString& articleId) {
@@ -116,8 +123,9 @@ public:
         articleId = session.execute(QString::fromLatin1(kNewArticle)).text(0, 0);
         for (const QString& sql : partsSql(articleId))
             session.execute(sql);
-        editor = new TZYLLeksBrimlexViewer(nullptr, ZYLFdmMain->TheMetaController, 1000);
+        editor = new BenchViewer(nullptr, ZYLFdmMain->TheMetaController, 1000);
         editor->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
+        editor->ShowObject(articleId, {});
     }
     ~BenchEditor() {
         delete editor;
@@ -129,9 +137,8 @@ public:
 
     // Shows the article afresh; the first block must end up focused.
     void show() {
-        editor->ShowObject(QString(), {});
         services->statements.clear();
-        editor->ShowObject(articleId, {});
+        editor->ShowAgain();
         const zyl::Ref<IZylTreeNode> focused = editor->GetTreeview()->GetFocusedNode();
         if (!focused || focused->GetID() != QStringLiteral("900001"))
             throw std::runtime_error("the first sense block is not focused");
@@ -145,7 +152,7 @@ public:
 
     platform::Session* session = nullptr;
     zyl::Ref<RecordingServices> services;
-    TZYLLeksBrimlexViewer* editor = nullptr;
+    BenchViewer* editor = nullptr;
     QString articleId;
 };
 
@@ -226,7 +233,7 @@ QStringList recorded(bool everyBlock, QStringList& ids) {
     return statements;
 }
 
-void replayBare(benchmark::State& state, bool everyBlock) {
+void replayBare(benchmark::State& state, bool everyBlock, bool guarded) {
     bench::reportingErrors(state, [&] {
         QStringList ourIds;
         const QStringList statements = recorded(everyBlock, ourIds);
@@ -252,7 +259,11 @@ void replayBare(benchmark::State& state, bool everyBlock) {
             texts.push_back(mapIds(sql, ids).toUtf8());
         for (auto _ : state) {
             for (const QByteArray& sql : texts) {
+                if (guarded)
+                    bench::bareExec(conn, "savepoint bench_statement");
                 const bench::BareResult result = bench::bareExec(conn, sql.constData());
+                if (guarded)
+                    bench::bareExec(conn, "release savepoint bench_statement");
                 for (int row = 0; row < PQntuples(result.get()); ++row)
                     for (int column = 0; column < PQnfields(result.get()); ++column)
                         benchmark::DoNotOptimize(PQgetvalue(result.get(), row, column));
@@ -263,8 +274,10 @@ void replayBare(benchmark::State& state, bool everyBlock) {
     });
 }
 
-void BrimlexShowArticleLibpq(benchmark::State& state) { replayBare(state, false); }
-void BrimlexExpandEveryBlockLibpq(benchmark::State& state) { replayBare(state, true); }
+void BrimlexShowArticleLibpq(benchmark::State& state) { replayBare(state, false, false); }
+void BrimlexExpandEveryBlockLibpq(benchmark::State& state) { replayBare(state, true, false); }
+// Each statement between savepoint and release, as our session runs it.
+void BrimlexExpandEveryBlockLibpqSavepoint(benchmark::State& state) { replayBare(state, true, true); }
 
 } // namespace
 
@@ -277,6 +290,11 @@ BENCHMARK(BrimlexExpandEveryBlockOurs)
     ->Iterations(3);
 BENCHMARK(BrimlexExpandEveryBlockLibpq)
     ->Name("BrimlexExpandEveryBlock/Libpq")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BrimlexExpandEveryBlockLibpqSavepoint)
+    ->Name("BrimlexExpandEveryBlock/LibpqSavepoint")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
