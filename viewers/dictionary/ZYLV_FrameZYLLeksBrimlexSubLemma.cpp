@@ -26,9 +26,11 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeFollow.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDataStream>
 #include <QHBoxLayout>
@@ -192,6 +194,15 @@ void TZylLeksBrimlexLemmaViewer::buildLayout() {
     HTMLViewerOppslagTekst = new TZylLeksBrimlexHtmlView(SplitterLemmaGrammatikk);
     HTMLViewerOppslagTekst->setObjectName(QStringLiteral("HTMLViewerOppslagTekst"));
     SplitterLemmaGrammatikk->addWidget(HTMLViewerOppslagTekst);
+    HTMLViewerOppslagTekst->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ActionHTMLRefresh = new QAction(QStringLiteral("Frisk opp"), HTMLViewerOppslagTekst);
+    ActionHTMLCopy = new QAction(QStringLiteral("Kopier"), HTMLViewerOppslagTekst);
+    ActionHTMLPrint = new QAction(QStringLiteral("Skriv ut ..."), HTMLViewerOppslagTekst);
+    connect(ActionHTMLRefresh, &QAction::triggered, this, [this] { RefreshPreview(); });
+    connect(ActionHTMLCopy, &QAction::triggered, HTMLViewerOppslagTekst, &QTextBrowser::copy);
+    connect(ActionHTMLPrint, &QAction::triggered, this,
+            [this] { SharedPrintController().PrintViewer(HTMLViewerOppslagTekst); });
+    HTMLViewerOppslagTekst->addActions({ActionHTMLRefresh, ActionHTMLCopy, ActionHTMLPrint});
     layout->addWidget(SplitterLemmaGrammatikk);
 }
 

@@ -13,6 +13,7 @@
 
 #include <QList>
 
+class QAction;
 class QLineEdit;
 class TZylActionHandler;
 class TZylGridColumn;
@@ -99,6 +100,10 @@ public:
     TZylGrid* DBGridGrammatikk = nullptr;
     TZylGrid* DBGridBoyingsform = nullptr;
     TZylLeksBrimlexHtmlView* HTMLViewerOppslagTekst = nullptr;
+    // The preview's pop-up menu; more items may follow these.
+    QAction* ActionHTMLRefresh = nullptr;
+    QAction* ActionHTMLCopy = nullptr;
+    QAction* ActionHTMLPrint = nullptr;
     TZylSearchDialog* const ZylSearchDialogOrdklasse;
     TZylSearchDialog* const ZylSearchDialogTilstand;
     TZylActionHandler* const ZylActionHandlerBoyingsform;

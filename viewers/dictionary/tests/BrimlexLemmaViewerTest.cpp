@@ -103,6 +103,13 @@ TEST_F(BrimlexLemmaViewer, HeadwordNodesBindArticlesAndSubArticlesAndPositionThe
     lemma()->HTMLViewerOppslagTekst->setPlainText(QStringLiteral("marker"));
     lemma()->SetArtikkelNode(article);
     EXPECT_EQ(lemma()->HTMLViewerOppslagTekst->toPlainText(), QStringLiteral("marker"));
+    // "Frisk opp" reads it again; the menu holds the three items.
+    QStringList items;
+    for (QAction* action : lemma()->HTMLViewerOppslagTekst->actions())
+        items << action->text();
+    EXPECT_EQ(items, (QStringList{"Frisk opp", "Kopier", "Skriv ut ..."}));
+    lemma()->ActionHTMLRefresh->trigger();
+    EXPECT_EQ(lemma()->HTMLViewerOppslagTekst->toPlainText(), preview);
 
     // A sub-article's headword: the introduction instead of the grammar, and of the
     // headword columns only "Oppslag"; the normal article's headword restores them.
