@@ -1,6 +1,7 @@
 #include "foundation/ZylGrid.h"
 
 #include "foundation/ZylDataSource.h"
+#include "foundation/ZylGridButtonDelegate.h"
 #include "foundation/ZylGridColumn.h"
 #include "foundation/ZylGridGroupPanel.h"
 #include "foundation/ZylGridModel.h"
@@ -357,8 +358,12 @@ void TZylGrid::rebuild() {
 }
 
 void TZylGrid::applyColumnLooks() {
+    auto* buttonDelegate = findChild<TZylGridButtonDelegate*>(QString(), Qt::FindDirectChildrenOnly);
     for (int c = 0; c < columnCount(); ++c) {
         const TZylGridColumn* col = column(c);
+        if (col->columnClass() == TZylGridColumnClass::Button && !buttonDelegate)
+            buttonDelegate = new TZylGridButtonDelegate(this);
+        setItemDelegateForColumn(c, col->columnClass() == TZylGridColumnClass::Button ? buttonDelegate : nullptr);
         setColumnHidden(c, !col->visible());
         if (col->width() > 0)
             setColumnWidth(c, col->width());

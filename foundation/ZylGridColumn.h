@@ -18,6 +18,9 @@ using TZylGetGraphicClassEvent = std::function<QByteArray(const TZylGridColumn& 
 // Runs when an edit of the column's cell is committed: it may replace the text; an
 // exception refuses the edit (its message is shown, the field keeps its value).
 using TZylGridValidateEvent = std::function<void(TZylGridColumn& column, QString& text)>;
+// The ellipsis button of a button column's open cell editor was clicked (button 0); the
+// handler may change the editor's text.
+using TZylGridEditButtonEvent = std::function<void(TZylGridColumn& column, int button, QString& editText)>;
 
 class TZylGridColumn {
 public:
@@ -41,6 +44,8 @@ public:
     void setReadOnly(bool on) { readOnly_ = on; }
     const TZylGridValidateEvent& onValidate() const { return onValidate_; }
     void setOnValidate(TZylGridValidateEvent handler) { onValidate_ = std::move(handler); }
+    const TZylGridEditButtonEvent& onEditButtonClick() const { return onEditButtonClick_; }
+    void setOnEditButtonClick(TZylGridEditButtonEvent handler) { onEditButtonClick_ = std::move(handler); }
 
     // Graphic columns: when the column draws its pictures itself, the handler (if any)
     // names each cell's format; otherwise the grid's standard graphic reads them.
@@ -62,4 +67,5 @@ private:
     bool readOnly_ = false;
     TZylGetGraphicClassEvent onGetGraphicClass_;
     TZylGridValidateEvent onValidate_;
+    TZylGridEditButtonEvent onEditButtonClick_;
 };

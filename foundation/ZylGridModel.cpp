@@ -328,16 +328,31 @@ bool TZylGridModel::editable(const QModelIndex& index) const {
     return field && !field->readOnly() && !activeDataSet()->readOnly();
 }
 
+bool TZylGridModel::checkable(const QModelIndex& index) const {
+    if (!grid_->editing() || !inDataSetOrder() || !index.isValid() || index.column() >= grid_->columnCount())
+        return false;
+    const TZylGridColumn* column = grid_->column(index.column());
+    if (column->columnClass() != TZylGridColumnClass::Check || column->readOnly())
+        return false;
+    const platform::Field* field = columnField(index.column());
+    return field && !field->readOnly() && !activeDataSet()->readOnly();
+}
+
 Qt::ItemFlags TZylGridModel::flags(const QModelIndex& index) const {
     const Qt::ItemFlags plain = QAbstractTableModel::flags(index);
+    if (checkable(index))
+        return plain | Qt::ItemIsUserCheckable;
     return editable(index) ? plain | Qt::ItemIsEditable : plain;
 }
 
 // The record is made current (which posts an edit of another one), the column's
 // validation may replace the text, and the record is edited; a refusal, such as a row
 // another session holds or a validation that raised, is shown and the copy keeps its value.
-bool TZylGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !editable(index))
+bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int role) {
+    QVariant value = given;
+    if (role == Qt::CheckStateRole && checkable(index))
+        value = QString(given.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
+    else if (role != Qt::EditRole || !editable(index))
         return false;
     platform::DataSet* dataSet = activeDataSet();
     const Row& row = rows_[size_t(index.row())];

@@ -285,6 +285,13 @@ void TZylLeksBrimlexLemmaViewer::buildSearchDialogs() {
         ->setOnValidate([this](TZylGridColumn& c, QString& t) { DBGridGrammatikkTILSTANDValidate(c, t); });
     DBGridBoyingsform->columnByFieldName(QStringLiteral("TILSTAND"))
         ->setOnValidate([this](TZylGridColumn& c, QString& t) { DBGridBoyingsformTILSTANDValidate(c, t); });
+    DBGridGrammatikk->columnByFieldName(QStringLiteral("ORDKLASSE"))
+        ->setOnEditButtonClick([this](TZylGridColumn&, int, QString& t) { DBGridGrammatikkORDKLASSEEditButtonClick(t); });
+    for (TZylGrid* grid : {DBGridGrammatikk, DBGridBoyingsform})
+        grid->columnByFieldName(QStringLiteral("TILSTAND"))
+            ->setOnEditButtonClick([this](TZylGridColumn&, int, QString& t) { TilstandEditButtonClick(t); });
+    DBGridBoyingsform->columnByFieldName(QStringLiteral("REF_TITTEL"))
+        ->setOnEditButtonClick([this](TZylGridColumn&, int button, QString&) { DBGridBoyingsformXREF_TEKSTButtonClick(button); });
 }
 
 void TZylLeksBrimlexLemmaViewer::DBGridGrammatikkORDKLASSEValidate(TZylGridColumn& column, QString& typed) {

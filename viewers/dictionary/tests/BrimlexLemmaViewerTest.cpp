@@ -483,7 +483,10 @@ TEST_F(BrimlexLemmaReferences, OneDraggedObjectOfAPasteableTableDropsAsARowInEdi
     forms->fieldByName(QStringLiteral("BOYINGSFORM"))->setAsString(QStringLiteral("bokstaven"));
     forms->post();
     EXPECT_EQ(current(forms, "REF_TITTEL"), title);
-    lemma()->DBGridBoyingsformXREF_TEKSTButtonClick(0);
+    // The cell's button, as the user clicks it.
+    TZylGridColumn* refColumn = lemma()->DBGridBoyingsform->columnByFieldName(QStringLiteral("REF_TITTEL"));
+    QString editText;
+    refColumn->onEditButtonClick()(*refColumn, 0, editText);
     EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
     EXPECT_EQ(editor->SubTilvising()->ShownTableId(), 1000);
     EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("3"));
