@@ -1,10 +1,12 @@
-// A grid column's own rules for typed text: read-only columns take none, a validation
-// may replace the text or refuse it with one box, button columns take typing, and check
-// columns store "1" or "0" on a click or Space.
+// A grid's editing rules: read-only columns take no typing, a validation may replace the
+// text or refuse it with one box, button columns take typing and report their button,
+// check columns store "1" or "0" on a click or Space; Down, Insert and Ctrl+Delete add
+// and remove rows when allowed; leaving the grid is told, and drops an untouched new row.
 
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylMessage.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
@@ -12,14 +14,16 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestSession.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
 
-class GridColumnValidate : public ::testing::Test {
+class GridEditRules : public ::testing::Test {
 protected:
     void SetUp() override {
         session = testsupport::connectedSession();
@@ -52,7 +56,7 @@ protected:
     TZylGrid grid;
 };
 
-TEST_F(GridColumnValidate, ValidationReplacesOrRefusesTheTypedText) {
+TEST_F(GridEditRules, ValidationReplacesOrRefusesTheTypedText) {
     QStringList validated;
     grid.column(1)->setOnValidate([&](TZylGridColumn& column, QString& text) {
         validated << column.fieldName() + u'=' + text;
@@ -78,7 +82,7 @@ TEST_F(GridColumnValidate, ValidationReplacesOrRefusesTheTypedText) {
     EXPECT_EQ(validated.size(), 3);
 }
 
-TEST_F(GridColumnValidate, AReadOnlyColumnTakesNoTyping) {
+TEST_F(GridEditRules, AReadOnlyColumnTakesNoTyping) {
     QAbstractItemModel* model = grid.model();
     EXPECT_TRUE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
     grid.column(0)->setReadOnly(true);
@@ -87,7 +91,7 @@ TEST_F(GridColumnValidate, AReadOnlyColumnTakesNoTyping) {
     EXPECT_EQ(value("NAVN"), QStringLiteral("a"));
 }
 
-TEST_F(GridColumnValidate, ACheckColumnTogglesBetweenOneAndZero) {
+TEST_F(GridEditRules, ACheckColumnTogglesBetweenOneAndZero) {
     QAbstractItemModel* model = grid.model();
     const QModelIndex check = model->index(0, 2);
     EXPECT_TRUE(model->flags(check) & Qt::ItemIsUserCheckable);
@@ -108,7 +112,7 @@ TEST_F(GridColumnValidate, ACheckColumnTogglesBetweenOneAndZero) {
     EXPECT_EQ(value("FLAGG"), QStringLiteral("1"));
 }
 
-TEST_F(GridColumnValidate, AButtonColumnsEditorReportsItsButtonAndTakesTheChosenText) {
+TEST_F(GridEditRules, AButtonColumnsEditorReportsItsButtonAndTakesTheChosenText) {
     QStringList reported;
     grid.column(1)->setOnEditButtonClick([&](TZylGridColumn& column, int button, QString& text) {
         reported << QStringLiteral("%1/%2/%3").arg(column.fieldName()).arg(button).arg(text);
@@ -127,6 +131,79 @@ TEST_F(GridColumnValidate, AButtonColumnsEditorReportsItsButtonAndTakesTheChosen
     EXPECT_EQ(line->text(), QStringLiteral("valt"));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_EQ(value("KODE"), QStringLiteral("valt"));
+}
+
+TEST_F(GridEditRules, DownInsertAndCtrlDeleteAddAndRemoveRowsWhenAllowed) {
+    grid.show();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    // Not allowed: nothing happens.
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(dataSet.state(), platform::dsBrowse);
+    grid.setAllowAppend(true);
+    grid.setAllowInsert(true);
+    grid.setAllowDelete(true);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(dataSet.state(), platform::dsInsert);
+    dataSet.cancel();
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(dataSet.state(), platform::dsInsert);
+    dataSet.cancel();
+
+    testsupport::MessageRecorder boxes;
+    for (const QString& answer : {ZylButtonNo(), ZylButtonYes()}) {
+        boxes.answerNext(answer);
+        QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    }
+    EXPECT_EQ(boxes.texts(), (QStringList{"Slette posten?", "Slette posten?"}));
+    EXPECT_TRUE(dataSet.isEmpty());
+}
+
+TEST_F(GridEditRules, LeavingTheGridIsToldAndDropsAnUntouchedNewRowButNotForADialog) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    grid.setParent(&window);
+    layout->addWidget(&grid);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int exits = 0;
+    QObject::connect(&grid, &TZylGrid::gridExited, [&] { ++exits; });
+
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    dataSet.append();
+    // A dialog taking the focus is not leaving.
+    QDialog dialog(&window);
+    auto* inDialog = new QLineEdit(&dialog);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { inDialog->setFocus(); return inDialog->hasFocus(); }));
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(dataSet.state(), platform::dsInsert);
+    dialog.hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+
+    // Leaving drops the untouched row ...
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits == 1; }));
+    EXPECT_EQ(dataSet.state(), platform::dsBrowse);
+    EXPECT_EQ(dataSet.recordCount(), 1);
+    // ... and keeps one typed in.
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    dataSet.append();
+    dataSet.fieldByName(QStringLiteral("NAVN"))->setAsString(QStringLiteral("ny"));
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits == 2; }));
+    EXPECT_EQ(dataSet.state(), platform::dsInsert);
+    dataSet.cancel();
+    grid.setParent(nullptr);
 }
 
 } // namespace
