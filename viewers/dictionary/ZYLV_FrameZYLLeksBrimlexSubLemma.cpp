@@ -174,6 +174,7 @@ void TZylLeksBrimlexLemmaViewer::buildLayout() {
     DBEditUnderartikkelInnleiing->setObjectName(QStringLiteral("DBEditUnderartikkelInnleiing"));
     introLayout->addWidget(DBEditUnderartikkelInnleiing);
     new TZylFieldBinding(DBEditUnderartikkelInnleiing, DataSourceUnderartikkel, QStringLiteral("INNLEIING"));
+    connect(DBEditUnderartikkelInnleiing, &QLineEdit::editingFinished, this, &TZylLeksBrimlexLemmaViewer::PostOnLeaving);
     PanelUnderartikkelInnleiing->hide();
     layout->addWidget(PanelUnderartikkelInnleiing);
 
@@ -204,6 +205,16 @@ void TZylLeksBrimlexLemmaViewer::buildLayout() {
             [this] { SharedPrintController().PrintViewer(HTMLViewerOppslagTekst); });
     HTMLViewerOppslagTekst->addActions({ActionHTMLRefresh, ActionHTMLCopy, ActionHTMLPrint});
     layout->addWidget(SplitterLemmaGrammatikk);
+}
+
+void TZylLeksBrimlexLemmaViewer::PostOnLeaving() {
+    // Called from a focus notice: a refused post is shown, never thrown into Qt's loop.
+    try {
+        Editor()->PostPendingEdits();
+    } catch (const std::exception& e) {
+        const auto* own = dynamic_cast<const platform::Exception*>(&e);
+        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
+    }
 }
 
 void TZylLeksBrimlexLemmaViewer::buildGrids() {
@@ -242,6 +253,12 @@ void TZylLeksBrimlexLemmaViewer::buildGrids() {
         addColumn(DBGridBoyingsform, hidden, QString(), 0, false);
     DBGridBoyingsform->setDataSource(DataSourceBoyingsform);
     DBGridBoyingsform->setEditing(true);
+    for (TZylGrid* grid : {DBGridLemma, DBGridGrammatikk, DBGridBoyingsform}) {
+        grid->setAllowAppend(true);
+        grid->setAllowInsert(true);
+        grid->setAllowDelete(true);
+        connect(grid, &TZylGrid::gridExited, this, &TZylLeksBrimlexLemmaViewer::PostOnLeaving);
+    }
 }
 
 void TZylLeksBrimlexLemmaViewer::buildSearchDialogs() {

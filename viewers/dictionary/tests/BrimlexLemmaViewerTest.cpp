@@ -550,3 +550,44 @@ TEST_F(BrimlexLemmaViewer, PostedRowsStayInTheEditorsTransactionUntilSaved) {
 
 } // namespace
 } // namespace brimlextest
+
+namespace brimlextest {
+namespace {
+
+TEST_F(BrimlexLemmaViewer, LeavingAGridPostsTheEditorsPendingEdits) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node boker = inflectionNode(findBelow(editor->ArticleNode(), BrimlexNode::Lemma), QStringLiteral("bøker"));
+    ASSERT_TRUE(boker);
+    routed(boker);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* tree = editor->GetTreeview()->GetControl();
+    platform::DataSet* forms = lemma()->DataSetBoyingsform;
+    testsupport::MessageRecorder boxes;
+
+    lemma()->DBGridBoyingsform->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lemma()->DBGridBoyingsform->hasFocus(); }));
+    forms->edit();
+    forms->fieldByName(QStringLiteral("BOYINGSFORM"))->setAsString(QStringLiteral("bøkar"));
+    tree->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return forms->state() == platform::dsBrowse; }));
+    EXPECT_EQ(current(forms, "BOYINGSFORM"), QStringLiteral("bøkar"));
+
+    // A row the database refuses stays in insert, its box shown once, nothing committed.
+    lemma()->DBGridBoyingsform->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lemma()->DBGridBoyingsform->hasFocus(); }));
+    forms->append();
+    forms->fieldByName(QStringLiteral("BOYINGSFORM"))->setAsString(QStringLiteral("utan tilstand"));
+    tree->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == 1; }));
+    EXPECT_EQ(forms->state(), platform::dsInsert);
+    forms->cancel();
+    EXPECT_EQ(seen(QStringLiteral("select count(*) from zyl_leks_brimlex.v_boyingsform where boyingsform = 'bøkar'")),
+              QStringLiteral("0"));
+    editor->Rollback();
+}
+
+} // namespace
+} // namespace brimlextest
