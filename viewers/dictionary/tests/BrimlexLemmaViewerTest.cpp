@@ -383,6 +383,15 @@ TEST_F(BrimlexLemmaValidation, TheStateButtonListsTheWordClassesStatesAndRestore
     EXPECT_EQ(seenRows.join(u','), expected.text(0, 0));
     EXPECT_TRUE(dialog->AutoReturn());
 
+    // A dialog whose search raises still gets its auto-return back.
+    TZylSearchDialog* classes = lemma()->ZylSearchDialogOrdklasse;
+    const auto query = classes->OnQueryRequest;
+    classes->OnQueryRequest = [](QString&, QString&) { throw platform::Exception(QStringLiteral("søket feila")); };
+    EXPECT_NE(messageOf([&] { lemma()->DBGridGrammatikkORDKLASSEEditButtonClick(chosen); }).indexOf(QStringLiteral("søket feila")),
+              -1);
+    classes->OnQueryRequest = query;
+    EXPECT_TRUE(classes->AutoReturn());
+
     // Without a word class the button only says so.
     testsupport::MessageRecorder boxes;
     lemma()->DataSetGrammatikk->append();
