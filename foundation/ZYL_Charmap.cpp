@@ -31,6 +31,11 @@ namespace {
 
 const QString kAll = QStringLiteral("Alle");
 
+QList<TZylCharmapEntity>& lastLoadedEntities() {
+    static QList<TZylCharmapEntity> entities;
+    return entities;
+}
+
 QPointer<TZylCharmap>& charmapWindow() {
     static QPointer<TZylCharmap> window;
     return window;
@@ -187,19 +192,9 @@ QStringList TZylCharmap::StatusTexts() const {
 }
 
 void TZylCharmap::loadEntities() {
-    const auto doa = zyl::queryInterface<IZylOracleDOADBServices>(services_);
-    ZYL_ASSERT(doa);
-    const std::unique_ptr<platform::Query> query =
-        doa->OpenQuery(QStringLiteral("select entitet, verdi from zyl_metadata.v_zyl_tegnkart_entitet order by entitet"),
-                       true);
     entities_.clear();
-    for (; !query->eof(); query->next()) {
-        const QString name = query->fieldAsString(0);
-        const QString value = query->fieldAsString(1);
-        // The first of two equal names wins.
-        if (!entities_.contains(name))
-            entities_.insert(name, value.isEmpty() ? name : value);
-    }
+    for (const TZylCharmapEntity& entity : LoadCharmapEntities(services_))
+        entities_.insert(entity.name, entity.value);
 }
 
 void TZylCharmap::loadGroups() {
@@ -331,14 +326,32 @@ void ShowCharmap(const zyl::Ref<IZylDBServices>& services) {
     window->raise();
 }
 
-void ReplaceCharmapEntities(const QString& text, const zyl::Ref<IZylDBServices>& services, QString& result) {
-    TZylCharmap* window = ensureCharmap();
-    if (services)
-        window->SetDBServices(services);
-    result = text;
-    const QMap<QString, QString>& entities = window->Entities();
-    for (auto it = entities.cbegin(); it != entities.cend(); ++it)
-        result.replace(QLatin1Char('&') + it.key() + QLatin1Char(';'), it.value());
+QList<TZylCharmapEntity> LoadCharmapEntities(const zyl::Ref<IZylDBServices>& services) {
+    const auto doa = zyl::queryInterface<IZylOracleDOADBServices>(services);
+    ZYL_ASSERT(doa);
+    const std::unique_ptr<platform::Query> query =
+        doa->OpenQuery(QStringLiteral("select entitet, verdi from zyl_metadata.v_zyl_tegnkart_entitet order by entitet"),
+                       true);
+    QMap<QString, QString> byName;
+    for (; !query->eof(); query->next()) {
+        const QString name = query->fieldAsString(0);
+        const QString value = query->fieldAsString(1);
+        if (!byName.contains(name))
+            byName.insert(name, value.isEmpty() ? name : value);
+    }
+    QList<TZylCharmapEntity> entities;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        entities.append({it.key(), it.value()});
+    lastLoadedEntities() = entities;
+    return entities;
+}
+
+QString ReplaceCharmapEntities(const QString& text, const zyl::Ref<IZylDBServices>& services) {
+    const QList<TZylCharmapEntity> entities = services ? LoadCharmapEntities(services) : lastLoadedEntities();
+    QString result = text;
+    for (const TZylCharmapEntity& entity : entities)
+        result.replace(QLatin1Char('&') + entity.name + QLatin1Char(';'), entity.value);
+    return result;
 }
 
 void SendTextAsChars(QWidget* control, const QString& text) {

@@ -77,9 +77,18 @@ private:
 
 // Makes the window on first use, gives it the services (reloading) and shows it.
 void ShowCharmap(const zyl::Ref<IZylDBServices>& services);
-// Replaces every "&name;" of a known entity by its value, unchanged, in name order;
-// services, when given, are handed to the window first.
-void ReplaceCharmapEntities(const QString& text, const zyl::Ref<IZylDBServices>& services, QString& result);
+
+// The named entities live apart from the window, so a preview needs no main form.
+struct TZylCharmapEntity {
+    QString name;
+    QString value; // the name itself when the stored value is empty
+};
+// The entities sorted by name; of equal names the first read wins.
+QList<TZylCharmapEntity> LoadCharmapEntities(const zyl::Ref<IZylDBServices>& services);
+// Replaces, for each entity in name order, every "&" + name + ";" of text by the entity's
+// value as it stands. Services, when given, load the entities first; without them the
+// entities last loaded are used.
+QString ReplaceCharmapEntities(const QString& text, const zyl::Ref<IZylDBServices>& services);
 // Types the text into the control, one key event per character.
 void SendTextAsChars(QWidget* control, const QString& text);
 // The window, when it has been made.

@@ -1,10 +1,13 @@
 #include "foundation/ZylGrid.h"
 
 #include "foundation/ZylDataSource.h"
+#include "foundation/ZylGridButtonDelegate.h"
 #include "foundation/ZylGridColumn.h"
 #include "foundation/ZylGridGroupPanel.h"
 #include "foundation/ZylGridModel.h"
+#include "foundation/ZylMessage.h"
 #include "platform/DataSet.h"
+#include "platform/Exception.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -14,6 +17,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -24,6 +28,7 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TZylGrid::trackSelection);
+    connect(qApp, &QApplication::focusChanged, this, &TZylGrid::followApplicationFocus);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { followFocus(current); });
     footer_ = new QLabel(this);
@@ -132,6 +137,8 @@ void TZylGrid::resizeEvent(QResizeEvent* event) {
 
 // The view lets go of the model before the model goes.
 TZylGrid::~TZylGrid() {
+    // The widget's own teardown moves the focus: no notice may reach a grid half gone.
+    disconnect(qApp, nullptr, this, nullptr);
     setModel(nullptr);
     if (groupPanel_ && !groupPanel_->parent())
         delete groupPanel_.data();
@@ -301,6 +308,46 @@ void TZylGrid::setFocusedRow(int row) {
     selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
+void TZylGrid::keyPressEvent(QKeyEvent* event) {
+    platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
+    const bool writable = editing_ && dataSet && dataSet->isActive() && !dataSet->readOnly() &&
+                          state() != QAbstractItemView::EditingState;
+    const bool plain = event->modifiers() == Qt::NoModifier;
+    try {
+        if (writable && allowAppend_ && plain && event->key() == Qt::Key_Down &&
+            dataSet->state() == platform::dsBrowse && (rowCount() == 0 || currentIndex().row() == rowCount() - 1)) {
+            dataSet->append();
+            return;
+        }
+        if (writable && allowInsert_ && plain && event->key() == Qt::Key_Insert) {
+            dataSet->insert();
+            return;
+        }
+        if (writable && allowDelete_ && event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+            if (!dataSet->isEmpty() &&
+                ZylMessageBox(ZylMessageType::Confirmation, {}, QStringLiteral("Slette posten?"),
+                              {ZylButtonYes(), ZylButtonNo()}, 0, 1) == 0)
+                dataSet->deleteRecord();
+            return;
+        }
+    } catch (const std::exception& e) {
+        const auto* own = dynamic_cast<const platform::Exception*>(&e);
+        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TZylGrid::followApplicationFocus(QWidget* old, QWidget* now) {
+    const bool wasHere = old && (old == this || isAncestorOf(old));
+    if (!wasHere || !now || now == this || isAncestorOf(now) || now->window() != window())
+        return;
+    platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
+    if (dataSet && dataSet->state() == platform::dsInsert && !dataSet->isModified())
+        dataSet->cancel();
+    emit gridExited();
+}
+
 void TZylGrid::setEditing(bool on) {
     if (on == editing_)
         return;
@@ -357,8 +404,12 @@ void TZylGrid::rebuild() {
 }
 
 void TZylGrid::applyColumnLooks() {
+    auto* buttonDelegate = findChild<TZylGridButtonDelegate*>(QString(), Qt::FindDirectChildrenOnly);
     for (int c = 0; c < columnCount(); ++c) {
         const TZylGridColumn* col = column(c);
+        if (col->columnClass() == TZylGridColumnClass::Button && !buttonDelegate)
+            buttonDelegate = new TZylGridButtonDelegate(this);
+        setItemDelegateForColumn(c, col->columnClass() == TZylGridColumnClass::Button ? buttonDelegate : nullptr);
         setColumnHidden(c, !col->visible());
         if (col->width() > 0)
             setColumnWidth(c, col->width());

@@ -115,11 +115,22 @@ public:
     void setSummaryField(const QString& fieldName) { summaryField_ = fieldName; }
     QString summaryText() const;
 
+    // In editing mode: Down on the last row appends, Insert inserts, Ctrl+Delete deletes
+    // the row after "Slette posten?"; each only when allowed (off by default).
+    void setAllowAppend(bool on) { allowAppend_ = on; }
+    void setAllowInsert(bool on) { allowInsert_ = on; }
+    void setAllowDelete(bool on) { allowDelete_ = on; }
+
 signals:
     // Group mode (all rows loaded, group panel shown) went on or off.
     void groupModeChanged();
+    // The focus moved from the grid or its cell editor to another widget of the same
+    // window; a dialog, menu or other window taking it is not leaving. A row appended
+    // or inserted that nobody typed in is cancelled first.
+    void gridExited();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // A header dragged away carries its column to the group panel; a grouping column
@@ -127,6 +138,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void followApplicationFocus(QWidget* old, QWidget* now);
     void rebuild();
     void applyColumnLooks();
     void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
@@ -158,4 +170,7 @@ private:
     class QLabel* footer_ = nullptr;
     QPointer<TZylGridGroupPanel> groupPanel_;
     QPoint headerPress_{-1, -1};
+    bool allowAppend_ = false;
+    bool allowInsert_ = false;
+    bool allowDelete_ = false;
 };

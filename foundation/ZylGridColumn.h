@@ -15,6 +15,12 @@ enum class TZylGridColumnClass { Mask, Memo, Check, Date, Blob, Graphic, Button,
 class TZylGridColumn;
 // Names the picture format (as QImage knows it) of a graphic cell's bytes.
 using TZylGetGraphicClassEvent = std::function<QByteArray(const TZylGridColumn& column, const QByteArray& picture)>;
+// Runs when an edit of the column's cell is committed: it may replace the text; an
+// exception refuses the edit (its message is shown, the field keeps its value).
+using TZylGridValidateEvent = std::function<void(TZylGridColumn& column, QString& text)>;
+// The ellipsis button of a button column's open cell editor was clicked (button 0); the
+// handler may change the editor's text.
+using TZylGridEditButtonEvent = std::function<void(TZylGridColumn& column, int button, QString& editText)>;
 
 class TZylGridColumn {
 public:
@@ -33,6 +39,13 @@ public:
     void setWidth(int width);
     bool visible() const { return visible_; }
     void setVisible(bool visible);
+    // A read-only column takes no typing even where its field and dataset would.
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool on) { readOnly_ = on; }
+    const TZylGridValidateEvent& onValidate() const { return onValidate_; }
+    void setOnValidate(TZylGridValidateEvent handler) { onValidate_ = std::move(handler); }
+    const TZylGridEditButtonEvent& onEditButtonClick() const { return onEditButtonClick_; }
+    void setOnEditButtonClick(TZylGridEditButtonEvent handler) { onEditButtonClick_ = std::move(handler); }
 
     // Graphic columns: when the column draws its pictures itself, the handler (if any)
     // names each cell's format; otherwise the grid's standard graphic reads them.
@@ -51,5 +64,8 @@ private:
     int width_ = 0;
     bool visible_ = true;
     bool drawsItself_ = false;
+    bool readOnly_ = false;
     TZylGetGraphicClassEvent onGetGraphicClass_;
+    TZylGridValidateEvent onValidate_;
+    TZylGridEditButtonEvent onEditButtonClick_;
 };

@@ -317,23 +317,42 @@ bool TZylGridModel::editable(const QModelIndex& index) const {
     case TZylGridColumnClass::Mask:
     case TZylGridColumnClass::Memo:
     case TZylGridColumnClass::Date:
+    case TZylGridColumnClass::Button:
         break;
     default:
         return false;
     }
+    if (grid_->column(index.column())->readOnly())
+        return false;
+    const platform::Field* field = columnField(index.column());
+    return field && !field->readOnly() && !activeDataSet()->readOnly();
+}
+
+bool TZylGridModel::checkable(const QModelIndex& index) const {
+    if (!grid_->editing() || !inDataSetOrder() || !index.isValid() || index.column() >= grid_->columnCount())
+        return false;
+    const TZylGridColumn* column = grid_->column(index.column());
+    if (column->columnClass() != TZylGridColumnClass::Check || column->readOnly())
+        return false;
     const platform::Field* field = columnField(index.column());
     return field && !field->readOnly() && !activeDataSet()->readOnly();
 }
 
 Qt::ItemFlags TZylGridModel::flags(const QModelIndex& index) const {
     const Qt::ItemFlags plain = QAbstractTableModel::flags(index);
+    if (checkable(index))
+        return plain | Qt::ItemIsUserCheckable;
     return editable(index) ? plain | Qt::ItemIsEditable : plain;
 }
 
-// The record is made current (which posts an edit of another one) and edited; a
-// refusal, such as a row another session holds, is shown and the copy keeps its value.
-bool TZylGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !editable(index))
+// The record is made current (which posts an edit of another one), the column's
+// validation may replace the text, and the record is edited; a refusal, such as a row
+// another session holds or a validation that raised, is shown and the copy keeps its value.
+bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int role) {
+    QVariant value = given;
+    if (role == Qt::CheckStateRole && checkable(index))
+        value = QString(given.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
+    else if (role != Qt::EditRole || !editable(index))
         return false;
     platform::DataSet* dataSet = activeDataSet();
     const Row& row = rows_[size_t(index.row())];
@@ -342,8 +361,15 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& value, int
             dataSet->gotoBookmark(row.bookmark);
         if (dataSet->state() == platform::dsBrowse)
             dataSet->edit();
-        const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
-        columnField(index.column())->setValue(empty ? QVariant() : value);
+        QVariant typed = value;
+        TZylGridColumn* column = grid_->column(index.column());
+        if (column->onValidate() && (value.isNull() || value.typeId() == QMetaType::QString)) {
+            QString text = value.toString();
+            column->onValidate()(*column, text);
+            typed = text;
+        }
+        const bool empty = typed.isNull() || (typed.typeId() == QMetaType::QString && typed.toString().isEmpty());
+        columnField(index.column())->setValue(empty ? QVariant() : typed);
     } catch (const std::exception& e) {
         const auto* own = dynamic_cast<const platform::Exception*>(&e);
         ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));

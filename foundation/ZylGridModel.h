@@ -71,6 +71,8 @@ private:
     // Neither grouped nor sorted: the rows stand in the dataset's order.
     bool inDataSetOrder() const { return !grouped() && !sorted_; }
     platform::Field* columnField(int column) const;
+    // A writable check column in editing mode: click or Space stores "1" or "0".
+    bool checkable(const QModelIndex& index) const;
     bool editable(const QModelIndex& index) const;
     // The current record's values as the dataset shows them now, without moving it.
     Row currentRow(platform::DataSet* dataSet) const;

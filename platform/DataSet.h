@@ -65,8 +65,9 @@ enum LocateOption { LocateCaseInsensitive = 0x1, LocatePartialKey = 0x2 };
 enum class DataSetChange { Opened, Closed, Scrolled, StateChanged, FieldChanged, Posted, Cancelled, Deleted };
 
 // Handlers for the dataset's events. onNewRecord runs once a new row has its master
-// and sequence values (an error in it cancels the insert); afterPost once a post has
-// ended. The others are kept for the callers that set them; not called yet.
+// and sequence values (an error in it cancels the insert); beforePost as a post begins,
+// still in edit or insert state (an error in it refuses the post); afterPost once a post
+// has ended. The others are kept for the callers that set them; not called yet.
 struct DataSetEvents {
     std::function<void(class DataSet*)> afterOpen, afterScroll, onNewRecord, beforePost, afterPost,
         beforeDelete, afterDelete;

@@ -123,6 +123,7 @@ void DataSet::cancel() {
 void DataSet::post() {
     requireActive();
     if (state_ != dsEdit && state_ != dsInsert) return;
+    if (events_.beforePost) events_.beforePost(this);
     checkRequiredFields(*this);
     if (cachedUpdates_) postToCache();
     else postToDatabase();

@@ -1,5 +1,7 @@
 #include "schema/Zyl_Actions.h"
 
+#include "foundation/ZylGrid.h"
+
 #include "foundation/ZYL_Errors.h"
 #include "schema/Zyl_DataSetActions.h"
 #include "schema/Zyl_EditActions.h"
@@ -26,6 +28,18 @@ zyl::Ref<IZylActionHandler> handlerFor(QObject* target) {
     if (TZylActionHandler* handler = FindActionHandler(target))
         return zyl::Ref<IZylActionHandler>(handler);
     return {};
+}
+
+// The open cell editor of a grid offers the grid first: when the grid has a handler
+// that takes the action, the grid is the target; else the editor is, as ever.
+QObject* routedTarget(QAction* action, QObject* target) {
+    auto* editor = qobject_cast<QWidget*>(target);
+    QWidget* viewport = editor ? editor->parentWidget() : nullptr;
+    auto* grid = qobject_cast<TZylGrid*>(viewport ? viewport->parentWidget() : nullptr);
+    if (!grid || grid->viewport() != viewport)
+        return target;
+    const zyl::Ref<IZylActionHandler> handler = handlerFor(grid);
+    return handler && handler->HandlesAction(action, grid) ? grid : target;
 }
 
 platform::TargetAction* editAction(TZylEditCommand command) {
@@ -97,6 +111,7 @@ TZylAction::TZylAction(QObject* parent, platform::TargetAction* primary, platfor
 
 bool TZylAction::HandlesTarget(QObject* target) {
     if (!target) return false;
+    target = routedTarget(this, target);
     if (const zyl::Ref<IZylActionHandler> handler = handlerFor(target))
         return handler->HandlesAction(this, target);
     return InnerHandlesTarget(target);
@@ -104,6 +119,7 @@ bool TZylAction::HandlesTarget(QObject* target) {
 
 void TZylAction::UpdateTarget(QObject* target) {
     if (!target) return;
+    target = routedTarget(this, target);
     if (const zyl::Ref<IZylActionHandler> handler = handlerFor(target))
         handler->UpdateAction(this, target);
     else
@@ -111,6 +127,7 @@ void TZylAction::UpdateTarget(QObject* target) {
 }
 
 void TZylAction::ExecuteTarget(QObject* target) {
+    target = routedTarget(this, target);
     if (const zyl::Ref<IZylActionHandler> handler = handlerFor(target))
         handler->ExecuteAction(this, target);
     else

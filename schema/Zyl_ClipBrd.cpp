@@ -4,6 +4,7 @@
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylIntegerConversion.h"
+#include "platform/Exception.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -107,4 +108,36 @@ void TZylTableObjectsClipboardObject::LoadFromClipboard() {
 bool TZylTableObjectsClipboardObject::HasFormat() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasFormat(ZylTableObjectsClipboardFormat());
+}
+
+namespace {
+
+QList<int> readClipboardTableIds() {
+    TZylTableObjectsClipboardObject set;
+    set.LoadFromClipboard();
+    QList<int> ids;
+    for (int line = 0; line < set.TableCount(); ++line) {
+        try {
+            const int id = set.GetTableId(line);
+            if (id >= 0)
+                ids.append(id);
+        } catch (const platform::EConvertError&) {
+            // A damaged line names no table.
+        }
+    }
+    return ids;
+}
+
+} // namespace
+
+QList<int> ZylClipboardTableIds() {
+    static QList<int> ids;
+    static bool following = false;
+    if (!following) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { ids = readClipboardTableIds(); });
+        ids = readClipboardTableIds();
+        following = true;
+    }
+    return ids;
 }

@@ -3,6 +3,7 @@
 // metadata table they belong to. Only the ids travel; the receiver looks the objects
 // up itself. One line per table: "12#100#101#" is table 12 with the ids 100 and 101.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,10 @@ class TStringList;
 
 // The clipboard format the sets travel under.
 QString ZylTableObjectsClipboardFormat();
+
+// The tables of the set on the clipboard, kept from the clipboard's change notices, so
+// rules run on every idle pass never read the clipboard itself.
+QList<int> ZylClipboardTableIds();
 
 class TZylTableObjectsClipboardObject {
 public:

@@ -157,16 +157,14 @@ TEST_F(CharmapWindow, TypesIntoAnOpenGridCellEditor) {
 }
 
 TEST_F(CharmapWindow, ReplacesEntitiesByTheirValuesUndecoded) {
-    QString result;
-    ReplaceCharmapEntities(QStringLiteral("&aring;&Aring;&tom;&ukjend;&ARING;"), services, result);
-    EXPECT_EQ(result, "&#229;&#197;tom&ukjend;&ARING;");
-    EXPECT_FALSE(ZylCharmapWindow()->isVisible());
+    EXPECT_EQ(ReplaceCharmapEntities(QStringLiteral("&aring;&Aring;&tom;&ukjend;&ARING;&sirkel;"), services),
+              "åÅtom&ukjend;&ARING;&sirkel;");
+    EXPECT_EQ(ZylCharmapWindow(), nullptr); // no window was needed
 }
 
 TEST(CharmapWithoutMdi, RefusesToOpen) {
     ZylSetMainForm(nullptr, nullptr);
-    QString result;
-    EXPECT_THROW(ReplaceCharmapEntities(QStringLiteral("x"), {}, result), EAssertionFailed);
+    EXPECT_THROW(ShowCharmap({}), EAssertionFailed);
 }
 
 } // namespace

@@ -1,0 +1,209 @@
+// A grid's editing rules: read-only columns take no typing, a validation may replace the
+// text or refuse it with one box, button columns take typing and report their button,
+// check columns store "1" or "0" on a click or Space; Down, Insert and Ctrl+Delete add
+// and remove rows when allowed; leaving the grid is told, and drops an untouched new row.
+
+#include "foundation/ZylDataSource.h"
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "foundation/ZylMessage.h"
+#include "platform/DataSet.h"
+#include "platform/Exception.h"
+#include "platform/Field.h"
+#include "platform/Session.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/TestSession.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GridEditRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session = testsupport::connectedSession();
+        session->execute(QStringLiteral("create temp table grid_validate (rowid bigint generated always as identity unique, "
+                                        "navn text, kode text, flagg text)"));
+        session->execute(QStringLiteral("insert into grid_validate (navn, kode, flagg) values ('a', 'x', '1')"));
+        dataSet.setSession(session.get());
+        dataSet.setCommitOnPost(false);
+        dataSet.setSql(QStringLiteral("select navn, kode, flagg, rowid from grid_validate"));
+        dataSet.open();
+        source.setDataSet(&dataSet);
+        for (const char* field : {"NAVN", "KODE"}) {
+            TZylGridColumn* column = grid.createColumn(field == QLatin1String("KODE") ? TZylGridColumnClass::Button
+                                                                                       : TZylGridColumnClass::Mask);
+            column->setFieldName(QString::fromLatin1(field));
+        }
+        grid.createColumn(TZylGridColumnClass::Check)->setFieldName(QStringLiteral("FLAGG"));
+        grid.setDataSource(&source);
+        grid.setEditing(true);
+    }
+    void TearDown() override { session->rollback(); }
+    bool type(int column, const QString& text) {
+        return grid.model()->setData(grid.model()->index(0, column), text, Qt::EditRole);
+    }
+    QString value(const char* field) { return dataSet.fieldByName(QString::fromLatin1(field))->asString(); }
+
+    std::unique_ptr<platform::Session> session;
+    platform::DataSet dataSet;
+    TZylDataSource source;
+    TZylGrid grid;
+};
+
+TEST_F(GridEditRules, ValidationReplacesOrRefusesTheTypedText) {
+    QStringList validated;
+    grid.column(1)->setOnValidate([&](TZylGridColumn& column, QString& text) {
+        validated << column.fieldName() + u'=' + text;
+        if (text == QLatin1String("bad"))
+            throw platform::Exception(QStringLiteral("Ugyldig kode"));
+        text = text.toUpper();
+    });
+    testsupport::MessageRecorder boxes;
+    const struct {
+        const char* typed;
+        bool accepted;
+        const char* stored;
+    } cases[] = {{"y", true, "Y"}, {"bad", false, "Y"}, {"", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(type(1, QString::fromLatin1(c.typed)), c.accepted);
+        EXPECT_EQ(value("KODE"), QString::fromLatin1(c.stored));
+    }
+    EXPECT_EQ(validated, (QStringList{"KODE=y", "KODE=bad", "KODE="}));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ugyldig kode")});
+    // The other column has no validation.
+    EXPECT_TRUE(type(0, QStringLiteral("b")));
+    EXPECT_EQ(validated.size(), 3);
+}
+
+TEST_F(GridEditRules, AReadOnlyColumnTakesNoTyping) {
+    QAbstractItemModel* model = grid.model();
+    EXPECT_TRUE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+    grid.column(0)->setReadOnly(true);
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(type(0, QStringLiteral("b")));
+    EXPECT_EQ(value("NAVN"), QStringLiteral("a"));
+}
+
+TEST_F(GridEditRules, ACheckColumnTogglesBetweenOneAndZero) {
+    QAbstractItemModel* model = grid.model();
+    const QModelIndex check = model->index(0, 2);
+    EXPECT_TRUE(model->flags(check) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model->flags(check) & Qt::ItemIsEditable);
+    EXPECT_EQ(model->data(check, Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_TRUE(model->setData(check, Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(value("FLAGG"), QStringLiteral("0"));
+    // Space on the current cell toggles it back.
+    grid.show();
+    grid.setCurrentIndex(check);
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_EQ(value("FLAGG"), QStringLiteral("1"));
+    EXPECT_EQ(model->data(check, Qt::CheckStateRole), QVariant(Qt::Checked));
+    // Read-only when asked.
+    grid.column(2)->setReadOnly(true);
+    EXPECT_FALSE(model->flags(check) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model->setData(check, Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(value("FLAGG"), QStringLiteral("1"));
+}
+
+TEST_F(GridEditRules, AButtonColumnsEditorReportsItsButtonAndTakesTheChosenText) {
+    QStringList reported;
+    grid.column(1)->setOnEditButtonClick([&](TZylGridColumn& column, int button, QString& text) {
+        reported << QStringLiteral("%1/%2/%3").arg(column.fieldName()).arg(button).arg(text);
+        text = QStringLiteral("valt");
+    });
+    grid.show();
+    const QModelIndex cell = grid.model()->index(0, 1);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    auto* button = grid.viewport()->findChild<QToolButton*>();
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_EQ(reported, QStringList{QStringLiteral("KODE/0/x")});
+    auto* line = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), QStringLiteral("valt"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(value("KODE"), QStringLiteral("valt"));
+}
+
+TEST_F(GridEditRules, DownInsertAndCtrlDeleteAddAndRemoveRowsWhenAllowed) {
+    grid.show();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    // Not allowed: nothing happens.
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(dataSet.state(), platform::dsBrowse);
+    grid.setAllowAppend(true);
+    grid.setAllowInsert(true);
+    grid.setAllowDelete(true);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(dataSet.state(), platform::dsInsert);
+    dataSet.cancel();
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(dataSet.state(), platform::dsInsert);
+    dataSet.cancel();
+
+    testsupport::MessageRecorder boxes;
+    for (const QString& answer : {ZylButtonNo(), ZylButtonYes()}) {
+        boxes.answerNext(answer);
+        QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    }
+    EXPECT_EQ(boxes.texts(), (QStringList{"Slette posten?", "Slette posten?"}));
+    EXPECT_TRUE(dataSet.isEmpty());
+}
+
+TEST_F(GridEditRules, LeavingTheGridIsToldAndDropsAnUntouchedNewRowButNotForADialog) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    grid.setParent(&window);
+    layout->addWidget(&grid);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int exits = 0;
+    QObject::connect(&grid, &TZylGrid::gridExited, [&] { ++exits; });
+
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    dataSet.append();
+    // A dialog taking the focus is not leaving.
+    QDialog dialog(&window);
+    auto* inDialog = new QLineEdit(&dialog);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { inDialog->setFocus(); return inDialog->hasFocus(); }));
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(dataSet.state(), platform::dsInsert);
+    dialog.hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+
+    // Leaving drops the untouched row ...
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits == 1; }));
+    EXPECT_EQ(dataSet.state(), platform::dsBrowse);
+    EXPECT_EQ(dataSet.recordCount(), 1);
+    // ... and keeps one typed in.
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    dataSet.append();
+    dataSet.fieldByName(QStringLiteral("NAVN"))->setAsString(QStringLiteral("ny"));
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits == 2; }));
+    EXPECT_EQ(dataSet.state(), platform::dsInsert);
+    dataSet.cancel();
+    grid.setParent(nullptr);
+}
+
+} // namespace
