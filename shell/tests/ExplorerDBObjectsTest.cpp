@@ -157,7 +157,7 @@ TEST_F(ExplorerDBObjects, ListRowsShowTableOwnerAndShortcutKind) {
     } cases[] = {
         {work, "Artiklar til kontroll", table(kArticleTable)->DisplayName(), articleImage, 1},
         {work, "Blanda", "Ukjent tabelltype", 7, 1},
-        {navigator, "Artiklar til kontroll", "Ukjent tabelltype", 7, 2},
+        {navigator, "Artiklar til kontroll", table(kArticleTable)->DisplayName(), articleImage, 2},
         {navigator, "Arbeidslister", "Ukjent tabelltype", 0, 0},
     };
     for (const auto& c : cases) {
@@ -339,7 +339,7 @@ TEST_F(ExplorerDBObjects, ARowsHandleIsAStoredListUntilTheRowGoes) {
     EXPECT_EQ(list->GetTableID(), kArticleTable);
     EXPECT_TRUE(list->IsWritable());
     EXPECT_EQ(raised([&] { list->GetObjectIterator(); }), QStringLiteral("Ikkje implementert"));
-    EXPECT_TRUE(raised([&] { list->GetObjectIDsSQLQuery(); }).contains(QStringLiteral("Ikke implementert ennå")));
+    EXPECT_EQ(list->GetObjectIDsSQLQuery(), QStringLiteral("select objekt_id from lister__listedata where liste_id = 20"));
     delete row;
     EXPECT_EQ(raised([&] { list->GetListID(); }), ZylObjectGoneText);
 }
