@@ -43,6 +43,7 @@ public:
             return nullptr;
         // Through the parent, which shows it at once when its sub-directories are loaded.
         const int id = above->CreateDirectory();
+        session->commit();
         made_.append(id);
         TZylDBSelectionDirectoryObject* found = lists->FindDirectory(id);
         EXPECT_NE(found, nullptr);
