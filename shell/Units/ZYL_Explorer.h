@@ -530,6 +530,9 @@ public:
     TZylDirectoryContentObject* Target = nullptr;
 };
 
+// The first default (bold) item of a menu and its sub-menus, in menu order; none.
+QAction* ZylFirstDefaultMenuItem(QMenu* menu);
+
 class TZylDirectoryContentViewerOperationsImp;
 
 class IZylDirectoryContentViewerOperations : public virtual zyl::IUnknown {
