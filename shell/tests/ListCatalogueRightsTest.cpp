@@ -81,7 +81,7 @@ TEST_F(ListCatalogueRights, EachUserSeesTheRowsItMayRead) {
         {"zylgjest", "select katalog_id from lister__rotkatalogar", {}},
         // the root: everyone reads it; 4 reads to all below a directory zylgjest cannot read
         {"demo", "select katalog_id from lister__katalog where katalog_id < 1000", {"0", "1", "3", "4", "10", "11", "12", "99"}},
-        {"zyltest", "select katalog_id from lister__katalog where katalog_id < 1000", {"0", "2", "3", "4", "12"}},
+        {"zyltest", "select katalog_id from lister__katalog where katalog_id < 1000", {"0", "2", "3", "4", "12", "51", "52"}},
         {"zylgjest", "select katalog_id from lister__katalog where katalog_id < 1000", {"0", "4"}},
         {"demo", "select liste_id from lister__liste where liste_id < 1000", {"20", "21", "22", "23", "26", "30", "31", "32", "33", "34", "35", "36"}},
         {"zyltest", "select liste_id from lister__liste where liste_id < 1000", {"20", "21", "22", "23", "24", "25", "26", "32", "33", "34", "35", "36"}},

@@ -1,5 +1,5 @@
-// A navigator directory filled from the standard navigators, as zyltest (in groups 1 and
-// 2): the first time every distinct shortcut once, later only those changed after the
+// A navigator directory filled from the standard navigators, as a user of groups 1 and 2
+// whom nothing else synchronises: the first time every distinct shortcut once, later only those changed after the
 // navigator or of a group missing from the stored group list, never one it holds; and a
 // list's change time moved forward.
 #include "CatalogueTestSupport.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kZyltestRoot = 2;
+constexpr int kSyncUserRoot = 53;
 const QString kPrevGroups = QStringLiteral("zylexplorerdbnavigatorprevgroups");
 // What makes two shortcuts the same, as one text.
 const QString kKey = QStringLiteral(
@@ -57,11 +57,11 @@ protected:
         directory->Loading = false;
     }
 
-    listtest::CatalogueOfUser catalogue{QStringLiteral("zyltest")};
+    listtest::CatalogueOfUser catalogue{QStringLiteral("zyltest_synk")};
 };
 
 TEST_F(NavigatorSynchronisation, TheFirstTimeCopiesEveryDistinctShortcutOnceAndLaterNoneAgain) {
-    TZylDBSelectionDirectoryObject* navigator = catalogue.makeDirectory(kZyltestRoot);
+    TZylDBSelectionDirectoryObject* navigator = catalogue.makeDirectory(kSyncUserRoot);
     ASSERT_NE(navigator, nullptr);
     const QStringList expected = standard();
     // Two identical search-form shortcuts, a list and a directory shortcut, one of group 2.
@@ -85,8 +85,14 @@ TEST_F(NavigatorSynchronisation, TheFirstTimeCopiesEveryDistinctShortcutOnceAndL
 }
 
 TEST_F(NavigatorSynchronisation, LaterOnlyChangedShortcutsAndThoseOfNewGroupsAreCopied) {
-    const QString touched = catalogue.read(QStringLiteral("select zyl_test_navigator.snarveg_endra(34)")).value(0);
-    catalogue.session->commit();
+    // Only zyltest may move a standard shortcut's change time.
+    const std::unique_ptr<platform::Session> zyltest = testsupport::connectedSession(QStringLiteral("zyltest"));
+    platform::Query touch;
+    touch.setSession(zyltest.get());
+    touch.setSql(QStringLiteral("select zyl_test_navigator.snarveg_endra(34)"));
+    touch.execute();
+    const QString touched = touch.fieldAsString(0);
+    zyltest->commit();
     const QDateTime touchedAt = timeOf(touched);
     ASSERT_TRUE(touchedAt.isValid()) << touched.toStdString();
     const QDateTime future(QDate(3000, 1, 1), QTime(0, 0));
@@ -106,7 +112,7 @@ TEST_F(NavigatorSynchronisation, LaterOnlyChangedShortcutsAndThoseOfNewGroupsAre
         {"a navigator whose change time was never read", "1,2", QDateTime(), ""},
     };
     for (const auto& c : cases) {
-        TZylDBSelectionDirectoryObject* navigator = catalogue.makeDirectory(kZyltestRoot);
+        TZylDBSelectionDirectoryObject* navigator = catalogue.makeDirectory(kSyncUserRoot);
         ASSERT_NE(navigator, nullptr) << c.what;
         storePrevGroups(c.prevGroups);
         setChanged(navigator, c.changed);
