@@ -241,7 +241,12 @@ begin
                              kommentar, snarvegtype, snarveg_til_liste_id, snarveg_til_katalog_id)
   select nextval('zyl_metadata.lister__seq'), k.katalog_id, coalesce(v_namn, 'Ny liste'),
          lower(coalesce(p_usr, lister__pakke.brukar())), coalesce(p_gruppe_id, k.gruppe_id),
-         coalesce(p_modus, k.modus), p_tabell_id, p_sporring, p_kommentar, p_snarvegtype,
+         coalesce(p_modus, k.modus),
+         -- A list shortcut made without a table takes its target's, so that it reads as that list.
+         case when p_tabell_id is null and p_snarvegtype = 'LISTE'
+              then (select l.tabell_id from zyl_metadata.lister__liste l where l.liste_id = p_snarveg_til_liste_id)
+              else p_tabell_id end,
+         p_sporring, p_kommentar, p_snarvegtype,
          p_snarveg_til_liste_id, p_snarveg_til_katalog_id
     from zyl_metadata.lister__katalog k where k.katalog_id = p_katalog_id
   returning liste_id into p_liste_id;

@@ -157,7 +157,7 @@ TEST_F(ExplorerDBObjects, ListRowsShowTableOwnerAndShortcutKind) {
     } cases[] = {
         {work, "Artiklar til kontroll", table(kArticleTable)->DisplayName(), articleImage, 1},
         {work, "Blanda", "Ukjent tabelltype", 7, 1},
-        {navigator, "Artiklar til kontroll", "Ukjent tabelltype", 7, 2},
+        {navigator, "Artiklar til kontroll", table(kArticleTable)->DisplayName(), articleImage, 2},
         {navigator, "Arbeidslister", "Ukjent tabelltype", 0, 0},
     };
     for (const auto& c : cases) {

@@ -268,7 +268,7 @@ TEST_F(ListCatalogueTest, NewListsAndShortcutsInEveryForm) {
         {"named multi-table list", [&] { return pakke->liste_ny(kWorkDirectory, 0, QStringLiteral("Blanda")); }, kNull, "Blanda", "", kNull, kNull},
         {"search form, no name", [&] { return pakke->liste_ny_snarveg(kNavigator, QStringLiteral("SOKJESKJEMA"), kArticleTable, {}); }, 101, "Søk i ARTIKKEL", "SOKJESKJEMA", kNull, kNull},
         {"search form, named", [&] { return pakke->liste_ny_snarveg(kNavigator, QStringLiteral("SOKJESKJEMA"), kArticleTable, QStringLiteral("  Søk ")); }, 101, "  Søk ", "SOKJESKJEMA", kNull, kNull},
-        {"list shortcut, no name", [&] { return pakke->liste_ny_snarveg(kNavigator, QStringLiteral("LISTE"), kPickedList, {}); }, kNull, "Artiklar til kontroll", "LISTE", 20, kNull},
+        {"list shortcut, no name", [&] { return pakke->liste_ny_snarveg(kNavigator, QStringLiteral("LISTE"), kPickedList, {}); }, 101, "Artiklar til kontroll", "LISTE", 20, kNull},
         {"directory shortcut", [&] { return pakke->liste_ny_snarveg(kNavigator, QStringLiteral("KATALOG"), kSharedGroupWrites, {}); }, kNull, "Felles", "KATALOG", kNull, 3},
     };
     for (const auto& c : cases) {
