@@ -132,6 +132,12 @@ public:
                                      TZYL_MetaController* metaController) = 0;
     virtual void ExecuteReport(int applicationId, TZylMetaData_Table* table, const QString& ids,
                                TZYL_MetaController* metaController) = 0;
+    // A stored report of the explorer, by its name and list directory.
+    virtual void OpenReport(const QString& name, int directoryId, TZylMetaData_Table* table, const QString& ids,
+                            TZYL_MetaController* metaController) = 0;
+    // ids: object ids joined by commas, or a select whose first column gives them.
+    virtual void RunReport(const QString& name, int directoryId, TZylMetaData_Table* table, const QString& ids,
+                           TZYL_MetaController* metaController) = 0;
 };
 
 // The store of the field layouts of the result grids (ZYL_FieldLayoutInterfaces.h has

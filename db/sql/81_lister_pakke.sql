@@ -242,9 +242,10 @@ begin
   select nextval('zyl_metadata.lister__seq'), k.katalog_id, coalesce(v_namn, 'Ny liste'),
          lower(coalesce(p_usr, lister__pakke.brukar())), coalesce(p_gruppe_id, k.gruppe_id),
          coalesce(p_modus, k.modus),
-         -- A list shortcut shows, filters and compares by its target's table.
-         coalesce(p_tabell_id, (select l.tabell_id from zyl_metadata.lister__liste l
-                                 where p_snarvegtype = 'LISTE' and l.liste_id = p_snarveg_til_liste_id)),
+         -- A list shortcut made without a table takes its target's, so that it reads as that list.
+         case when p_tabell_id is null and p_snarvegtype = 'LISTE'
+              then (select l.tabell_id from zyl_metadata.lister__liste l where l.liste_id = p_snarveg_til_liste_id)
+              else p_tabell_id end,
          p_sporring, p_kommentar, p_snarvegtype,
          p_snarveg_til_liste_id, p_snarveg_til_katalog_id
     from zyl_metadata.lister__katalog k where k.katalog_id = p_katalog_id

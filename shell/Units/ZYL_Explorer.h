@@ -49,6 +49,7 @@ enum TZylChangeKind : uint8_t {
 // The raised texts of the explorer.
 inline const QString ZylObjectGoneText = QStringLiteral("Objektet eksisterer ikke lenger");
 inline const QString ZylViewerInterfaceText = QStringLiteral("Fremviser støtter ikke det riktige grensesnittet");
+inline const QString ZylNoSubDirectoriesText = QStringLiteral("Det eksisterer ingen underkataloger for gjeldende katalog");
 
 // ---------------------------------------------------------------- object lists
 
@@ -471,6 +472,16 @@ using TBuildObjectOperationListEvent = std::function<void(QObject* sender, TZylD
 using TZylDirectoryFilterEvent = std::function<void(QObject* sender, TZylDirectoryContentObject* obj, bool& accept)>;
 using TZylNotifyEvent = std::function<void(QObject* sender)>;
 
+// Decides which content objects the open and save dialogs list; concrete filters set
+// Caption and point OnFilter at their accept routine. Sub-directories are never asked.
+class TZylDirectoryFilter {
+public:
+    virtual ~TZylDirectoryFilter() = default;
+
+    QString Caption;
+    TZylDirectoryFilterEvent OnFilter;
+};
+
 class IZylDirectoryContentViewerBase : public virtual zyl::IUnknown {
 public:
     ZYL_INTERFACE_ID("{0B664BC2-213D-11D6-90D1-0004761B9FAF}")
@@ -676,8 +687,17 @@ public:
     // Leaves the old viewer and joins the new one; raises when it is no content viewer.
     void SetContentViewer(QWidget* viewer);
 
+    // The viewer goes to the parent of what it shows; at the root it stays there.
+    virtual void GoUp();
+    // The viewer goes to the first sub-directory of what it shows, or to the root when it
+    // shows nothing; raises when there is no sub-directory.
+    virtual void GoToFirstSubDirectory();
     virtual void ObjectNotify(TZylDirectoryContentObject* directory, uint8_t kind) {}
     virtual void Refresh() {}
+
+protected:
+    // The attached viewer's interface; null without one.
+    zyl::Ref<IZylDirectoryContentViewer> Viewer() const;
 
 private:
     QPointer<QWidget> ContentViewer;

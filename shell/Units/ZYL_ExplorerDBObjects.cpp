@@ -15,6 +15,7 @@
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_TableObjectsDragObject.h"
 #include "shell/Units/ZYL_DBList.h"
+#include "shell/Units/ZYL_ExplorerDBReports.h"
 #include "shell/Units/ZYL_ListQuery.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "shell/Units/ZylShellResources.h"
@@ -41,11 +42,6 @@ private:
     bool& flag_;
 };
 
-void ensureTwoColumns(QStringList& columns) {
-    while (columns.size() < 2)
-        columns.append(QString());
-}
-
 TZylDBSelectionDirectoryObject* listDirectoryOf(TZylDirectoryContentObject* obj) {
     return dynamic_cast<TZylDBSelectionDirectoryObject*>(obj);
 }
@@ -62,14 +58,6 @@ QStringList linesOf(const TStringList* list) {
         for (int i = 0; i < list->count(); ++i)
             lines << list->strings(i);
     return lines;
-}
-
-// The metadata table of that id, or none.
-TZylMetaData_Table* tableOf(TZYL_MetaController* controller, int tableId) {
-    if (!controller || tableId == 0)
-        return nullptr;
-    const zyl::Ref<IZYLMetaData> metaData = controller->MetaData();
-    return metaData ? metaData->FindTableByID(tableId) : nullptr;
 }
 
 // The table groups of a drag: several for list objects, else the one of its source table.
@@ -90,6 +78,18 @@ QList<DraggedGroup> groupsOf(TZylTableObjectsDragObject* drag) {
 }
 
 } // namespace
+
+void ZylEnsureTwoColumns(QStringList& columns) {
+    while (columns.size() < 2)
+        columns.append(QString());
+}
+
+TZylMetaData_Table* ZylExplorerTableOf(TZYL_MetaController* controller, int tableId) {
+    if (!controller || tableId == 0)
+        return nullptr;
+    const zyl::Ref<IZYLMetaData> metaData = controller->MetaData();
+    return metaData ? metaData->FindTableByID(tableId) : nullptr;
+}
 
 // ---------------------------------------------------------------- content controller
 
@@ -148,7 +148,7 @@ void TZylDBDirectoryContentController::ExecuteOperation(QObject* viewer, TZylDir
 
 TZylDBSelectionDirectoryObject::TZylDBSelectionDirectoryObject() {
     SetContentControllerClass(&TZylDBDirectoryContentController::Create);
-    ensureTwoColumns(Columns);
+    ZylEnsureTwoColumns(Columns);
     Operations->Add(QStringLiteral("ZylDirectoryOperationExplore"), QStringLiteral("Åpne"), true);
     Operations->Add(QStringLiteral("ZylDirectoryOperationDelete"), QStringLiteral("Slett"));
     Operations->Add(QString(), QStringLiteral("-"));
@@ -277,8 +277,13 @@ void TZylDBSelectionDirectoryObject::LoadSubDirectories(bool& loaded) {
 }
 
 void TZylDBSelectionDirectoryObject::LoadContents(bool& loaded) {
-    // Reports join the contents when their loader comes.
-    loaded = LoadListRows(kListColumns + QStringLiteral("katalog_id = %1 order by liste_id desc").arg(DirectoryId)) != nullptr;
+    const bool lists =
+        LoadListRows(kListColumns + QStringLiteral("katalog_id = %1 order by liste_id desc").arg(DirectoryId)) != nullptr;
+    const bool reports =
+        LoadReports(this, QStringLiteral("select item_id rapport_id, folder_id katalog_id, item_name namn, skjema_navn, "
+                                         "tabell_navn, usr, modus, gruppe_id from rapporter__rapport where folder_id = ") +
+                              QString::number(DirectoryId) + QStringLiteral(" order by item_name desc")) != nullptr;
+    loaded = lists || reports;
 }
 
 TZylDBSelectionObject* TZylDBSelectionDirectoryObject::LoadListRows(const QString& sql) {
@@ -322,7 +327,7 @@ TZylDBSelectionObject* TZylDBSelectionDirectoryObject::LoadListRows(const QStrin
             row->SetChanged(q.field(at[Changed]).toDateTime());
             row->SetUserData(text(Data));
         }
-        TZylMetaData_Table* table = tableOf(GetMetaController(), row->GetTableId());
+        TZylMetaData_Table* table = ZylExplorerTableOf(GetMetaController(), row->GetTableId());
         int image = table ? table->ImageIndex() : kUnknownTableImage;
         const QString shortcut = row->GetShortcutType();
         int overlay = 1;
@@ -683,7 +688,7 @@ TZylDBSelectionObject* TZylDBSelectionRootDirectoryObject::FindList(int listId) 
 // ---------------------------------------------------------------- list row
 
 TZylDBSelectionObject::TZylDBSelectionObject() {
-    ensureTwoColumns(Columns);
+    ZylEnsureTwoColumns(Columns);
     Operations->Add(QStringLiteral("ZylDirectoryOperationOpen"), QStringLiteral("Åpne"), true);
     Operations->Add(QStringLiteral("ZylDirectoryOperationOpenNew"), QStringLiteral("Åpne ny"));
     Operations->Add(QString(), QStringLiteral("-"));
@@ -772,7 +777,7 @@ void TZylDBSelectionObject::SetTableId(int id) {
 }
 
 void TZylDBSelectionObject::ShowTableName() {
-    TZylMetaData_Table* table = tableOf(GetMetaController(), TableId);
+    TZylMetaData_Table* table = ZylExplorerTableOf(GetMetaController(), TableId);
     Columns[0] = table ? table->DisplayName() : QStringLiteral("Ukjent tabelltype");
 }
 
@@ -913,41 +918,12 @@ QString TZylDBSelectionObjectImp::GetObjectIDsSQLQuery() {
     ZylInternalError(QStringLiteral("Ikke implementert ennå"), QStringLiteral("TZylDBSelectionObjectImp.GetObjectIDsSQLQuery"));
 }
 
-// ---------------------------------------------------------------- data sources and tools
-
-TZylDBSearchSystemDirectoryObject::TZylDBSearchSystemDirectoryObject() {
-    SetContentControllerClass(&TZylDBDirectoryContentController::Create);
-    ensureTwoColumns(Columns);
-    Operations->Add(QStringLiteral("ZylDirectoryOperationExplore"), QStringLiteral("Åpne"), true);
-}
-
-TZYL_MetaController* TZylDBSearchSystemDirectoryObject::GetMetaController() {
-    if (MetaController)
-        return MetaController;
-    auto* parent = dynamic_cast<TZylDBSearchSystemDirectoryObject*>(GetParent());
-    return parent ? parent->GetMetaController() : nullptr;
-}
-
-void TZylDBSearchSystemDirectoryObject::SetCategory(TZylMetaData_TableCategory* category) {
-    Category = category;
-    if (category)
-        AssignName(category->Name());
-}
-
-TZylDBToolsDirectoryObject::TZylDBToolsDirectoryObject() {
-    SetContentControllerClass(&TZylDBDirectoryContentController::Create);
-    Name = QStringLiteral("Verktøy");
-    ImageIndex = 10;
-    ensureTwoColumns(Columns);
-    Operations->Add(QStringLiteral("ZylDirectoryOperationExplore"), QStringLiteral("Åpne"), true);
-}
-
 // ---------------------------------------------------------------- application root
 
 TZylDBRootDirectoryObject::TZylDBRootDirectoryObject()
     : SmallImageList(std::make_unique<TImageList>(16, 16)), LargeImageList(std::make_unique<TImageList>(32, 32)) {
     SetContentControllerClass(&TZylDBDirectoryContentController::Create);
-    ensureTwoColumns(Columns);
+    ZylEnsureTwoColumns(Columns);
     Name = QGuiApplication::applicationDisplayName();
     ZylInitShellResources();
     SmallImageList->AddStrip(QImage(QStringLiteral(":/shell/images/TZYLSMALLEXPLORERROOT")), QColor(255, 0, 255));

@@ -17,6 +17,7 @@ class TImageList;
 class TStringList;
 class TZYL_MetaController;
 class TZylListerPakke;
+class TZylMetaData_Table;
 class TZylMetaData_TableCategory;
 class TZylDBSelectionObject;
 
@@ -32,6 +33,16 @@ inline const QString ZylOpAddToList = QStringLiteral("ZylExplorerMenuAddToList")
 inline const QString ZylOpShortcut = QStringLiteral("ZylDirectoryOperationShortcut");
 inline const QString ZylOpMove = QStringLiteral("ZylDirectoryOperationMove");
 inline const QString ZylOpProperties = QStringLiteral("ZylDirectoryOperationProperties");
+inline const QString ZylOpOpenSQLWindow = QStringLiteral("ZylExplorerOpenSQLWindow");
+inline const QString ZylOpSetDBPassword = QStringLiteral("ZylExplorerSetDBPassword");
+inline const QString ZylOpBrowseTableObjects = QStringLiteral("ZylExplorerMenuBrowseTableObjects");
+// Followed by the operation's name; the operation's id travels in Data.
+inline const QString ZylOpMetaDataOperationPrefix = QStringLiteral("ZylExplorerMetaDataOperation_");
+
+// Makes sure an explorer object has the two column texts every viewer reads.
+void ZylEnsureTwoColumns(QStringList& columns);
+// The metadata table of that id under controller, or none.
+TZylMetaData_Table* ZylExplorerTableOf(TZYL_MetaController* controller, int tableId);
 
 class TZylDBDirectoryContentController : public TZylDirectoryContentController {
 public:
@@ -293,14 +304,15 @@ private:
     TZylDBSelectionObject* Row();
 };
 
-// The search forms of the metadata ("Datakilder"). Its entries come later.
+// The search forms of the metadata ("Datakilder"): one directory per table category that
+// holds tables somewhere below it, one entry per table.
 class TZylDBSearchSystemDirectoryObject : public TZylDirectoryObject {
 public:
     TZylDBSearchSystemDirectoryObject();
 
     void Delete(bool& success) override { success = false; }
-    void LoadSubDirectories(bool& loaded) override { loaded = false; }
-    void LoadContents(bool& loaded) override { loaded = false; }
+    void LoadSubDirectories(bool& loaded) override;
+    void LoadContents(bool& loaded) override;
 
     TZYL_MetaController* GetMetaController();
     void SetMetaController(TZYL_MetaController* controller) { MetaController = controller; }
@@ -313,18 +325,66 @@ private:
     TZylMetaData_TableCategory* Category = nullptr;
 };
 
-// "Verktøy". Its entries come later.
+// The search form of one table. Table objects dropped on it are shown in that form or
+// handed to an operation of the metadata that applies to them.
+class TZylDBSearchSystemDirectoryContentObject : public TZylDirectoryContentObject {
+public:
+    TZylDBSearchSystemDirectoryContentObject();
+
+    void Delete(bool& success) override { success = false; }
+    void ExecuteDropOperation(QWidget* viewer, TZylDirectoryOperation* operation,
+                              const TZylDroppedObjects& droppedObjects) override;
+    bool CanAcceptDrop(QObject* source, TShiftState shift) override;
+    void GetDropOperations(TZylDirectoryOperations* operations, const TZylDroppedObjects& droppedObjects,
+                           TShiftState shift) override;
+
+    int GetTableId() const { return TableId; }
+    // Stores it and shows "Datakilder" as its type.
+    void SetTableId(int id);
+    // The parent search-form directory's; none elsewhere.
+    TZYL_MetaController* GetMetaController();
+
+private:
+    int TableId = 0;
+};
+
+// "Verktøy": the explorer, the password and the SQL window.
 class TZylDBToolsDirectoryObject : public TZylDirectoryObject {
 public:
     TZylDBToolsDirectoryObject();
 
     void LoadSubDirectories(bool& loaded) override { loaded = true; }
-    void LoadContents(bool& loaded) override { loaded = false; }
+    void LoadContents(bool& loaded) override;
     TZYL_MetaController* GetMetaController() const { return MetaController; }
     void SetMetaController(TZYL_MetaController* controller) { MetaController = controller; }
 
 private:
     TZYL_MetaController* MetaController = nullptr;
+};
+
+// An entry of "Verktøy"; the main window carries out its one operation.
+class TZylDBToolsObject : public TZylDirectoryContentObject {
+public:
+    TZylDBToolsObject();
+
+protected:
+    // Name, image and the default "Åpne" operation of that name.
+    void Define(const QString& name, int image, const QString& operation);
+};
+
+class TZylDBToolsExplorer : public TZylDBToolsObject {
+public:
+    TZylDBToolsExplorer();
+};
+
+class TZylDBToolsPassword : public TZylDBToolsObject {
+public:
+    TZylDBToolsPassword();
+};
+
+class TZylDBToolsSQLWindow : public TZylDBToolsObject {
+public:
+    TZylDBToolsSQLWindow();
 };
 
 // The application root: "Datakilder", "Utvalg" and "Verktøy".

@@ -91,7 +91,7 @@ TEST_F(ListCatalogueRights, EachUserSeesTheRowsItMayRead) {
         {"demo", "select distinct liste_id from lister__listedata where liste_id < 1000", {"20", "23"}},
         {"zyltest", "select distinct liste_id from lister__listedata where liste_id < 1000", {"20", "23", "24"}},
         {"zylgjest", "select count(*) from lister__listedata where liste_id < 1000", {"0"}},
-        {"demo", "select item_id from rapporter__rapport where item_id < 1000", {"40"}},
+        {"demo", "select item_id from rapporter__rapport where item_id < 1000", {"40", "42", "43"}},
         {"zyltest", "select item_id from rapporter__rapport where item_id < 1000", {"41"}},
     };
     for (const auto& c : cases)

@@ -113,6 +113,8 @@ public:
     void ExecuteReport(int applicationId, TZylMetaData_Table* table, const QString& ids, TZYL_MetaController*) override {
         calls << QStringLiteral("run %1 %2: ").arg(applicationId).arg(table->TableID()) + ids;
     }
+    void OpenReport(const QString&, int, TZylMetaData_Table*, const QString&, TZYL_MetaController*) override {}
+    void RunReport(const QString&, int, TZylMetaData_Table*, const QString&, TZYL_MetaController*) override {}
     QStringList calls;
 };
 
