@@ -22,6 +22,7 @@
 #include "shell/Forms/ZYLF_FBroacastMessage.h"
 #include "shell/Forms/ZYLF_FMainStartMenu.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Units/ZYL_ExplorerOutBar.h"
 #include "shell/Units/ZylApplication.h"
 #include "shell/Units/Zyl_DBregister.h"
 
@@ -114,9 +115,20 @@ void TFormMain::createLayout() {
     ToolBarLists->setObjectName(QStringLiteral("ToolBarLists"));
     bars->addStretch();
 
-    // The navigator's outlook bar comes later; its host already takes its place.
-    ZylDirectoryDCOutBar = new QWidget(this);
+    ZylDirectoryDCOutBar = new TZylDirectoryDCOutBar(this);
     ZylDirectoryDCOutBar->setObjectName(QStringLiteral("ZylDirectoryDCOutBar"));
+    ZylDirectoryDCOutBar->SetViewStyle(TZylOutBarViewStyle::LargeIcons);
+    ZylDirectoryDCOutBar->SetExecuteOnClick(true);
+    ZylDirectoryDCOutBar->SetHideDirectories(true);
+    ZylDirectoryDCOutBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ZylDirectoryDCOutBar, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { navigatorPopup(ZylDirectoryDCOutBar->mapToGlobal(pos)); });
+    ZylDirectoryDCOutBar->OnDragOver = [this](QObject*, QObject* source, int, int, platform::DragState, bool& accept) {
+        accept = navigatorDragOver(source);
+    };
+    ZylDirectoryDCOutBar->OnDragDrop = [this](QObject*, platform::DragControlObject* source, int, int) {
+        navigatorDragDrop(source);
+    };
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setBackground(palette().brush(QPalette::Dark));
@@ -236,7 +248,8 @@ void TFormMain::createActions() {
     QAction* windowButtons = newAction(QStringLiteral("ActionViewWindowButtons"), QStringLiteral("Vis &vindusknapper"));
     ZylSetActionHint(windowButtons, QStringLiteral("Vis vindusknapper"));
     disable(windowButtons);
-    disable(newAction(QStringLiteral("ActionNavigatorPreferences"), QString()));
+    connect(newAction(QStringLiteral("ActionNavigatorPreferences"), QString()), &QAction::triggered, this,
+            &TFormMain::navigatorPreferences);
 
     // The developer actions belong to the window itself, so their keys work while the
     // menu is hidden.
@@ -335,6 +348,7 @@ void TFormMain::formCreate() {
         if (ZYLFdmMain)
             ZylAddTableCategories(StartMenu, ZYLFdmMain->GetMetaController().get(), ZYLFdmMain->GetMetaData().get());
     });
+    guarded([this] { InitializeNavigator(); });
     guarded([this] { readKeys(); });
     syncViewActions();
 }
@@ -357,6 +371,7 @@ void TFormMain::writeKeys() {
     reg->writeAsBoolean(kKeyStatusBar, StatusBar->isVisibleTo(this));
     reg->writeAsBoolean(kKeyToolButtons, MainControlBar->isVisibleTo(this));
     reg->writeAsBoolean(kKeyNavigator, NavigatorWidth() > 0);
+    reg->writeAsString(QStringLiteral("zylapplicationnavigatordirectories"), navigatorGroupsText());
 }
 
 QLabel* TFormMain::StatusPanel(int index) const { return statusPanels_.value(index); }

@@ -4,9 +4,13 @@
 // database register and builds the start menu from the metadata's table categories.
 
 #include "foundation/ZylInterface.h"
+#include "shell/Units/ZYL_Explorer.h"
 
 #include <QMainWindow>
 #include <QPointer>
+
+#include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -23,6 +27,14 @@ class TfrmObjektRedigering;
 class TZylAction;
 class TllTaskBar;
 class TZylDropdownMenuButton;
+class TZylDirectoryDCOutBar;
+class TZylDirectoryDCOutBarVertListView;
+class TZylDBSelectionDirectoryObject;
+class TZylDBSelectionRootDirectoryObject;
+class TZylDBSelectionObject;
+namespace platform {
+class DragControlObject;
+}
 namespace platform {
 class StatusBar;
 }
@@ -40,7 +52,7 @@ public:
     QToolBar* ToolBarButtons;
     QToolBar* ToolBarWindows;
     QToolBar* ToolBarLists;
-    QWidget* ZylDirectoryDCOutBar;
+    TZylDirectoryDCOutBar* ZylDirectoryDCOutBar;
     QSplitter* Splitter;
     platform::StatusBar* StatusBar;
     QMenu* StartMenu;
@@ -74,6 +86,20 @@ public:
     // area maximized. Shared by the open routines.
     void ShowChild(QMdiSubWindow* child);
 
+    // The handler every explorer viewer of this window hears object operations with.
+    TZylOperationObjectEvent ObjectOperationHandler;
+
+    // The list catalogue's root and the user's special directories found at start-up;
+    // null when there is none (or it is gone).
+    TZylDBSelectionRootDirectoryObject* SelectionRoot() const;
+    TZylDBSelectionDirectoryObject* NavigatorDirectory() const;
+    TZylDBSelectionDirectoryObject* LastUsedDirectory() const;
+    TZylDBSelectionDirectoryObject* UserRootDirectory() const;
+    // Puts the list or the table's search form into the recently used directory, or
+    // makes its entry there the newest; the oldest of ten makes room.
+    void RecordLastUsedList(const zyl::Ref<IZylDBList>& list);
+    void RecordLastUsedSearchForm(TZylMetaData_Table* table);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +118,22 @@ private:
     void idle(QObject* sender, bool& done);
     void fillWindowMenu();
     void mergeChildMenus(QMdiSubWindow* child);
+
+    // The navigator bar's groups: the navigator directory, those stored in the register,
+    // the recently used directory and the tools.
+    void InitializeNavigator();
+    // A group showing the directory; hideDirectories unset keeps the bar's setting.
+    TZylDirectoryDCOutBarVertListView* addNavigatorGroup(TZylDirectoryObject* directory,
+                                                         std::optional<bool> hideDirectories = {}, int index = -1);
+    // "#" and the id of each list directory group other than the navigator's own.
+    QString navigatorGroupsText() const;
+    bool isOwnNavigatorGroup(TZylDirectoryObject* directory) const;
+    bool navigatorDragOver(QObject* source);
+    void navigatorDragDrop(platform::DragControlObject* source);
+    void navigatorPopup(const QPoint& screenPoint);
+    void navigatorPreferences();
+    void recordLastUsed(const QString& type, int id,
+                        const std::function<TZylDBSelectionObject*(TZylDBSelectionDirectoryObject*)>& create);
 
     void viewNavigator();
     void setNavigatorWidth(int width);
@@ -124,6 +166,9 @@ private:
     QTimer* sizeMoveTimer_ = nullptr;
     bool inSizeMove_ = false;
     int navigatorWidth_ = 0;
+    // Weak: the directories belong to the directory controller.
+    zyl::Ref<IZylDirectoryContentObject> selectionRoot_, navigatorDirectory_, lastUsedDirectory_,
+        userRootDirectory_;
 };
 
 // A child window offers a menu to the main window's menu bar as one of its own actions

@@ -342,14 +342,14 @@ TZylDirectoryDCOutBar::TZylDirectoryDCOutBar(QWidget* owner) : QToolBox(owner) {
     Color = palette().color(QPalette::Window);
 }
 
-TZylDirectoryDCOutBarVertListView* TZylDirectoryDCOutBar::CreateGroup(const QString& caption) {
+TZylDirectoryDCOutBarVertListView* TZylDirectoryDCOutBar::CreateGroup(const QString& caption, int index) {
     // Owned by the bar's owner as the group's page.
     auto* view = new TZylDirectoryDCOutBarVertListView(this);
     view->SetBar(this);
     view->SetViewStyle(ViewStyle);
     view->SetHideDirectories(HideDirectories);
     view->SetExecuteOnClick(ExecuteOnClick);
-    addItem(view, caption);
+    insertItem(index, view, caption);
     return view;
 }
 

@@ -94,8 +94,9 @@ class TZylDirectoryDCOutBar : public QToolBox {
 public:
     explicit TZylDirectoryDCOutBar(QWidget* owner = nullptr);
 
-    // A new group at the end, its list view taking over the bar's settings.
-    TZylDirectoryDCOutBarVertListView* CreateGroup(const QString& caption);
+    // A new group at index (at the end when out of range), its list view taking over the
+    // bar's settings.
+    TZylDirectoryDCOutBarVertListView* CreateGroup(const QString& caption, int index = -1);
     int GroupCount() const { return count(); }
     TZylDirectoryDCOutBarVertListView* GetGroupView(int index) const;
     void RemoveGroup(int index);
