@@ -89,6 +89,8 @@ TZylActionHandler* FindActionHandler(const QObject* component) {
     return nullptr;
 }
 
+zyl::Ref<IZylActionHandler> TZylAction::HandlerFor(QObject* target) { return handlerFor(target); }
+
 TZylAction::TZylAction(QObject* parent, platform::TargetAction* primary, platform::TargetAction* secondary)
     : platform::TargetAction(parent), primary_(primary), secondary_(secondary) {
     for (platform::TargetAction* inner : {primary_, secondary_})

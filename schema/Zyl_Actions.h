@@ -72,6 +72,9 @@ protected:
     bool InnerHandlesTarget(QObject* target);
     bool InnerUpdate(QObject* target);
     void InnerExecute(QObject* target);
+    platform::TargetAction* PrimaryAction() const { return primary_; }
+    // The target's own handler, else the one registered for it; none.
+    static zyl::Ref<IZylActionHandler> HandlerFor(QObject* target);
 
 private:
     platform::TargetAction* primary_;

@@ -26,6 +26,8 @@ class TZylMetaData_Table;
 class TfrmObjektRedigering;
 class TZylAction;
 class TllTaskBar;
+class TZylDirectoryContentObject;
+class TZylDirectoryOperation;
 class TZylDropdownMenuButton;
 class TZylDirectoryDCOutBar;
 class TZylDirectoryDCOutBarVertListView;
@@ -81,6 +83,15 @@ public:
     // Opens the table's search window, with reuse showing one of the table that shows
     // no list. True when a window was opened or shown.
     bool OpenSearchForm(TZylMetaData_Table* table, bool reuse);
+
+    // What explorer windows, the open dialog and the navigator bar hand the main window:
+    // opening, deleting, the password and the SQL window. Handled stays false for the
+    // rest, so that the sender carries out its own default.
+    void ObjectOperation(QObject* sender, TZylDirectoryContentObject* object, TZylDirectoryOperation* operation,
+                         bool& handled);
+    // Opens a stored list, a list or search-form shortcut, or a search-form entry; false
+    // for anything else.
+    bool OpenContentObject(TZylDirectoryContentObject* object, bool reuse);
 
     // Shows the window: activated, restored when minimized, the first into an empty
     // area maximized. Shared by the open routines.

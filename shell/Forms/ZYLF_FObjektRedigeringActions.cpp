@@ -3,9 +3,12 @@
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 
 #include "foundation/ZylGrid.h"
+#include "platform/DataSet.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
+#include "schema/ZYL_QueryInterfaces.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
+#include "shell/Units/ZYL_ListActions.h"
 #include "shell/Units/ZylApplication.h"
 
 #include <QItemSelectionModel>
@@ -30,8 +33,7 @@ void TfrmObjektRedigering::SetupActionHandlers()
 {
     ZylActionHandler1 = new TZylActionHandler(this);
     ZylActionHandler1->SetComponent(grid1);
-    // The form's own handler; the list actions that go to the form arrive with the
-    // list dialogs.
+    // The form's own handler: saving the search into a search list needs no grid focus.
     ZylActionHandlerObjektRedigering = new TZylActionHandler(this);
     ZylActionHandlerObjektRedigering->SetComponent(this);
     for (TZylActionHandler* handler : {ZylActionHandler1, ZylActionHandlerObjektRedigering}) {
@@ -47,7 +49,10 @@ void TfrmObjektRedigering::SetupActionHandlers()
 
 void TfrmObjektRedigering::ZylActionHandler1HandlesAction(QAction* action, QObject* sender, bool& handles)
 {
-    handles = sender == grid1 && grid1->hasFocus() && isGridCommand(action);
+    if (sender == grid1)
+        handles = grid1->hasFocus() && (isGridCommand(action) || is<TZylListActionSaveInPickList>(action));
+    else
+        handles = sender == this && is<TZylListActionSaveInSearchList>(action);
 }
 
 void TfrmObjektRedigering::ZylActionHandler1Update(QAction* action, QObject*)
@@ -66,6 +71,13 @@ void TfrmObjektRedigering::ZylActionHandler1Update(QAction* action, QObject*)
         enabled = openList_ && anySelected;
     else if (is<TZylActionSelectAll>(action))
         enabled = true;
+    else if (auto* pickList = qobject_cast<TZylListActionSaveInPickList*>(action)) {
+        enabled = anySelected;
+        pickList->SetTableId(tableId_);
+    } else if (auto* searchList = qobject_cast<TZylListActionSaveInSearchList*>(action)) {
+        enabled = OracleDataSet1->isActive() && !openList_;
+        searchList->SetTableId(tableId_);
+    }
     action->setEnabled(enabled);
 }
 
@@ -85,5 +97,11 @@ void TfrmObjektRedigering::ZylActionHandler1Execute(QAction* action, QObject*)
     } else if (is<TZylActionDelete>(action)) {
         if (ConfirmRemoveFromList())
             DeleteSelectedRows();
+    } else if (auto* searchList = qobject_cast<TZylListActionSaveInSearchList*>(action)) {
+        if (const zyl::Ref<IZylDBList> list = searchList->GetSelectedList())
+            list->SetQuery(builder_->SaveToXML());
+    } else if (auto* pickList = qobject_cast<TZylListActionSaveInPickList*>(action)) {
+        if (const zyl::Ref<IZylDBList> list = pickList->GetSelectedList())
+            SaveSelectionInList(list);
     }
 }

@@ -451,7 +451,8 @@ bool TZylDBSelectionDirectoryObject::CanAcceptDrop(QObject* source, TShiftState)
             TZylDirectoryContentObject* obj = drag->Objects.GetItem(i)->GetObject();
             if (obj->GetParent() == this)
                 return false;
-            if (!listDirectoryOf(obj) && !listRowOf(obj))
+            if (!listDirectoryOf(obj) && !listRowOf(obj) && !dynamic_cast<TZylDBReportObject*>(obj) &&
+                !dynamic_cast<TZylDBSearchSystemDirectoryContentObject*>(obj))
                 return false;
             if (obj->IsDirectory() && IsWithin(obj))
                 return false;
@@ -486,6 +487,10 @@ void TZylDBSelectionDirectoryObject::GetDropOperations(TZylDirectoryOperations* 
             movable(directory->IsWritable());
         else if (TZylDBSelectionObject* row = listRowOf(obj))
             movable(row->IsWritable());
+        else if (dynamic_cast<TZylDBReportObject*>(obj))
+            candidates.Add(ZylOpMove, QStringLiteral("Flytt"));
+        else if (dynamic_cast<TZylDBSearchSystemDirectoryContentObject*>(obj))
+            candidates.Add(ZylOpShortcut, QStringLiteral("Lag snarvei"));
         if (i == 0)
             operations->Assign(candidates);
         else
@@ -525,6 +530,8 @@ void TZylDBSelectionDirectoryObject::ExecuteDropOperation(QWidget*, TZylDirector
                 CreateListShortcut(row->GetListId(), QString());
             else if (TZylDBSelectionDirectoryObject* directory = listDirectoryOf(obj))
                 CreateDirectoryShortcut(directory->GetDirectoryId(), QString());
+            else if (auto* entry = dynamic_cast<TZylDBSearchSystemDirectoryContentObject*>(obj))
+                CreateSearchFormShortcut(entry->GetTableId(), QString());
             else
                 throw Exception(kUnknownObject);
         }
@@ -538,6 +545,8 @@ void TZylDBSelectionDirectoryObject::ExecuteDropOperation(QWidget*, TZylDirector
                 GetSession()->commit();
             } else if (TZylDBSelectionDirectoryObject* directory = listDirectoryOf(obj)) {
                 directory->SetParentId(DirectoryId);
+            } else if (auto* report = dynamic_cast<TZylDBReportObject*>(obj)) {
+                report->SetDirectoryId(DirectoryId);
             } else {
                 throw Exception(kUnknownObject);
             }
@@ -914,8 +923,9 @@ zyl::Ref<IZylTableObjectIterator> TZylDBSelectionObjectImp::GetObjectIterator() 
 }
 
 QString TZylDBSelectionObjectImp::GetObjectIDsSQLQuery() {
-    Row();
-    ZylInternalError(QStringLiteral("Ikke implementert ennå"), QStringLiteral("TZylDBSelectionObjectImp.GetObjectIDsSQLQuery"));
+    QString sql;
+    GetListObjectIdsSQL(Row(), sql);
+    return sql;
 }
 
 // ---------------------------------------------------------------- application root

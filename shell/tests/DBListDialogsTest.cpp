@@ -22,13 +22,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -68,24 +66,7 @@ void* itemNamed(const platform::ListView* view, const QString& caption) {
     return nullptr;
 }
 
-// Runs act on the next modal dialog once it shows.
-void inNextModal(const std::function<void(QWidget*)>& act) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    const QDeadlineTimer deadline(10000);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, deadline] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && !deadline.hasExpired())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal)
-            act(modal);
-        else
-            ADD_FAILURE() << "no dialog showed";
-    });
-    timer->start();
-}
+using testsupport::inNextModal;
 
 class DBListDialogs : public ::testing::Test {
 protected:

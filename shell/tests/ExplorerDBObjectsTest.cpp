@@ -339,7 +339,7 @@ TEST_F(ExplorerDBObjects, ARowsHandleIsAStoredListUntilTheRowGoes) {
     EXPECT_EQ(list->GetTableID(), kArticleTable);
     EXPECT_TRUE(list->IsWritable());
     EXPECT_EQ(raised([&] { list->GetObjectIterator(); }), QStringLiteral("Ikkje implementert"));
-    EXPECT_TRUE(raised([&] { list->GetObjectIDsSQLQuery(); }).contains(QStringLiteral("Ikke implementert ennå")));
+    EXPECT_EQ(list->GetObjectIDsSQLQuery(), QStringLiteral("select objekt_id from lister__listedata where liste_id = 20"));
     delete row;
     EXPECT_EQ(raised([&] { list->GetListID(); }), ZylObjectGoneText);
 }

@@ -250,8 +250,18 @@ TEST_F(ExplorerDBReports, DeletingAndMovingPlantedRowsIsCommitted) {
     TZylListerPakke pakke(explorer.session.get());
     testDirectory = pakke.katalog_ny(testsupport::uniqueName("rapportar"), kWorkDirectory);
     explorer.session->commit();
-    again->SetDirectoryId(testDirectory);
+    // Dropped on another directory, a report offers "Flytt" alone.
+    TZylDBSelectionDirectoryObject* target = explorer.lists->FindDirectory(testDirectory);
+    ASSERT_NE(target, nullptr);
+    TZylDirectoryContentObjectList dropped;
+    dropped.Add(again);
+    TZylDirectoryOperations operations;
+    target->GetDropOperations(&operations, {&dropped, nullptr}, {});
+    ASSERT_EQ(operations.Count(), 1);
+    EXPECT_EQ(operations.GetItem(0)->GetCaption(), QStringLiteral("Flytt"));
+    target->ExecuteDropOperation(nullptr, operations.GetItem(0), {&dropped, nullptr});
     EXPECT_EQ(again->GetDirectoryId(), testDirectory);
+    EXPECT_EQ(again->GetParent(), target);
     EXPECT_EQ(observer.seen(QStringLiteral("select folder_id::text from rapporter__rapport where item_id = %1").arg(moved)),
               (QStringList{QString::number(testDirectory)}));
     EXPECT_EQ(name, QStringLiteral("Skal flyttast"));

@@ -71,6 +71,26 @@ void answerNextMessage(const QString& buttonCaption) {
     });
 }
 
+void inNextModal(const std::function<void(QWidget*)>& act, int timeoutMs, bool* shown) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    const QDeadlineTimer deadline(timeoutMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, deadline, shown] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && !deadline.hasExpired())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (shown)
+            *shown = modal != nullptr;
+        if (modal)
+            act(modal);
+        else if (!shown)
+            ADD_FAILURE() << "no dialog showed";
+    });
+    timer->start();
+}
+
 void clickInNextModal(const QString& buttonText, int timeoutMs) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QWidget;
+
 namespace testsupport {
 
 // Installs the message hook for its lifetime: records every request and answers it
@@ -45,5 +49,9 @@ int buttonIndex(const ZylMessageRequest& request, const QString& buttonCaption);
 // ignored) matches. Fails the test and closes the modal widget when none appears
 // within the time-out, so a test never hangs.
 void clickInNextModal(const QString& buttonText, int timeoutMs = 10000);
+
+// Runs act on the next modal widget once it shows. Without one within the time-out: a
+// test failure, or, when shown is given, shown := false and nothing else.
+void inNextModal(const std::function<void(QWidget*)>& act, int timeoutMs = 10000, bool* shown = nullptr);
 
 } // namespace testsupport
