@@ -97,9 +97,6 @@ public:
     // area maximized. Shared by the open routines.
     void ShowChild(QMdiSubWindow* child);
 
-    // The handler every explorer viewer of this window hears object operations with.
-    TZylOperationObjectEvent ObjectOperationHandler;
-
     // The list catalogue's root and the user's special directories found at start-up;
     // null when there is none (or it is gone).
     TZylDBSelectionRootDirectoryObject* SelectionRoot() const;

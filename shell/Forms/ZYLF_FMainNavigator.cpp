@@ -77,10 +77,7 @@ TZylDirectoryDCOutBarVertListView* TFormMain::addNavigatorGroup(TZylDirectoryObj
     view->SetDirectoryController(ZYLFdmMain->ZylDirectoryController);
     view->SetDirectory(directory);
     view->SetOnObjectOperation([this](QObject* sender, TZylDirectoryContentObject* obj, TZylDirectoryOperation* op,
-                                      bool& handled) {
-        if (ObjectOperationHandler)
-            ObjectOperationHandler(sender, obj, op, handled);
-    });
+                                      bool& handled) { ObjectOperation(sender, obj, op, handled); });
     return view;
 }
 

@@ -1,6 +1,7 @@
 // The program started in process as a login that has a root directory and no navigator:
 // the start-up makes the navigator with a copy of every distinct standard navigator
-// shortcut, and the bar shows the navigator, the recently used directory and the tools.
+// shortcut, and the bar shows the navigator, the recently used directory and the tools;
+// one click on the navigator's search-form shortcut opens that table's search window.
 #include "foundation/L1Utils.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
@@ -10,9 +11,14 @@
 #include "shell/Units/ZYLF_UApplicationUnits.h"
 #include "shell/Units/ZYL_ExplorerOutBar.h"
 #include "shell/Units/ZYL_ListerPakke.h"
+#include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "tests/support/TestSession.h"
 
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -40,10 +46,13 @@ protected:
         ZYLFdmMain = new TZYLFdmMain;
         SetCommandLineParameters({"zylvard", "-u", kLogin + u'/' + kLogin + u'@' + testsupport::serviceName(), "-a", "1"});
         ASSERT_EQ(ZYLFdmMain->Initialize(-1), TZYLFdmMain::TInitializeResult::Continue);
+        // As the program's start does.
+        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
         ShowSplashScreen();
     }
     void TearDown() override {
         FreeSplashScreen();
+        ZylSetBrowseImplementation({});
         delete std::exchange(ZYLFdmMain, nullptr);
         SetCommandLineParameters({});
         removeNavigator();
@@ -86,6 +95,21 @@ TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
                                         "order by 1"));
         EXPECT_EQ(bar->GetGroupView(0)->GetListWidget()->count(),
                   rows(login.get(), "select liste_id from lister__liste where katalog_id = " + navigators.first()).size());
+
+        // One click on the search-form shortcut of the articles.
+        TZylDirectoryDCOutBarVertListView* navigator = bar->GetGroupView(0);
+        bar->SetActiveGroupIndex(0);
+        QListWidget* list = navigator->GetListWidget();
+        QListWidgetItem* shortcut = nullptr;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == u"Søk i artiklar")
+                shortcut = list->item(i);
+        ASSERT_NE(shortcut, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(shortcut).center());
+        ASSERT_TRUE(QTest::qWaitFor([] { return FormMain->MdiArea->activeSubWindow() != nullptr; }));
+        auto* search = qobject_cast<TfrmObjektRedigering*>(FormMain->MdiArea->activeSubWindow()->widget());
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(search->GetTableID(), 101);
         FormMain->close();
     });
     RunApplication("Zylvard, Tolvek");
