@@ -4,9 +4,13 @@
 // database register and builds the start menu from the metadata's table categories.
 
 #include "foundation/ZylInterface.h"
+#include "shell/Units/ZYL_ExplorerFilter.h"
 
 #include <QMainWindow>
 #include <QPointer>
+
+#include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -22,6 +26,13 @@ class TZylMetaData_Table;
 class TfrmObjektRedigering;
 class TZylAction;
 class TllTaskBar;
+class TZylDBSelectionRootDirectoryObject;
+class TZylDirectoryContentObject;
+class TZylDirectoryExplorer;
+class TZylDirectoryOpenDialog;
+class TZylDirectoryOperation;
+class TZylDirectorySaveDialog;
+class TZylDirectoryContentObjectSaveAction;
 class TZylDropdownMenuButton;
 namespace platform {
 class StatusBar;
@@ -44,6 +55,13 @@ public:
     QSplitter* Splitter;
     platform::StatusBar* StatusBar;
     QMenu* StartMenu;
+    // The drop-downs of the list buttons: recently used objects, and lists to save into.
+    QMenu* PMOpenedLists;
+    QMenu* PMSavedLists;
+    // The explorer's open and save dialogs; freed when the window closes.
+    TZylDirectoryOpenDialog* ZylDirectoryOpenDialog = nullptr;
+    TZylDirectorySaveDialog* ZylDirectorySaveDialog = nullptr;
+    TZylDirectoryContentObjectSaveAction* ActionSave = nullptr;
 
     // The status bar's panels 0 to 2: hints, free, user@database.
     QLabel* StatusPanel(int index) const;
@@ -74,6 +92,16 @@ public:
     // area maximized. Shared by the open routines.
     void ShowChild(QMdiSubWindow* child);
 
+    // The handler of the operations that explorer windows and the open dialog raise on
+    // objects: opening, exploring, deleting, the password and the SQL window.
+    void ObjectOperation(QObject* sender, TZylDirectoryContentObject* obj, TZylDirectoryOperation* operation,
+                         bool& handled);
+    // Opens a stored list, a directory shortcut or a search form; with reuse a window
+    // already showing it comes forward. True when something was opened or shown.
+    bool OpenContentObject(TZylDirectoryContentObject* obj, bool reuse);
+    // A new explorer window in the workspace over the program's directories.
+    TZylDirectoryExplorer* NewExplorerWindow();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +120,19 @@ private:
     void idle(QObject* sender, bool& done);
     void fillWindowMenu();
     void mergeChildMenus(QMdiSubWindow* child);
+
+    // The open and save dialogs in the user's root; the list buttons' drop-downs.
+    void createDirectoryDialogs();
+    void freeDirectoryDialogs();
+    void createListButtons();
+    void addListButtonMenus();
+    void openListCommand();
+    void fillOpenedLists();
+    void fillSavedLists();
+    void savedInExisting();
+    void savedInNew();
+    TZylDBSelectionRootDirectoryObject* selectionRoot() const;
+    TZylDirectoryExplorer* firstExplorerChild() const;
 
     void viewNavigator();
     void setNavigatorWidth(int width);
@@ -124,6 +165,7 @@ private:
     QTimer* sizeMoveTimer_ = nullptr;
     bool inSizeMove_ = false;
     int navigatorWidth_ = 0;
+    std::vector<std::unique_ptr<TZylDirectoryFilter>> directoryFilters_;
 };
 
 // A child window offers a menu to the main window's menu bar as one of its own actions
