@@ -189,8 +189,7 @@ void TFormMain::adoptAction(QAction* action, const QString& name, const QString&
 }
 
 void TFormMain::createActions() {
-    disable(newAction(QStringLiteral("ActionOpen"), QStringLiteral("&Åpne...")));
-    disable(newAction(QStringLiteral("ActionSave"), QStringLiteral("Lagre i liste ...")));
+    createListButtons();
     connect(newAction(QStringLiteral("ActionSetPassword"), QStringLiteral("Endre &passord")), &QAction::triggered, this,
             &TFormMain::setPassword);
     connect(newAction(QStringLiteral("ActionExit"), QStringLiteral("&Avslutt")), &QAction::triggered, this,
@@ -273,7 +272,6 @@ void TFormMain::createActions() {
     disable(newAction(QStringLiteral("ActionHelpContents"), QStringLiteral("&Innhold")));
     disable(newAction(QStringLiteral("ActionHelpTopicSearch"), QStringLiteral("&Søk etter emne")));
     disable(newAction(QStringLiteral("ActionHelpOnHelp"), QStringLiteral("Hjelp &for hjelp")));
-    disable(newAction(QStringLiteral("StartActionExplorer"), QStringLiteral("&Utforsker")));
 
     ZylSetActionHint(Action(QStringLiteral("ActionOpen")), QStringLiteral("Åpne|Åpne liste eller søkeskjema"));
     ZylSetActionHint(Action(QStringLiteral("ActionSave")), QStringLiteral("Lagre i liste|Lagre data i ny eller eksisterende liste"));
@@ -285,7 +283,7 @@ void TFormMain::createActions() {
     ToolBarButtons->addAction(Action("ZylActionClear"));
     ToolBarWindows->addActions({Action("ActionWindowCascade"), Action("ActionWindowTileVertical"),
                                 Action("ActionWindowTileHorizontal")});
-    ToolBarLists->addActions({Action("ActionOpen"), Action("ActionSave")});
+    addListButtonMenus();
 }
 
 void TFormMain::createMenus() {
@@ -349,6 +347,7 @@ void TFormMain::formCreate() {
             ZylAddTableCategories(StartMenu, ZYLFdmMain->GetMetaController().get(), ZYLFdmMain->GetMetaData().get());
     });
     guarded([this] { InitializeNavigator(); });
+    guarded([this] { createDirectoryDialogs(); });
     guarded([this] { readKeys(); });
     syncViewActions();
 }
@@ -490,6 +489,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     } catch (...) {
         ZylHandleCurrentException();
     }
+    freeDirectoryDialogs();
     event->accept();
 }
 

@@ -472,16 +472,6 @@ using TBuildObjectOperationListEvent = std::function<void(QObject* sender, TZylD
 using TZylDirectoryFilterEvent = std::function<void(QObject* sender, TZylDirectoryContentObject* obj, bool& accept)>;
 using TZylNotifyEvent = std::function<void(QObject* sender)>;
 
-// Decides which content objects the open and save dialogs list; concrete filters set
-// Caption and point OnFilter at their accept routine. Sub-directories are never asked.
-class TZylDirectoryFilter {
-public:
-    virtual ~TZylDirectoryFilter() = default;
-
-    QString Caption;
-    TZylDirectoryFilterEvent OnFilter;
-};
-
 class IZylDirectoryContentViewerBase : public virtual zyl::IUnknown {
 public:
     ZYL_INTERFACE_ID("{0B664BC2-213D-11D6-90D1-0004761B9FAF}")

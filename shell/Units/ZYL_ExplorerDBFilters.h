@@ -3,7 +3,7 @@
 // by kind (list row with its shortcut type, search-form entry, anything else) and by
 // whether the metadata of the object's directory knows its table.
 
-#include "shell/Units/ZYL_Explorer.h"
+#include "shell/Units/ZYL_ExplorerFilter.h"
 
 // "All objekter": everything.
 class TZylDirectoryFilterDisplayAllObjects : public TZylDirectoryFilter {

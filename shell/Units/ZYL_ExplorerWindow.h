@@ -4,6 +4,7 @@
 // it is also the application's open dialog and save dialog.
 
 #include "shell/Units/ZYL_Explorer.h"
+#include "shell/Units/ZYL_ExplorerFilter.h"
 
 #include <QDialog>
 #include <QFlags>
