@@ -1,7 +1,8 @@
 // The program started in process as a login that has a root directory and no navigator:
 // the start-up makes the navigator with a copy of every distinct standard navigator
 // shortcut, and the bar shows the navigator, the recently used directory and the tools;
-// one click on the navigator's search-form shortcut opens that table's search window.
+// one click on the navigator's search-form shortcut opens that table's search window, and
+// "Utforsker" of the tools an explorer window over the program's three directories.
 #include "foundation/L1Utils.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
@@ -9,7 +10,9 @@
 #include "shell/Forms/ZYLF_FMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
 #include "shell/Units/ZYLF_UApplicationUnits.h"
+#include "shell/Units/ZYL_ExplorerListViewer.h"
 #include "shell/Units/ZYL_ExplorerOutBar.h"
+#include "shell/Units/ZYL_ExplorerWindow.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
@@ -25,6 +28,20 @@
 namespace {
 
 const QString kLogin = QStringLiteral("zyltest_nav");
+
+// The item of that caption in a group; none.
+QListWidgetItem* itemOf(TZylDirectoryDCOutBarVertListView* group, const QString& caption) {
+    QListWidget* list = group->GetListWidget();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == caption)
+            return list->item(i);
+    return nullptr;
+}
+
+void clickOn(TZylDirectoryDCOutBarVertListView* group, QListWidgetItem* item) {
+    QListWidget* list = group->GetListWidget();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
 
 // The first column of each row, read on a session that sees what others committed.
 QStringList rows(platform::Session* session, const QString& sql) {
@@ -97,19 +114,29 @@ TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
                   rows(login.get(), "select liste_id from lister__liste where katalog_id = " + navigators.first()).size());
 
         // One click on the search-form shortcut of the articles.
-        TZylDirectoryDCOutBarVertListView* navigator = bar->GetGroupView(0);
         bar->SetActiveGroupIndex(0);
-        QListWidget* list = navigator->GetListWidget();
-        QListWidgetItem* shortcut = nullptr;
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text() == u"Søk i artiklar")
-                shortcut = list->item(i);
+        QListWidgetItem* shortcut = itemOf(bar->GetGroupView(0), QStringLiteral("Søk i artiklar"));
         ASSERT_NE(shortcut, nullptr);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(shortcut).center());
+        clickOn(bar->GetGroupView(0), shortcut);
         ASSERT_TRUE(QTest::qWaitFor([] { return FormMain->MdiArea->activeSubWindow() != nullptr; }));
         auto* search = qobject_cast<TfrmObjektRedigering*>(FormMain->MdiArea->activeSubWindow()->widget());
         ASSERT_NE(search, nullptr);
         EXPECT_EQ(search->GetTableID(), 101);
+
+        bar->SetActiveGroupIndex(2);
+        QListWidgetItem* explore = itemOf(bar->GetGroupView(2), QStringLiteral("Utforsker"));
+        ASSERT_NE(explore, nullptr);
+        clickOn(bar->GetGroupView(2), explore);
+        TZylDirectoryExplorer* explorer = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QMdiSubWindow* active = FormMain->MdiArea->activeSubWindow();
+            explorer = active ? qobject_cast<TZylDirectoryExplorer*>(active->widget()) : nullptr;
+            return explorer != nullptr;
+        }));
+        QStringList shown;
+        for (TZylDirectoryContentObject* obj : explorer->GetDirectory()->SubDirectoryList().Items())
+            shown << obj->GetName();
+        EXPECT_EQ(shown, (QStringList{"Datakilder", "Utvalg", "Verktøy"}));
         FormMain->close();
     });
     RunApplication("Zylvard, Tolvek");
