@@ -94,13 +94,20 @@ void TFormMain::ObjectOperation(QObject*, TZylDirectoryContentObject* obj, TZylD
 
 bool TFormMain::OpenContentObject(TZylDirectoryContentObject* obj, bool reuse) {
     const bool wasEmpty = MdiArea->subWindowList().isEmpty();
+    // Only a window opened anew goes into the recently used directory.
+    const auto openedAnew = [this, before = MdiArea->subWindowList().size()] {
+        return MdiArea->subWindowList().size() > before;
+    };
     bool opened = false;
     int searchFormTable = -1;
     if (auto* row = dynamic_cast<TZylDBSelectionObject*>(obj)) {
         const QString type = row->GetShortcutType();
         if (type.isEmpty()) {
-            if (const zyl::Ref<IZylDBList> list = storedListOf(row))
+            if (const zyl::Ref<IZylDBList> list = storedListOf(row)) {
                 opened = OpenList(list, reuse);
+                if (openedAnew())
+                    RecordLastUsedList(list);
+            }
         } else if (type == QLatin1String("KATALOG")) {
             TZylDBSelectionRootDirectoryObject* root = SelectionRoot();
             TZylDirectoryObject* target = root ? root->FindDirectory(row->GetShortcutToDirectoryId()) : nullptr;
@@ -115,8 +122,11 @@ bool TFormMain::OpenContentObject(TZylDirectoryContentObject* obj, bool reuse) {
             opened = true;
         } else if (type == QLatin1String("LISTE")) {
             TZylDBSelectionRootDirectoryObject* root = SelectionRoot();
-            if (const zyl::Ref<IZylDBList> list = storedListOf(root ? root->FindList(row->GetShortcutToListId()) : nullptr))
+            if (const zyl::Ref<IZylDBList> list = storedListOf(root ? root->FindList(row->GetShortcutToListId()) : nullptr)) {
                 opened = OpenList(list, reuse);
+                if (openedAnew())
+                    RecordLastUsedList(list);
+            }
         } else if (type == QLatin1String("SOKJESKJEMA")) {
             searchFormTable = row->GetTableId();
         }
@@ -124,8 +134,11 @@ bool TFormMain::OpenContentObject(TZylDirectoryContentObject* obj, bool reuse) {
         searchFormTable = entry->GetTableId();
     }
     if (searchFormTable >= 0)
-        if (TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByID(searchFormTable))
+        if (TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByID(searchFormTable)) {
             opened = OpenSearchForm(table, reuse);
+            if (openedAnew())
+                RecordLastUsedSearchForm(table);
+        }
     settleChildren(wasEmpty);
     return opened;
 }

@@ -16,10 +16,12 @@
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "platform/DragEvents.h"
 #include "shell/Units/Zyl_DBregister.h"
+#include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/tests/StartedDataModule.h"
 
 #include <QAction>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -39,10 +41,12 @@ protected:
     void SetUp() override {
         ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest"), {QStringLiteral("-a"), QStringLiteral("1")}),
                   TZYLFdmMain::TInitializeResult::Continue);
+        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
     }
     void TearDown() override {
         window.reset();
         FormMain = nullptr;
+        ZylSetBrowseImplementation({});
         if (ZYLFdmMain) {
             ZYLFdmMain->mainSession->rollback();
             ZYLFdmMain->GetDBRegister()->deleteFromRegister(kGroupsKey);
@@ -137,7 +141,6 @@ TEST_F(MainWindowNavigator, DroppedListDirectoriesBecomeGroupsOnceAndThePopupRem
 }
 
 TEST_F(MainWindowNavigator, RecentlyUsedEntriesAreMadeOnceAndRenewed) {
-    makeWindow(QString());
     listtest::Observer observer(QStringLiteral("zyltest"));
     TZYL_MetaController* meta = ZYLFdmMain->TheMetaController;
     TZylMetaData_Table* table = meta->MetaData()->FindTableByID(107);
@@ -149,6 +152,8 @@ TEST_F(MainWindowNavigator, RecentlyUsedEntriesAreMadeOnceAndRenewed) {
     for (const QString& entry : before)
         TZylListerPakke(ZYLFdmMain->listSession).liste_slett(entry.section(u'/', 0, 0).toInt());
     ZYLFdmMain->listSession->commit();
+    // The window reads the directory without those left over from an earlier run.
+    makeWindow(QString());
 
     window->RecordLastUsedSearchForm(table);
     const QStringList made = observer.seen(entries);
@@ -160,7 +165,32 @@ TEST_F(MainWindowNavigator, RecentlyUsedEntriesAreMadeOnceAndRenewed) {
     window->RecordLastUsedSearchForm(table);
     EXPECT_EQ(observer.seen(entries), made);
     EXPECT_GE(observer.seen(changed).value(0), firstTime);
-    TZylListerPakke(ZYLFdmMain->listSession).liste_slett(made.first().section(u'/', 0, 0).toInt());
+
+    // Opening the table's search form from a shortcut records it once; showing it again
+    // records nothing more.
+    TZylDBSelectionDirectoryObject* standard = window->SelectionRoot()->FindDirectory(4);
+    ASSERT_NE(standard, nullptr);
+    standard->EnsureContentsLoaded();
+    TZylDBSelectionObject* shortcut = nullptr;
+    for (TZylDirectoryContentObject* obj : standard->ContentList().Items())
+        if (auto* row = dynamic_cast<TZylDBSelectionObject*>(obj); row && row->GetTableId() == 107)
+            shortcut = row;
+    ASSERT_NE(shortcut, nullptr);
+    // Through the directory, which forgets the row as well.
+    for (TZylDirectoryContentObject* obj : window->LastUsedDirectory()->ContentList().Items())
+        if (auto* row = dynamic_cast<TZylDBSelectionObject*>(obj);
+            row && row->GetListId() == made.first().section(u'/', 0, 0).toInt()) {
+            ZYLFdmMain->ZylDirectoryController->DeleteObject(row);
+            break;
+        }
+    ASSERT_TRUE(observer.seen(entries).isEmpty());
+    ASSERT_TRUE(window->OpenContentObject(shortcut, true));
+    const QStringList opened = observer.seen(entries);
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_TRUE(window->OpenContentObject(shortcut, true));
+    EXPECT_EQ(observer.seen(entries), opened);
+    EXPECT_EQ(window->MdiArea->subWindowList().size(), 1);
+    TZylListerPakke(ZYLFdmMain->listSession).liste_slett(opened.first().section(u'/', 0, 0).toInt());
     ZYLFdmMain->listSession->commit();
 }
 
