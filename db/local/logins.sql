@@ -7,9 +7,12 @@ do $$
 declare
   l text;
 begin
-  foreach l in array array['demo', 'zyltest', 'zylgjest', 'zyltest_sql', 'zyltest_les'] loop
+  foreach l in array array['demo', 'zyltest', 'zylgjest', 'zyltest_sql', 'zyltest_les', 'zyltest_nav', 'zyltest_synk', 'zyltest_spesial'] loop
     if not exists (select 1 from pg_roles where rolname = l) then
       execute format('create role %I login password %L', l, l);
     end if;
   end loop;
 end $$;
+
+-- The navigator's logins work with demo's rights under names of their own.
+grant demo to zyltest_nav, zyltest_synk, zyltest_spesial;

@@ -23,6 +23,7 @@
 #include "shell/Forms/ZYLF_FMainStartMenu.h"
 #include "schema/F_ReferanseTabellRedigering.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Units/ZYL_ExplorerOutBar.h"
 #include "shell/Units/ZylApplication.h"
 #include "shell/Units/Zyl_DBregister.h"
 
@@ -115,9 +116,20 @@ void TFormMain::createLayout() {
     ToolBarLists->setObjectName(QStringLiteral("ToolBarLists"));
     bars->addStretch();
 
-    // The navigator's outlook bar comes later; its host already takes its place.
-    ZylDirectoryDCOutBar = new QWidget(this);
+    ZylDirectoryDCOutBar = new TZylDirectoryDCOutBar(this);
     ZylDirectoryDCOutBar->setObjectName(QStringLiteral("ZylDirectoryDCOutBar"));
+    ZylDirectoryDCOutBar->SetViewStyle(TZylOutBarViewStyle::LargeIcons);
+    ZylDirectoryDCOutBar->SetExecuteOnClick(true);
+    ZylDirectoryDCOutBar->SetHideDirectories(true);
+    ZylDirectoryDCOutBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ZylDirectoryDCOutBar, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { navigatorPopup(ZylDirectoryDCOutBar->mapToGlobal(pos)); });
+    ZylDirectoryDCOutBar->OnDragOver = [this](QObject*, QObject* source, int, int, platform::DragState, bool& accept) {
+        accept = navigatorDragOver(source);
+    };
+    ZylDirectoryDCOutBar->OnDragDrop = [this](QObject*, platform::DragControlObject* source, int, int) {
+        navigatorDragDrop(source);
+    };
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setBackground(palette().brush(QPalette::Dark));
@@ -178,8 +190,7 @@ void TFormMain::adoptAction(QAction* action, const QString& name, const QString&
 }
 
 void TFormMain::createActions() {
-    disable(newAction(QStringLiteral("ActionOpen"), QStringLiteral("&Åpne...")));
-    disable(newAction(QStringLiteral("ActionSave"), QStringLiteral("Lagre i liste ...")));
+    createListButtons();
     connect(newAction(QStringLiteral("ActionSetPassword"), QStringLiteral("Endre &passord")), &QAction::triggered, this,
             &TFormMain::setPassword);
     connect(newAction(QStringLiteral("ActionExit"), QStringLiteral("&Avslutt")), &QAction::triggered, this,
@@ -237,7 +248,8 @@ void TFormMain::createActions() {
     QAction* windowButtons = newAction(QStringLiteral("ActionViewWindowButtons"), QStringLiteral("Vis &vindusknapper"));
     ZylSetActionHint(windowButtons, QStringLiteral("Vis vindusknapper"));
     disable(windowButtons);
-    disable(newAction(QStringLiteral("ActionNavigatorPreferences"), QString()));
+    connect(newAction(QStringLiteral("ActionNavigatorPreferences"), QString()), &QAction::triggered, this,
+            &TFormMain::navigatorPreferences);
 
     // The developer actions belong to the window itself, so their keys work while the
     // menu is hidden.
@@ -261,7 +273,6 @@ void TFormMain::createActions() {
     disable(newAction(QStringLiteral("ActionHelpContents"), QStringLiteral("&Innhold")));
     disable(newAction(QStringLiteral("ActionHelpTopicSearch"), QStringLiteral("&Søk etter emne")));
     disable(newAction(QStringLiteral("ActionHelpOnHelp"), QStringLiteral("Hjelp &for hjelp")));
-    disable(newAction(QStringLiteral("StartActionExplorer"), QStringLiteral("&Utforsker")));
 
     ZylSetActionHint(Action(QStringLiteral("ActionOpen")), QStringLiteral("Åpne|Åpne liste eller søkeskjema"));
     ZylSetActionHint(Action(QStringLiteral("ActionSave")), QStringLiteral("Lagre i liste|Lagre data i ny eller eksisterende liste"));
@@ -273,7 +284,7 @@ void TFormMain::createActions() {
     ToolBarButtons->addAction(Action("ZylActionClear"));
     ToolBarWindows->addActions({Action("ActionWindowCascade"), Action("ActionWindowTileVertical"),
                                 Action("ActionWindowTileHorizontal")});
-    ToolBarLists->addActions({Action("ActionOpen"), Action("ActionSave")});
+    addListButtonMenus();
 }
 
 void TFormMain::createMenus() {
@@ -336,6 +347,8 @@ void TFormMain::formCreate() {
         if (ZYLFdmMain)
             ZylAddTableCategories(StartMenu, ZYLFdmMain->GetMetaController().get(), ZYLFdmMain->GetMetaData().get());
     });
+    guarded([this] { InitializeNavigator(); });
+    guarded([this] { createDirectoryDialogs(); });
     guarded([this] { readKeys(); });
     syncViewActions();
 }
@@ -358,6 +371,7 @@ void TFormMain::writeKeys() {
     reg->writeAsBoolean(kKeyStatusBar, StatusBar->isVisibleTo(this));
     reg->writeAsBoolean(kKeyToolButtons, MainControlBar->isVisibleTo(this));
     reg->writeAsBoolean(kKeyNavigator, NavigatorWidth() > 0);
+    reg->writeAsString(QStringLiteral("zylapplicationnavigatordirectories"), navigatorGroupsText());
 }
 
 QLabel* TFormMain::StatusPanel(int index) const { return statusPanels_.value(index); }
@@ -476,6 +490,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     } catch (...) {
         ZylHandleCurrentException();
     }
+    freeDirectoryDialogs();
     event->accept();
 }
 

@@ -5,9 +5,15 @@
 
 #include "foundation/ZylInterface.h"
 #include "foundation/ZylMainMdiArea.h"
+#include "shell/Units/ZYL_ExplorerFilter.h"
 
 #include <QMainWindow>
 #include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -23,9 +29,22 @@ class TZylMetaData_Table;
 class TfrmObjektRedigering;
 class TZylAction;
 class TllTaskBar;
+class TZylDBSelectionRootDirectoryObject;
 class TZylDirectoryContentObject;
+class TZylDirectoryExplorer;
+class TZylDirectoryOpenDialog;
 class TZylDirectoryOperation;
+class TZylDirectorySaveDialog;
+class TZylDirectoryContentObjectSaveAction;
 class TZylDropdownMenuButton;
+class TZylDirectoryDCOutBar;
+class TZylDirectoryDCOutBarVertListView;
+class TZylDBSelectionDirectoryObject;
+class TZylDBSelectionRootDirectoryObject;
+class TZylDBSelectionObject;
+namespace platform {
+class DragControlObject;
+}
 namespace platform {
 class StatusBar;
 }
@@ -43,10 +62,17 @@ public:
     QToolBar* ToolBarButtons;
     QToolBar* ToolBarWindows;
     QToolBar* ToolBarLists;
-    QWidget* ZylDirectoryDCOutBar;
+    TZylDirectoryDCOutBar* ZylDirectoryDCOutBar;
     QSplitter* Splitter;
     platform::StatusBar* StatusBar;
     QMenu* StartMenu;
+    // The drop-downs of the list buttons: recently used objects, and lists to save into.
+    QMenu* PMOpenedLists;
+    QMenu* PMSavedLists;
+    // The explorer's open and save dialogs; freed when the window closes.
+    TZylDirectoryOpenDialog* ZylDirectoryOpenDialog = nullptr;
+    TZylDirectorySaveDialog* ZylDirectorySaveDialog = nullptr;
+    TZylDirectoryContentObjectSaveAction* ActionSave = nullptr;
 
     // The status bar's panels 0 to 2: hints, free, user@database.
     QLabel* StatusPanel(int index) const;
@@ -73,18 +99,30 @@ public:
     // no list. True when a window was opened or shown.
     bool OpenSearchForm(TZylMetaData_Table* table, bool reuse);
 
-    // What explorer windows, the open dialog and the navigator bar hand the main window:
-    // opening, deleting, the password and the SQL window. Handled stays false for the
-    // rest, so that the sender carries out its own default.
-    void ObjectOperation(QObject* sender, TZylDirectoryContentObject* object, TZylDirectoryOperation* operation,
-                         bool& handled);
-    // Opens a stored list, a list or search-form shortcut, or a search-form entry; false
-    // for anything else.
-    bool OpenContentObject(TZylDirectoryContentObject* object, bool reuse);
-
     // Shows the window: activated, restored when minimized, the first into an empty
     // area maximized. Shared by the open routines.
     void ShowChild(QMdiSubWindow* child);
+
+    // The handler of the operations that explorer windows, the open dialog and the
+    // navigator bar raise on objects: opening, exploring, deleting, the password and the
+    // SQL window.
+    void ObjectOperation(QObject* sender, TZylDirectoryContentObject* obj, TZylDirectoryOperation* operation,
+                         bool& handled);
+    // Opens a stored list, a directory shortcut or a search form; with reuse a window
+    // already showing it comes forward. True when something was opened or shown.
+    bool OpenContentObject(TZylDirectoryContentObject* obj, bool reuse);
+    // A new explorer window in the workspace over the program's directories.
+    TZylDirectoryExplorer* NewExplorerWindow();
+    // The list catalogue's root and the user's special directories found at start-up;
+    // null when there is none (or it is gone).
+    TZylDBSelectionRootDirectoryObject* SelectionRoot() const;
+    TZylDBSelectionDirectoryObject* NavigatorDirectory() const;
+    TZylDBSelectionDirectoryObject* LastUsedDirectory() const;
+    TZylDBSelectionDirectoryObject* UserRootDirectory() const;
+    // Puts the list or the table's search form into the recently used directory, or
+    // makes its entry there the newest; the oldest of ten makes room.
+    void RecordLastUsedList(const zyl::Ref<IZylDBList>& list);
+    void RecordLastUsedSearchForm(TZylMetaData_Table* table);
 
 protected:
     bool event(QEvent* event) override;
@@ -104,6 +142,33 @@ private:
     void idle(QObject* sender, bool& done);
     void fillWindowMenu();
     void mergeChildMenus(QMdiSubWindow* child);
+
+    // The navigator bar's groups: the navigator directory, those stored in the register,
+    // the recently used directory and the tools.
+    void InitializeNavigator();
+    // A group showing the directory; hideDirectories unset keeps the bar's setting.
+    TZylDirectoryDCOutBarVertListView* addNavigatorGroup(TZylDirectoryObject* directory,
+                                                         std::optional<bool> hideDirectories = {}, int index = -1);
+    // "#" and the id of each list directory group other than the navigator's own.
+    QString navigatorGroupsText() const;
+    bool isOwnNavigatorGroup(TZylDirectoryObject* directory) const;
+    bool navigatorDragOver(QObject* source);
+    void navigatorDragDrop(platform::DragControlObject* source);
+    void navigatorPopup(const QPoint& screenPoint);
+    void navigatorPreferences();
+    void recordLastUsed(const QString& type, int id,
+                        const std::function<TZylDBSelectionObject*(TZylDBSelectionDirectoryObject*)>& create);
+    // The open and save dialogs in the user's root; the list buttons' drop-downs.
+    void createDirectoryDialogs();
+    void freeDirectoryDialogs();
+    void createListButtons();
+    void addListButtonMenus();
+    void openListCommand();
+    void fillOpenedLists();
+    void fillSavedLists();
+    void savedInExisting();
+    void savedInNew();
+    TZylDirectoryExplorer* firstExplorerChild() const;
 
     void viewNavigator();
     void setNavigatorWidth(int width);
@@ -136,6 +201,10 @@ private:
     QTimer* sizeMoveTimer_ = nullptr;
     bool inSizeMove_ = false;
     int navigatorWidth_ = 0;
+    // Weak: the directories belong to the directory controller.
+    zyl::Ref<IZylDirectoryContentObject> selectionRoot_, navigatorDirectory_, lastUsedDirectory_,
+        userRootDirectory_;
+    std::vector<std::unique_ptr<TZylDirectoryFilter>> directoryFilters_;
 };
 
 

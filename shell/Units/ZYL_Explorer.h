@@ -49,6 +49,7 @@ enum TZylChangeKind : uint8_t {
 // The raised texts of the explorer.
 inline const QString ZylObjectGoneText = QStringLiteral("Objektet eksisterer ikke lenger");
 inline const QString ZylViewerInterfaceText = QStringLiteral("Fremviser støtter ikke det riktige grensesnittet");
+inline const QString ZylNoSubDirectoriesText = QStringLiteral("Det eksisterer ingen underkataloger for gjeldende katalog");
 
 // ---------------------------------------------------------------- object lists
 
@@ -530,6 +531,9 @@ public:
     TZylDirectoryContentObject* Target = nullptr;
 };
 
+// The first default (bold) item of a menu and its sub-menus, in menu order; none.
+QAction* ZylFirstDefaultMenuItem(QMenu* menu);
+
 class TZylDirectoryContentViewerOperationsImp;
 
 class IZylDirectoryContentViewerOperations : public virtual zyl::IUnknown {
@@ -673,8 +677,17 @@ public:
     // Leaves the old viewer and joins the new one; raises when it is no content viewer.
     void SetContentViewer(QWidget* viewer);
 
+    // The viewer goes to the parent of what it shows; at the root it stays there.
+    virtual void GoUp();
+    // The viewer goes to the first sub-directory of what it shows, or to the root when it
+    // shows nothing; raises when there is no sub-directory.
+    virtual void GoToFirstSubDirectory();
     virtual void ObjectNotify(TZylDirectoryContentObject* directory, uint8_t kind) {}
     virtual void Refresh() {}
+
+protected:
+    // The attached viewer's interface; null without one.
+    zyl::Ref<IZylDirectoryContentViewer> Viewer() const;
 
 private:
     QPointer<QWidget> ContentViewer;

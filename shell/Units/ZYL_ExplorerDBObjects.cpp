@@ -443,12 +443,6 @@ void TZylDBSelectionDirectoryObject::ExecuteOperation(QObject*, TZylDirectoryOpe
         ShowProperties();
 }
 
-void TZylDBSelectionDirectoryObject::ShowProperties() {
-    L1NotImplemented(QStringLiteral("TZylDBSelectionDirectoryObject"), QStringLiteral("ShowProperties"));
-}
-
-void TZylDBSelectionDirectoryObject::SynchronizeNavigator(bool) {}
-
 bool TZylDBSelectionDirectoryObject::CanAcceptDrop(QObject* source, TShiftState) {
     if (!IsWritable())
         return false;
@@ -859,10 +853,6 @@ void TZylDBSelectionObject::RemoveObjects(int tableId, const QStringList& ids) {
         objectIds.append(ZylStrToInt(id));
     for (int id : objectIds)
         Package()->liste_ta_ut(ListId, tableId, id);
-}
-
-void TZylDBSelectionObject::ShowProperties() {
-    L1NotImplemented(QStringLiteral("TZylDBSelectionObject"), QStringLiteral("ShowProperties"));
 }
 
 void TZylDBSelectionObject::UpdateOperations() {

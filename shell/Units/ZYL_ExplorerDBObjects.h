@@ -114,7 +114,12 @@ public:
     TZylDBSelectionObject* CreateSearchFormShortcut(int tableId, const QString& name);
     // List rows from a select of lister__liste's columns; the first built, or none.
     TZylDBSelectionObject* LoadListRows(const QString& sql);
+    // The "Egenskaper" dialog of the directory (ZYL_ExplorerDBProperties.cpp).
     void ShowProperties();
+    // Copies the shortcuts of the standard navigators that this navigator directory lacks:
+    // all of them the first time, later only those changed since this directory's change
+    // time or of a group the user was not in at the last synchronisation
+    // (ZYL_ExplorerDBNavigator.cpp).
     void SynchronizeNavigator(bool firstTime);
 
     bool Loading = false;
@@ -237,7 +242,10 @@ public:
     bool IsWritable();
     void AddObjects(int tableId, const QStringList& ids, QStringList* added);
     void RemoveObjects(int tableId, const QStringList& ids);
+    // The "Egenskaper" dialog of the list row (ZYL_ExplorerDBProperties.cpp).
     void ShowProperties();
+    // Moves the list's change time to now and reads it back; commits nothing.
+    void TouchChanged();
 
     bool Loading = false;
 

@@ -24,19 +24,6 @@ std::unique_ptr<TZylExplorerImages> imagesOf(TImageList* list) {
     return list ? std::make_unique<TZylExplorerImages>(list) : nullptr;
 }
 
-// The first default (bold) item of a menu and its sub-menus, in menu order.
-QAction* firstDefaultItem(QMenu* menu) {
-    for (QAction* action : menu->actions()) {
-        if (QMenu* sub = action->menu()) {
-            if (QAction* found = firstDefaultItem(sub))
-                return found;
-        } else if (!action->isSeparator() && action->font().bold()) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 void makeDefault(QAction* action) {
     QFont font = action->font();
     font.setBold(true);
@@ -336,7 +323,7 @@ void TZylDirectoryContentListViewer::DoubleClick() {
     if (!GetContentController())
         return;
     BuildPopupMenu();
-    QAction* item = firstDefaultItem(Operations->GetPopupMenu());
+    QAction* item = ZylFirstDefaultMenuItem(Operations->GetPopupMenu());
     if (item && item->isEnabled())
         item->trigger();
 }

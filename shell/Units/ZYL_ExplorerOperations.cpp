@@ -263,3 +263,15 @@ void TZylDirectoryContentViewerOperationsImp::DragDrop(QObject* sender, platform
         ExecuteDropOperation(target, dropped, DropOperations.GetItem(defaultIndex));
     }
 }
+
+QAction* ZylFirstDefaultMenuItem(QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu()) {
+            if (QAction* found = ZylFirstDefaultMenuItem(sub))
+                return found;
+        } else if (!action->isSeparator() && action->font().bold()) {
+            return action;
+        }
+    }
+    return nullptr;
+}

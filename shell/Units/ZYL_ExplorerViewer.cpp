@@ -162,3 +162,34 @@ void TZylDirectoryNavigator::SetContentViewer(QWidget* viewer) {
     ContentViewer = viewer;
     v->AddNavigator(this);
 }
+
+zyl::Ref<IZylDirectoryContentViewer> TZylDirectoryNavigator::Viewer() const {
+    return ContentViewer ? ZylContentViewerOf(ContentViewer.data()) : zyl::Ref<IZylDirectoryContentViewer>();
+}
+
+void TZylDirectoryNavigator::GoUp() {
+    const zyl::Ref<IZylDirectoryContentViewer> viewer = Viewer();
+    if (!viewer || !viewer->GetContentController())
+        return;
+    TZylDirectoryObject* target = nullptr;
+    if (TZylDirectoryObject* shown = viewer->GetDirectory())
+        target = shown->GetParent();
+    if (!target && viewer->GetDirectoryController())
+        target = viewer->GetDirectoryController()->GetRootDirectory();
+    if (target)
+        viewer->SetDirectory(target);
+}
+
+void TZylDirectoryNavigator::GoToFirstSubDirectory() {
+    const zyl::Ref<IZylDirectoryContentViewer> viewer = Viewer();
+    ZYL_ASSERT_MSG(viewer && viewer->GetDirectoryController(), QStringLiteral("No DirectoryController assigned"));
+    TZylDirectoryObject* target = nullptr;
+    if (TZylDirectoryObject* shown = viewer->GetDirectory()) {
+        if (shown->GetSubDirectoryCount() == 0)
+            throw Exception(ZylNoSubDirectoriesText);
+        target = shown->GetSubDirectory(0);
+    } else {
+        target = viewer->GetDirectoryController()->GetRootDirectory();
+    }
+    viewer->SetDirectory(target);
+}

@@ -360,16 +360,16 @@ TEST_F(ExplorerDBObjects, TheCatalogueRootFindsDirectoriesAndLists) {
 
 // zyltest has no special directories: they are made and committed, then found again.
 TEST_F(ExplorerDBObjects, SpecialDirectoriesAreMadeOnceForAUserWithout) {
-    logOn(QStringLiteral("zyltest"));
-    listtest::Observer zyltest(QStringLiteral("zyltest"));
+    logOn(QStringLiteral("zyltest_spesial"));
+    listtest::Observer zyltest(QStringLiteral("zyltest_spesial"));
     const QString special = QStringLiteral("select namn || '/' || forelder_id || '/' || katalogtype from lister__katalog "
-                                           "where usr = 'zyltest' and katalogtype is not null order by katalogtype");
+                                           "where usr = 'zyltest_spesial' and katalogtype is not null order by katalogtype");
     ASSERT_EQ(zyltest.seen(special), QStringList{});
     TZylDBSelectionDirectoryObject* navigator = lists->GetNavigatorDirectory();
     ASSERT_NE(navigator, nullptr);
     TZylDBSelectionDirectoryObject* lastUsed = lists->GetLastUsedDirectory();
     ASSERT_NE(lastUsed, nullptr);
-    const QStringList made = {QStringLiteral("Navigator/2/NAVIGATOR"),
+    const QStringList made = {QStringLiteral("Navigator/54/NAVIGATOR"),
                               QStringLiteral("Sist brukt/%1/SIST_AKSESSERT").arg(navigator->GetDirectoryId())};
     EXPECT_EQ(zyltest.seen(special), made);
     EXPECT_EQ(lists->GetNavigatorDirectory(), navigator);

@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, ActionsStandInTheirMenusWithTheirCaptionsAndKeys) {
     }
     struct Action { QString name; QString shortcut; QString toolTip; QString statusTip; bool enabled; };
     const Action actions[] = {
-        {"ActionOpen", "", "Åpne", "Åpne liste eller søkeskjema", false},
+        {"ActionOpen", "", "Åpne", "Åpne liste eller søkeskjema", true},
         {"ActionSave", "", "Lagre i liste", "Lagre data i ny eller eksisterende liste", false},
         {"ZylActionCut", "Ctrl+X", "Klipp ut", "Klipp ut", true},
         {"ZylActionClear", "Del", "Slett", "Slett eller blank ut feltet", true},
@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, ActionsStandInTheirMenusWithTheirCaptionsAndKeys) {
         {"ActionAdminModules", "", "", "", false},
         {"ActionVersionInfo", "", "", "", false},
         {"ActionHelpContents", "", "", "", false},
-        {"StartActionExplorer", "", "", "", false},
+        {"StartActionExplorer", "", "", "", true},
         {"ActionSetPassword", "", "", "", true},
     };
     for (const Action& a : actions) {
@@ -137,7 +137,8 @@ TEST_F(MainWindowTest, ActionsStandInTheirMenusWithTheirCaptionsAndKeys) {
             EXPECT_EQ(action->toolTip(), a.toolTip);
             EXPECT_EQ(action->statusTip(), a.statusTip);
         }
-        if (!a.name.startsWith("Zyl"))   // the edit and browse actions follow the focus
+        // The edit and browse actions and the save action follow the focus.
+        if (!a.name.startsWith("Zyl") && a.name != "ActionSave")
             EXPECT_EQ(action->isEnabled(), a.enabled);
     }
 }

@@ -1,0 +1,147 @@
+// The program started in process as a login that has a root directory and no navigator:
+// the start-up makes the navigator with a copy of every distinct standard navigator
+// shortcut, and the bar shows the navigator, the recently used directory and the tools;
+// one click on the navigator's search-form shortcut opens that table's search window, and
+// "Utforsker" of the tools an explorer window over the program's three directories.
+#include "foundation/L1Utils.h"
+#include "platform/Query.h"
+#include "platform/Session.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Forms/ZYLF_FMain.h"
+#include "shell/Forms/ZYLF_FSplash.h"
+#include "shell/Units/ZYLF_UApplicationUnits.h"
+#include "shell/Units/ZYL_ExplorerListViewer.h"
+#include "shell/Units/ZYL_ExplorerOutBar.h"
+#include "shell/Units/ZYL_ExplorerWindow.h"
+#include "shell/Units/ZYL_ListerPakke.h"
+#include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Units/Zyl_StandardBrowseImplementation.h"
+#include "tests/support/TestSession.h"
+
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLogin = QStringLiteral("zyltest_nav");
+
+// The item of that caption in a group; none.
+QListWidgetItem* itemOf(TZylDirectoryDCOutBarVertListView* group, const QString& caption) {
+    QListWidget* list = group->GetListWidget();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == caption)
+            return list->item(i);
+    return nullptr;
+}
+
+void clickOn(TZylDirectoryDCOutBarVertListView* group, QListWidgetItem* item) {
+    QListWidget* list = group->GetListWidget();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// The first column of each row, read on a session that sees what others committed.
+QStringList rows(platform::Session* session, const QString& sql) {
+    platform::Query query;
+    query.setSession(session);
+    query.setSql(sql);
+    query.execute();
+    QStringList values;
+    for (; !query.eof(); query.next())
+        values << query.fieldAsString(0);
+    session->rollback();
+    return values;
+}
+
+class NavigatorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        removeNavigator();
+        ZYLFdmMain = new TZYLFdmMain;
+        SetCommandLineParameters({"zylvard", "-u", kLogin + u'/' + kLogin + u'@' + testsupport::serviceName(), "-a", "1"});
+        ASSERT_EQ(ZYLFdmMain->Initialize(-1), TZYLFdmMain::TInitializeResult::Continue);
+        // As the program's start does.
+        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
+        ShowSplashScreen();
+    }
+    void TearDown() override {
+        FreeSplashScreen();
+        ZylSetBrowseImplementation({});
+        delete std::exchange(ZYLFdmMain, nullptr);
+        SetCommandLineParameters({});
+        removeNavigator();
+    }
+
+    // The login's navigator goes with the recently used directory below it.
+    void removeNavigator() {
+        for (const QString& id :
+             rows(login.get(), "select katalog_id from lister__katalog where usr = user and katalogtype = 'NAVIGATOR'")) {
+            TZylListerPakke(login.get()).katalog_slett(id.toInt());
+            login->commit();
+        }
+    }
+
+    std::unique_ptr<platform::Session> login = testsupport::connectedSession(kLogin);
+};
+
+TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        checked = true;
+        ASSERT_NE(FormMain, nullptr);
+        TZylDirectoryDCOutBar* bar = FormMain->ZylDirectoryDCOutBar;
+        QStringList groups;
+        for (int i = 0; i < bar->GroupCount(); ++i)
+            groups << bar->itemText(i);
+        EXPECT_EQ(groups, (QStringList{"Navigator", "Sist brukt", "Verktøy"}));
+
+        const QString key = QStringLiteral(
+            "coalesce(t1.tabell_id, 0) || '/' || t1.snarvegtype || '/' || coalesce(t1.snarveg_til_liste_id, 0) || '/' "
+            "|| coalesce(t1.snarveg_til_katalog_id, 0)");
+        const QStringList navigators =
+            rows(login.get(), "select katalog_id from lister__katalog where usr = user and katalogtype = 'NAVIGATOR'");
+        ASSERT_EQ(navigators.size(), 1);
+        EXPECT_EQ(rows(login.get(), "select " + key + " from lister__liste t1 where t1.katalog_id = " +
+                                        navigators.first() + " and t1.snarvegtype is not null order by 1"),
+                  rows(login.get(), "select distinct " + key +
+                                        " from lister__liste t1, lister__katalog t2 where t1.katalog_id = t2.katalog_id "
+                                        "and t2.katalogtype = 'STANDARDNAVIGATOR' and t1.snarvegtype is not null "
+                                        "order by 1"));
+        EXPECT_EQ(bar->GetGroupView(0)->GetListWidget()->count(),
+                  rows(login.get(), "select liste_id from lister__liste where katalog_id = " + navigators.first()).size());
+
+        // One click on the search-form shortcut of the articles.
+        bar->SetActiveGroupIndex(0);
+        QListWidgetItem* shortcut = itemOf(bar->GetGroupView(0), QStringLiteral("Søk i artiklar"));
+        ASSERT_NE(shortcut, nullptr);
+        clickOn(bar->GetGroupView(0), shortcut);
+        ASSERT_TRUE(QTest::qWaitFor([] { return FormMain->MdiArea->activeSubWindow() != nullptr; }));
+        auto* search = qobject_cast<TfrmObjektRedigering*>(FormMain->MdiArea->activeSubWindow()->widget());
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(search->GetTableID(), 101);
+
+        bar->SetActiveGroupIndex(2);
+        QListWidgetItem* explore = itemOf(bar->GetGroupView(2), QStringLiteral("Utforsker"));
+        ASSERT_NE(explore, nullptr);
+        clickOn(bar->GetGroupView(2), explore);
+        TZylDirectoryExplorer* explorer = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QMdiSubWindow* active = FormMain->MdiArea->activeSubWindow();
+            explorer = active ? qobject_cast<TZylDirectoryExplorer*>(active->widget()) : nullptr;
+            return explorer != nullptr;
+        }));
+        QStringList shown;
+        for (TZylDirectoryContentObject* obj : explorer->GetDirectory()->SubDirectoryList().Items())
+            shown << obj->GetName();
+        EXPECT_EQ(shown, (QStringList{"Datakilder", "Utvalg", "Verktøy"}));
+        FormMain->close();
+    });
+    RunApplication("Zylvard, Tolvek");
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(FormMain, nullptr);
+}
+
+} // namespace
