@@ -125,7 +125,7 @@ TEST_F(ExplorerDBFilters, TheDemoCatalogueThroughTheSearchListFilter) {
         }
     }
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{"Arbeidslister", "Artiklar etter oppslagsord"}));
+    EXPECT_EQ(shown, (QStringList{"Arbeidslister", "Artiklar etter oppslagsord", "Felles"}));
 }
 
 } // namespace
