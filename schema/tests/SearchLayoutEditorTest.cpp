@@ -32,7 +32,11 @@ namespace {
 
 const int kArticles = 101;
 const int kWordClasses = 104;
-const QString kTestName = QStringLiteral("Søkeoppsett-test");
+// Per process: the tests of other processes commit and delete layouts of the same tables.
+QString testName()
+{
+    return QStringLiteral("Søkeoppsett-test %1 ").arg(QCoreApplication::applicationPid());
+}
 
 // Answers the next input dialog with the text (OK), or cancels it when none.
 void answerInput(const std::optional<QString>& text)
@@ -101,7 +105,7 @@ protected:
         // An edit left unposted holds its row lock until the session's work ends.
         session->rollback();
         observer->execute(QStringLiteral("delete from zyl_metadata.skjema__soeke_oppsett where navn like '%1%'")
-                              .arg(kTestName));
+                              .arg(testName()));
         observer->commit();
         observer.reset();
         SessionTest::TearDown();
@@ -148,7 +152,7 @@ protected:
                                                         "(soeke_oppsett_id, type_id, navn, soeke_oppsett_innhold) "
                                                         "values (nextval('zyl_metadata.skjema__soeke_oppsett_seq'), "
                                                         "101, $1, $2) returning soeke_oppsett_id"),
-                                         {QVariant(kTestName + name), QVariant(xml)})
+                                         {QVariant(testName() + name), QVariant(xml)})
                                .text(0, 0);
         observer->commit();
         return id.toInt();
@@ -210,8 +214,9 @@ TEST_F(SearchLayoutEditor, ARecordChangeLoadsItsDesignAndABrokenTextKeepsTheDesi
 
 TEST_F(SearchLayoutEditor, ANewLayoutTakesTheSequenceAndTheTableAndStartsEmptyAndPostingCommits)
 {
-    store(QStringLiteral("1"), layoutXml({"OPPSLAG"}));
+    const int id = store(QStringLiteral("1"), layoutXml({"OPPSLAG"}));
     open(kArticles);
+    goTo(id);
     ASSERT_FALSE(dest()->rows().isEmpty());
     editor->DBNavigator1->click(TZylDBNavigator::Insert);
     platform::DataSet* layouts = editor->SearchLayouts();
@@ -220,11 +225,11 @@ TEST_F(SearchLayoutEditor, ANewLayoutTakesTheSequenceAndTheTableAndStartsEmptyAn
               session->execute(QStringLiteral("select currval('zyl_metadata.skjema__soeke_oppsett_seq')")).text(0, 0));
     EXPECT_EQ(layouts->fieldByName("TYPE_ID")->asInteger(), kArticles);
     EXPECT_TRUE(dest()->rows().isEmpty()) << "an empty design";
-    layouts->fieldByName("NAVN")->setAsString(kTestName + QStringLiteral("ny"));
+    layouts->fieldByName("NAVN")->setAsString(testName() + QStringLiteral("ny"));
     editor->DBNavigator1->click(TZylDBNavigator::Post);
     EXPECT_EQ(observer
                   ->execute(QStringLiteral("select type_id from zyl_metadata.skjema__soeke_oppsett where navn = $1"),
-                            {QVariant(kTestName + QStringLiteral("ny"))})
+                            {QVariant(testName() + QStringLiteral("ny"))})
                   .text(0, 0),
               QStringLiteral("101"));
 }
@@ -258,7 +263,7 @@ TEST_F(SearchLayoutEditor, WriteAsXMLPutsTheDesignIntoTheRowWithoutPostingAndPos
               QStringLiteral("0"))
         << "not posted";
 
-    layouts->fieldByName("NAVN")->setAsString(kTestName + QStringLiteral("skrive"));
+    layouts->fieldByName("NAVN")->setAsString(testName() + QStringLiteral("skrive"));
     layouts->post();
     EXPECT_EQ(observer->execute(QStringLiteral("select soeke_oppsett_innhold from zyl_metadata.skjema__soeke_oppsett "
                                                "where soeke_oppsett_id = $1"), {QVariant(id)}).text(0, 0),
