@@ -1,5 +1,7 @@
 #include "foundation/ZylInspector.h"
 
+#include "foundation/ZYL_Errors.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -211,11 +213,29 @@ TZylInspector::~TZylInspector() = default;
 
 void TZylInspector::addRow(TZylInspectorRow* row, TZylInspectorRow* parent)
 {
+    insertRow(row, parent, -1);
+}
+
+void TZylInspector::insertRow(TZylInspectorRow* row, TZylInspectorRow* parent, int index)
+{
     auto* valueCell = new QStandardItem;
     valueCell->setEditable(!row->isCategory());
     valueCell->setToolTip(row->toolTip());
     QStandardItem* parentItem = parent ? static_cast<QStandardItem*>(parent) : model_->invisibleRootItem();
-    parentItem->appendRow({row, valueCell});
+    if (index < 0 || index > parentItem->rowCount())
+        index = parentItem->rowCount();
+    parentItem->insertRow(index, {row, valueCell});
+}
+
+void TZylInspector::removeRow(TZylInspectorRow* row)
+{
+    ZYL_ASSERT(row && row->model() == model_);
+    if (openEditor_) {
+        QWidget* editor = openEditor_;
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+    QStandardItem* parentItem = row->parent() ? row->parent() : model_->invisibleRootItem();
+    parentItem->removeRow(row->row());
 }
 
 void TZylInspector::clearRows()

@@ -21,6 +21,8 @@ public:
     int type() const override { return UserType + 1; }
     // Named in errors about rows of an unexpected class.
     virtual QString className() const { return QStringLiteral("TZylInspectorRow"); }
+    // A new, empty row of the same class as this one.
+    virtual TZylInspectorRow* createOfSameClass() const { return new TZylInspectorRow; }
 
     TZylInspector* inspector() const;
     QString caption() const { return text(); }
@@ -53,6 +55,7 @@ private:
 class TZylInspectorPickRow : public TZylInspectorRow {
 public:
     QString className() const override { return QStringLiteral("TZylInspectorPickRow"); }
+    TZylInspectorRow* createOfSameClass() const override { return new TZylInspectorPickRow; }
 
     bool dropDownList() const { return dropDownList_; }
     void setDropDownList(bool on) { dropDownList_ = on; }
@@ -91,6 +94,11 @@ public:
 
     // Takes the row; under the parent row, or at the top level when none.
     void addRow(TZylInspectorRow* row, TZylInspectorRow* parent = nullptr);
+    // Takes the row; at that index among the parent's rows (the top level when none),
+    // appended when the index is out of range.
+    void insertRow(TZylInspectorRow* row, TZylInspectorRow* parent, int index);
+    // Deletes the row with the rows under it.
+    void removeRow(TZylInspectorRow* row);
     void clearRows();
     QList<TZylInspectorRow*> topLevelRows() const;
     // Every row in row order: each row, then the rows under it.

@@ -8,6 +8,7 @@
 #include "platform/Field.h"
 #include "schema/ZYL_MetaDataField.h"
 #include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_QueryConstraints.h"
 #include "schema/ZYL_QueryInterfaces.h"
 #include "schema/ZYL_SearchTreeLayoutInterfaces.h"
 
@@ -380,6 +381,24 @@ bool ZylInspectorRow_HasNodeField(TZylInspectorRow* row)
 {
     const zyl::Ref<IZylInspectorRow> searchRow = ZylGetInspectorRowIntf(row);
     return searchRow && searchRow->GetNodeField();
+}
+
+TZylInspectorRow* ZylInspector_InsertRowOfClass(TZylInspector* inspector, const TZylInspectorRow* like,
+                                                TZylInspectorRow* parent, int index)
+{
+    ZYL_ASSERT(inspector);
+    ZYL_ASSERT(like);
+    TZylInspectorRow* row = like->createOfSameClass();
+    inspector->insertRow(row, parent, index);
+    return row;
+}
+
+void ZylInspectorRow_CopyNodeField(TZylInspectorRow* from, TZylInspectorRow* to)
+{
+    ZYL_ASSERT(!ZylInspectorRow_GetNodeField(to));
+    if (const zyl::Ref<IZylNodeField> nodeField = ZylInspectorRow_GetNodeField(from))
+        ZylInspectorRow_SetNodeField(to, zyl::Ref<IZylNodeField>(
+                                             new TZylNodeField(nodeField->GetTableNode(), nodeField->GetField())));
 }
 
 void ZylInspector_ClearSearchValues(TZylInspector* inspector)

@@ -78,6 +78,7 @@ private:
 class TZYL_dxInspectorTextRow : public TZylSearchRow<TZylInspectorRow> {
 public:
     QString className() const override { return QStringLiteral("TZYL_dxInspectorTextRow"); }
+    TZylInspectorRow* createOfSameClass() const override { return new TZYL_dxInspectorTextRow; }
     QString GetSearchText() override { return value(); }
     void SetSearchText(const QString& text) override { setValue(text); }
 };
@@ -108,6 +109,7 @@ private:
 class TZYL_dxInspectorTextPickRow_SimplePick : public TZYL_dxInspectorTextPickRow {
 public:
     QString className() const override { return QStringLiteral("TZYL_dxInspectorTextPickRow_SimplePick"); }
+    TZylInspectorRow* createOfSameClass() const override { return new TZYL_dxInspectorTextPickRow_SimplePick; }
     void LoadItems() override;
 
 protected:
@@ -119,6 +121,7 @@ class TZYL_dxInspectorTextPickRow_LookupPick : public TZYL_dxInspectorTextPickRo
 public:
     TZYL_dxInspectorTextPickRow_LookupPick();
     QString className() const override { return QStringLiteral("TZYL_dxInspectorTextPickRow_LookupPick"); }
+    TZylInspectorRow* createOfSameClass() const override { return new TZYL_dxInspectorTextPickRow_LookupPick; }
     QString GetSearchText() override;
     void SetSearchText(const QString& text) override;
     QStringList IdList() const { return ids_; }
@@ -166,6 +169,13 @@ zyl::Ref<IZylNodeField> ZylInspectorRow_GetNodeField(TZylInspectorRow* row);
 QString ZylInspectorRow_GetSearchText(TZylInspectorRow* row);
 void ZylInspectorRow_SetSearchText(TZylInspectorRow* row, const QString& text);
 bool ZylInspectorRow_HasNodeField(TZylInspectorRow* row);
+// A new row of the same class as `like`, put at index among the parent's rows (the top
+// level when none; appended when the index is out of range).
+TZylInspectorRow* ZylInspector_InsertRowOfClass(TZylInspector* inspector, const TZylInspectorRow* like,
+                                                TZylInspectorRow* parent, int index);
+// Gives `to`, which has no node field yet, a node field of its own on the same table node
+// and field as `from`'s; nothing when `from` has none.
+void ZylInspectorRow_CopyNodeField(TZylInspectorRow* from, TZylInspectorRow* to);
 // Empties the search text of every row of the control.
 void ZylInspector_ClearSearchValues(TZylInspector* inspector);
 // The caption trimmed, without the field's kind suffix.

@@ -39,6 +39,7 @@
 #include "schema/ZYL_QueryInspector.h"
 #include "schema/ZYL_QuerySystem_Imp.h"
 #include "schema/ZYL_SQLText.h"
+#include "schema/F_SearchTreeLayoutEditor.h"
 #include "schema/ZYL_SearchTreeLayout.h"
 #include "schema/ZYL_TableObjectIterators.h"
 #include "shell/Forms/ZYLF_FMain.h"
@@ -347,14 +348,18 @@ void TfrmObjektRedigering::createControls()
         QStringLiteral("Setter valgt (i komboboks) søkeoppsett som default/standard"));
     acRefreshSearchTreeLayoutList = new QAction(QStringLiteral("Oppfrisk"), this);
     acRefreshSearchTreeLayoutList->setToolTip(QStringLiteral("Oppfrisker listen over søkeoppsett"));
+    acEditSearchTreeLayouts = new QAction(QStringLiteral("Rediger søkeoppsett"), this);
     auto* searchLayoutButtons = new QToolBar(searchLayoutPage);
     searchLayoutButtons->addAction(acSetAsDefaultSearchTreeLayout);
     searchLayoutButtons->addAction(acRefreshSearchTreeLayoutList);
+    searchLayoutButtons->addAction(acEditSearchTreeLayouts);
     searchLayoutLayout->addWidget(searchLayoutButtons);
     connect(acSetAsDefaultSearchTreeLayout, &QAction::triggered, this,
             [this] { ZylHandled([this] { acSetAsDefaultSearchTreeLayoutExecute(); }); });
     connect(acRefreshSearchTreeLayoutList, &QAction::triggered, this,
             [this] { ZylHandled([this] { RefreshSearchLayoutList(true); }); });
+    connect(acEditSearchTreeLayouts, &QAction::triggered, this,
+            [this] { ZylHandled([this] { acEditSearchTreeLayoutsExecute(); }); });
     searchLayoutLayout->addStretch(1);
     PageControl1->addTab(searchLayoutPage, QStringLiteral("Søkeoppsett"));
     connect(cboSearchLayout, &QComboBox::activated, this, [this] { ZylHandled([this] { cboSearchLayoutChange(); }); });
@@ -751,6 +756,11 @@ void TfrmObjektRedigering::acSetAsDefaultExecute()
 void TfrmObjektRedigering::acSetAsDefaultSearchTreeLayoutExecute()
 {
     GetTable()->SetDefaultSearchLayoutID(qMax(0, selectedId(cboSearchLayout)));
+}
+
+void TfrmObjektRedigering::acEditSearchTreeLayoutsExecute()
+{
+    ShowSearchTreeLayoutEditor(metaController_->MetaData(), GetTable());
 }
 
 TdmExpressGridExport* TfrmObjektRedigering::gridExport()

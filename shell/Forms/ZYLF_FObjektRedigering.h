@@ -119,6 +119,7 @@ public:
     QAction* acRefreshResultlayoutList = nullptr;
     QAction* acSetAsDefaultSearchTreeLayout = nullptr;
     QAction* acRefreshSearchTreeLayoutList = nullptr;
+    QAction* acEditSearchTreeLayouts = nullptr;
     QAction* acSaveSelectedAsHTML = nullptr;
     QAction* acSaveAllAsHTML = nullptr;
     QAction* acSaveSelectedAsXLS = nullptr;
@@ -165,6 +166,7 @@ public:
     void acDeleteLayoutExecute();
     void acSetAsDefaultExecute();
     void acSetAsDefaultSearchTreeLayoutExecute();
+    void acEditSearchTreeLayoutsExecute();
     void acVisningsmodusExecute();
     // The current result layout record; none for an unsaved layout.
     zyl::Ref<IZylMetaData_FieldLayoutInfo> CurrentLayout() const;

@@ -23,6 +23,10 @@
 #include "schema/ZYL_TableObjects.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "schema/F_ReferanseTabellRedigering.h"
+#include "schema/F_SearchTreeLayoutEditor.h"
+#include "schema/ZYL_InspectorRowDragObject.h"
+#include "foundation/ZylDBNavigator.h"
+#include "foundation/ZylDataSource.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/ZYL_DBList.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
@@ -148,6 +152,19 @@ protected:
         return values;
     }
 
+    // Types the text into the next input dialog and accepts it.
+    static void answerInput(const QString& text) {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
+            if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                dialog->setTextValue(text);
+                dialog->accept();
+                timer->deleteLater();
+            }
+        });
+        timer->start(10);
+    }
+
     std::unique_ptr<platform::Session> second;
     int application = 1;
 };
@@ -167,18 +184,6 @@ protected:
             second->execute(QStringLiteral("delete from zyl_metadata.skjema__felt_oppsett where navn = '%1'").arg(layoutName));
             second->commit();
         }
-    }
-    // Types the text into the next input dialog and accepts it.
-    static void answerInput(const QString& text) {
-        auto* timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
-            if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-                dialog->setTextValue(text);
-                dialog->accept();
-                timer->deleteLater();
-            }
-        });
-        timer->start(10);
     }
     QString layoutName;
 };
@@ -621,6 +626,55 @@ TEST_F(SearchWindowFixtureTables, AResultOfManyBlocksShowsTheFirstAndReadsTheRes
     }));
     EXPECT_EQ(shownIds(form), column(QStringLiteral("select m.id::text from zyl_test_soek.mange m order by m.id")));
     EXPECT_EQ(grid->summaryText(), QStringLiteral(" Antall: 250"));
+}
+
+} // namespace
+
+namespace {
+
+// The search window's "Rediger søkeoppsett": a layout designed in the editor and posted
+// is the search window's design once its list is refreshed.
+TEST_F(SearchWindow, ALayoutDesignedInTheEditorIsTheWindowsDesignAfterARefresh) {
+    const QString name = QStringLiteral("Redigert %1").arg(QCoreApplication::applicationPid());
+    TfrmObjektRedigering* form = open("ARTIKKEL");
+    ASSERT_TRUE(form);
+    form->acEditSearchTreeLayouts->trigger();
+    TfrmSearchTreeLayoutEditor* editor = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<TfrmSearchTreeLayoutEditor*>(widget))
+            editor = found;
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Søketrelayout"));
+
+    editor->DBNavigator1->click(TZylDBNavigator::Insert);
+    editor->SearchLayouts()->fieldByName("NAVN")->setAsString(name);
+    answerInput(QStringLiteral("Grunndata"));
+    editor->btnAddTopLevelNodeClick();
+    TZylInspector* design = editor->dxDestInspector;
+    const QPoint group = design->visualRect(design->topLevelRows().at(0)->index()).center();
+    for (int row : {1, 2})
+        editor->dxDestInspectorDragDrop(editor->StartRowDrag(editor->dxSourceInspector,
+                                                             editor->dxSourceInspector->topLevelRows().at(row)),
+                                        group);
+    editor->btnWriteAsXMLClick();
+    editor->SearchLayouts()->post();
+    const QString id = editor->SearchLayouts()->fieldByName("SOEKE_OPPSETT_ID")->asString();
+    const QString stored = column(QStringLiteral("select soeke_oppsett_innhold from zyl_metadata.skjema__soeke_oppsett "
+                                                 "where soeke_oppsett_id = ") + id).value(0);
+    EXPECT_TRUE(stored.contains(QStringLiteral("Title=\"Grunndata\""))) << stored.toStdString();
+    delete editor;
+
+    form->acRefreshSearchTreeLayoutList->trigger();
+    const int index = form->cboSearchLayout->findData(id.toInt());
+    ASSERT_GE(index, 0);
+    form->cboSearchLayout->setCurrentIndex(index);
+    form->cboSearchLayoutChange();
+    const QList<TZylInspectorRow*> rows = form->Inspector()->topLevelRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0)->caption(), QStringLiteral("Grunndata"));
+    EXPECT_EQ(rows.at(0)->childRows().size(), 2);
+    second->execute(QStringLiteral("delete from zyl_metadata.skjema__soeke_oppsett where soeke_oppsett_id = ") + id);
+    second->commit();
 }
 
 } // namespace
