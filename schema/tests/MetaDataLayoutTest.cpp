@@ -47,12 +47,13 @@ TEST_F(MetaDataLayout, SearchLayoutsOfTheTableWithTheirIds)
     logOn(QStringLiteral("zyltest"));
     plant(R"(
         insert into skjema__soeke_oppsett (soeke_oppsett_id, type_id, navn) values
-          (9001, 101, 'Berre oppslag'), (9002, 101, 'Alle felt'), (9003, 108, 'Setlar');
+          (9001, 107, 'Berre oppslag'), (9002, 107, 'Alle felt'), (9003, 108, 'Setlar');
     )");
     build(1);
     TStringList layouts;
     layouts.add("før");
-    EXPECT_EQ(table(101)->GetSearchLayouts(&layouts), 2);
+    // The sources' table: tests of other programs commit layouts of the articles meanwhile.
+    EXPECT_EQ(table(107)->GetSearchLayouts(&layouts), 2);
     ASSERT_EQ(layouts.count(), 3);
     QSet<QString> found;
     for (int i = 1; i < layouts.count(); ++i)
