@@ -22,6 +22,7 @@
 #include "shell/Forms/ZYLF_FBroacastMessage.h"
 #include "shell/Forms/ZYLF_FMainStartMenu.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Forms/ZYLF_FVersionInfo.h"
 #include "shell/Units/ZylApplication.h"
 #include "shell/Units/Zyl_DBregister.h"
 
@@ -255,7 +256,10 @@ void TFormMain::createActions() {
     disable(newAction(QStringLiteral("ActionAdminModules"), QStringLiteral("&Moduler ..")));
     connect(newAction(QStringLiteral("ActionAdminSendBroadcastMessage"), QStringLiteral("Send driftsmelding...")),
             &QAction::triggered, this, &TFormMain::sendBroadcast);
-    disable(newAction(QStringLiteral("ActionVersionInfo"), QStringLiteral("&Om...")));
+    connect(newAction(QStringLiteral("ActionVersionInfo"), QStringLiteral("&Om...")), &QAction::triggered, this, [] {
+        if (FormVersionInfo)
+            FormVersionInfo->exec();
+    });
     // The program has no help file.
     disable(newAction(QStringLiteral("ActionHelpContents"), QStringLiteral("&Innhold")));
     disable(newAction(QStringLiteral("ActionHelpTopicSearch"), QStringLiteral("&Søk etter emne")));

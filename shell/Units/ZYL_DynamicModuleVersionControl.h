@@ -13,7 +13,7 @@
 #include "foundation/ZylInterface.h"
 
 class IZylDBServices;
-class QProgressDialog;
+class TZylProgressDialog;
 class TZylModuleVersionControl;
 
 namespace platform {
@@ -101,6 +101,8 @@ public:
 
     // The module of exactly that id, loaded from the database on first use.
     TZylLoadableModule* FindOrLoadModule(const QString& id);
+    // Registration writes in the session's transaction and commits nothing: the caller
+    // commits once all is written, or rolls back.
     TZylLoadableModule* RegisterApplicationModule();
     TZylLoadableModule* RegisterPackageModule(const QString& fileName);
     int ModuleCount() const { return int(modules_.size()); }
@@ -115,7 +117,7 @@ public:
     QString ProgramFileName() const;
     void SetProgramFileName(const QString& fileName) { programFileName_ = fileName; }
 
-    QProgressDialog* ProgressDialog() const { return progress_; }
+    TZylProgressDialog* ProgressDialog() const { return progress_; }
 
 private:
     TZylLoadableModule* Append(std::unique_ptr<TZylLoadableModule> module);
@@ -124,7 +126,7 @@ private:
     platform::Session* session_ = nullptr;
     zyl::Ref<IZylDBServices> dbServices_;
     bool checked_ = false;
-    QProgressDialog* progress_;
+    TZylProgressDialog* progress_;
     QString restartIniFileName_;
     QString bplDirectory_;
     QString programFileName_;

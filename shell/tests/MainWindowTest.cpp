@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, ActionsStandInTheirMenusWithTheirCaptionsAndKeys) {
         {"ActionViewStopWatch", "Ctrl+Alt+S", "", "", true},
         {"ActionDisplayDeveloperAid", "Ctrl+Alt+D", "", "", true},
         {"ActionAdminModules", "", "", "", false},
-        {"ActionVersionInfo", "", "", "", false},
+        {"ActionVersionInfo", "", "", "", true},
         {"ActionHelpContents", "", "", "", false},
         {"StartActionExplorer", "", "", "", false},
         {"ActionSetPassword", "", "", "", true},
