@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, ActionsStandInTheirMenusWithTheirCaptionsAndKeys) {
         {"ActionResetMessages", "Ctrl+Alt+M", "", "", true},
         {"ActionViewStopWatch", "Ctrl+Alt+S", "", "", true},
         {"ActionDisplayDeveloperAid", "Ctrl+Alt+D", "", "", true},
-        {"ActionAdminModules", "", "", "", false},
+        {"ActionAdminModules", "", "", "", true},
         {"ActionVersionInfo", "", "", "", true},
         {"ActionHelpContents", "", "", "", false},
         {"StartActionExplorer", "", "", "", false},
