@@ -261,6 +261,8 @@ void TZylLoadableModule::RegisterProgram() {
     }
     name_ = name;
     id_ = name.toUpper();
+    // What the stored row says, so the module can be downloaded again in this run.
+    size_ = int(QFileInfo(programFile).size());
     databaseVersion_ = version;
     localVersion_ = version;
     localFile_ = foundOnSearchPath(programFile);
@@ -333,6 +335,7 @@ void TZylLoadableModule::RegisterPackage(const QString& fileName, const QString&
         }
     name_ = name;
     id_ = id;
+    size_ = int(QFileInfo(fileName).size());
     databaseVersion_ = fileVersion;
     localVersion_ = fileVersion;
     localFile_ = foundOnSearchPath(fileName);
@@ -552,6 +555,16 @@ void TZylModuleVersionControl::SetBplDirectory(const QString& directory) {
     ZylOpenSettings(settingsKey)->setValue(QStringLiteral("BplDirectory"), directory);
 }
 
+namespace {
+
+bool startHelper(const QString& iniFile) {
+    // The helper program travels inside this one as a resource.
+    const QString helper = ZylWritePrivateExecutable(QStringLiteral(":/ZYLINIT"), QStringLiteral("zylinit"));
+    return QProcess::startDetached(helper, {iniFile});
+}
+
+} // namespace
+
 void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extra) {
     // The parameters after the program's own name, which the helper gives it anew.
     const QString commandLine = ZylRestartCommandLine(CommandLineParameters().mid(1), copyCommandLine, extra);
@@ -562,9 +575,7 @@ void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extr
         ZylIniWriteString(iniFile, section, QStringLiteral("cmdline"), commandLine);
         ZylIniWriteString(iniFile, section, QStringLiteral("handle"), QString::number(QCoreApplication::applicationPid()));
 
-        // The helper program travels inside this one as a resource.
-        const QString helper = ZylWritePrivateExecutable(QStringLiteral(":/ZYLINIT"), QStringLiteral("zylinit"));
-        if (!QProcess::startDetached(helper, {iniFile}))
+        if (!(processStarter_ ? processStarter_(iniFile) : startHelper(iniFile)))
             throw Exception(restartFailed);
     } catch (const Exception&) {
         throw Exception(restartFailed);

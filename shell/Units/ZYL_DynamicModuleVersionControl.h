@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,10 @@ public:
     // the command line (CommandLineParameters) already holds it. Raises "Klarer ikke å
     // starte programmet på nytt" when the helper cannot be started.
     void Restart(bool copyCommandLine, const QString& extra);
+    // What starts the restart helper on the INI file, true when it started: the helper
+    // written from the program's resource unless replaced (tests, whose program has none).
+    using ProcessStarter = std::function<bool(const QString& iniFile)>;
+    void SetProcessStarter(ProcessStarter starter) { processStarter_ = std::move(starter); }
 
     // The module of exactly that id, loaded from the database on first use.
     TZylLoadableModule* FindOrLoadModule(const QString& id);
@@ -130,6 +135,7 @@ private:
     QString restartIniFileName_;
     QString bplDirectory_;
     QString programFileName_;
+    ProcessStarter processStarter_;
 };
 
 // The directory macros "{sys}", "{win}" and "{app}", each replaced once (its first

@@ -12,6 +12,7 @@
 #include "shell/Forms/ZYLF_FDynamicVersionControl.h"
 #include "shell/Forms/ZYLF_FMain.h"
 #include "shell/Units/ZYL_DynamicModuleVersionControl.h"
+#include "shell/Units/ZylIniFile.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
@@ -19,6 +20,8 @@
 #include "tests/support/VersionRecordFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -215,6 +218,53 @@ TEST_F(VersionControlDialog, AViewerKeepsItsTablesWhenRenamedAndLooksUpTheirName
     ASSERT_TRUE(dlg.TableDataSet->locate("TABELL_ID", 101));
     EXPECT_TRUE(dlg.TableViewerDataSet->locate("VIEWER_ID", renamed));
     EXPECT_EQ(dlg.TableViewerDataSet->fieldByName("VIEWER_NAMN")->asString(), renamed);
+}
+
+TEST_F(VersionControlDialog, SynchronizingDownloadsTheModulesAgainAndRestartsWithTheMainLogon) {
+    const QString package = packageCopy();
+    control.SetProgramFileName(QDir(store.path()).filePath(QStringLiteral("zylvard")));
+    TVersionControlDlg& dlg = makeDialog();
+    testsupport::MessageRecorder messages;
+    dlg.RegisterPackages({package});
+    control.FindOrLoadModule(QFileInfo(package).fileName().toUpper());
+    QStringList started;
+    control.SetProcessStarter([&](const QString& iniFile) {
+        started << iniFile;
+        return true;
+    });
+    int quits = 0;
+    dlg.OnQuit = [&] { ++quits; };
+    dlg.Synchronize();
+    // Registered in this run, the module downloads whole: no error box.
+    EXPECT_EQ(messages.texts().size(), 1) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(QFile::exists(package + ".bak")) << "downloaded again";
+    EXPECT_EQ(started, QStringList{control.GetRestartIniFileName()});
+    const auto restart = ZylIniReadSection(control.GetRestartIniFileName(), QStringLiteral("restart"));
+    const auto cmdline = std::find_if(restart.begin(), restart.end(), [](const auto& p) { return p.first == "cmdline"; });
+    ASSERT_NE(cmdline, restart.end());
+    EXPECT_EQ(cmdline->second.trimmed(), "-u zyltest/zyltest@" + testsupport::serviceName());
+    EXPECT_EQ(quits, 1);
+    QFile::remove(control.GetRestartIniFileName());
+}
+
+TEST_F(VersionControlDialog, AFileWhoseViewersCannotBeReadIsShownAndTheNextGoesOn) {
+    // Loadable, with a version record, but without the package entries.
+    QFile source(QStringLiteral(ZYL_PACKAGE_FIXTURE));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile broken(QDir(store.path()).filePath(testsupport::uniqueName(QStringLiteral("vcbrutt")) + ".so"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(source.readAll() + testsupport::versionRecord({1, 0, 0, 1}));
+    broken.close();
+    const QString package = packageCopy();
+    TVersionControlDlg& dlg = makeDialog();
+    testsupport::MessageRecorder messages;
+    dlg.RegisterPackages({broken.fileName(), package});
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts().at(0).contains("RegisterPackage")) << messages.texts().at(0).toStdString();
+    EXPECT_EQ(messages.texts().at(1), "Registrering av moduler er utført");
+    for (const QString& file : {broken.fileName(), package})
+        EXPECT_EQ(count("select count(*) from app__pakke_versjonar where pakke_id = $1", QFileInfo(file).fileName().toUpper()), 1);
+    EXPECT_EQ(count("select count(*) from app__viewer_pakke where pakke_id = $1", QFileInfo(package).fileName().toUpper()), 2);
 }
 
 TEST_F(VersionControlDialog, TheMainWindowMakesItOnceAfterClosingItsWindows) {
