@@ -13,17 +13,15 @@
 #include "platform/Field.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
-#include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
+#include "shell/Units/ZYL_Application.h"
 #include "shell/Units/ZYL_DynamicModuleVersionControl.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

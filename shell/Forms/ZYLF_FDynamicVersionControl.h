@@ -5,6 +5,7 @@
 // runs on the version control's session; a written row is committed at once.
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
