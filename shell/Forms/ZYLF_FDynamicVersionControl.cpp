@@ -270,6 +270,19 @@ TZylGrid* TVersionControlDlg::makeGrid(QWidget* parent, DataSet* dataSet, const 
         column->setCaption(captions.value(i, fields[i]));
     }
     grid->endUpdate();
+    // The grid shows the rows it read when last refreshed: it reads them again once the
+    // dataset has new rows, or its master moved and so read them.
+    const auto refreshLater = [grid] { QMetaObject::invokeMethod(grid, &TZylGrid::refresh, Qt::QueuedConnection); };
+    connect(dataSet, &DataSet::changed, grid, [refreshLater](platform::DataSetChange change, int) {
+        using C = platform::DataSetChange;
+        if (change == C::Opened || change == C::Closed || change == C::Posted || change == C::Deleted)
+            refreshLater();
+    });
+    if (DataSet* master = dataSet->master())
+        connect(master, &DataSet::changed, grid, [refreshLater](platform::DataSetChange change, int) {
+            if (change != platform::DataSetChange::FieldChanged && change != platform::DataSetChange::StateChanged)
+                refreshLater();
+        });
     // Delete asks first: a row may take others with it.
     auto* remove = new QAction(QStringLiteral("Slett"), grid);
     remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));

@@ -2,6 +2,7 @@
 // with their viewers, deleting versions and packages with all that hangs on them, editing
 // read roles, viewers and their tables. Rows are committed, named per process, removed after.
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylGrid.h"
 #include "foundation/ZylMessage.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -112,6 +114,11 @@ TEST_F(VersionControlDialog, RegistersTheProgramAndDeletesAVersionWithItsLinksOn
     const QString links = QStringLiteral("select count(*) from app__app_pakke_ver_kpl where app_id = $1");
     const int linked = count(links, program.toUpper());
     EXPECT_EQ(linked, dlg.ApplicationRequiredPackagesDataSet->recordCount());
+    // The grids show what their datasets read.
+    const QList<TZylGrid*> grids = dlg.Pages->widget(0)->findChildren<TZylGrid*>();
+    ASSERT_EQ(grids.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grids[0]->rowCount() == 1 && grids[1]->rowCount() == linked; }));
+    EXPECT_EQ(grids[0]->cellValue(0, 1).toString(), "3.1.4.1");
 
     // A second registration of the same version is refused and leaves nothing open.
     EXPECT_THROW(dlg.RegisterApplication(), Exception);
@@ -157,6 +164,10 @@ TEST_F(VersionControlDialog, PackagesRegisterTheirViewersOnceAndADeletedPackageT
     dlg.Refresh();
     ASSERT_TRUE(dlg.PackagesDataSet->locate("PAKKE_ID", id));
     EXPECT_EQ(dlg.PackageVersionDataSet->fieldByName("VERSJON_TEKST")->asString(), "1.0.0.1");
+    // The versions' grid follows the package row.
+    const QList<TZylGrid*> grids = dlg.Pages->widget(1)->findChildren<TZylGrid*>();
+    ASSERT_EQ(grids.size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grids[1]->rowCount() == 1 && grids[1]->cellValue(0, 1) == "1.0.0.1"; }));
     dlg.ShowAllPackages(true);
     const int all = dlg.PackagesDataSet->recordCount();
     dlg.PackagesDataSet->last();
