@@ -2,6 +2,7 @@
 
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridEditDelegate.h"
 #include "foundation/ZylGridGroupPanel.h"
 #include "foundation/ZylGridModel.h"
 #include "platform/DataSet.h"
@@ -21,6 +22,8 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     setModel(model_.get());
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new TZylGridEditDelegate(this));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TZylGrid::trackSelection);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { followFocus(current); });
@@ -222,6 +225,13 @@ void TZylGrid::destroyColumns() {
     horizontalHeader()->setSortIndicatorShown(false);
     columns_.clear();
     columnsChanged();
+}
+
+void TZylGrid::setEditable(bool on) {
+    editable_ = on;
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
 }
 
 void TZylGrid::beginUpdate() { ++updating_; }

@@ -55,6 +55,11 @@ public:
     void setGroupPanelVisible(bool on);
     // The owner places the panel (above the grid); a panel without a parent is never shown.
     TZylGridGroupPanel* groupPanel() const;
+    // Off (the default): the grid only shows. On: a double-click, F2 or typing edits a cell
+    // of a writable field, and the value is posted to the dataset (an error is shown and
+    // the row keeps what it held).
+    bool editable() const { return editable_; }
+    void setEditable(bool on);
     bool multiSelect() const;
     void setMultiSelect(bool on);
 
@@ -130,6 +135,7 @@ private:
     int updating_ = 0;
     bool pendingRebuild_ = false;
     bool loadAllRecords_ = false;
+    bool editable_ = false;
     bool groupPanelVisible_ = false;
     QString summaryField_;
     int sortColumn_ = -1;

@@ -3,6 +3,8 @@
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylMessage.h"
+#include "platform/Exception.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 
@@ -253,6 +255,8 @@ QVariant TZylGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return textOf(column.columnClass(), value);
+    case Qt::EditRole:
+        return value;
     case Qt::CheckStateRole:
         if (column.columnClass() == TZylGridColumnClass::Check && !value.isNull())
             return value.toBool() ? Qt::Checked : Qt::Unchecked;
@@ -264,6 +268,50 @@ QVariant TZylGridModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+platform::Field* TZylGridModel::editedField(const QModelIndex& index) const {
+    if (!grid_->editable() || !index.isValid() || index.row() >= rowCount() || isGroupRow(index.row()))
+        return nullptr;
+    platform::DataSet* dataSet = activeDataSet();
+    if (!dataSet || dataSet->readOnly())
+        return nullptr;
+    const TZylGridColumn* column = grid_->column(index.column());
+    if (column->readOnly())
+        return nullptr;
+    platform::Field* field =
+        dataSet->findField(column->lookupKeyField().isEmpty() ? column->fieldName() : column->lookupKeyField());
+    return field && !field->readOnly() ? field : nullptr;
+}
+
+Qt::ItemFlags TZylGridModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return editedField(index) ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool TZylGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    platform::Field* field = role == Qt::EditRole ? editedField(index) : nullptr;
+    if (!field)
+        return false;
+    platform::DataSet* dataSet = field->dataSet();
+    Row& row = rows_[size_t(dataRowOf(index.row()))];
+    try {
+        dataSet->gotoBookmark(row.bookmark);
+        dataSet->edit();
+        field->setValue(value);
+        dataSet->post();
+    } catch (const platform::Exception& e) {
+        if (dataSet->state() == platform::dsEdit || dataSet->state() == platform::dsInsert)
+            dataSet->cancel();
+        ZylShowError(e.message());
+        return false;
+    }
+    for (int c = 0; c < grid_->columnCount(); ++c) {
+        const platform::Field* shown = dataSet->findField(grid_->column(c)->fieldName());
+        row.values[c] = shown ? shown->value() : QVariant();
+    }
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
 }
 
 QVariant TZylGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

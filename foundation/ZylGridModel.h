@@ -14,6 +14,7 @@
 
 namespace platform {
 class DataSet;
+class Field;
 }
 class TZylGrid;
 class TZylGridColumn;
@@ -43,6 +44,12 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Posts the value to the dataset's row; an error is shown and nothing changes.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // The field an edit of the column writes: its look-up key field, or its own; none
+    // when the cell cannot be edited.
+    platform::Field* editedField(const QModelIndex& index) const;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // In flat mode the rows come block by block as the view needs them.
     bool canFetchMore(const QModelIndex& parent) const override;

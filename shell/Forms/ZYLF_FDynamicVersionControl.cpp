@@ -293,14 +293,27 @@ TZylGrid* TVersionControlDlg::makeGrid(QWidget* parent, DataSet* dataSet, const 
     return grid;
 }
 
+namespace {
+
+// Only the read role is edited in a grid of versions.
+TZylGrid* editingRoles(TZylGrid* grid) {
+    grid->setEditable(true);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->column(c)->setReadOnly(grid->column(c)->fieldName() != QLatin1String("KTRL#LES_ROLLE"));
+    return grid;
+}
+
+} // namespace
+
 QWidget* TVersionControlDlg::applicationPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(makeGrid(page, ApplicationDataSet, {"APP_ID", "VERSJON_TEKST", "KTRL#LES_ROLLE"},
-                               {"APP_ID", "VERSJON", "KTRL#LES_ROLLE"}));
+    layout->addWidget(editingRoles(makeGrid(page, ApplicationDataSet, {"APP_ID", "VERSJON_TEKST", "KTRL#LES_ROLLE"},
+                                            {"APP_ID", "VERSJON", "KTRL#LES_ROLLE"})));
     layout->addWidget(new QLabel(QStringLiteral("Pakker som applikasjonen er avhengig av"), page));
-    layout->addWidget(makeGrid(page, ApplicationRequiredPackagesDataSet, {"PAKKE_ID", "VERSJON_TEKST", "KTRL#LES_ROLLE"},
-                               {"PAKKE_ID", "VERSJON", "KTRL#LES_ROLLE"}));
+    layout->addWidget(editingRoles(makeGrid(page, ApplicationRequiredPackagesDataSet,
+                                            {"PAKKE_ID", "VERSJON_TEKST", "KTRL#LES_ROLLE"},
+                                            {"PAKKE_ID", "VERSJON", "KTRL#LES_ROLLE"})));
     auto* registerButton = new QPushButton(QStringLiteral("Registrer &applikasjon"), page);
     registerButton->setObjectName(QStringLiteral("ActionRegisterApplication"));
     connect(registerButton, &QPushButton::clicked, this, [this] {
@@ -325,10 +338,11 @@ QWidget* TVersionControlDlg::packagesPage() {
     layout->addLayout(radios);
     auto* grids = new QSplitter(Qt::Horizontal, page);
     grids->addWidget(makeGrid(grids, PackagesDataSet, {"PAKKE_ID"}, {}));
-    grids->addWidget(makeGrid(grids, PackageVersionDataSet, {"PAKKE_ID", "VERSJON_TEKST", "KTRL#LES_ROLLE"},
-                              {"PAKKE_ID", "VERSJON", "KTRL#LES_ROLLE"}));
-    grids->addWidget(makeGrid(grids, PackageRequiredPackagesDataSet, {"PAKKE_ID", "VERSJON_TEKST", "KTRL#LES_ROLLE"},
-                              {"PAKKE_ID", "VERSJON", "KTRL#LES_ROLLE"}));
+    grids->addWidget(editingRoles(makeGrid(grids, PackageVersionDataSet, {"PAKKE_ID", "VERSJON_TEKST", "KTRL#LES_ROLLE"},
+                                           {"PAKKE_ID", "VERSJON", "KTRL#LES_ROLLE"})));
+    grids->addWidget(editingRoles(makeGrid(grids, PackageRequiredPackagesDataSet,
+                                           {"PAKKE_ID", "VERSJON_TEKST", "KTRL#LES_ROLLE"},
+                                           {"PAKKE_ID", "VERSJON", "KTRL#LES_ROLLE"})));
     layout->addWidget(grids);
     auto* directory = new QHBoxLayout;
     directory->addWidget(new QLabel(QStringLiteral("BPL-katalog"), page));
@@ -357,13 +371,22 @@ QWidget* TVersionControlDlg::viewersPage() {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
     auto* viewers = new QSplitter(Qt::Vertical, page);
-    viewers->addWidget(makeGrid(viewers, ViewerDataSet, {"VIEWER_NAMN", "PRIORITET"}, {}));
-    viewers->addWidget(makeGrid(viewers, ViewerTableDataSet, {"TABELL_NAMN", "KTRL#LES_ROLLE"}, {}));
+    TZylGrid* viewerGrid = makeGrid(viewers, ViewerDataSet, {"VIEWER_NAMN", "PRIORITET"}, {});
+    viewerGrid->setEditable(true);
+    viewerGrid->column(1)->setSpinRange(1, 99);
+    viewers->addWidget(viewerGrid);
+    TZylGrid* viewerTables = makeGrid(viewers, ViewerTableDataSet, {"TABELL_NAMN", "KTRL#LES_ROLLE"}, {});
+    viewerTables->setEditable(true);
+    viewerTables->column(0)->setLookup(QStringLiteral("TABELL_ID"), [this] { return lookupItems(TableLookupDataSet); });
+    viewers->addWidget(viewerTables);
     auto* tables = new QSplitter(Qt::Vertical, page);
     TZylGrid* tableGrid = makeGrid(tables, TableDataSet, {"TABELL_ID", "SKJEMA", "NAVN"}, {});
     tableGrid->setGroupPanelVisible(true);
     tables->addWidget(tableGrid);
-    tables->addWidget(makeGrid(tables, TableViewerDataSet, {"VIEWER_NAMN", "KTRL#LES_ROLLE"}, {}));
+    TZylGrid* tableViewers = makeGrid(tables, TableViewerDataSet, {"VIEWER_NAMN", "KTRL#LES_ROLLE"}, {});
+    tableViewers->setEditable(true);
+    tableViewers->column(0)->setLookup(QStringLiteral("VIEWER_ID"), [this] { return lookupItems(ViewerLookupDataSet); });
+    tables->addWidget(tableViewers);
     layout->addWidget(viewers);
     layout->addWidget(tables);
     return page;
@@ -372,6 +395,13 @@ QWidget* TVersionControlDlg::viewersPage() {
 bool TVersionControlDlg::Execute() {
     Refresh();
     return exec() == QDialog::Accepted;
+}
+
+QList<QPair<QVariant, QString>> TVersionControlDlg::lookupItems(DataSet* lookup) const {
+    QList<QPair<QVariant, QString>> items;
+    for (lookup->first(); !lookup->eof(); lookup->next())
+        items.append({lookup->field(0)->value(), lookup->field(1)->asString()});
+    return items;
 }
 
 void TVersionControlDlg::refreshLookups() {

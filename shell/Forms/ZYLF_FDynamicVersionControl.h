@@ -79,6 +79,8 @@ private:
     void chooseBplDirectory();
     void choosePackageFiles();
     void refreshLookups();
+    // The key and text of every row of a look-up dataset.
+    QList<QPair<QVariant, QString>> lookupItems(platform::DataSet* lookup) const;
 
     TZylModuleVersionControl* versionControl_;
     platform::Session* session_;

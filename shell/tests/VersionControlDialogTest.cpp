@@ -2,6 +2,7 @@
 // with their viewers, deleting versions and packages with all that hangs on them, editing
 // read roles, viewers and their tables. Rows are committed, named per process, removed after.
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylMessage.h"
 #include "platform/DataSet.h"
@@ -29,6 +30,9 @@
 #include <QDir>
 #include <QFile>
 #include <QApplication>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -82,6 +86,13 @@ protected:
     std::unique_ptr<TVersionControlDlg> dialog;
 };
 
+TZylGrid* gridOf(const TVersionControlDlg& dialog, const DataSet* dataSet) {
+    for (TZylGrid* grid : dialog.findChildren<TZylGrid*>())
+        if (grid->dataSource() && grid->dataSource()->dataSet() == dataSet)
+            return grid;
+    return nullptr;
+}
+
 TEST(VersionControlDialogCreation, RefusedWithoutTheVersionControl) {
     try {
         TVersionControlDlg dialog(nullptr, nullptr);
@@ -115,8 +126,8 @@ TEST_F(VersionControlDialog, RegistersTheProgramAndDeletesAVersionWithItsLinksOn
     const int linked = count(links, program.toUpper());
     EXPECT_EQ(linked, dlg.ApplicationRequiredPackagesDataSet->recordCount());
     // The grids show what their datasets read.
-    const QList<TZylGrid*> grids = dlg.Pages->widget(0)->findChildren<TZylGrid*>();
-    ASSERT_EQ(grids.size(), 2);
+    const QList<TZylGrid*> grids{gridOf(dlg, dlg.ApplicationDataSet), gridOf(dlg, dlg.ApplicationRequiredPackagesDataSet)};
+    ASSERT_TRUE(grids[0] && grids[1]);
     ASSERT_TRUE(QTest::qWaitFor([&] { return grids[0]->rowCount() == 1 && grids[1]->rowCount() == linked; }));
     EXPECT_EQ(grids[0]->cellValue(0, 1).toString(), "3.1.4.1");
 
@@ -165,9 +176,9 @@ TEST_F(VersionControlDialog, PackagesRegisterTheirViewersOnceAndADeletedPackageT
     ASSERT_TRUE(dlg.PackagesDataSet->locate("PAKKE_ID", id));
     EXPECT_EQ(dlg.PackageVersionDataSet->fieldByName("VERSJON_TEKST")->asString(), "1.0.0.1");
     // The versions' grid follows the package row.
-    const QList<TZylGrid*> grids = dlg.Pages->widget(1)->findChildren<TZylGrid*>();
-    ASSERT_EQ(grids.size(), 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grids[1]->rowCount() == 1 && grids[1]->cellValue(0, 1) == "1.0.0.1"; }));
+    TZylGrid* versionGrid = gridOf(dlg, dlg.PackageVersionDataSet);
+    ASSERT_TRUE(versionGrid);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return versionGrid->rowCount() == 1 && versionGrid->cellValue(0, 1) == "1.0.0.1"; }));
     dlg.ShowAllPackages(true);
     const int all = dlg.PackagesDataSet->recordCount();
     dlg.PackagesDataSet->last();
@@ -215,6 +226,36 @@ TEST_F(VersionControlDialog, AViewerKeepsItsTablesWhenRenamedAndLooksUpTheirName
     EXPECT_EQ(tables->fieldByName("TABELL_NAMN")->asString(), "ZYL_DEMO_ORDBOK - ARTIKKEL");
     const QString tableRows = QStringLiteral("select count(*) from app__viewer_tabell where viewer_id = $1 and tabell_id = 101");
     EXPECT_EQ(count(tableRows, viewer), 1);
+
+    // Through the grids: the table chosen from the drop-down, the priority in a spin box.
+    const QList<TZylGrid*> grids{gridOf(dlg, dlg.ViewerDataSet), gridOf(dlg, tables)};
+    ASSERT_TRUE(grids[0] && grids[1]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grids[1]->rowCount() == 1; }));
+    EXPECT_EQ(grids[1]->cellValue(0, 0).toString(), "ZYL_DEMO_ORDBOK - ARTIKKEL");
+    QAbstractItemModel* model = grids[1]->model();
+    QStyleOptionViewItem option;
+    const std::unique_ptr<QWidget> editor(grids[1]->itemDelegate()->createEditor(grids[1]->viewport(), option, model->index(0, 0)));
+    auto* choices = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_TRUE(choices);
+    choices->setCurrentIndex(choices->findText("ZYL_DEMO_ORDBOK - TYDING"));
+    grids[1]->itemDelegate()->setModelData(choices, model, model->index(0, 0));
+    EXPECT_EQ(count("select count(*) from app__viewer_tabell where viewer_id = $1 and tabell_id = 102", viewer), 1);
+    EXPECT_TRUE(model->setData(model->index(0, 0), 101, Qt::EditRole));
+    const int line = [&] {
+        for (int r = 0; r < grids[0]->rowCount(); ++r)
+            if (grids[0]->cellValue(r, 0) == viewer)
+                return r;
+        return -1;
+    }();
+    ASSERT_GE(line, 0);
+    const std::unique_ptr<QWidget> spinEditor(
+        grids[0]->itemDelegate()->createEditor(grids[0]->viewport(), option, grids[0]->model()->index(line, 1)));
+    auto* spin = qobject_cast<QSpinBox*>(spinEditor.get());
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(spin->maximum(), 99);
+    EXPECT_TRUE(grids[0]->model()->setData(grids[0]->model()->index(line, 1), 7, Qt::EditRole));
+    EXPECT_EQ(count("select prioritet from app__viewer where viewer_id = $1", viewer), 7);
+    ASSERT_TRUE(dlg.ViewerDataSet->locate("VIEWER_NAMN", viewer));
 
     const QString renamed = viewer + "_ny";
     dlg.ViewerDataSet->edit();
