@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -305,6 +306,43 @@ TZylGrid* editingRoles(TZylGrid* grid) {
 
 } // namespace
 
+namespace {
+
+void addRowAction(TZylGrid* grid, const std::function<void()>& add) {
+    auto* action = new QAction(QStringLiteral("Legg til"), grid);
+    action->setShortcut(QKeySequence(Qt::Key_Insert));
+    action->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(action, &QAction::triggered, grid, add);
+    grid->addAction(action);
+}
+
+// A new row posted, or none left behind.
+template <typename Fill>
+void appendRow(DataSet* dataSet, const Fill& fill) {
+    dataSet->append();
+    try {
+        fill();
+        dataSet->post();
+    } catch (...) {
+        dataSet->cancel();
+        throw;
+    }
+}
+
+} // namespace
+
+void TVersionControlDlg::AddViewer(const QString& name) {
+    appendRow(ViewerDataSet, [&] {
+        ViewerDataSet->fieldByName(QStringLiteral("VIEWER_NAMN"))->setAsString(name);
+        ViewerDataSet->fieldByName(QStringLiteral("PRIORITET"))->setAsInteger(1);
+    });
+    refreshLookups();
+}
+
+void TVersionControlDlg::AddViewerTable(int tableId) {
+    appendRow(ViewerTableDataSet, [&] { ViewerTableDataSet->fieldByName(QStringLiteral("TABELL_ID"))->setAsInteger(tableId); });
+}
+
 QWidget* TVersionControlDlg::applicationPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
@@ -374,10 +412,28 @@ QWidget* TVersionControlDlg::viewersPage() {
     TZylGrid* viewerGrid = makeGrid(viewers, ViewerDataSet, {"VIEWER_NAMN", "PRIORITET"}, {});
     viewerGrid->setEditable(true);
     viewerGrid->column(1)->setSpinRange(1, 99);
+    addRowAction(viewerGrid, [this] {
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, QStringLiteral("Ny framvisar"), QStringLiteral("Namn"),
+                                                   QLineEdit::Normal, QString(), &ok);
+        if (ok && !name.trimmed().isEmpty())
+            AddViewer(name.trimmed());
+    });
     viewers->addWidget(viewerGrid);
     TZylGrid* viewerTables = makeGrid(viewers, ViewerTableDataSet, {"TABELL_NAMN", "KTRL#LES_ROLLE"}, {});
     viewerTables->setEditable(true);
     viewerTables->column(0)->setLookup(QStringLiteral("TABELL_ID"), [this] { return lookupItems(TableLookupDataSet); });
+    addRowAction(viewerTables, [this] {
+        const QList<QPair<QVariant, QString>> items = lookupItems(TableLookupDataSet);
+        QStringList texts;
+        for (const auto& item : items)
+            texts << item.second;
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(this, QStringLiteral("Ny tabell"), QStringLiteral("Tabell"), texts, 0,
+                                                     false, &ok);
+        if (ok && texts.contains(chosen))
+            AddViewerTable(items.at(texts.indexOf(chosen)).first.toInt());
+    });
     viewers->addWidget(viewerTables);
     auto* tables = new QSplitter(Qt::Vertical, page);
     TZylGrid* tableGrid = makeGrid(tables, TableDataSet, {"TABELL_ID", "SKJEMA", "NAVN"}, {});

@@ -47,6 +47,10 @@ public:
     void Synchronize();
     // Deletes the current row of the dataset once the user confirms (No is the default).
     void DeleteCurrent(platform::DataSet* dataSet);
+    // A new viewer of that name (its key) with priority 1, and a table for the current
+    // viewer; posted and committed, or refused with the dataset as it was.
+    void AddViewer(const QString& name);
+    void AddViewerTable(int tableId);
     // Shows packages with viewers, or all packages.
     void ShowAllPackages(bool all);
 

@@ -220,9 +220,12 @@ TEST_F(VersionControlDialog, AViewerKeepsItsTablesWhenRenamedAndLooksUpTheirName
     ASSERT_TRUE(dlg.ViewerDataSet->locate("VIEWER_NAMN", viewer));
     DataSet* tables = dlg.ViewerTableDataSet;
     EXPECT_TRUE(tables->isEmpty());
-    tables->append();
-    tables->fieldByName("TABELL_ID")->setAsInteger(101);
-    tables->post();
+    dlg.AddViewerTable(101);
+    // A table it has already is refused and leaves no row behind.
+    EXPECT_THROW(dlg.AddViewerTable(101), Exception);
+    EXPECT_EQ(tables->state(), platform::dsBrowse);
+    EXPECT_EQ(tables->recordCount(), 1);
+    ASSERT_TRUE(tables->locate("TABELL_ID", 101));
     EXPECT_EQ(tables->fieldByName("TABELL_NAMN")->asString(), "ZYL_DEMO_ORDBOK - ARTIKKEL");
     const QString tableRows = QStringLiteral("select count(*) from app__viewer_tabell where viewer_id = $1 and tabell_id = 101");
     EXPECT_EQ(count(tableRows, viewer), 1);
@@ -264,6 +267,11 @@ TEST_F(VersionControlDialog, AViewerKeepsItsTablesWhenRenamedAndLooksUpTheirName
     dlg.ViewerDataSet->post();
     EXPECT_EQ(count(tableRows, renamed), 1);
     EXPECT_EQ(tables->recordCount(), 1);
+
+    // A viewer added by hand is keyed by its name and starts first in line.
+    const QString added = testsupport::uniqueName(QStringLiteral("TZylHandViewer"));
+    dlg.AddViewer(added);
+    EXPECT_EQ(count("select count(*) from app__viewer where viewer_id = $1 and viewer_namn = $1 and prioritet = 1", added), 1);
 
     // The table's side names its viewers by looking them up.
     dlg.Refresh();
