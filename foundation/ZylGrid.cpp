@@ -2,6 +2,7 @@
 
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridEditDelegate.h"
 #include "foundation/ZylGridGroupPanel.h"
 #include "foundation/ZylGridModel.h"
 #include "platform/DataSet.h"
@@ -23,6 +24,7 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new TZylGridEditDelegate(this));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TZylGrid::trackSelection);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { followFocus(current); });

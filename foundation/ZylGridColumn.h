@@ -15,6 +15,8 @@ enum class TZylGridColumnClass { Mask, Memo, Check, Date, Blob, Graphic, Button,
 class TZylGridColumn;
 // Names the picture format (as QImage knows it) of a graphic cell's bytes.
 using TZylGetGraphicClassEvent = std::function<QByteArray(const TZylGridColumn& column, const QByteArray& picture)>;
+// The choices of a look-up column: each key with the text shown for it.
+using TZylLookupItems = std::function<QList<QPair<QVariant, QString>>()>;
 
 class TZylGridColumn {
 public:
@@ -41,6 +43,20 @@ public:
     const TZylGetGraphicClassEvent& onGetGraphicClass() const { return onGetGraphicClass_; }
     void setOnGetGraphicClass(TZylGetGraphicClassEvent handler);
 
+    // Editing in an editable grid: a read-only column is never edited.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool readOnly() const { return readOnly_; }
+    // A whole number within the range, edited in a spin box.
+    void setSpinRange(int minimum, int maximum);
+    bool hasSpinRange() const { return spinMinimum_ <= spinMaximum_; }
+    int spinMinimum() const { return spinMinimum_; }
+    int spinMaximum() const { return spinMaximum_; }
+    // A column that shows a looked-up text is edited by choosing one of the items in a
+    // drop-down; the chosen key goes into the key field.
+    void setLookup(const QString& keyFieldName, TZylLookupItems items);
+    QString lookupKeyField() const { return lookupKeyField_; }
+    const TZylLookupItems& lookupItems() const { return lookupItems_; }
+
 private:
     void changed();
 
@@ -52,4 +68,9 @@ private:
     bool visible_ = true;
     bool drawsItself_ = false;
     TZylGetGraphicClassEvent onGetGraphicClass_;
+    bool readOnly_ = false;
+    int spinMinimum_ = 1;
+    int spinMaximum_ = 0;
+    QString lookupKeyField_;
+    TZylLookupItems lookupItems_;
 };

@@ -313,16 +313,28 @@ platform::Field* TZylGridModel::columnField(int column) const {
 bool TZylGridModel::editable(const QModelIndex& index) const {
     if (!grid_->editing() || !inDataSetOrder() || !index.isValid() || index.column() >= grid_->columnCount())
         return false;
-    switch (grid_->column(index.column())->columnClass()) {
-    case TZylGridColumnClass::Mask:
-    case TZylGridColumnClass::Memo:
-    case TZylGridColumnClass::Date:
-        break;
-    default:
+    const TZylGridColumn* column = grid_->column(index.column());
+    if (column->readOnly())
         return false;
+    // Spin and look-up columns have editors of their own; of the rest, text and dates.
+    if (!column->hasSpinRange() && column->lookupKeyField().isEmpty()) {
+        switch (column->columnClass()) {
+        case TZylGridColumnClass::Mask:
+        case TZylGridColumnClass::Memo:
+        case TZylGridColumnClass::Date:
+            break;
+        default:
+            return false;
+        }
     }
-    const platform::Field* field = columnField(index.column());
+    const platform::Field* field = editedField(index.column());
     return field && !field->readOnly() && !activeDataSet()->readOnly();
+}
+
+platform::Field* TZylGridModel::editedField(int column) const {
+    const QString lookupKey = grid_->column(column)->lookupKeyField();
+    platform::DataSet* dataSet = activeDataSet();
+    return lookupKey.isEmpty() ? columnField(column) : dataSet ? dataSet->findField(lookupKey) : nullptr;
 }
 
 Qt::ItemFlags TZylGridModel::flags(const QModelIndex& index) const {
@@ -343,8 +355,12 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& value, int
         if (dataSet->state() == platform::dsBrowse)
             dataSet->edit();
         const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
-        columnField(index.column())->setValue(empty ? QVariant() : value);
+        editedField(index.column())->setValue(empty ? QVariant() : value);
+        if (grid_->postEachEdit())
+            dataSet->post();
     } catch (const std::exception& e) {
+        if (grid_->postEachEdit() && (dataSet->state() == platform::dsEdit || dataSet->state() == platform::dsInsert))
+            dataSet->cancel();
         const auto* own = dynamic_cast<const platform::Exception*>(&e);
         ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
         return false;

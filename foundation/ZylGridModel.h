@@ -72,6 +72,8 @@ private:
     bool inDataSetOrder() const { return !grouped() && !sorted_; }
     platform::Field* columnField(int column) const;
     bool editable(const QModelIndex& index) const;
+    // The field an edit of the column writes: a look-up column's key field, else its own.
+    platform::Field* editedField(int column) const;
     // The current record's values as the dataset shows them now, without moving it.
     Row currentRow(platform::DataSet* dataSet) const;
     void showCurrentRow(int index, platform::DataSet* dataSet);

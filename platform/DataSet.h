@@ -26,6 +26,7 @@
 
 #include "platform/BindVariable.h"
 #include "platform/DataSetRecord.h"
+#include "platform/Field.h"
 #include "platform/FieldType.h"
 
 #include <QList>
@@ -81,6 +82,8 @@ public:
     // dataset must not write or lock the row itself. A handler that inserts may hand the
     // new row's ROWID back with setAppliedRowId().
     using ApplyRecordHandler = std::function<void(DataSet*, char action, bool& applied)>;
+    // Computes a field's value from the current row (read through the dataset's fields).
+    using FieldCalculation = std::function<QVariant(const DataSet& dataSet)>;
 
     explicit DataSet(QObject* parent = nullptr);
     ~DataSet() override;
@@ -135,6 +138,10 @@ public:
     Field* field(int index) const;
     Field* fieldByName(const QString& name) const;   // raises naming an unknown field
     Field* findField(const QString& name) const;     // nullptr for an unknown field
+    // A field the program computes (kind fkCalculated, or fkLookup for a value looked up
+    // in other rows): read-only, never written, placed after the result's fields at
+    // every open. Added while the dataset is closed.
+    void addComputedField(const QString& name, TFieldType type, FieldKind kind, FieldCalculation calculate);
 
     // --- editing ---
     void edit();     // on an empty dataset: insert
@@ -251,6 +258,11 @@ private:
     void notifyDetails();
     void masterChanged();
 
+    struct ComputedField {
+        FieldDefinition definition;
+        FieldCalculation calculate;
+    };
+    std::vector<ComputedField> computed_;
     QPointer<Session> session_;
     int controlsDisabled_ = 0;
     QString sql_;
