@@ -379,8 +379,14 @@ void TZylGrid::trackSelection(const QItemSelection& selected, const QItemSelecti
 void TZylGrid::followDataSet() {
     platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
     // A row being edited or inserted is the dataset's own business until it is posted.
-    if (followingDataSet_ || !dataSet || dataSet->state() != platform::dsBrowse || dataSet->isEmpty()
-        || pendingRebuild_)
+    if (followingDataSet_ || !dataSet || dataSet->state() != platform::dsBrowse || pendingRebuild_)
+        return;
+    // A detail reads its rows again when its master moves and tells only of the move.
+    if (model_->outdated()) {
+        rebuild();
+        return;
+    }
+    if (dataSet->isEmpty())
         return;
     // Reading on disables and enables the controls, which tells the current row again.
     followingDataSet_ = true;

@@ -90,46 +90,42 @@ void TZylGridModel::readRows(bool readAll) {
     appendReadRows(dataSet);
 }
 
+// The rows are read where they lie, never by moving the dataset: a move would read its
+// details again and tell every view, as if the user had gone through the rows.
 void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
-    TZylDataSource* source = grid_->dataSource();
     QList<platform::Field*> fields;
     for (int c = 0; c < grid_->columnCount(); ++c)
         fields.append(columnField(c));
     const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
-    source->disableControls();
-    const platform::DataSet::Bookmark here = dataSet->bookmark();
-    // Reading past the rows read so far would read the next block: stop at them.
-    const int count = dataSet->recordCount();
-    int r = int(rows_.size());
-    if (rows_.empty())
-        dataSet->first();
-    else {
-        dataSet->gotoBookmark(rows_.back().bookmark);
-        dataSet->next();
-    }
-    for (; r < count && !dataSet->eof(); ++r) {
-        Row row{dataSet->bookmark(), {}, key ? key->value() : QVariant()};
+    dataSet->visitReadRows(rows_.empty() ? 0 : rows_.back().bookmark, [&](platform::DataSet::Bookmark bookmark) {
+        Row row{bookmark, {}, key ? key->value() : QVariant()};
         for (platform::Field* field : fields)
             row.values.append(field ? field->value() : QVariant());
         rows_.push_back(std::move(row));
-        if (r + 1 < count)
-            dataSet->next();
-    }
-    if (here != 0 && dataSet->bookmarkValid(here))
-        dataSet->gotoBookmark(here);
-    source->enableControls();
+    });
+}
+
+bool TZylGridModel::outdated() const {
+    platform::DataSet* dataSet = activeDataSet();
+    if (!dataSet)
+        return !rows_.empty();
+    if (rows_.empty() || dataSet->isEmpty())
+        return rows_.empty() != dataSet->isEmpty();
+    // Rows read again get new bookmarks.
+    const auto kept = std::find_if(rows_.begin(), rows_.end(), [](const Row& row) { return row.bookmark != 0; });
+    return kept != rows_.end() && !dataSet->bookmarkValid(kept->bookmark);
 }
 
 bool TZylGridModel::canFetchMore(const QModelIndex& parent) const {
     if (parent.isValid() || !flat_)
         return false;
     platform::DataSet* dataSet = activeDataSet();
-    return dataSet && (dataSet->hasUnreadRows() || int(rows_.size()) < dataSet->recordCount());
+    return dataSet && (dataSet->hasUnreadRows() || int(rows_.size()) < dataSet->recordCount()) && !outdated();
 }
 
 void TZylGridModel::fetchMore(const QModelIndex& parent) {
     platform::DataSet* dataSet = activeDataSet();
-    if (parent.isValid() || !flat_ || !dataSet)
+    if (parent.isValid() || !flat_ || !dataSet || outdated())
         return;
     if (int(rows_.size()) >= dataSet->recordCount())
         dataSet->readNextBlock();

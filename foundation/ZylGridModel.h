@@ -65,6 +65,9 @@ public:
     bool followChange(platform::DataSetChange change);
     // The row of the record being inserted; -1: none.
     int insertingRow() const { return inserting_; }
+    // The dataset's rows are not the ones copied: it was read again (a detail following
+    // its master) or emptied or filled without the copy being told.
+    bool outdated() const;
 
 private:
     platform::DataSet* activeDataSet() const;

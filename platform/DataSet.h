@@ -131,6 +131,11 @@ public:
     bool locate(const QString& fieldNames, const QVariant& values, int options = 0);
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark bookmark) const;
+    // Shows each row read so far after the one marked `after` (0: from the first) through
+    // the fields and hands its bookmark to `visit`, without moving: the current row stays,
+    // details are not read again and no change notice is sent. False, visiting nothing,
+    // when `after` is no longer there.
+    bool visitReadRows(Bookmark after, const std::function<void(Bookmark)>& visit);
     void gotoBookmark(Bookmark bookmark);   // raises for a row no longer there
 
     // --- fields ---

@@ -22,7 +22,7 @@
 
 namespace {
 
-TEST(GridEditing, CellsAreEditedThroughTheirEditorsAndPostedOrRefused) {
+TEST(GridColumnEditors, CellsAreEditedThroughTheirEditorsAndPostedOrRefused) {
     auto session = testsupport::connectedSession();
     session->executeScript(QStringLiteral(
         "create temp table grid_redigering (rowid bigint generated always as identity unique, navn text, "
