@@ -63,6 +63,7 @@ void ensureRegistered() {
         TZylModuleVersionControl registrar;
         registrar.SetSession(session.get());
         registrar.RegisterPackageModule(module.fileName());
+        session->commit();
     }
     done = true;
 }

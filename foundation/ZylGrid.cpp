@@ -3,6 +3,7 @@
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGridButtonDelegate.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridEditDelegate.h"
 #include "foundation/ZylGridGroupPanel.h"
 #include "foundation/ZylGridModel.h"
 #include "foundation/ZylMessage.h"
@@ -27,6 +28,7 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new TZylGridEditDelegate(this));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TZylGrid::trackSelection);
     connect(qApp, &QApplication::focusChanged, this, &TZylGrid::followApplicationFocus);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -428,8 +430,14 @@ void TZylGrid::trackSelection(const QItemSelection& selected, const QItemSelecti
 void TZylGrid::followDataSet() {
     platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
     // A row being edited or inserted is the dataset's own business until it is posted.
-    if (followingDataSet_ || !dataSet || dataSet->state() != platform::dsBrowse || dataSet->isEmpty()
-        || pendingRebuild_)
+    if (followingDataSet_ || !dataSet || dataSet->state() != platform::dsBrowse || pendingRebuild_)
+        return;
+    // A detail reads its rows again when its master moves and tells only of the move.
+    if (model_->outdated()) {
+        rebuild();
+        return;
+    }
+    if (dataSet->isEmpty())
         return;
     // Reading on disables and enables the controls, which tells the current row again.
     followingDataSet_ = true;

@@ -98,6 +98,10 @@ public:
     // ungrouped and unsorted, in columns bound to a writable field of a writable dataset.
     bool editing() const { return editing_; }
     void setEditing(bool on);
+    // Each cell edit is posted at once (for datasets that commit on post), not when the
+    // row is left; a refused post is cancelled and shown.
+    bool postEachEdit() const { return postEachEdit_; }
+    void setPostEachEdit(bool on) { postEachEdit_ = on; }
     // Whether a cell's editor is open.
     bool editingCell() const { return state() == QAbstractItemView::EditingState; }
     // The field that identifies a row (empty: none); rowKey is its value on the row.
@@ -163,6 +167,7 @@ private:
     QString summaryField_;
     QString keyField_;
     bool editing_ = false;
+    bool postEachEdit_ = false;
     int sortColumn_ = -1;
     bool sortAscending_ = true;
     bool followingDataSet_ = false;

@@ -35,4 +35,14 @@ void TZylGridColumn::setOnGetGraphicClass(TZylGetGraphicClassEvent handler) {
     changed();
 }
 
+void TZylGridColumn::setSpinRange(int minimum, int maximum) {
+    spinMinimum_ = minimum;
+    spinMaximum_ = maximum;
+}
+
+void TZylGridColumn::setLookup(const QString& keyFieldName, TZylLookupItems items) {
+    lookupKeyField_ = keyFieldName;
+    lookupItems_ = std::move(items);
+}
+
 void TZylGridColumn::changed() { grid_->columnsChanged(); }

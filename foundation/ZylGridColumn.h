@@ -21,6 +21,8 @@ using TZylGridValidateEvent = std::function<void(TZylGridColumn& column, QString
 // The ellipsis button of a button column's open cell editor was clicked (button 0); the
 // handler may change the editor's text.
 using TZylGridEditButtonEvent = std::function<void(TZylGridColumn& column, int button, QString& editText)>;
+// The choices of a look-up column: each key with the text shown for it.
+using TZylLookupItems = std::function<QList<QPair<QVariant, QString>>()>;
 
 class TZylGridColumn {
 public:
@@ -54,6 +56,18 @@ public:
     const TZylGetGraphicClassEvent& onGetGraphicClass() const { return onGetGraphicClass_; }
     void setOnGetGraphicClass(TZylGetGraphicClassEvent handler);
 
+    // Editing in an editable grid: a read-only column is never edited.
+    // A whole number within the range, edited in a spin box.
+    void setSpinRange(int minimum, int maximum);
+    bool hasSpinRange() const { return spinMinimum_ <= spinMaximum_; }
+    int spinMinimum() const { return spinMinimum_; }
+    int spinMaximum() const { return spinMaximum_; }
+    // A column that shows a looked-up text is edited by choosing one of the items in a
+    // drop-down; the chosen key goes into the key field.
+    void setLookup(const QString& keyFieldName, TZylLookupItems items);
+    QString lookupKeyField() const { return lookupKeyField_; }
+    const TZylLookupItems& lookupItems() const { return lookupItems_; }
+
 private:
     void changed();
 
@@ -68,4 +82,8 @@ private:
     TZylGetGraphicClassEvent onGetGraphicClass_;
     TZylGridValidateEvent onValidate_;
     TZylGridEditButtonEvent onEditButtonClick_;
+    int spinMinimum_ = 1;
+    int spinMaximum_ = 0;
+    QString lookupKeyField_;
+    TZylLookupItems lookupItems_;
 };

@@ -90,46 +90,42 @@ void TZylGridModel::readRows(bool readAll) {
     appendReadRows(dataSet);
 }
 
+// The rows are read where they lie, never by moving the dataset: a move would read its
+// details again and tell every view, as if the user had gone through the rows.
 void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
-    TZylDataSource* source = grid_->dataSource();
     QList<platform::Field*> fields;
     for (int c = 0; c < grid_->columnCount(); ++c)
         fields.append(columnField(c));
     const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
-    source->disableControls();
-    const platform::DataSet::Bookmark here = dataSet->bookmark();
-    // Reading past the rows read so far would read the next block: stop at them.
-    const int count = dataSet->recordCount();
-    int r = int(rows_.size());
-    if (rows_.empty())
-        dataSet->first();
-    else {
-        dataSet->gotoBookmark(rows_.back().bookmark);
-        dataSet->next();
-    }
-    for (; r < count && !dataSet->eof(); ++r) {
-        Row row{dataSet->bookmark(), {}, key ? key->value() : QVariant()};
+    dataSet->visitReadRows(rows_.empty() ? 0 : rows_.back().bookmark, [&](platform::DataSet::Bookmark bookmark) {
+        Row row{bookmark, {}, key ? key->value() : QVariant()};
         for (platform::Field* field : fields)
             row.values.append(field ? field->value() : QVariant());
         rows_.push_back(std::move(row));
-        if (r + 1 < count)
-            dataSet->next();
-    }
-    if (here != 0 && dataSet->bookmarkValid(here))
-        dataSet->gotoBookmark(here);
-    source->enableControls();
+    });
+}
+
+bool TZylGridModel::outdated() const {
+    platform::DataSet* dataSet = activeDataSet();
+    if (!dataSet)
+        return !rows_.empty();
+    if (rows_.empty() || dataSet->isEmpty())
+        return rows_.empty() != dataSet->isEmpty();
+    // Rows read again get new bookmarks.
+    const auto kept = std::find_if(rows_.begin(), rows_.end(), [](const Row& row) { return row.bookmark != 0; });
+    return kept != rows_.end() && !dataSet->bookmarkValid(kept->bookmark);
 }
 
 bool TZylGridModel::canFetchMore(const QModelIndex& parent) const {
     if (parent.isValid() || !flat_)
         return false;
     platform::DataSet* dataSet = activeDataSet();
-    return dataSet && (dataSet->hasUnreadRows() || int(rows_.size()) < dataSet->recordCount());
+    return dataSet && (dataSet->hasUnreadRows() || int(rows_.size()) < dataSet->recordCount()) && !outdated();
 }
 
 void TZylGridModel::fetchMore(const QModelIndex& parent) {
     platform::DataSet* dataSet = activeDataSet();
-    if (parent.isValid() || !flat_ || !dataSet)
+    if (parent.isValid() || !flat_ || !dataSet || outdated())
         return;
     if (int(rows_.size()) >= dataSet->recordCount())
         dataSet->readNextBlock();
@@ -313,18 +309,23 @@ platform::Field* TZylGridModel::columnField(int column) const {
 bool TZylGridModel::editable(const QModelIndex& index) const {
     if (!grid_->editing() || !inDataSetOrder() || !index.isValid() || index.column() >= grid_->columnCount())
         return false;
-    switch (grid_->column(index.column())->columnClass()) {
-    case TZylGridColumnClass::Mask:
-    case TZylGridColumnClass::Memo:
-    case TZylGridColumnClass::Date:
-    case TZylGridColumnClass::Button:
-        break;
-    default:
+    const TZylGridColumn* column = grid_->column(index.column());
+    if (column->readOnly())
         return false;
+    // Spin and look-up columns have editors of their own; of the rest, text, dates and
+    // button columns.
+    if (!column->hasSpinRange() && column->lookupKeyField().isEmpty()) {
+        switch (column->columnClass()) {
+        case TZylGridColumnClass::Mask:
+        case TZylGridColumnClass::Memo:
+        case TZylGridColumnClass::Date:
+        case TZylGridColumnClass::Button:
+            break;
+        default:
+            return false;
+        }
     }
-    if (grid_->column(index.column())->readOnly())
-        return false;
-    const platform::Field* field = columnField(index.column());
+    const platform::Field* field = editedField(index.column());
     return field && !field->readOnly() && !activeDataSet()->readOnly();
 }
 
@@ -336,6 +337,12 @@ bool TZylGridModel::checkable(const QModelIndex& index) const {
         return false;
     const platform::Field* field = columnField(index.column());
     return field && !field->readOnly() && !activeDataSet()->readOnly();
+}
+
+platform::Field* TZylGridModel::editedField(int column) const {
+    const QString lookupKey = grid_->column(column)->lookupKeyField();
+    platform::DataSet* dataSet = activeDataSet();
+    return lookupKey.isEmpty() ? columnField(column) : dataSet ? dataSet->findField(lookupKey) : nullptr;
 }
 
 Qt::ItemFlags TZylGridModel::flags(const QModelIndex& index) const {
@@ -369,8 +376,12 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int
             typed = text;
         }
         const bool empty = typed.isNull() || (typed.typeId() == QMetaType::QString && typed.toString().isEmpty());
-        columnField(index.column())->setValue(empty ? QVariant() : typed);
+        editedField(index.column())->setValue(empty ? QVariant() : typed);
+        if (grid_->postEachEdit())
+            dataSet->post();
     } catch (const std::exception& e) {
+        if (grid_->postEachEdit() && (dataSet->state() == platform::dsEdit || dataSet->state() == platform::dsInsert))
+            dataSet->cancel();
         const auto* own = dynamic_cast<const platform::Exception*>(&e);
         ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
         return false;

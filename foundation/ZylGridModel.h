@@ -65,6 +65,9 @@ public:
     bool followChange(platform::DataSetChange change);
     // The row of the record being inserted; -1: none.
     int insertingRow() const { return inserting_; }
+    // The dataset's rows are not the ones copied: it was read again (a detail following
+    // its master) or emptied or filled without the copy being told.
+    bool outdated() const;
 
 private:
     platform::DataSet* activeDataSet() const;
@@ -74,6 +77,8 @@ private:
     // A writable check column in editing mode: click or Space stores "1" or "0".
     bool checkable(const QModelIndex& index) const;
     bool editable(const QModelIndex& index) const;
+    // The field an edit of the column writes: a look-up column's key field, else its own.
+    platform::Field* editedField(int column) const;
     // The current record's values as the dataset shows them now, without moving it.
     Row currentRow(platform::DataSet* dataSet) const;
     void showCurrentRow(int index, platform::DataSet* dataSet);

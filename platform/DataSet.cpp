@@ -139,7 +139,8 @@ void DataSet::execute() {
         throw;
     }
     const QList<FieldDefinition> columns = withOwnNames(cursor_->columns());
-    if (!sameDefinitions(fieldDefinitions(), columns)) makeFields(columns);
+    if (!sameDefinitions(fieldDefinitions().mid(0, fieldCount() - (fields_.empty() ? 0 : int(computed_.size()))), columns))
+        makeFields(columns);
     state_ = dsBrowse;
     modified_ = false;
     fetchMore();
@@ -182,6 +183,17 @@ QList<FieldDefinition> DataSet::fieldDefinitions() const {
 void DataSet::makeFields(const QList<FieldDefinition>& definitions) {
     fields_.clear();
     for (int i = 0; i < definitions.size(); ++i) fields_.push_back(std::make_unique<Field>(this, i, definitions[i]));
+    for (const ComputedField& c : computed_)
+        fields_.push_back(std::make_unique<Field>(this, fieldCount(), c.definition));
+}
+
+void DataSet::addComputedField(const QString& name, TFieldType type, FieldKind kind, FieldCalculation calculate) {
+    if (isActive()) throw Exception(QStringLiteral("Feltet %1 kan bare legges til et lukket datasett").arg(name));
+    FieldDefinition definition;
+    definition.name = name;
+    definition.type = type;
+    definition.kind = kind == fkData ? fkCalculated : kind;
+    computed_.push_back({definition, std::move(calculate)});
 }
 
 Field* DataSet::field(int index) const {
@@ -203,6 +215,8 @@ Field* DataSet::fieldByName(const QString& name) const {
 }
 
 QVariant DataSet::fieldValue(int index) const {
+    if (const int firstComputed = fieldCount() - int(computed_.size()); index >= firstComputed && index < fieldCount())
+        return computed_[size_t(index - firstComputed)].calculate(*this);
     if (shown_) return shown_->values.value(index);
     if (state_ == dsEdit || state_ == dsInsert) return buffer_.value(index);
     if (current_ >= 0) return records_[current_].values.value(index);

@@ -26,6 +26,7 @@
 
 #include "platform/BindVariable.h"
 #include "platform/DataSetRecord.h"
+#include "platform/Field.h"
 #include "platform/FieldType.h"
 
 #include <QList>
@@ -82,6 +83,8 @@ public:
     // dataset must not write or lock the row itself. A handler that inserts may hand the
     // new row's ROWID back with setAppliedRowId().
     using ApplyRecordHandler = std::function<void(DataSet*, char action, bool& applied)>;
+    // Computes a field's value from the current row (read through the dataset's fields).
+    using FieldCalculation = std::function<QVariant(const DataSet& dataSet)>;
 
     explicit DataSet(QObject* parent = nullptr);
     ~DataSet() override;
@@ -129,6 +132,11 @@ public:
     bool locate(const QString& fieldNames, const QVariant& values, int options = 0);
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark bookmark) const;
+    // Shows each row read so far after the one marked `after` (0: from the first) through
+    // the fields and hands its bookmark to `visit`, without moving: the current row stays,
+    // details are not read again and no change notice is sent. False, visiting nothing,
+    // when `after` is no longer there.
+    bool visitReadRows(Bookmark after, const std::function<void(Bookmark)>& visit);
     void gotoBookmark(Bookmark bookmark);   // raises for a row no longer there
 
     // --- fields ---
@@ -136,6 +144,10 @@ public:
     Field* field(int index) const;
     Field* fieldByName(const QString& name) const;   // raises naming an unknown field
     Field* findField(const QString& name) const;     // nullptr for an unknown field
+    // A field the program computes (kind fkCalculated, or fkLookup for a value looked up
+    // in other rows): read-only, never written, placed after the result's fields at
+    // every open. Added while the dataset is closed.
+    void addComputedField(const QString& name, TFieldType type, FieldKind kind, FieldCalculation calculate);
 
     // --- editing ---
     void edit();     // on an empty dataset: insert
@@ -252,6 +264,11 @@ private:
     void notifyDetails();
     void masterChanged();
 
+    struct ComputedField {
+        FieldDefinition definition;
+        FieldCalculation calculate;
+    };
+    std::vector<ComputedField> computed_;
     QPointer<Session> session_;
     int controlsDisabled_ = 0;
     QString sql_;

@@ -23,18 +23,6 @@ unsigned long long nextApplySerial() {
     return ++serial;
 }
 
-// Shows one row through the fields while it is applied.
-class ShownRecord {
-public:
-    ShownRecord(const DataSetRecord*& slot, const DataSetRecord& record) : slot_(slot) { slot_ = &record; }
-    ~ShownRecord() { slot_ = nullptr; }
-    ShownRecord(const ShownRecord&) = delete;
-    ShownRecord& operator=(const ShownRecord&) = delete;
-
-private:
-    const DataSetRecord*& slot_;
-};
-
 } // namespace
 
 char DataSet::pendingAction(const DataSetRecord& record, bool deleted) {

@@ -152,6 +152,21 @@ bool DataSet::bookmarkValid(Bookmark bookmark) const {
     return std::any_of(records_.cbegin(), records_.cend(), [&](const DataSetRecord& r) { return r.id == bookmark; });
 }
 
+bool DataSet::visitReadRows(Bookmark after, const std::function<void(Bookmark)>& visit) {
+    requireActive();
+    int i = 0;
+    if (after != 0) {
+        while (i < records_.size() && records_[i].id != after) ++i;
+        if (i == records_.size()) return false;
+        ++i;
+    }
+    for (; i < records_.size(); ++i) {
+        const ShownRecord shown(shown_, records_[i]);
+        visit(records_[i].id);
+    }
+    return true;
+}
+
 void DataSet::gotoBookmark(Bookmark bookmark) {
     checkBrowseMode();
     for (int i = 0; i < records_.size(); ++i) {

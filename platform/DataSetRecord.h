@@ -28,6 +28,18 @@ struct DataSetRecord {
     QList<AppliedWrite> applied;   // newest last
 };
 
+// Shows one row through the fields while it lives; the current row stays.
+class ShownRecord {
+public:
+    ShownRecord(const DataSetRecord*& slot, const DataSetRecord& record) : slot_(slot) { slot_ = &record; }
+    ~ShownRecord() { slot_ = nullptr; }
+    ShownRecord(const ShownRecord&) = delete;
+    ShownRecord& operator=(const ShownRecord&) = delete;
+
+private:
+    const DataSetRecord*& slot_;
+};
+
 } // namespace platform
 
 // Lists and numbers only: the record lists may grow by moving memory.

@@ -15,8 +15,8 @@ namespace platform {
 
 class DataSet;
 
-// Data fields come from the result; calculated and lookup fields are made by the
-// program and have no behaviour yet.
+// Data fields come from the result; calculated and lookup fields are computed by the
+// program from the current row (DataSet::addComputedField).
 enum FieldKind { fkData, fkCalculated, fkLookup };
 
 struct FieldDefinition {
@@ -47,7 +47,7 @@ public:
     Oid originTable() const { return def_.originTable; }
     int originColumn() const { return def_.originColumn; }
     bool isRowId() const { return def_.isRowId(); }
-    bool readOnly() const { return isRowId(); }
+    bool readOnly() const { return isRowId() || def_.kind != fkData; }
 
     // A required field refuses a post while it is NULL.
     void setRequired(bool required) { required_ = required; }

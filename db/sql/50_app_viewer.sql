@@ -15,20 +15,49 @@ create table if not exists zyl_metadata.app__viewer (
 
 create table if not exists zyl_metadata.app__viewer_pakke (
   viewer_id varchar(100) not null
-    references zyl_metadata.app__viewer on delete cascade deferrable initially immediate,
+    references zyl_metadata.app__viewer on delete cascade on update cascade deferrable initially immediate,
   pakke_id varchar(200) not null,
   primary key (viewer_id, pakke_id)
 );
 
 create table if not exists zyl_metadata.app__viewer_tabell (
   viewer_id varchar(100) not null
-    references zyl_metadata.app__viewer on delete cascade deferrable initially immediate,
+    references zyl_metadata.app__viewer on delete cascade on update cascade deferrable initially immediate,
   tabell_id integer not null
     references zyl_metadata.skjema__tabell deferrable initially immediate,
   "ktrl#les_rolle" varchar(100),
   rowid bigint generated always as identity unique,
   primary key (viewer_id, tabell_id)
 );
+
+-- A new viewer is keyed by its name unless given a key; an existing name then collides.
+create or replace function zyl_metadata.app__viewer_fill_id() returns trigger
+language plpgsql as $$
+begin
+  new.viewer_id := coalesce(new.viewer_id, new.viewer_namn);
+  return new;
+end $$;
+
+create or replace trigger app__viewer_fill_id before insert on zyl_metadata.app__viewer
+  for each row execute function zyl_metadata.app__viewer_fill_id();
+
+-- The key follows the name, so a renamed viewer takes its packages and tables along.
+do $$
+declare
+  child text;
+begin
+  foreach child in array array['app__viewer_pakke', 'app__viewer_tabell'] loop
+    if not exists (select 1 from pg_constraint
+                    where conrelid = format('zyl_metadata.%I', child)::regclass
+                      and contype = 'f' and confrelid = 'zyl_metadata.app__viewer'::regclass
+                      and confupdtype = 'c') then
+      execute format('alter table zyl_metadata.%I drop constraint if exists %I', child, child || '_viewer_id_fkey');
+      execute format('alter table zyl_metadata.%I add constraint %I foreign key (viewer_id) '
+                     'references zyl_metadata.app__viewer on delete cascade on update cascade '
+                     'deferrable initially immediate', child, child || '_viewer_id_fkey');
+    end if;
+  end loop;
+end $$;
 
 create or replace view zyl_metadata.app__tabell_viewer as
 select vt.tabell_id, v.viewer_id, vp.pakke_id, v.prioritet

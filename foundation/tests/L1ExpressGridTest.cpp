@@ -422,6 +422,53 @@ TEST(GridFollowsDataSet, FocusFollowsMovesAndReadsOnToTheRow) {
     dataSet.cancel();
 }
 
+// A grid reads its rows without moving the dataset: a master's grid leaves the master
+// and its detail alone, and a detail's grid shows the rows read for the master's row.
+TEST(GridFollowsDataSet, ReadingMovesNothingAndADetailGridFollowsItsMaster) {
+    const auto session = testsupport::connectedSession();
+    DataSet master;
+    master.setSession(session.get());
+    master.setSql(QStringLiteral("select n as mid from generate_series(1, 3) n order by n"));
+    master.open();
+    DataSet detail;
+    detail.setSession(session.get());
+    detail.setSql(QStringLiteral("select mid * 10 + k as v, mid from (select :mid as mid) m, generate_series(1, mid) k order by k"));
+    detail.setMaster(&master);
+    detail.setDetailFields(QStringLiteral("MID"));
+    detail.open();
+    ASSERT_TRUE(master.locate("MID", 2));
+    int masterMoves = 0;
+    QObject::connect(&master, &DataSet::changed, [&] { ++masterMoves; });
+    TZylDataSource masterSource, detailSource;
+    masterSource.setDataSet(&master);
+    detailSource.setDataSet(&detail);
+    TZylGrid masterGrid, detailGrid;
+    detailGrid.setDataSource(&detailSource);
+    L1ExpressGrid_CreateColumnsFromDataset(&detailGrid, &detail, false);
+    const auto detailRows = [&] {
+        QStringList rows;
+        for (int r = 0; r < detailGrid.rowCount(); ++r)
+            rows << detailGrid.cellValue(r, 0).toString();
+        return rows.join(u',');
+    };
+    ASSERT_EQ(detailRows(), "21,22");
+    masterGrid.setDataSource(&masterSource);
+    L1ExpressGrid_CreateColumnsFromDataset(&masterGrid, &master, false);
+    for (bool readAll : {false, true}) {
+        L1ExpressGrid_SetGroupMode(&masterGrid, readAll);
+        EXPECT_EQ(masterGrid.rowCount(), 3) << readAll;
+        EXPECT_EQ(masterMoves, 0) << readAll;
+        EXPECT_EQ(master.fieldByName("MID")->asInteger(), 2) << readAll;
+        EXPECT_EQ(detailRows(), "21,22") << readAll;
+    }
+    // The detail tells only of a move when its master moves: its grid reads the new rows.
+    for (const auto& [mid, rows] : {std::pair{3, "31,32,33"}, std::pair{1, "11"}}) {
+        ASSERT_TRUE(master.locate("MID", mid));
+        EXPECT_EQ(detailRows(), rows) << mid;
+        EXPECT_EQ(detailGrid.focusedRow(), 0) << mid;
+    }
+}
+
 TEST_F(GridFixture, TheDataSetsOwnDisabledControlsHoldItsSourcesAndGrids) {
     L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), false);
     grid.refresh();

@@ -98,5 +98,32 @@ TEST_F(MasterDetail, MasterStaysWhileItsDetailHoldsUnappliedCachedRows) {
     EXPECT_EQ(rows(*observer, QStringLiteral("select did, mid, tekst from %1 where did = 4").arg(dt)), "4|1|w");
 }
 
+// Reading the rows where they lie is no move: the master keeps its row, its detail is
+// not read again and nobody is told.
+TEST_F(MasterDetail, RowsAreVisitedWithoutMovingTheMaster) {
+    master->locate("MID", 2);
+    const DataSet::Bookmark here = master->bookmark();
+    const DataSet::Bookmark detailRow = detail->bookmark();
+    int notices = 0;
+    QObject::connect(master.get(), &DataSet::changed, [&] { ++notices; });
+    QObject::connect(detail.get(), &DataSet::changed, [&] { ++notices; });
+    const auto visit = [&](DataSet::Bookmark after) {
+        QStringList seen;
+        const bool found = master->visitReadRows(after, [&](DataSet::Bookmark row) {
+            seen << master->fieldByName("NAVN")->asString() + (row == here ? "*" : "");
+        });
+        return found ? seen.join(u',') : QStringLiteral("(gone)");
+    };
+    EXPECT_EQ(visit(0), "en,to*,tre");
+    EXPECT_EQ(visit(here), "tre");
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(master->bookmark(), here);
+    EXPECT_EQ(master->fieldByName("NAVN")->asString(), "to");
+    EXPECT_EQ(detail->bookmark(), detailRow);
+    EXPECT_EQ(shown(*detail, {"TEKST"}), "z");
+    master->refresh();
+    EXPECT_EQ(visit(here), "(gone)") << "rows read again have new bookmarks";
+}
+
 } // namespace
 } // namespace datasettest

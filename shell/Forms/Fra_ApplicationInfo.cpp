@@ -2,10 +2,10 @@
 
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/Zyl_Misc.h"
 #include "schema/ZYL_MetaDataTable.h"
 #include "shell/Units/ZYL_ApplicationInfo.h"
 
-#include <QDesktopServices>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -48,5 +48,5 @@ void TfraApplicationInfo::ShowInfo()
 
 void TfraApplicationInfo::HTMLViewerHotSpotClick(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    ShellOpen(url);
 }

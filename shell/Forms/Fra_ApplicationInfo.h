@@ -1,6 +1,6 @@
 #pragma once
 // The Info text of a table for an application and platform in an HTML viewer; a click
-// on a link opens its address with the desktop's handler.
+// on a link opens its address through ShellOpen.
 
 #include "foundation/ZylInterface.h"
 

@@ -20,9 +20,11 @@
 #include "schema/Zyl_Actions.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FBroacastMessage.h"
+#include "shell/Forms/ZYLF_FDynamicVersionControl.h"
 #include "shell/Forms/ZYLF_FMainStartMenu.h"
 #include "schema/F_ReferanseTabellRedigering.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Forms/ZYLF_FVersionInfo.h"
 #include "shell/Units/ZYL_ExplorerOutBar.h"
 #include "shell/Units/ZylApplication.h"
 #include "shell/Units/Zyl_DBregister.h"
@@ -80,6 +82,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFormMain::~TFormMain() {
+    // The maintenance dialog goes with its owner.
+    VersionControlDlg = nullptr;
     MdiArea->disconnect(this);
     // Children still open go while the window is whole: one may wait for its search
     // and process events meanwhile.
@@ -265,10 +269,14 @@ void TFormMain::createActions() {
     });
     addActions({reload, reset, stopWatch, aid});
 
-    disable(newAction(QStringLiteral("ActionAdminModules"), QStringLiteral("&Moduler ..")));
+    connect(newAction(QStringLiteral("ActionAdminModules"), QStringLiteral("&Moduler ..")), &QAction::triggered, this,
+            &TFormMain::adminModules);
     connect(newAction(QStringLiteral("ActionAdminSendBroadcastMessage"), QStringLiteral("Send driftsmelding...")),
             &QAction::triggered, this, &TFormMain::sendBroadcast);
-    disable(newAction(QStringLiteral("ActionVersionInfo"), QStringLiteral("&Om...")));
+    connect(newAction(QStringLiteral("ActionVersionInfo"), QStringLiteral("&Om...")), &QAction::triggered, this, [] {
+        if (FormVersionInfo)
+            FormVersionInfo->exec();
+    });
     // The program has no help file.
     disable(newAction(QStringLiteral("ActionHelpContents"), QStringLiteral("&Innhold")));
     disable(newAction(QStringLiteral("ActionHelpTopicSearch"), QStringLiteral("&Søk etter emne")));
@@ -500,6 +508,18 @@ void TFormMain::reloadViewers() {
                                        {QStringLiteral("&Avbryt"), QStringLiteral("&Lukk vindu")}, 0, 1, QString());
     if (answer == 1)
         CloseAllWindows(true);
+}
+
+void TFormMain::adminModules() {
+    const int answer = ZylMessageDlgEx(QStringLiteral("Initialiser fremviserer"), ZylMessageType::Confirmation,
+                                       QStringLiteral("Denne operasjonen vil lukke alle vindu."), {},
+                                       {QStringLiteral("&Avbryt"), QStringLiteral("&Lukk vindu")}, 0, 1, QString());
+    if (answer != 1)
+        return;
+    CloseAllWindows(true);
+    if (!VersionControlDlg)
+        VersionControlDlg = new TVersionControlDlg(this, ZYLFdmMain->ModuleVersionControl);
+    VersionControlDlg->Execute();
 }
 
 void TFormMain::resetMessages() {

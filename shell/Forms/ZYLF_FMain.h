@@ -173,6 +173,7 @@ private:
     void viewNavigator();
     void setNavigatorWidth(int width);
     void reloadViewers();
+    void adminModules();
     void resetMessages();
     void sendBroadcast();
     void setPassword();

@@ -8,6 +8,7 @@
 #include "foundation/ZylElfNeeded.h"
 #include "foundation/ZylFileUtils.h"
 #include "foundation/ZylFileVersion.h"
+#include "foundation/ZylLoadedModules.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylPrivateFile.h"
 #include "foundation/ZylSettings.h"
@@ -16,6 +17,7 @@
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
+#include "shell/Units/ZYL_ProgressDialog.h"
 #include "shell/Units/ZylIniFile.h"
 #include "shell/Units/ZylModuleCompression.h"
 
@@ -26,11 +28,10 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QSettings>
 #include <QTemporaryFile>
+#include <QWidget>
 
-#include <link.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -83,12 +84,6 @@ QString kbText(qint64 bytesSoFar, int size) {
     return QStringLiteral("Oppgraderer programfil (%1 kb av %2 kb er lagret)").arg(bytesSoFar / 1000).arg(size / 1000);
 }
 
-int collectLoaded(dl_phdr_info* info, size_t, void* data) {
-    if (info->dlpi_name && *info->dlpi_name)
-        static_cast<std::set<QString>*>(data)->insert(QFileInfo(QString::fromLocal8Bit(info->dlpi_name)).absoluteFilePath());
-    return 0;
-}
-
 // The new file starts private to its owner; it takes the old file's permission bits, so
 // an upgraded program can still be started.
 void takePermissionsOf(const QString& oldFile, const QString& newFile) {
@@ -135,15 +130,13 @@ QString ZylRestartCommandLine(const QStringList& parameters, bool copyCommandLin
 }
 
 QStringList ZylLoadedProgramLibraries() {
-    std::set<QString> loaded;
-    dl_iterate_phdr(collectLoaded, &loaded);
     std::set<QString> packageFiles;
     if (const TZylLoadablePackageList* packages = ZylLoadablePackageList())
         for (int i = 0; i < packages->Count(); ++i)
             if (const QLibrary* library = packages->Item(i)->ModuleHandle(); library && library->isLoaded())
                 packageFiles.insert(QFileInfo(library->fileName()).absoluteFilePath());
     QStringList libraries;
-    for (const QString& file : loaded) {
+    for (const QString& file : ZylLoadedModules().mid(1)) {
         const QString name = QFileInfo(file).fileName();
         const bool layer = name.startsWith(QLatin1String("libzyl_")) && name.endsWith(QLatin1String(".so"));
         if ((layer || packageFiles.count(file) > 0) && GetFileVersionNumber(file) != -1)
@@ -153,12 +146,7 @@ QStringList ZylLoadedProgramLibraries() {
 }
 
 bool ZylIsModuleLoaded(const QString& fileName) {
-    const QString path = QFileInfo(fileName).absoluteFilePath();
-    if (path == QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath())
-        return true;
-    std::set<QString> loaded;
-    dl_iterate_phdr(collectLoaded, &loaded);
-    return loaded.count(path) > 0;
+    return ZylLoadedModules().contains(QFileInfo(fileName).absoluteFilePath());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -257,7 +245,6 @@ void TZylLoadableModule::RegisterProgram() {
              {"versjon", otString, versionText(version)},
              {"binkode", otBLOB, stream},
              {"bytes", otInteger, QFileInfo(programFile).size()}});
-        session->commit();
     } catch (const Exception&) {
         throw Exception(QStringLiteral("Denne versjonen av %1 er allereie registrert").arg(name));
     }
@@ -272,9 +259,10 @@ void TZylLoadableModule::RegisterProgram() {
              {"pakke_id", otString, package.Id()},
              {"pakke_versjon", otString, versionText(package.DatabaseVersion())}});
     }
-    session->commit();
     name_ = name;
     id_ = name.toUpper();
+    // What the stored row says, so the module can be downloaded again in this run.
+    size_ = int(QFileInfo(programFile).size());
     databaseVersion_ = version;
     localVersion_ = version;
     localFile_ = foundOnSearchPath(programFile);
@@ -335,7 +323,6 @@ void TZylLoadableModule::RegisterPackage(const QString& fileName, const QString&
                 throw;
         }
     }
-    session->commit();
     // A new version brings the libraries it needs, each linked to it: read from the file,
     // since loading it would run its registration code.
     if (storedVersion < fileVersion)
@@ -348,6 +335,7 @@ void TZylLoadableModule::RegisterPackage(const QString& fileName, const QString&
         }
     name_ = name;
     id_ = id;
+    size_ = int(QFileInfo(fileName).size());
     databaseVersion_ = fileVersion;
     localVersion_ = fileVersion;
     localFile_ = foundOnSearchPath(fileName);
@@ -356,8 +344,7 @@ void TZylLoadableModule::RegisterPackage(const QString& fileName, const QString&
 }
 
 void TZylLoadableModule::ShowProgress(qint64 bytesSoFar) {
-    QProgressDialog* progress = versionControl_->ProgressDialog();
-    progress->setLabelText(kbText(bytesSoFar, size_));
+    versionControl_->ProgressDialog()->SetMessage(kbText(bytesSoFar, size_));
 }
 
 void TZylLoadableModule::Download(const QString& tempFile) {
@@ -374,38 +361,39 @@ void TZylLoadableModule::Download(const QString& tempFile) {
     QFile file(tempFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Exception(cannotCreateTemp);
-    QProgressDialog* progress = versionControl_->ProgressDialog();
+    TZylProgressDialog* progress = versionControl_->ProgressDialog();
     qint64 soFar = 0;
-    // A block takes far less time than painting the dialog does: it shows the count at
-    // most every 50 ms, and the exact end.
+    // A block takes far less time than painting the dialog does: it paints the count at
+    // most every 50 ms (nothing else paints it while the loop runs), and the exact end.
     QElapsedTimer sinceShown;
     sinceShown.start();
     ZylDecompressModule(stream, file, size_, [&](int length) {
         soFar += length;
         if (sinceShown.elapsed() < 50)
             return;
-        progress->setValue(int(qMin<qint64>(soFar, progress->maximum())));
+        progress->SetPosition(int(qMin<qint64>(soFar, size_)));
         ShowProgress(soFar);
+        progress->Window()->repaint();
         sinceShown.restart();
     });
-    progress->setValue(size_);
+    progress->SetPosition(size_);
     ShowProgress(soFar);
     file.close();
 }
 
 void TZylLoadableModule::Upgrade() {
-    QProgressDialog* progress = versionControl_->ProgressDialog();
-    progress->setMaximum(size_);
-    progress->setValue(0);
-    progress->setWindowTitle(QStringLiteral("Oppgraderer [%1]").arg(name_));
+    TZylProgressDialog* progress = versionControl_->ProgressDialog();
+    progress->SetMax(size_);
+    progress->SetPosition(0);
+    progress->SetCaption(QStringLiteral("Oppgraderer [%1]").arg(name_));
     ShowProgress(0);
-    progress->show();
+    progress->SetVisible(true);
 
     const QFileInfo local(localFile_);
     QTemporaryFile temp(local.absolutePath() + QStringLiteral("/zylXXXXXX"));
     temp.setAutoRemove(false);
     if (!temp.open()) {
-        progress->hide();
+        progress->SetVisible(false);
         throw Exception(cannotCreateTemp);
     }
     const QString tempFile = temp.fileName();
@@ -438,23 +426,19 @@ void TZylLoadableModule::Upgrade() {
     // A failed download leaves no stray file beside the program.
     if (!tempInPlace)
         QFile::remove(tempFile);
-    progress->hide();
+    progress->SetVisible(false);
 }
 
 // ---------------------------------------------------------------------------------------
 
 TZylModuleVersionControl::TZylModuleVersionControl(QObject* owner)
-    : QObject(owner), progress_(new QProgressDialog()) {
-    progress_->setCancelButton(nullptr);
-    progress_->setWindowTitle(QStringLiteral("Oppgraderer []"));
-    progress_->setMinimumDuration(0);
-    progress_->setAutoReset(false);
-    progress_->setAutoClose(false);
-    progress_->setMaximum(100);
-    // A progress dialog shows itself when its timer runs out, and setting a value starts
-    // that timer: stopped here, it appears only when an upgrade shows it.
-    progress_->reset();
-    progress_->hide();
+    : QObject(owner), progress_(new TZylProgressDialog(this)) {
+    progress_->SetCancelEnabled(false);
+    progress_->SetCaption(QStringLiteral("Oppgraderer []"));
+    progress_->SetMax(100);
+    progress_->SetPosition(0);
+    progress_->SetSmooth(false);
+    progress_->SetVisible(false);
 
     bplDirectory_ = sharedDirectory;
     const std::unique_ptr<QSettings> settings = ZylOpenSettings(settingsKey);
@@ -463,7 +447,7 @@ TZylModuleVersionControl::TZylModuleVersionControl(QObject* owner)
         bplDirectory_ = settings->value(QStringLiteral("BplDirectory")).toString();
 }
 
-TZylModuleVersionControl::~TZylModuleVersionControl() { delete progress_; }
+TZylModuleVersionControl::~TZylModuleVersionControl() = default;
 
 void TZylModuleVersionControl::SetSession(platform::Session* session) {
     if (session == session_)
@@ -571,6 +555,16 @@ void TZylModuleVersionControl::SetBplDirectory(const QString& directory) {
     ZylOpenSettings(settingsKey)->setValue(QStringLiteral("BplDirectory"), directory);
 }
 
+namespace {
+
+bool startHelper(const QString& iniFile) {
+    // The helper program travels inside this one as a resource.
+    const QString helper = ZylWritePrivateExecutable(QStringLiteral(":/ZYLINIT"), QStringLiteral("zylinit"));
+    return QProcess::startDetached(helper, {iniFile});
+}
+
+} // namespace
+
 void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extra) {
     // The parameters after the program's own name, which the helper gives it anew.
     const QString commandLine = ZylRestartCommandLine(CommandLineParameters().mid(1), copyCommandLine, extra);
@@ -581,9 +575,7 @@ void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extr
         ZylIniWriteString(iniFile, section, QStringLiteral("cmdline"), commandLine);
         ZylIniWriteString(iniFile, section, QStringLiteral("handle"), QString::number(QCoreApplication::applicationPid()));
 
-        // The helper program travels inside this one as a resource.
-        const QString helper = ZylWritePrivateExecutable(QStringLiteral(":/ZYLINIT"), QStringLiteral("zylinit"));
-        if (!QProcess::startDetached(helper, {iniFile}))
+        if (!(processStarter_ ? processStarter_(iniFile) : startHelper(iniFile)))
             throw Exception(restartFailed);
     } catch (const Exception&) {
         throw Exception(restartFailed);

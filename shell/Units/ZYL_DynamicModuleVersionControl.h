@@ -7,13 +7,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "foundation/ZylInterface.h"
 
 class IZylDBServices;
-class QProgressDialog;
+class TZylProgressDialog;
 class TZylModuleVersionControl;
 
 namespace platform {
@@ -98,9 +99,15 @@ public:
     // the command line (CommandLineParameters) already holds it. Raises "Klarer ikke å
     // starte programmet på nytt" when the helper cannot be started.
     void Restart(bool copyCommandLine, const QString& extra);
+    // What starts the restart helper on the INI file, true when it started: the helper
+    // written from the program's resource unless replaced (tests, whose program has none).
+    using ProcessStarter = std::function<bool(const QString& iniFile)>;
+    void SetProcessStarter(ProcessStarter starter) { processStarter_ = std::move(starter); }
 
     // The module of exactly that id, loaded from the database on first use.
     TZylLoadableModule* FindOrLoadModule(const QString& id);
+    // Registration writes in the session's transaction and commits nothing: the caller
+    // commits once all is written, or rolls back.
     TZylLoadableModule* RegisterApplicationModule();
     TZylLoadableModule* RegisterPackageModule(const QString& fileName);
     int ModuleCount() const { return int(modules_.size()); }
@@ -115,7 +122,7 @@ public:
     QString ProgramFileName() const;
     void SetProgramFileName(const QString& fileName) { programFileName_ = fileName; }
 
-    QProgressDialog* ProgressDialog() const { return progress_; }
+    TZylProgressDialog* ProgressDialog() const { return progress_; }
 
 private:
     TZylLoadableModule* Append(std::unique_ptr<TZylLoadableModule> module);
@@ -124,10 +131,11 @@ private:
     platform::Session* session_ = nullptr;
     zyl::Ref<IZylDBServices> dbServices_;
     bool checked_ = false;
-    QProgressDialog* progress_;
+    TZylProgressDialog* progress_;
     QString restartIniFileName_;
     QString bplDirectory_;
     QString programFileName_;
+    ProcessStarter processStarter_;
 };
 
 // The directory macros "{sys}", "{win}" and "{app}", each replaced once (its first

@@ -24,7 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProgressDialog>
+#include "shell/Units/ZYL_ProgressDialog.h"
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +91,7 @@ protected:
     QString registerPackage(const QString& stem, const Version& v, const QByteArray& body = "package body ") {
         const QString name = testsupport::uniqueName(stem) + QStringLiteral(".so");
         registrar_.RegisterPackageModule(writeModule(QDir(store_.path()).filePath(name), body, v));
+        session_->commit();
         return name;
     }
 
@@ -156,10 +157,10 @@ TEST_F(ModuleVersionControl, UpgradeReplacesTheFileKeepsABackupAndTellsWhenARest
         EXPECT_EQ(module->LocalVersion(), number({1, 2, 0, 7}));
         EXPECT_FALSE(module->NeedsUpgrade());
         EXPECT_EQ(module->RestartNeeded(), loaded);
-        EXPECT_FALSE(control_.ProgressDialog()->isVisible());
+        EXPECT_FALSE(control_.ProgressDialog()->Visible());
         // However seldom it was painted, it ends on the exact count.
-        EXPECT_EQ(control_.ProgressDialog()->value(), library.size() + versionRecord({1, 2, 0, 7}).size());
-        EXPECT_EQ(control_.ProgressDialog()->labelText(),
+        EXPECT_EQ(control_.ProgressDialog()->Position(), library.size() + versionRecord({1, 2, 0, 7}).size());
+        EXPECT_EQ(control_.ProgressDialog()->Message(),
                   QStringLiteral("Oppgraderer programfil (%1 kb av %1 kb er lagret)")
                       .arg((library.size() + versionRecord({1, 2, 0, 7}).size()) / 1000));
         if (handle)
@@ -379,6 +380,9 @@ TEST_F(ModuleVersionControl, RegistrationAndItsRefusals) {
     const QString program = testsupport::uniqueName(QStringLiteral("prog"));
     control_.SetProgramFileName(writeModule(QDir(store_.path()).filePath(program), "program body ", {3, 1, 4, 1}));
     TZylLoadableModule* registered = control_.RegisterApplicationModule();
+    // The caller decides: the new version is not committed yet.
+    EXPECT_TRUE(session_->inTransaction());
+    session_->commit();
     EXPECT_EQ(registered->Id(), program.toUpper());
     EXPECT_EQ(registered->DatabaseVersion(), number({3, 1, 4, 1}));
     EXPECT_EQ(registered->ModuleKind(), TZylLoadableModule::Program);
@@ -443,6 +447,7 @@ TEST_F(ModuleVersionControl, ANewPackageRegistersTheLibrariesItNeedsWithTheirLin
     for (int call = 1; call <= 2; ++call) {
         SCOPED_TRACE(call);
         registrar_.RegisterPackageModule(needingFile);
+        session_->commit();
         EXPECT_EQ(count(versions), 2) << "a second call adds nothing";
         EXPECT_EQ(count(links), 1);
     }
@@ -540,5 +545,5 @@ TEST(ModuleRestart, CommandLineAndDirectoryMacros) {
 TEST(ModuleProgress, StaysHiddenWhileNothingIsUpgraded) {
     TZylModuleVersionControl control(nullptr);
     QTest::qWait(300);
-    EXPECT_FALSE(control.ProgressDialog()->isVisible());
+    EXPECT_FALSE(control.ProgressDialog()->Visible());
 }

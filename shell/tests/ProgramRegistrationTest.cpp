@@ -51,6 +51,7 @@ TEST(ProgramRegistration, LinksTheLoadedLayerLibrariesToTheProgramVersion) {
     control.SetSession(session.get());
     control.SetProgramFileName(file.fileName());
     control.RegisterApplicationModule();
+    session->commit();
 
     const platform::PgResult links = session->execute(
         QStringLiteral("select k.pakke_id, k.pakke_versjon::text, v.bytes from app__app_pakke_ver_kpl k "

@@ -5,12 +5,17 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
+#include "shell/Forms/ZYLF_FVersionInfo.h"
 #include "shell/Units/ZYLF_UApplicationUnits.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QLabel>
 #include <QProcess>
 #include <QThread>
@@ -74,6 +79,25 @@ TEST_F(RunApplicationTest, ShowsTheMainWindowNamesConnectedSessionsAndEndsWhenIt
         EXPECT_TRUE(checked);
         EXPECT_EQ(FormMain, nullptr);
     }
+}
+
+TEST_F(RunApplicationTest, TheAboutBoxIsMadeAtStartAndShownByItsAction) {
+    QString caption, modules;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FormVersionInfo, nullptr);
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == FormVersionInfo; }));
+            caption = FormVersionInfo->windowTitle();
+            modules = FormVersionInfo->VersionInfo->toPlainText();
+            FormVersionInfo->accept();
+        });
+        FormMain->Action("ActionVersionInfo")->trigger();
+        FormMain->close();
+    });
+    RunApplication("");
+    EXPECT_EQ(FormVersionInfo, nullptr);
+    EXPECT_EQ(caption, "Zylvard");
+    EXPECT_TRUE(modules.startsWith(QCoreApplication::applicationFilePath() + "\n")) << modules.toStdString();
 }
 
 // The built program, started as a user would, names both its sessions on the server.

@@ -48,6 +48,7 @@ TEST(StartupUpgrade, TheAnswerDecidesWhetherTheOutdatedProgramIsUpgraded) {
         registrar.SetSession(admin.get());
         registrar.SetProgramFileName(writeProgram(QDir(store.path()).filePath(name), 2));
         registrar.RegisterApplicationModule();
+        admin->commit();
     }
     struct Case {
         const char* answer;

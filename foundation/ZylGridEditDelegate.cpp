@@ -1,0 +1,46 @@
+#include "foundation/ZylGridEditDelegate.h"
+
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+
+#include <QComboBox>
+#include <QSpinBox>
+
+TZylGridEditDelegate::TZylGridEditDelegate(TZylGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+QWidget* TZylGridEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
+    const TZylGridColumn* column = grid_->column(index.column());
+    if (column->hasSpinRange()) {
+        auto* spin = new QSpinBox(parent);
+        spin->setRange(column->spinMinimum(), column->spinMaximum());
+        spin->setFrame(false);
+        return spin;
+    }
+    if (!column->lookupKeyField().isEmpty() && column->lookupItems()) {
+        auto* choices = new QComboBox(parent);
+        for (const auto& [key, text] : column->lookupItems()())
+            choices->addItem(text, key);
+        return choices;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void TZylGridEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        spin->setValue(index.data(Qt::EditRole).toInt());
+    else if (auto* choices = qobject_cast<QComboBox*>(editor))
+        choices->setCurrentIndex(choices->findText(index.data(Qt::EditRole).toString()));
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TZylGridEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        model->setData(index, spin->value(), Qt::EditRole);
+    else if (auto* choices = qobject_cast<QComboBox*>(editor)) {
+        if (choices->currentIndex() >= 0)
+            model->setData(index, choices->currentData(), Qt::EditRole);
+    } else
+        QStyledItemDelegate::setModelData(editor, model, index);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The cell editors of an editable TZylGrid: a spin box for a column with a spin range, a
+// drop-down of the look-up items for a look-up column, else the view's own editor.
+
+#include <QStyledItemDelegate>
+
+class TZylGrid;
+
+class TZylGridEditDelegate : public QStyledItemDelegate {
+public:
+    explicit TZylGridEditDelegate(TZylGrid* grid);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    TZylGrid* grid_;
+};
