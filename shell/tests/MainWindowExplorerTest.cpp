@@ -9,6 +9,7 @@
 #include "shell/Units/ZYL_ExplorerListViewer.h"
 #include "shell/Units/ZYL_ExplorerWindow.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
+#include "shell/tests/MainWindowFixture.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/QtPrinters.h"
 
@@ -22,30 +23,14 @@
 
 namespace {
 
-class MainWindowExplorer : public ::testing::Test {
+class MainWindowExplorer : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest"), {QStringLiteral("-a"), QStringLiteral("1")}),
-                  TZYLFdmMain::TInitializeResult::Continue);
-        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
-        window = std::make_unique<TFormMain>();
-        FormMain = window.get();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override {
-        window.reset();
-        FormMain = nullptr;
-        ZylSetBrowseImplementation({});
-        delete std::exchange(ZYLFdmMain, nullptr);
-    }
     static QStringList types(TZylDirectoryOpenDialog* dialog) {
         QStringList result;
         for (int i = 0; i < dialog->FilterCount(); ++i)
             result.append(dialog->GetFilter(i)->Caption);
         return result;
     }
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(MainWindowExplorer, BothDialogsStartInTheUsersRootWithTheirFilters) {
