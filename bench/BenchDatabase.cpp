@@ -1,5 +1,6 @@
 #include "bench/BenchDatabase.h"
 
+#include "platform/PgResult.h"
 #include "platform/Session.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
@@ -51,6 +52,25 @@ BareResult bareExec(PGconn* conn, const char* sql) { return checked(conn, PQexec
 
 BareResult bareExecParams(PGconn* conn, const char* sql, int count, const char* const* values) {
     return checked(conn, PQexecParams(conn, sql, count, nullptr, values, nullptr, nullptr, 0));
+}
+
+int bareFirstRows(PGconn* conn, const QByteArray& select, int count) {
+    bareExec(conn, "begin");
+    int rows = 0;
+    try {
+        bareExec(conn, ("declare bench_first no scroll cursor for " + select).constData());
+        const BareResult r = bareExec(conn, QByteArray("fetch forward " + QByteArray::number(count) + " from bench_first").constData());
+        rows = PQntuples(r.get());
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < PQnfields(r.get()); ++c)
+                benchmark::DoNotOptimize(platform::PgResult::convertText(
+                    PQftype(r.get(), c), QByteArrayView(PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c))));
+    } catch (...) {
+        bareExec(conn, "rollback");
+        throw;
+    }
+    bareExec(conn, "commit");
+    return rows;
 }
 
 void reportingErrors(benchmark::State& state, const std::function<void()>& body) {

@@ -3,6 +3,8 @@
 // layer and a bare libpq connection, each logged on once per run to the service the
 // tests use, and handed out with no transaction block open.
 
+#include <QByteArray>
+
 #include <functional>
 #include <memory>
 
@@ -30,6 +32,10 @@ using BareResult = std::unique_ptr<PGresult, ClearResult>;
 // std::runtime_error with the server's message when it fails.
 BareResult bareExec(PGconn* conn, const char* sql);
 BareResult bareExecParams(PGconn* conn, const char* sql, int count, const char* const* values);
+// The first rows of a select through a cursor in a transaction of their own, every value
+// turned into the program's types: what a window showing its first screen does bare.
+// Returns the rows fetched.
+int bareFirstRows(PGconn* conn, const QByteArray& select, int count);
 
 // Runs a benchmark's body; an exception becomes the benchmark's error instead of
 // ending the whole run.

@@ -71,23 +71,8 @@ void ReferenceEditorFirstRowsLibpq(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
         int rows = 0;
-        for (auto _ : state) {
-            bench::bareExec(conn, "begin");
-            try {
-                bench::bareExec(conn, (QByteArray("declare bench_ref no scroll cursor for ") + kSelect).constData());
-                const bench::BareResult r = bench::bareExec(conn, "fetch forward 100 from bench_ref");
-                rows = PQntuples(r.get());
-                for (int row = 0; row < rows; ++row)
-                    for (int c = 0; c < PQnfields(r.get()); ++c)
-                        benchmark::DoNotOptimize(platform::PgResult::convertText(
-                            PQftype(r.get(), c),
-                            QByteArrayView(PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c))));
-            } catch (...) {
-                bench::bareExec(conn, "rollback");
-                throw;
-            }
-            bench::bareExec(conn, "commit");
-        }
+        for (auto _ : state)
+            rows = bench::bareFirstRows(conn, QByteArray(kSelect), 100);
         state.counters["rows"] = rows;
     });
 }

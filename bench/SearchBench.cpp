@@ -97,23 +97,8 @@ void SearchFirstScreenLibpq(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
         int rows = 0;
-        for (auto _ : state) {
-            bench::bareExec(conn, "begin");
-            try {
-                bench::bareExec(conn, ("declare bench_search no scroll cursor for " + bench::searchStatement()).constData());
-                const bench::BareResult r = bench::bareExec(conn, "fetch forward 40 from bench_search");
-                rows = PQntuples(r.get());
-                for (int row = 0; row < rows; ++row)
-                    for (int c = 0; c < PQnfields(r.get()); ++c)
-                        benchmark::DoNotOptimize(platform::PgResult::convertText(
-                            PQftype(r.get(), c),
-                            QByteArrayView(PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c))));
-            } catch (...) {
-                bench::bareExec(conn, "rollback");
-                throw;
-            }
-            bench::bareExec(conn, "commit");
-        }
+        for (auto _ : state)
+            rows = bench::bareFirstRows(conn, bench::searchStatement(), 40);
         state.counters["rows"] = rows;
     });
 }
