@@ -57,14 +57,15 @@ void TZylBlockedSessionDetector::Stop() {
 
 void TZylBlockedSessionDetector::run() {
     std::map<QString, PGconn*> connections;
+    // Read once: the settings are not reopened every round.
+    const QStringList thresholds{
+        QString::number(secondsSetting(ZylBlockedMinimumWaitValue(), 5)),
+        QString::number(secondsSetting(ZylBlockedRepeatIntervalValue(), 30)),
+    };
     std::unique_lock lock(lock_);
     while (!stop_) {
         const std::vector<Target> targets = targets_;
         lock.unlock();
-        const QStringList thresholds{
-            QString::number(secondsSetting(ZylBlockedMinimumWaitValue(), 5)),
-            QString::number(secondsSetting(ZylBlockedRepeatIntervalValue(), 30)),
-        };
         for (const Target& target : targets) {
             PGconn*& conn = connections[target.database];
             try {

@@ -83,10 +83,8 @@ void TZylGridModel::readRows(bool readAll) {
     platform::DataSet* dataSet = activeDataSet();
     if (!dataSet || dataSet->isEmpty())
         return;
-    if (readAll) {
-        while (dataSet->hasUnreadRows())
-            dataSet->readNextBlock();
-    }
+    if (readAll)
+        dataSet->readAllRows();
     appendReadRows(dataSet);
 }
 

@@ -139,7 +139,7 @@ void DataSet::execute() {
         throw;
     }
     const QList<FieldDefinition> columns = withOwnNames(cursor_->columns());
-    if (!sameDefinitions(fieldDefinitions().mid(0, fieldCount() - (fields_.empty() ? 0 : int(computed_.size()))), columns))
+    if (!sameDefinitions(fieldDefinitions().mid(0, columnFieldCount()), columns))
         makeFields(columns);
     state_ = dsBrowse;
     modified_ = false;
@@ -215,7 +215,7 @@ Field* DataSet::fieldByName(const QString& name) const {
 }
 
 QVariant DataSet::fieldValue(int index) const {
-    if (const int firstComputed = fieldCount() - int(computed_.size()); index >= firstComputed && index < fieldCount())
+    if (const int firstComputed = columnFieldCount(); index >= firstComputed && index < fieldCount())
         return computed_[size_t(index - firstComputed)].calculate(*this);
     if (shown_) return shown_->values.value(index);
     if (state_ == dsEdit || state_ == dsInsert) return buffer_.value(index);

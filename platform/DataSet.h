@@ -126,6 +126,8 @@ public:
     // without moving and answers how many rows it added.
     bool hasUnreadRows() const;
     int readNextBlock() { return fetchMore(); }
+    // Reads every row not read yet in one round trip, without moving.
+    int readAllRows() { return fetchMore(true); }
     int recNo() const;                                            // counted from 1; 0 when empty
     // Moves to the first row whose fields ("A;B") hold the values (one value, or a
     // QVariantList with one per field); false and no move when none does.
@@ -229,6 +231,8 @@ private:
     // rows
     void execute();
     int fetchMore(bool all = false);
+    // The fields the statement's columns give, before the computed ones.
+    int columnFieldCount() const { return qMax(0, fieldCount() - int(computed_.size())); }
     int appendRecords(const PgResult& block);
     DataSetRecord newRecord(RowValues values) const;
     void moveTo(int index);

@@ -232,10 +232,11 @@ std::optional<RowValues> DataSet::readAgain(const QVariant& rowId, const QString
             + QStringLiteral("\n) zyl_refresh (%1) where %2 = :zyl_refresh_rowid").arg(names.join(u", "), names.last()),
         variables);
     const PgResult result = session_->execute(statement.sql, statement.params);
-    if (result.rowCount() != 1 || result.columnCount() != fieldCount()) return std::nullopt;
+    // Computed fields come from no column: they follow the values read.
+    if (result.rowCount() != 1 || result.columnCount() != columnFieldCount()) return std::nullopt;
     RowValues values;
     values.reserve(fieldCount());
-    for (int c = 0; c < fieldCount(); ++c) values.append(result.value(0, c));
+    for (int c = 0; c < columnFieldCount(); ++c) values.append(result.value(0, c));
     return values;
 }
 

@@ -61,13 +61,10 @@ void TfrmObjektRedigering::ZylActionHandler1Update(QAction* action, QObject*)
     bool enabled = false;
     if (is<TZylActionCopy>(action))
         enabled = anySelected;
-    else if (is<TZylActionPaste>(action)) {
-        if (openList_ && TZylTableObjectsClipboardObject::HasFormat()) {
-            TZylTableObjectsClipboardObject set;
-            set.LoadFromClipboard();
-            enabled = set.IndexOfTable(tableId_) >= 0;
-        }
-    } else if (is<TZylActionCut>(action) || is<TZylActionDelete>(action))
+    else if (is<TZylActionPaste>(action))
+        // The clipboard's tables are kept from its change notices, not read per update.
+        enabled = openList_ && ZylClipboardTableIds().contains(tableId_);
+    else if (is<TZylActionCut>(action) || is<TZylActionDelete>(action))
         enabled = openList_ && anySelected;
     else if (is<TZylActionSelectAll>(action))
         enabled = true;
