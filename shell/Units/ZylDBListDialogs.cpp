@@ -250,8 +250,10 @@ void TZylDBListOpenDialog::GoUp() {
 void TZylDBListOpenDialog::TypeChanged() { RefreshContents(); }
 
 QString TZylDBListOpenDialog::ListQuery() const {
+    // Whether each list is writable comes with its row, not one call per row.
     QString sql = QStringLiteral("select liste_id, katalog_id, namn, usr, gruppe_id, modus, tabell_id, sporring, "
-                                 "kommentar from lister__liste where katalog_id = :directory_id");
+                                 "kommentar, lister__pakke.liste_skrivbar(liste_id) from lister__liste "
+                                 "where katalog_id = :directory_id");
     const int type = typeBox_->currentIndex() < 0 ? kAllLists : typeBox_->currentData().toInt();
     if (type == kKnownTypes)
         // Without plain tables only the multi-table lists are of a known type.
@@ -314,7 +316,7 @@ void TZylDBListOpenDialog::RefreshContents() {
                 list->SetTableID(lists.field(6).toInt());
                 list->SetQuery(lists.fieldAsString(7));
                 list->SetComment(lists.fieldAsString(8));
-                list->SetWritable(pakke_->liste_skrivbar(list->GetListID()));
+                list->SetWritable(lists.field(9).toBool());
                 auto placeholder = std::make_shared<char>(0);
                 platform::ListViewItem item;
                 item.caption = list->GetName();
