@@ -51,3 +51,10 @@ QString ZylKeyValueLiteral(TZylMetaData_Field* keyField, const QString& id)
         throw platform::Exception(QStringLiteral("Ugyldig objekt-ID for %1: '%2'").arg(keyField->GetDisplayName(), id));
     return trimmed;
 }
+
+QStringList ZylKeyValueLiterals(TZylMetaData_Field* keyField, const QStringList& ids) {
+    QStringList literals;
+    for (auto it = ids.crbegin(); it != ids.crend(); ++it)
+        literals << ZylKeyValueLiteral(keyField, *it);
+    return literals;
+}

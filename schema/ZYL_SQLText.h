@@ -4,6 +4,7 @@
 // keeps standard_conforming_strings on, so a backslash means nothing in a literal.
 
 #include <QString>
+#include <QStringList>
 
 class TZylMetaData_Field;
 class TZylMetaData_Table;
@@ -26,3 +27,5 @@ QString ZylQuotedLikePattern(const QString& text);
 // checked to be a number. Ids may come from drops and the clipboard, which any program
 // can fill; a malformed one raises naming it.
 QString ZylKeyValueLiteral(TZylMetaData_Field* keyField, const QString& id);
+// The literals of the ids, the last first.
+QStringList ZylKeyValueLiterals(TZylMetaData_Field* keyField, const QStringList& ids);

@@ -875,9 +875,7 @@ void TfrmObjektRedigering::SearchForObjects(const QStringList& ids, int mode)
             TZylMetaData_Field* key = GetTable()->GetSinglePrimaryKeyField();
             ZYL_ASSERT(key);
             // Ids come from drops and the clipboard: each becomes a literal of the key's type.
-            QStringList literals;
-            for (auto it = ids.crbegin(); it != ids.crend(); ++it)
-                literals << ZylKeyValueLiteral(key, *it);
+            const QStringList literals = ZylKeyValueLiterals(key, ids);
             idConstraint = zyl::Ref<IZylSimpleQueryConstraint>(
                 new TZylInSubQueryConstraint(builder_->GetRootNode(), u'(' + literals.join(u',') + u')', key));
         }

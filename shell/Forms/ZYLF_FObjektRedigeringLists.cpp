@@ -34,22 +34,12 @@ bool isRowIdColumn(const platform::Field* field)
     return field->fieldName().toUpper().contains(QStringLiteral("ROWID"));
 }
 
-// Ids may come from another program's clipboard: each becomes a literal of the key's
-// type, the last first; a malformed one raises.
-QStringList keyLiterals(TZylMetaData_Field* key, const QStringList& ids)
-{
-    QStringList literals;
-    for (auto it = ids.crbegin(); it != ids.crend(); ++it)
-        literals << ZylKeyValueLiteral(key, *it);
-    return literals;
-}
-
 } // namespace
 
 QString TfrmObjektRedigering::AddedRowsSQL(const QStringList& ids)
 {
     TZylMetaData_Field* key = GetTable()->MustGetSinglePrimaryKeyField(QStringLiteral("TfrmObjektRedigering.AddObjectsToList"));
-    const QStringList literals = keyLiterals(key, ids);
+    const QStringList literals = ZylKeyValueLiterals(key, ids);
     const zyl::Ref<IZylQueryConstraints> constraints = builder_->GetConstraints();
     QList<zyl::Ref<IZylSimpleQueryConstraint>> kept;
     for (int i = 0; i < constraints->GetCount(); ++i)
@@ -79,7 +69,7 @@ void TfrmObjektRedigering::AddObjectsToList(const QStringList& ids)
     if (!keyField_)
         throw Exception(QStringLiteral("Du må først utføre et søk."));
     // A malformed id is refused before the list changes.
-    keyLiterals(GetTable()->MustGetSinglePrimaryKeyField(QStringLiteral("TfrmObjektRedigering.AddObjectsToList")), ids);
+    ZylKeyValueLiterals(GetTable()->MustGetSinglePrimaryKeyField(QStringLiteral("TfrmObjektRedigering.AddObjectsToList")), ids);
     grid1->beginUpdate();
     const auto endUpdate = qScopeGuard([this] { grid1->endUpdate(); });
     QStringList added;
