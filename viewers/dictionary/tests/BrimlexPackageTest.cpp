@@ -1,8 +1,9 @@
 // The dictionary package: its file exports the two entries and loads and unloads through
-// the shell's loader; linked into the program it follows the system cases in the package
+// the shell's loader once no operation holds its handlers; linked into the program it follows the system cases in the package
 // list. It offers the article editor, which the factory creates for articles and sense
 // blocks.
 #include "foundation/L1Utils.h"
+#include "schema/ZYL_OperationSystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "tests/support/QtPrinters.h"
@@ -45,6 +46,12 @@ TEST_F(BrimlexPackage, TheFileExportsItsEntriesAndLoadsAndUnloads) {
         ASSERT_TRUE(package.ModuleHandle()->isLoaded());
         EXPECT_EQ(loaded->GetViewerNames(), QStringLiteral("TZYLLeksBrimlexViewer"));
     }
+    // The metadata's operations hold the file's handlers, which keeps it loaded until
+    // they let go.
+    EXPECT_FALSE(package.Unload());
+    EXPECT_TRUE(package.ModuleHandle()->isLoaded());
+    for (const char* operation : {"ZYL_LEKS_BRIMLEX_STATUS", "ZYL_LEKS_BRIMLEX_REDAKTØR", "ZYL_LEKS_BRIMLEX_KOMMENTAR"})
+        EXPECT_TRUE(ZYLFdmMain->SetOperationHandler(QString::fromUtf8(operation), {}));
     EXPECT_TRUE(package.Unload());
     EXPECT_FALSE(package.ModuleHandle()->isLoaded());
 }
