@@ -64,7 +64,7 @@ public:
 
     void EnableRoles() {
         const zyl::Ref<IL1WaitCursorProcess> wait = TL1WaitCursor::Process();
-        Run(QStringLiteral("begin perform zyl_role_admin.enable_roles_for_schema(:skjema); end;"),
+        Run(QStringLiteral("select zyl_role_admin.enable_roles_for_schema(:skjema)"),
             {{QStringLiteral("skjema"), platform::otString, schema_}});
     }
 
@@ -168,9 +168,10 @@ void TZYLLeksBrimlexSetStatusOperations::Execute(const zyl::Ref<IZylOperationArg
                 dialog.AddStatus(query.fieldAsString(0), query.fieldAsInteger(1) > 0, false);
         }
         const QString status = dialog.exec() == QDialog::Accepted ? dialog.GetSelectedStatus() : QString();
+        // A plain bound select per article: a block would be compiled anew for each call.
         if (!status.isEmpty())
             run.ForEachId(ids, QStringLiteral("Ulovleg status"), [&](qlonglong id) {
-                run.Run(QStringLiteral("begin perform rediger.sett_status(:id, :status); end;"),
+                run.Run(QStringLiteral("select rediger.sett_status(:id, :status)"),
                         {{QStringLiteral("id"), platform::otInteger, id},
                          {QStringLiteral("status"), platform::otString, status}});
             });
@@ -186,7 +187,7 @@ void TZYLLeksBrimlexSetRedaktorOperations::Execute(const zyl::Ref<IZylOperationA
     if (dialog.exec() == QDialog::Accepted && dialog.GetItemIndex() >= 0) {
         const QString redaktor = dialog.GetItems().at(dialog.GetItemIndex());
         run.ForEachId(run.Ids(), QStringLiteral("Ulovleg redaktør"), [&](qlonglong id) {
-            run.Run(QStringLiteral("begin perform rediger.sett_redaktor(:id, :redaktor); end;"),
+            run.Run(QStringLiteral("select rediger.sett_redaktor(:id, :redaktor)"),
                     {{QStringLiteral("id"), platform::otInteger, id},
                      {QStringLiteral("redaktor"), platform::otString, redaktor}});
         });
