@@ -281,6 +281,49 @@ TEST_F(ArticleOperations, EditorRunOffersEveryPersonAndAsksAtARefusal) {
     EXPECT_EQ(items, QStringList({"ASH", "INO", "KNU", "TOR"}));
 }
 
+TEST_F(ArticleOperations, AStatusAndAPersonHoldingQuotesGoThroughBound) {
+    const QString status = QStringLiteral("Klar 'a' \"b\"");
+    const QString person = QStringLiteral("O'N");
+    // Planted as zyltest and committed, so the run's clone sees them; removed again
+    // whatever happens, the article first.
+    struct Planted {
+        platform::Session& s;
+        QString status, person, article;
+        ~Planted() {
+            s.rollback();
+            if (!article.isEmpty())
+                s.execute(QStringLiteral("delete from zyl_leks_brimlex.artikkel where artikkel_id = $1::bigint"),
+                          {BoundValue(article)});
+            s.execute(QStringLiteral("delete from zyl_leks_brimlex.status_overgang where til_status = $1"),
+                      {BoundValue(status)});
+            s.execute(QStringLiteral("delete from zyl_leks_brimlex.status where status = $1"), {BoundValue(status)});
+            s.execute(QStringLiteral("delete from zyl_leks_brimlex.person where person_id = $1"), {BoundValue(person)});
+            s.commit();
+        }
+    } planted{*check, status, person, {}};
+    check->execute(QStringLiteral("insert into zyl_leks_brimlex.status (status, rekkefolge) values ($1, 99)"),
+                   {BoundValue(status)});
+    check->execute(QStringLiteral("insert into zyl_leks_brimlex.status_overgang (fra_status, til_status) values ('Ny', $1)"),
+                   {BoundValue(status)});
+    check->execute(QStringLiteral("insert into zyl_leks_brimlex.person (person_id, brukarnamn, aktiv) "
+                                  "values ($1, 'O''NEILL', 1)"),
+                   {BoundValue(person)});
+    check->commit();
+    const QString id = make(QStringLiteral("prøveQ"));
+    planted.article = id;
+    answerStatus(status);
+    run(TZYLLeksBrimlexSetStatusOperations(), {id});
+    testsupport::inNextModal([&](QWidget* modal) {
+        auto* form = qobject_cast<TZYLV_BrimlexVelgRedaktorForm*>(modal);
+        ASSERT_TRUE(form);
+        form->findChild<QComboBox*>(QStringLiteral("ComboBoxRedaktor"))->setCurrentIndex(form->GetItems().indexOf(person));
+        form->accept();
+    });
+    run(TZYLLeksBrimlexSetRedaktorOperations(), {id});
+    EXPECT_EQ(statusOf(id), status);
+    EXPECT_EQ(editorOf(id), person);
+}
+
 TEST_F(ArticleOperations, CommentDialogKeepsItsStateAcrossRunsAndStoresOneCommentPerArticle) {
     const QString first = make(QStringLiteral("prøve1"));
     const QString second = make(QStringLiteral("prøve2"));
