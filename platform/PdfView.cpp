@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -24,6 +23,9 @@ PdfView::PdfView(QWidget* parent) : QScrollArea(parent), pages_(new QWidget), la
     setWidget(pages_);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A scroll bar that came and went with the pages would change the width they are
+    // rendered to.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 PdfView::~PdfView() = default;

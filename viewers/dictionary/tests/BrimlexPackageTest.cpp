@@ -9,6 +9,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/ZylLinkedPackages.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
 #include "shell/tests/StartedDataModule.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,16 @@ TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
     EXPECT_EQ(ZylLoadablePackageList()->Item(0)->PackageName(), QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(1)->PackageName(), QStringLiteral("ZYLLEKSBRIMLEX.SO"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(1)->GetPackage()->GetViewerNames(), QStringLiteral("TZYLLeksBrimlexViewer"));
+    // The operations on many articles have their handlers.
+    const zyl::Ref<IZylOperations> operations = ZYLFdmMain->GetMetaData()->GetOperationSystem()->GetOperations();
+    const auto handler = [&](const char* name) {
+        const zyl::Ref<IZylOperation> operation =
+            operations->Find(QStringLiteral("ZYL_LEKS_BRIMLEX"), QStringLiteral("V_ARTIKKEL"), QString::fromUtf8(name));
+        return operation ? operation->GetHandler().get() : nullptr;
+    };
+    EXPECT_TRUE(dynamic_cast<TZYLLeksBrimlexSetStatusOperations*>(handler("ZYL_LEKS_BRIMLEX_STATUS")));
+    EXPECT_TRUE(dynamic_cast<TZYLLeksBrimlexSetRedaktorOperations*>(handler("ZYL_LEKS_BRIMLEX_REDAKTØR")));
+    EXPECT_TRUE(dynamic_cast<TZYLLeksBrimlexSetKommentarOperations*>(handler("ZYL_LEKS_BRIMLEX_KOMMENTAR")));
     ZYLFdmMain->UnRegisterViewers();
     EXPECT_EQ(ZylLoadablePackageList()->Count(), 0);
     ZylFinalizeLinkedPackages();
