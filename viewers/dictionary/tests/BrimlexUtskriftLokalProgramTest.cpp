@@ -1,13 +1,17 @@
 // The local FO program's command: placeholders in double quotes filled in whatever their
 // case, others left alone, line breaks made blanks, and every value one argument when
-// the command is split again.
+// the command is split again. Its settings: defaults when absent, kept across a write.
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtskriftKommandolinje.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexUtskriftInnstillingar.h"
+
+#include "foundation/ZylSettings.h"
 
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QSettings>
 
 namespace {
 
@@ -49,6 +53,27 @@ TEST(BrimlexUtskriftKommandolinje, FillsQuotedPlaceholdersAndKeepsEachValueOneAr
     EXPECT_EQ(QProcess::splitCommand(zylleksbrimlex::FOCommandLine(QStringLiteral("/opt/mi fop/\"fop\""), QString(),
                                                                    QString(), QString(), QString())),
               QStringList{QStringLiteral("/opt/mi fop/\"fop\"")});
+}
+
+TEST(BrimlexUtskriftInnstillingar, DefaultsWhenAbsentAndKeptAcrossAWrite) {
+    using zylleksbrimlex::TZYLLeksBrimlexFORendering;
+    const QString key = QStringLiteral("\\Software\\ZYL\\Viewers\\ZylLeksBrimlex\\FORendering");
+    ZylOpenSettings(key)->remove(QString());
+    const TZYLLeksBrimlexFORendering defaults = TZYLLeksBrimlexFORendering::Read();
+    EXPECT_FALSE(defaults.active);
+    EXPECT_EQ(defaults.application, "/usr/bin/fop");
+    EXPECT_EQ(defaults.commandLine, R"(-xml "%in%" -xsl "%xsl%" -pdf "%out%")");
+
+    TZYLLeksBrimlexFORendering changed;
+    changed.active = true;
+    changed.commandLine = QStringLiteral("-c /etc/fop.xconf\n-xml \"%in%\"");
+    changed.Write();
+    const TZYLLeksBrimlexFORendering read = TZYLLeksBrimlexFORendering::Read();
+    EXPECT_TRUE(read.active);
+    EXPECT_EQ(read.application, "/usr/bin/fop");
+    EXPECT_EQ(read.commandLine, changed.commandLine);
+    EXPECT_TRUE(ZylOpenSettings(key)->contains(QStringLiteral("CommandLine")));
+    ZylOpenSettings(key)->remove(QString());
 }
 
 } // namespace
