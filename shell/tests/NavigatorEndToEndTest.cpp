@@ -1,24 +1,39 @@
 // The program started in process as a login that has a root directory and no navigator:
 // the start-up makes the navigator with a copy of every distinct standard navigator
 // shortcut, and the bar shows the navigator, the recently used directory and the tools;
-// one click on the navigator's search-form shortcut opens that table's search window, and
-// "Utforsker" of the tools an explorer window over the program's three directories.
+// one click on the navigator's search-form shortcut opens that table's search window, two
+// of its rows saved with "Lagre i liste ..." into the login's own pick list are committed
+// and the open button's drop-down offers that list, and "Utforsker" of the tools opens an
+// explorer window over the program's three directories.
 #include "foundation/L1Utils.h"
+#include "foundation/ZylDataSetThread.h"
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
 #include "shell/Units/ZYLF_UApplicationUnits.h"
+#include "shell/Units/ZYL_ExplorerActions.h"
+#include "shell/Units/ZYL_ExplorerDBObjects.h"
 #include "shell/Units/ZYL_ExplorerListViewer.h"
 #include "shell/Units/ZYL_ExplorerOutBar.h"
 #include "shell/Units/ZYL_ExplorerWindow.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
+#include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestSession.h"
 
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -28,6 +43,9 @@
 namespace {
 
 const QString kLogin = QStringLiteral("zyltest_nav");
+// The login's own pick list of articles, in its root directory.
+constexpr int kOwnPickList = 50;
+const QString kOwnPickListName = QStringLiteral("Mine artiklar");
 
 // The item of that caption in a group; none.
 QListWidgetItem* itemOf(TZylDirectoryDCOutBarVertListView* group, const QString& caption) {
@@ -60,6 +78,7 @@ class NavigatorEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         removeNavigator();
+        emptyOwnPickList();
         ZYLFdmMain = new TZYLFdmMain;
         SetCommandLineParameters({"zylvard", "-u", kLogin + u'/' + kLogin + u'@' + testsupport::serviceName(), "-a", "1"});
         ASSERT_EQ(ZYLFdmMain->Initialize(-1), TZYLFdmMain::TInitializeResult::Continue);
@@ -73,6 +92,50 @@ protected:
         delete std::exchange(ZYLFdmMain, nullptr);
         SetCommandLineParameters({});
         removeNavigator();
+        emptyOwnPickList();
+    }
+
+    QStringList ownPickList() {
+        return rows(login.get(), QStringLiteral("select objekt_id from lister__listedata where liste_id = %1 order by 1")
+                                     .arg(kOwnPickList));
+    }
+    void emptyOwnPickList() {
+        for (const QString& id : ownPickList()) {
+            TZylListerPakke(login.get()).liste_ta_ut(kOwnPickList, 101, id.toInt());
+            login->commit();
+        }
+    }
+
+    // Saves the first two rows of the search window with "Lagre i liste ..." into the
+    // login's pick list, chosen in the save dialog; ids are theirs.
+    void saveTwoRowsInOwnPickList(TfrmObjektRedigering* search, QStringList& ids) {
+        search->acExecuteSearch->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(search->ResultDataSet()->session()); }, 20000));
+        TZylGrid* grid = search->Grid();
+        int key = -1;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->fieldName() == search->KeyField()->fieldName())
+                key = c;
+        ASSERT_GE(key, 0);
+        ASSERT_GE(grid->rowCount(), 2);
+        for (int row : {0, 1}) {
+            grid->selectionModel()->select(grid->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            ids << grid->cellValue(row, key).toString();
+        }
+        QApplication::setActiveWindow(FormMain);
+        grid->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FormMain->ActionSave->isEnabled(); }));
+
+        TZylDirectorySaveDialog* dialog = FormMain->ZylDirectorySaveDialog;
+        TZylDirectoryContentObject* own = nullptr;
+        for (TZylDirectoryContentObject* obj : dialog->GetDirectory()->ContentList().Items())
+            if (obj->GetName() == kOwnPickListName)
+                own = obj;
+        ASSERT_NE(own, nullptr);
+        ASSERT_TRUE(dialog->SelectObject(own));
+        testsupport::clickInNextModal(QStringLiteral("Lagre"));
+        FormMain->ActionSave->trigger();
     }
 
     // The login's navigator goes with the recently used directory below it.
@@ -91,6 +154,11 @@ TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
     bool checked = false;
     QTimer::singleShot(0, [&] {
         checked = true;
+        // A failed assertion leaves early: the program must end all the same.
+        const auto closeAtEnd = qScopeGuard([] {
+            if (FormMain)
+                FormMain->close();
+        });
         ASSERT_NE(FormMain, nullptr);
         TZylDirectoryDCOutBar* bar = FormMain->ZylDirectoryDCOutBar;
         QStringList groups;
@@ -123,6 +191,17 @@ TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
         ASSERT_NE(search, nullptr);
         EXPECT_EQ(search->GetTableID(), 101);
 
+        QStringList saved;
+        ASSERT_NO_FATAL_FAILURE(saveTwoRowsInOwnPickList(search, saved));
+        QStringList sorted = saved;
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        EXPECT_EQ(ownPickList(), sorted);
+        emit FormMain->PMOpenedLists->aboutToShow();
+        QStringList offered;
+        for (QAction* item : FormMain->PMOpenedLists->actions())
+            offered << item->text();
+        EXPECT_TRUE(offered.contains(kOwnPickListName)) << offered.join(u',').toStdString();
+
         bar->SetActiveGroupIndex(2);
         QListWidgetItem* explore = itemOf(bar->GetGroupView(2), QStringLiteral("Utforsker"));
         ASSERT_NE(explore, nullptr);
@@ -137,7 +216,6 @@ TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
         for (TZylDirectoryContentObject* obj : explorer->GetDirectory()->SubDirectoryList().Items())
             shown << obj->GetName();
         EXPECT_EQ(shown, (QStringList{"Datakilder", "Utvalg", "Verktøy"}));
-        FormMain->close();
     });
     RunApplication("Zylvard, Tolvek");
     EXPECT_TRUE(checked);
