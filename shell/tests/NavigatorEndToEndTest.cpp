@@ -3,8 +3,9 @@
 // shortcut, and the bar shows the navigator, the recently used directory and the tools;
 // one click on the navigator's search-form shortcut opens that table's search window, two
 // of its rows saved with "Lagre i liste ..." into the login's own pick list are committed
-// and the open button's drop-down offers that list, and "Utforsker" of the tools opens an
-// explorer window over the program's three directories.
+// and the open button's drop-down offers that list, a typed new name makes a pick list
+// holding them, and "Utforsker" of the tools opens an explorer window over the program's
+// three directories.
 #include "foundation/L1Utils.h"
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylGrid.h"
@@ -44,8 +45,10 @@ namespace {
 
 const QString kLogin = QStringLiteral("zyltest_nav");
 // The login's own pick list of articles, in its root directory.
+constexpr int kOwnRoot = 50;
 constexpr int kOwnPickList = 50;
 const QString kOwnPickListName = QStringLiteral("Mine artiklar");
+const QString kNewListName = QStringLiteral("Ny plukkliste");
 
 // The item of that caption in a group; none.
 QListWidgetItem* itemOf(TZylDirectoryDCOutBarVertListView* group, const QString& caption) {
@@ -79,6 +82,7 @@ protected:
     void SetUp() override {
         removeNavigator();
         emptyOwnPickList();
+        removeNewLists();
         ZYLFdmMain = new TZYLFdmMain;
         SetCommandLineParameters({"zylvard", "-u", kLogin + u'/' + kLogin + u'@' + testsupport::serviceName(), "-a", "1"});
         ASSERT_EQ(ZYLFdmMain->Initialize(-1), TZYLFdmMain::TInitializeResult::Continue);
@@ -93,6 +97,7 @@ protected:
         SetCommandLineParameters({});
         removeNavigator();
         emptyOwnPickList();
+        removeNewLists();
     }
 
     QStringList ownPickList() {
@@ -102,6 +107,19 @@ protected:
     void emptyOwnPickList() {
         for (const QString& id : ownPickList()) {
             TZylListerPakke(login.get()).liste_ta_ut(kOwnPickList, 101, id.toInt());
+            login->commit();
+        }
+    }
+
+    QStringList newLists() {
+        return rows(login.get(), QStringLiteral("select liste_id from lister__liste where katalog_id = %1 and namn = '%2' "
+                                                "and tabell_id = 101")
+                                     .arg(kOwnRoot)
+                                     .arg(kNewListName));
+    }
+    void removeNewLists() {
+        for (const QString& id : newLists()) {
+            TZylListerPakke(login.get()).liste_slett(id.toInt());
             login->commit();
         }
     }
@@ -201,6 +219,21 @@ TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
         for (QAction* item : FormMain->PMOpenedLists->actions())
             offered << item->text();
         EXPECT_TRUE(offered.contains(kOwnPickListName)) << offered.join(u',').toStdString();
+
+        // A typed name makes a pick list of the window's table beside it, with the rows.
+        QApplication::setActiveWindow(FormMain);
+        search->Grid()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search->Grid(); }));
+        FormMain->ActionSave->updateForFocus();
+        ASSERT_TRUE(FormMain->ActionSave->isEnabled());
+        FormMain->ZylDirectorySaveDialog->GetExplorer()->NameEdit->setText(kNewListName);
+        testsupport::clickInNextModal(QStringLiteral("Lagre"));
+        FormMain->ActionSave->trigger();
+        const QStringList made = newLists();
+        ASSERT_EQ(made.size(), 1);
+        EXPECT_EQ(rows(login.get(), "select objekt_id from lister__listedata where liste_id = " + made.first() +
+                                        " order by 1"),
+                  sorted);
 
         bar->SetActiveGroupIndex(2);
         QListWidgetItem* explore = itemOf(bar->GetGroupView(2), QStringLiteral("Utforsker"));
