@@ -4,7 +4,8 @@
 // one click on the navigator's search-form shortcut opens that table's search window, two
 // of its rows saved with "Lagre i liste ..." into the login's own pick list are committed
 // and the open button's drop-down offers that list, a typed new name makes a pick list
-// holding them, and "Utforsker" of the tools opens an explorer window over the program's
+// holding them, the save button's drop-down saves a third row into the first list, and
+// "Utforsker" of the tools opens an explorer window over the program's
 // three directories.
 #include "foundation/L1Utils.h"
 #include "foundation/ZylDataSetThread.h"
@@ -12,6 +13,7 @@
 #include "foundation/ZylGridColumn.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
+#include "platform/TargetAction.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "shell/DataModules/ZYLF_DMain.h"
@@ -234,6 +236,31 @@ TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
         EXPECT_EQ(rows(login.get(), "select objekt_id from lister__listedata where liste_id = " + made.first() +
                                         " order by 1"),
                   sorted);
+
+        // The save button's drop-down offers both recently used pick lists.
+        emit FormMain->PMSavedLists->aboutToShow();
+        QAction* saveInOwn = nullptr;
+        QStringList savable;
+        for (QAction* item : FormMain->PMSavedLists->actions()) {
+            savable << item->text();
+            if (item->text() == kOwnPickListName)
+                saveInOwn = item;
+        }
+        savable.sort();
+        EXPECT_EQ(savable, (QStringList{kOwnPickListName, kNewListName}));
+        ASSERT_NE(saveInOwn, nullptr);
+        TZylGrid* grid = search->Grid();
+        ASSERT_GE(grid->rowCount(), 3);
+        grid->clearSelection();
+        grid->selectionModel()->select(grid->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QApplication::setActiveWindow(FormMain);
+        grid->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }));
+        static_cast<platform::TargetAction*>(saveInOwn)->updateForFocus();
+        ASSERT_TRUE(saveInOwn->isEnabled());
+        saveInOwn->trigger();
+        EXPECT_EQ(ownPickList().size(), 3);
 
         bar->SetActiveGroupIndex(2);
         QListWidgetItem* explore = itemOf(bar->GetGroupView(2), QStringLiteral("Utforsker"));
