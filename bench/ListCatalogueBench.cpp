@@ -1,5 +1,6 @@
 // The list catalogue as demo: iterating a picked list of 100,000 objects, loading 2,000
-// list rows of a directory, and adding 10,000 objects to a list, each beside plain
+// list rows of a directory, adding 10,000 objects to a list, and the directory tree
+// expanding a directory of 5,000 sub-directories it has not read yet, each beside plain
 // libpq doing the same reads or the same insert. The catalogue rows live in a directory
 // of this run's own under demo's work directory, removed at the end of each case.
 #include "bench/BenchDatabase.h"
@@ -7,12 +8,15 @@
 #include "schema/ZYL_DoaMetaController.h"
 #include "shell/Units/ZYL_DBList.h"
 #include "shell/Units/ZYL_ExplorerDBObjects.h"
+#include "shell/Units/ZYL_ExplorerListViewer.h"
+#include "shell/Units/ZYL_ExplorerNavigators.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
@@ -25,6 +29,7 @@ constexpr int kArticleTable = 101;
 constexpr int kIteratedObjects = 100000;
 constexpr int kLoadedLists = 2000;
 constexpr int kAddedObjects = 10000;
+constexpr int kTreeSubDirectories = 5000;
 
 // A committed directory of this run's own, removed with everything in it at the end.
 class ScratchDirectory {
@@ -211,6 +216,118 @@ void AddObjectsLibpq(benchmark::State& state) {
     });
 }
 
+// The select a list directory reads its sub-directories with.
+const QString kSubDirectories = QStringLiteral(
+    "select katalog_id, forelder_id, namn, usr, gruppe_id, modus, ekspandert, katalogtype, oppretta, endra "
+    "from lister__katalog where forelder_id = %1 order by forelder_id desc");
+
+void makeManySubDirectories(const ScratchDirectory& directory) {
+    directory.session().execute(QStringLiteral("do $$ declare id integer; begin for i in 1..%1 loop "
+                                                "call lister__pakke.katalog_ny(id, 'Katalog ' || i, %2); end loop; end $$")
+                                     .arg(kTreeSubDirectories)
+                                     .arg(directory.id()));
+    directory.session().commit();
+}
+
+// A fresh catalogue root with the tree's nodes down to the scratch directory, which has
+// not read its sub-directories; what the timed expansion reads and shows.
+struct CatalogueTree {
+    explicit CatalogueTree(const ScratchDirectory& directory) {
+        root = new TZylDBSelectionRootDirectoryObject;
+        root->SetSession(&directory.session());
+        controller.SetRootDirectory(root);
+        viewer.SetDirectoryController(&controller);
+        navigator.SetContentViewer(&viewer);
+        wide = root->FindDirectory(directory.id());
+        navigator.Refresh();
+        QList<TZylDirectoryObject*> path;
+        for (TZylDirectoryObject* d = wide ? wide->GetParent() : nullptr; d; d = d->GetParent())
+            path.prepend(d);
+        for (TZylDirectoryObject* d : path)
+            if (QTreeWidgetItem* node = navigator.NodeOf(d))
+                node->setExpanded(true);
+    }
+    ~CatalogueTree() { navigator.SetContentViewer(nullptr); }
+
+    TZylDirectoryController controller;
+    TZylDBSelectionRootDirectoryObject* root = nullptr;
+    TZylDirectoryContentListViewer viewer;
+    TZylDirectoryNavigatorTreeView navigator;
+    TZylDBSelectionDirectoryObject* wide = nullptr;
+};
+
+void TreeExpandCatalogue(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        ScratchDirectory directory;
+        makeManySubDirectories(directory);
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto tree = std::make_unique<CatalogueTree>(directory);
+            QTreeWidgetItem* node = tree->navigator.NodeOf(tree->wide);
+            if (!node || tree->wide->SubDirectoriesLoaded) {
+                state.SkipWithError("the scratch directory has no fresh node");
+                break;
+            }
+            state.ResumeTiming();
+            node->setExpanded(true);
+            const int shown = node->childCount();
+            state.PauseTiming();
+            if (shown != kTreeSubDirectories)
+                state.SkipWithError("wrong count");
+            tree.reset();
+            directory.session().rollback();
+            state.ResumeTiming();
+        }
+    });
+}
+
+void TreeExpandLibpq(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        ScratchDirectory directory;
+        makeManySubDirectories(directory);
+        const QByteArray sql = kSubDirectories.arg(directory.id()).toUtf8();
+        for (auto _ : state) {
+            const bench::BareResult result = bench::bareExec(bench::idleBareConnection(), sql.constData());
+            if (readAll(result.get()) != kTreeSubDirectories)
+                state.SkipWithError("wrong count");
+        }
+    });
+}
+
+// The bare select, and a bare tree widget given one item per row under one item.
+void TreeExpandLibpqTreeWidget(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        ScratchDirectory directory;
+        makeManySubDirectories(directory);
+        const QByteArray sql = kSubDirectories.arg(directory.id()).toUtf8();
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto view = std::make_unique<QTreeWidget>();
+            auto* top = new QTreeWidgetItem(QStringList{QStringLiteral("Vid")});
+            view->addTopLevelItem(top);
+            state.ResumeTiming();
+            const bench::BareResult result = bench::bareExec(bench::idleBareConnection(), sql.constData());
+            PGresult* rows = result.get();
+            QList<QTreeWidgetItem*> items;
+            items.reserve(PQntuples(rows));
+            for (int r = 0; r < PQntuples(rows); ++r) {
+                for (int c = 0; c < PQnfields(rows); ++c)
+                    benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(rows, r, c), PQgetlength(rows, r, c)));
+                auto* item = new QTreeWidgetItem(QStringList{QString::fromUtf8(PQgetvalue(rows, r, 2))});
+                item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+                items.append(item);
+            }
+            top->addChildren(items);
+            top->setExpanded(true);
+            if (top->childCount() != kTreeSubDirectories)
+                state.SkipWithError("wrong count");
+            state.PauseTiming();
+            view.reset();
+            state.ResumeTiming();
+        }
+    });
+}
+
 } // namespace
 
 BENCHMARK(IterateListIterator)->Name("IterateList100K/Iterator")->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -219,3 +336,6 @@ BENCHMARK(LoadListRowsDirectory)->Name("LoadListRows2K/Directory")->UseRealTime(
 BENCHMARK(LoadListRowsLibpq)->Name("LoadListRows2K/LibpqExec")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(AddObjectsList)->Name("AddObjects10K/DBList")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(AddObjectsLibpq)->Name("AddObjects10K/LibpqInsertUnnest")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeExpandCatalogue)->Name("TreeExpand5K/Tree")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeExpandLibpq)->Name("TreeExpand5K/LibpqExec")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeExpandLibpqTreeWidget)->Name("TreeExpand5K/LibpqExecTreeWidget")->UseRealTime()->Unit(benchmark::kMillisecond);

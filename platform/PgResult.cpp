@@ -72,13 +72,17 @@ PgResult::PgResult(PGresult* result) : result_(result) {
     if (!result) return;
     const int n = PQnfields(result);
     for (int c = 0; c < n; ++c) {
-        const bool rowidCopy = QString::fromUtf8(PQfname(result, c)).compare(u"rowid", Qt::CaseInsensitive) == 0
+        QString name = QString::fromUtf8(PQfname(result, c));
+        const bool rowidCopy = name.compare(u"rowid", Qt::CaseInsensitive) == 0
             && PQftable(result, c) != 0
             && std::any_of(columns_.cbegin(), columns_.cend(), [&](int kept) {
                    return PQftable(result, kept) == PQftable(result, c)
                           && PQftablecol(result, kept) == PQftablecol(result, c);
                });
-        if (!rowidCopy) columns_.append(c);
+        if (!rowidCopy) {
+            columns_.append(c);
+            names_.append(std::move(name));
+        }
     }
 }
 
@@ -86,9 +90,7 @@ PgResult::~PgResult() = default;
 
 int PgResult::rowCount() const { return result_ ? PQntuples(result_.get()) : 0; }
 
-QString PgResult::serverColumnName(int column) const {
-    return QString::fromUtf8(PQfname(result_.get(), columns_.at(column)));
-}
+QString PgResult::serverColumnName(int column) const { return names_.at(column); }
 
 QString PgResult::columnName(int column) const {
     const QString name = serverColumnName(column);
@@ -97,7 +99,7 @@ QString PgResult::columnName(int column) const {
 
 int PgResult::columnIndex(const QString& name) const {
     for (int c = 0; c < columnCount(); ++c)
-        if (serverColumnName(c).compare(name, Qt::CaseInsensitive) == 0) return c;
+        if (names_.at(c).compare(name, Qt::CaseInsensitive) == 0) return c;
     return -1;
 }
 

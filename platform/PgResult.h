@@ -62,6 +62,9 @@ private:
     struct Clear { void operator()(PGresult* r) const; };
     std::unique_ptr<PGresult, Clear> result_;
     QList<int> columns_;   // kept server column numbers
+    // Their names as the server reported them, made once: a reader looks columns up
+    // by name for every row.
+    QList<QString> names_;
 };
 
 } // namespace platform

@@ -276,6 +276,10 @@ void TFormMain::fillSavedLists() {
 }
 
 void TFormMain::savedInExisting() {
+    if (ActionSave)
+        if (const zyl::Ref<IZylDirectoryContentObject> chosen = ActionSave->GetContentObject())
+            if (auto* row = dynamic_cast<TZylDBSelectionObject*>(chosen->GetObject()))
+                RecordLastUsedList(storedListOf(row->StoredList()));
     // Where the user saved is where the next open starts.
     if (ZylDirectoryOpenDialog && ZylDirectorySaveDialog)
         ZylDirectoryOpenDialog->SetDirectory(ZylDirectorySaveDialog->GetDirectory());

@@ -181,6 +181,9 @@ public:
     // The open list's rows: adding, the clipboard and removing the selected rows.
     void AddObjectsToList(const QStringList& ids);
     void SaveSelectionInList(const zyl::Ref<IZylDBList>& list);
+    // What the main window's "Lagre i liste ..." and its drop-down save into a list the
+    // user chose: the selected rows into a pick list, the search into a search list.
+    void SaveInStoredList(const zyl::Ref<IZylDBList>& list);
     void CopyToClipboard();
     void PasteFromClipboard();
     // Removes the selected rows from the grid, and so from the open list.

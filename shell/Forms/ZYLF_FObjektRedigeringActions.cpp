@@ -1,5 +1,6 @@
 // The main window's edit commands in the search window: with the grid focused they work
-// on the result rows and the open list instead of on text.
+// on the result rows and the open list instead of on text, and its list actions save the
+// selected rows or the search into a list.
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 
 #include "foundation/ZylGrid.h"
@@ -8,6 +9,10 @@
 #include "schema/ZYL_QueryInterfaces.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
+#include "shell/Units/ZYL_ExplorerActions.h"
+#include "shell/Units/ZYL_ExplorerDBFilters.h"
+#include "shell/Units/ZYL_ExplorerDBObjects.h"
+#include "shell/Units/ZYL_ExplorerWindow.h"
 #include "shell/Units/ZYL_ListActions.h"
 #include "shell/Units/ZylApplication.h"
 
@@ -25,6 +30,36 @@ bool isGridCommand(QAction* action)
 {
     return is<TZylActionCopy>(action) || is<TZylActionCut>(action) || is<TZylActionPaste>(action)
            || is<TZylActionSelectAll>(action) || is<TZylActionDelete>(action);
+}
+
+// The actions that save the selected rows into a list the user picks.
+bool isGridSave(QAction* action)
+{
+    return is<TZylListActionSaveInPickList>(action) || is<TZylDirectoryContentObjectSaveAction>(action)
+           || is<TZylDirectoryContentObjectSaveInObjectAction>(action);
+}
+
+// The stored list behind a catalogue object (a "LISTE" shortcut leads to its target); none.
+zyl::Ref<IZylDBList> storedListOf(const zyl::Ref<IZylDirectoryContentObject>& handle)
+{
+    auto* row = handle ? dynamic_cast<TZylDBSelectionObject*>(handle->GetObject()) : nullptr;
+    TZylDBSelectionObject* list = row ? row->StoredList() : nullptr;
+    return list ? zyl::queryInterface<IZylDBList>(list->GetInterface()) : zyl::Ref<IZylDBList>();
+}
+
+// The save dialog offers the lists of this window's table; it shows them anew only when
+// the table changed, not at every focus change.
+void offerListsOfTable(TZylDirectorySaveDialog* dialog, int tableId)
+{
+    bool changed = false;
+    for (int i = 0; i < dialog->FilterCount(); ++i)
+        if (auto* filter = dynamic_cast<TZylDirectoryFilterSaveInListOfTableType*>(dialog->GetFilter(i));
+            filter && filter->GetTableId() != tableId) {
+            filter->SetTableId(tableId);
+            changed = true;
+        }
+    if (changed)
+        dialog->Refresh();
 }
 
 } // namespace
@@ -50,7 +85,7 @@ void TfrmObjektRedigering::SetupActionHandlers()
 void TfrmObjektRedigering::ZylActionHandler1HandlesAction(QAction* action, QObject* sender, bool& handles)
 {
     if (sender == grid1)
-        handles = grid1->hasFocus() && (isGridCommand(action) || is<TZylListActionSaveInPickList>(action));
+        handles = grid1->hasFocus() && (isGridCommand(action) || isGridSave(action));
     else
         handles = sender == this && is<TZylListActionSaveInSearchList>(action);
 }
@@ -74,6 +109,13 @@ void TfrmObjektRedigering::ZylActionHandler1Update(QAction* action, QObject*)
     } else if (auto* searchList = qobject_cast<TZylListActionSaveInSearchList*>(action)) {
         enabled = OracleDataSet1->isActive() && !openList_;
         searchList->SetTableId(tableId_);
+    } else if (auto* save = qobject_cast<TZylDirectoryContentObjectSaveAction*>(action)) {
+        enabled = save->GetDialog() && OracleDataSet1->isActive();
+        if (save->GetDialog())
+            offerListsOfTable(save->GetDialog(), tableId_);
+    } else if (auto* inObject = qobject_cast<TZylDirectoryContentObjectSaveInObjectAction*>(action)) {
+        const zyl::Ref<IZylDBList> list = storedListOf(inObject->GetContentObject());
+        enabled = list && list->GetQueryKind() == 0 && list->GetTableID() == tableId_;
     }
     action->setEnabled(enabled);
 }
@@ -100,5 +142,20 @@ void TfrmObjektRedigering::ZylActionHandler1Execute(QAction* action, QObject*)
     } else if (auto* pickList = qobject_cast<TZylListActionSaveInPickList*>(action)) {
         if (const zyl::Ref<IZylDBList> list = pickList->GetSelectedList())
             SaveSelectionInList(list);
+    } else if (auto* save = qobject_cast<TZylDirectoryContentObjectSaveAction*>(action)) {
+        SaveInStoredList(storedListOf(save->GetContentObject()));
+    } else if (auto* inObject = qobject_cast<TZylDirectoryContentObjectSaveInObjectAction*>(action)) {
+        SaveInStoredList(storedListOf(inObject->GetContentObject()));
     }
+}
+
+void TfrmObjektRedigering::SaveInStoredList(const zyl::Ref<IZylDBList>& list)
+{
+    if (!list)
+        return;
+    // A pick list takes the selected rows, a search list the search; an SQL list nothing.
+    if (list->GetQueryKind() == 0)
+        SaveSelectionInList(list);
+    else if (list->GetQueryKind() == 2)
+        list->SetQuery(builder_->SaveToXML());
 }

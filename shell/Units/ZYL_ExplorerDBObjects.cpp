@@ -907,6 +907,15 @@ void TZylDBSelectionObject::ExecuteDropOperation(QWidget*, TZylDirectoryOperatio
         AddObjects(group.tableId, group.ids, &added);
 }
 
+TZylDBSelectionObject* TZylDBSelectionObject::StoredList() {
+    if (ShortcutType.isEmpty())
+        return this;
+    if (ShortcutType != u"LISTE")
+        return nullptr;
+    auto* root = FindAncestorOfClass<TZylDBSelectionRootDirectoryObject>();
+    return root ? root->FindList(ShortcutToListId) : nullptr;
+}
+
 // ---------------------------------------------------------------- list row handle
 
 TZylDBSelectionObjectImp::TZylDBSelectionObjectImp(TZylDBSelectionObject* row) : TZylDirectoryContentObjectImp(row) {}
@@ -920,6 +929,11 @@ TZylDBSelectionObject* TZylDBSelectionObjectImp::Row() { return static_cast<TZyl
 zyl::Ref<IZylTableObjectIterator> TZylDBSelectionObjectImp::GetObjectIterator() {
     Row();
     throw Exception(QStringLiteral("Ikkje implementert"));
+}
+
+void TZylDBSelectionObjectImp::SetQuery(const QString& text) {
+    Row()->SetQuery(text);
+    Row()->GetSession()->commit();
 }
 
 QString TZylDBSelectionObjectImp::GetObjectIDsSQLQuery() {

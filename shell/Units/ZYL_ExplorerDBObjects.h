@@ -246,6 +246,9 @@ public:
     void ShowProperties();
     // Moves the list's change time to now and reads it back; commits nothing.
     void TouchChanged();
+    // The stored list this row stands for: itself without a shortcut type, the target of
+    // a "LISTE" shortcut; none for other shortcuts or a target out of reach.
+    TZylDBSelectionObject* StoredList();
 
     bool Loading = false;
 
@@ -294,7 +297,8 @@ public:
     bool IsWritable() override { return Row()->IsWritable(); }
     zyl::Ref<IZylTableObjectIterator> GetObjectIterator() override;
     QString GetObjectIDsSQLQuery() override;
-    void SetQuery(const QString& text) override { Row()->SetQuery(text); }
+    // As a stored list's other writes, kept at once.
+    void SetQuery(const QString& text) override;
     void RemoveObjects(int tableId, const QStringList& ids) override { Row()->RemoveObjects(tableId, ids); }
     void AddObjects(int tableId, const QStringList& ids, QStringList* added) override {
         Row()->AddObjects(tableId, ids, added);

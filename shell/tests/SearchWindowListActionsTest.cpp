@@ -1,10 +1,15 @@
 // The list actions on the articles' search window, as zyltest: the selected rows saved
 // into a pick list and the search saved as a search list through the save dialog, both
-// seen by a second session, and when each action is offered.
+// seen by a second session, and when each action is offered; the same through the main
+// window's save action over the catalogue and its save-into-one-list entries.
 #include "shell/tests/SearchWindowEditingSupport.h"
 
 #include "ListTestSupport.h"
 
+#include "shell/Units/ZYL_ExplorerActions.h"
+#include "shell/Units/ZYL_ExplorerDBFilters.h"
+#include "shell/Units/ZYL_ExplorerDBObjects.h"
+#include "shell/Units/ZYL_ExplorerWindow.h"
 #include "shell/Units/ZYL_ListActions.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "shell/Units/ZylDBListDialogs.h"
@@ -13,6 +18,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMap>
 
 namespace {
 
@@ -103,6 +109,104 @@ TEST_F(SearchWindowListActions, RowsGoIntoAPickListAndTheSearchIntoASearchList) 
     TfrmObjektRedigering* listed = openList(zyl::Ref<IZylDBList>(list.get()));
     searchList->UpdateTarget(listed);
     EXPECT_FALSE(searchList->isEnabled());
+}
+
+TEST_F(SearchWindowListActions, TheSaveDialogAndTheSaveIntoOneListEntriesTakeRowsOrTheSearch) {
+    const int searchList = pakke->liste_ny(directory, 101, QStringLiteral("Søket"));
+    pakke->liste_sporring(searchList, QStringLiteral("<QUERY>"));
+    const int sqlList = pakke->liste_ny(directory, 101, QStringLiteral("Skriven"));
+    pakke->liste_sporring(sqlList, QStringLiteral("select 1"));
+    pakke->liste_ny(directory, 102, QStringLiteral("Tydingar"));
+    pakke->liste_ny_snarveg(directory, QStringLiteral("LISTE"), pickList, QStringLiteral("Til plukka"));
+    ZYLFdmMain->listSession->commit();
+
+    TZylDirectoryController* catalogue = ZYLFdmMain->ZylDirectoryController;
+    catalogue->GetRootDirectory()->EnsureSubDirectoriesLoaded();
+    auto* lists = dynamic_cast<TZylDBSelectionRootDirectoryObject*>(catalogue->GetRootDirectory()->GetSubDirectory(1));
+    ASSERT_NE(lists, nullptr);
+    TZylDBSelectionDirectoryObject* shown = lists->FindDirectory(directory);
+    ASSERT_NE(shown, nullptr);
+    shown->EnsureContentsLoaded();
+    QMap<QString, TZylDirectoryContentObject*> rows;
+    for (TZylDirectoryContentObject* obj : shown->ContentList().Items())
+        rows[obj->GetName()] = obj;
+    ASSERT_EQ(rows.size(), 5);
+
+    TZylDirectoryFilterSaveInListOfTableType pickLists, searchLists;
+    searchLists.SetListKind(2);
+    TZylDirectorySaveDialog dialog;
+    dialog.SetDirectoryController(catalogue);
+    dialog.AddFilter(&pickLists);
+    dialog.AddFilter(&searchLists);
+    dialog.SetDirectory(shown);
+    TZylDirectoryContentObjectSaveAction save(&commands);
+    save.SetDialog(&dialog);
+    TZylDirectoryContentObjectSaveInObjectAction inObject(&commands);
+
+    TfrmObjektRedigering* search = open("ARTIKKEL");
+    QApplication::setActiveWindow(search);
+    search->Grid()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search->Grid(); }));
+    save.updateForFocus();
+    EXPECT_TRUE(save.isEnabled());
+    EXPECT_EQ(pickLists.GetTableId(), 101);
+    EXPECT_EQ(searchLists.GetTableId(), 101);
+
+    // Only a pick list of the window's table takes the rows, also behind a list shortcut.
+    struct Offered {
+        const char* list;
+        bool enabled;
+    };
+    for (const Offered& cs : {Offered{"Plukka", true}, Offered{"Til plukka", true}, Offered{"Søket", false},
+                              Offered{"Skriven", false}, Offered{"Tydingar", false}}) {
+        inObject.SetContentObject(rows[QString::fromUtf8(cs.list)]->GetInterface());
+        inObject.updateForFocus();
+        EXPECT_EQ(inObject.isEnabled(), cs.enabled) << cs.list;
+    }
+    inObject.SetContentObject({});
+    inObject.updateForFocus();
+    EXPECT_FALSE(inObject.isEnabled());
+
+    const QString pickedSql =
+        QStringLiteral("select objekt_id from lister__listedata where liste_id = %1 order by 1").arg(pickList);
+    const QString searchSql = QStringLiteral("select coalesce(sporring, '') from lister__liste where liste_id = %1")
+                                  .arg(searchList);
+    struct Saved {
+        const char* name;
+        TZylDirectoryFilter* filter;
+        const char* chosen;
+        QString typed;
+        QString button;
+        QStringList selected;
+        QStringList picked;
+        bool searchSaved;
+    };
+    const Saved cases[] = {
+        {"cancelled", &pickLists, "Plukka", "Plukka", "Avbryt", {"3"}, {}, false},
+        {"a new name (no list is made here)", &pickLists, nullptr, "Ny", "Lagre", {"3"}, {}, false},
+        {"the pick list", &pickLists, "Plukka", "Plukka", "Lagre", {"3", "5"}, {"3", "5"}, false},
+        {"a shortcut to it", &pickLists, "Til plukka", "Til plukka", "Lagre", {"4"}, {"3", "4", "5"}, false},
+        {"the search list", &searchLists, "Søket", "Søket", "Lagre", {"1"}, {"3", "4", "5"}, true},
+    };
+    for (const Saved& cs : cases) {
+        dialog.SetActiveFilter(cs.filter);
+        if (cs.chosen) {
+            ASSERT_TRUE(dialog.SelectObject(rows[QString::fromUtf8(cs.chosen)])) << cs.name;
+        }
+        dialog.GetExplorer()->NameEdit->setText(cs.typed);
+        select(search, cs.selected);
+        testsupport::clickInNextModal(cs.button);
+        save.ExecuteTarget(search->Grid());
+        EXPECT_EQ(observer.seen(pickedSql), cs.picked) << cs.name;
+        const QStringList query = observer.seen(searchSql);
+        ASSERT_EQ(query.size(), 1) << cs.name;
+        EXPECT_EQ(query.first().startsWith(QStringLiteral("<Query>")), cs.searchSaved) << query.first().toStdString();
+    }
+
+    inObject.SetContentObject(rows[QStringLiteral("Plukka")]->GetInterface());
+    select(search, {"2"});
+    inObject.ExecuteTarget(search->Grid());
+    EXPECT_EQ(observer.seen(pickedSql), (QStringList{"2", "3", "4", "5"}));
 }
 
 } // namespace
