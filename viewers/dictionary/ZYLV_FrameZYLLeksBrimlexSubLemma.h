@@ -22,6 +22,7 @@ class TZylSearchDialog;
 class QSplitter;
 class TZylDataSource;
 class TZylGrid;
+class TZylGridDropTarget;
 class TZylLeksBrimlexHtmlView;
 
 namespace platform {
@@ -71,7 +72,8 @@ public:
     // Appends a row in edit for the first pasteable object (its key must be a whole
     // number); a second one raises. Objects of other tables are skipped.
     void PasteInflectionReferences(ILeksBrimlexTableObjectList* objects);
-    // Whether a drag of count objects of the table may drop on the inflection grid.
+    // Whether a drag of count objects of the table may drop on the inflection grid (not
+    // on a read-only article).
     bool DBGridBoyingsformAcceptsDrag(int tableId, int count) const;
     // Appends a row, left in edit, referring to the dropped object.
     void DBGridBoyingsformDragDrop(int tableId, const QString& objectKey);
@@ -99,6 +101,8 @@ public:
     QWidget* PanelGrammatikk = nullptr;
     TZylGrid* DBGridGrammatikk = nullptr;
     TZylGrid* DBGridBoyingsform = nullptr;
+    // Objects dragged from a search window onto the inflection grid.
+    TZylGridDropTarget* DBGridBoyingsformDropTarget = nullptr;
     TZylLeksBrimlexHtmlView* HTMLViewerOppslagTekst = nullptr;
     // The preview's pop-up menu; more items may follow these.
     QAction* ActionHTMLRefresh = nullptr;
@@ -117,6 +121,7 @@ private:
     void buildSearchDialogs();
     void ValidateTilstand(QString& text);
     void buildPasteHandler();
+    void buildDropTarget();
     void AppendReference(int tableId, const QString& objectKey, bool titleAsForm);
     // Runs the dialog with its AutoReturn off, restored on every way out.
     static bool ExecuteListingAll(TZylSearchDialog* dialog);
