@@ -103,6 +103,8 @@ TZylLeksBrimlexLemmaViewer::TZylLeksBrimlexLemmaViewer(QWidget* owner)
     buildSearchDialogs();
     buildPasteHandler();
     buildDropTarget();
+    auto* updateHook = new TZylActionUpdateHook(this);
+    updateHook->OnUpdate = [this](QAction* action) { UpdateAction(action); };
     if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
         application->AddIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexLemmaViewer::Idle));
         idleRegistered_ = true;
@@ -625,7 +627,14 @@ void TZylLeksBrimlexLemmaViewer::SyncTreeWithCurrentRecord() {
         FocusNodeSilently(treeview, target);
 }
 
-void TZylLeksBrimlexLemmaViewer::Idle(QObject*, bool&) {
+void TZylLeksBrimlexLemmaViewer::Idle(QObject*, bool&) { SyncTreeGated(); }
+
+bool TZylLeksBrimlexLemmaViewer::UpdateAction(QAction*) {
+    SyncTreeGated();
+    return false;
+}
+
+void TZylLeksBrimlexLemmaViewer::SyncTreeGated() {
     platform::DataSet* dataSet = GetActiveDataSet(this);
     QByteArray situation;
     QDataStream(&situation, QIODevice::WriteOnly)

@@ -54,6 +54,10 @@ public:
     void LocateRecordsFromAncestorList(const QList<zyl::Ref<IZylTreeNode>>& path);
     // Focuses the node of the current row of the focused grid, silently.
     void SyncTreeWithCurrentRecord();
+    // Runs before every update of the shared commands while the focus lies in the frame:
+    // the tree follows the grids then as well as at idle time. Nothing more is decided
+    // here (false).
+    bool UpdateAction(QAction* action);
     void RefreshPreview();
     bool Locating() const { return locating_; }
     // The table ids an inflection may reference, each between two "#".
@@ -126,6 +130,8 @@ private:
     // Runs the dialog with its AutoReturn off, restored on every way out.
     static bool ExecuteListingAll(TZylSearchDialog* dialog);
     void Idle(QObject* sender, bool& done);
+    // The tree following the grids under the idle rule.
+    void SyncTreeGated();
     void DataSetLemmaApplyRecord(platform::DataSet* dataSet, char action, bool& applied);
     void DataSetGrammatikkNewRecord(platform::DataSet* dataSet);
     void DataSetBoyingsformNewRecord(platform::DataSet* dataSet);

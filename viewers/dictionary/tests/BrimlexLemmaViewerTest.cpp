@@ -187,6 +187,13 @@ TEST_F(BrimlexLemmaViewer, RowMovesFocusTheMatchingNodeSilently) {
     lemma()->DataSetBoyingsform->append();
     EXPECT_TRUE(afterIdle([&] { return focused() == boker; }));
     lemma()->DataSetBoyingsform->cancel();
+
+    // An update of a shared command follows as well, before any idle pass.
+    TZylActionPaste paste(nullptr);
+    lemma()->DataSetBoyingsform->prior();
+    paste.updateForFocus();
+    EXPECT_EQ(focused(), boka);
+    EXPECT_EQ(lemma()->GetTreeNode(), bound);
 }
 
 TEST_F(BrimlexLemmaViewer, NewRowsGetTheirDefaultsAndTheirNodesInTheEditorsTransaction) {
