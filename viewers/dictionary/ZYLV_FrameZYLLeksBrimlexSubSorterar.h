@@ -1,10 +1,21 @@
 #pragma once
-// The sorter sub-editor: the article's slips sorted into columns. For now it keeps the
-// services and the article id the editor hands it.
+// The sorter sub-editor: the sorters of the loaded article in a combo box (each item
+// carrying its sorter's id, none selected after a refresh) and the operations on a
+// sorter. Every write goes through the editor's session and is committed or undone by
+// the editor; each first checks write access.
 
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubViewer.h"
 
 #include "foundation/ZYL_Basis.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class TZylDropdownMenuButton;
+
+namespace platform {
+class Package;
+}
 
 class TZylLeksBrimlexSubSorterar : public TZylLeksBrimlexSubViewer {
     Q_OBJECT
@@ -13,10 +24,43 @@ public:
 
     void SetDBServices(const zyl::Ref<IZylDBServices>& services);
     zyl::Ref<IZylDBServices> GetDBServices() const { return services_; }
+    // Keeps the id and refreshes the sorter list.
     void SetArtikkelId(int id);
     int GetArtikkelId() const { return artikkelId_; }
+    void SetReadOnly(bool value) override;
+
+    // The sorter list afresh, nothing selected.
+    void RefreshSorterList();
+    // Selects the first item carrying the id (none when absent).
+    void SelectSorter(long long sorterId);
+    // The selected sorter's id; 0 without a selection.
+    long long CurrentSorterId() const;
+    // Raises "Du har ikkje skrivetilgang" on a read-only article.
+    void CheckWriteAccess();
+    // The enabled state of the actions after a change of selection or editability.
+    void UpdateActions();
+
+    QComboBox* ComboBoxSortering = nullptr;
+    TZylDropdownMenuButton* ButtonOperasjonar = nullptr;
+    QMenu* MenuOperasjonar = nullptr;
+    QAction* ActionNewSort = nullptr;
+    QAction* ActionFyllDataFraMetaordbok = nullptr;
+    QAction* ActionSetSortName = nullptr;
+    QAction* ActionRefreshList = nullptr;
+    QAction* ActionDeleteSort = nullptr;
+    platform::Package* const OraclePackageRediger;
 
 private:
+    void buildLayout();
+    void buildActions();
+    QAction* addAction(const QString& caption, void (TZylLeksBrimlexSubSorterar::*work)());
+    // Asks for a sorter name; false when cancelled.
+    bool AskName(const QString& preset, QString& name);
+    void NewSort();
+    void FyllDataFraMetaordbok();
+    void SetSortName();
+    void DeleteSort();
+
     zyl::Ref<IZylDBServices> services_;
     int artikkelId_ = 0;
 };

@@ -1,0 +1,150 @@
+// The sorter sub-editor in the article editor on the demo database: the sorter list of
+// the loaded article, the operations on a sorter in the editor's transaction, and the
+// actions of a read-only article.
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
+#include "viewers/dictionary/tests/BrimlexEditorTestSupport.h"
+
+#include "platform/Exception.h"
+#include "tests/support/DialogAnswerer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QInputDialog>
+
+#include <optional>
+
+namespace brimlextest {
+namespace {
+
+class BrimlexSorterar : public EditorTest {
+protected:
+    void TearDown() override {
+        if (editor)
+            editor->Rollback();
+        EditorTest::TearDown();
+    }
+    TZylLeksBrimlexSubSorterar* sorterar() { return editor->SubSorterar(); }
+    QStringList listed() {
+        QStringList names;
+        for (int i = 0; i < sorterar()->ComboBoxSortering->count(); ++i)
+            names << sorterar()->ComboBoxSortering->itemText(i);
+        return names;
+    }
+    // Answers the next name question with the text, or cancels it; records what it asked.
+    void answerName(const std::optional<QString>& text) {
+        testsupport::inNextModal([this, text](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            ASSERT_TRUE(dialog);
+            asked = dialog->windowTitle() + u'/' + dialog->labelText() + u'/' + dialog->textValue();
+            if (text) {
+                dialog->setTextValue(*text);
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+    }
+    QString count(const QString& sql) { return editorSession()->execute(sql).text(0, 0); }
+
+    QString asked;
+};
+
+TEST_F(BrimlexSorterar, TheListHoldsTheArticlesSortersWithNoneSelected) {
+    ASSERT_TRUE(open());
+    const struct {
+        const char* article;
+        QStringList names;
+    } cases[] = {
+        {"1", {QStringLiteral("Samansetjingar"), QStringLiteral("Setlar")}},
+        {"3", {QStringLiteral("Døme")}},
+        {"4", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.article);
+        editor->ShowObject(QString::fromLatin1(c.article), {});
+        EXPECT_EQ(listed(), c.names);
+        EXPECT_EQ(sorterar()->ComboBoxSortering->currentIndex(), -1);
+        EXPECT_EQ(sorterar()->CurrentSorterId(), 0);
+    }
+    // Each item carries its sorter's id.
+    editor->ShowObject(QStringLiteral("1"), {});
+    sorterar()->SelectSorter(2);
+    EXPECT_EQ(sorterar()->ComboBoxSortering->currentText(), QStringLiteral("Setlar"));
+    sorterar()->SelectSorter(999);
+    EXPECT_EQ(sorterar()->CurrentSorterId(), 0);
+}
+
+// A new sorter, renamed, filled from the meta-dictionary and deleted, all in the editor's
+// transaction: another session never sees it, and "Angre" takes it away.
+TEST_F(BrimlexSorterar, SorterOperationsRunInTheEditorsTransaction) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    // Cancelled, nothing is made.
+    answerName(std::nullopt);
+    sorterar()->ActionNewSort->trigger();
+    EXPECT_EQ(asked, QStringLiteral("Ny sorterar/Sorterarnamn/Ny sorterar"));
+    EXPECT_EQ(listed().size(), 2);
+
+    answerName(QStringLiteral("Ledd"));
+    sorterar()->ActionNewSort->trigger();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Ledd"), QStringLiteral("Samansetjingar"), QStringLiteral("Setlar")}));
+    EXPECT_EQ(sorterar()->ComboBoxSortering->currentText(), QStringLiteral("Ledd"));
+    const long long id = sorterar()->CurrentSorterId();
+    EXPECT_GE(id, 10000);
+    EXPECT_EQ(caption(QStringLiteral("select count(*) from zyl_leks_brimlex.v_sorterar where sorterar_id = %1").arg(id)),
+              QStringLiteral("0"));
+
+    answerName(QStringLiteral("Ledd 2"));
+    sorterar()->ActionSetSortName->trigger();
+    EXPECT_EQ(asked, QStringLiteral("Ny sorterar/Sorterarnamn/Ledd"));
+    EXPECT_EQ(sorterar()->ComboBoxSortering->currentText(), QStringLiteral("Ledd 2"));
+    EXPECT_EQ(sorterar()->CurrentSorterId(), id);
+
+    sorterar()->ActionFyllDataFraMetaordbok->trigger();
+    EXPECT_EQ(count(QStringLiteral("select string_agg(ref_tabell_id || '/' || ref_tittel, ',') from v_sorterar_data "
+                                   "where sorterar_id = %1").arg(id)),
+              QStringLiteral("1100/bok"));
+
+    sorterar()->ActionDeleteSort->trigger();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Samansetjingar"), QStringLiteral("Setlar")}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from v_sorterar where sorterar_id = %1").arg(id)), QStringLiteral("0"));
+}
+
+// On a read-only article only "Frisk opp" stays enabled; a write asked for anyway is
+// refused with "Du har ikkje skrivetilgang".
+TEST_F(BrimlexSorterar, AReadOnlyArticleLeavesOnlyTheRefresh) {
+    ASSERT_TRUE(open());
+    TZylLeksBrimlexSubSorterar* s = nullptr;
+    const struct {
+        const char* article;
+        bool selected;
+        bool newSort;
+        bool others;
+    } cases[] = {
+        {"1", false, true, false},
+        {"1", true, true, true},
+        {"3", false, false, false},
+        {"3", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.article) + (c.selected ? " selected" : ""));
+        editor->ShowObject(QString::fromLatin1(c.article), {});
+        s = sorterar();
+        if (c.selected)
+            s->ComboBoxSortering->setCurrentIndex(0);
+        EXPECT_EQ(s->ActionNewSort->isEnabled(), c.newSort);
+        for (QAction* action : {s->ActionFyllDataFraMetaordbok, s->ActionSetSortName, s->ActionDeleteSort})
+            EXPECT_EQ(action->isEnabled(), c.others) << action->text().toStdString();
+        EXPECT_TRUE(s->ActionRefreshList->isEnabled());
+    }
+    QString refused;
+    try {
+        s->CheckWriteAccess();
+    } catch (const platform::Exception& e) {
+        refused = e.message();
+    }
+    EXPECT_EQ(refused, QStringLiteral("Du har ikkje skrivetilgang"));
+}
+
+} // namespace
+} // namespace brimlextest
