@@ -1,7 +1,13 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 
+#include "foundation/ZylDataSource.h"
 #include "foundation/ZylDropdownMenuButton.h"
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "platform/DataSet.h"
 #include "platform/Exception.h"
+#include "platform/Field.h"
+#include "platform/FieldType.h"
 #include "platform/Package.h"
 #include "shell/Units/ZylApplication.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
@@ -16,12 +22,21 @@
 #include <QVBoxLayout>
 
 TZylLeksBrimlexSubSorterar::TZylLeksBrimlexSubSorterar(QWidget* owner)
-    : TZylLeksBrimlexSubViewer(owner), OraclePackageRediger(new platform::Package(this)) {
+    : TZylLeksBrimlexSubViewer(owner),
+      OraclePackageRediger(new platform::Package(this)),
+      OracleDataSetData(new platform::DataSet(this)),
+      DataSourceData(new TZylDataSource(this)) {
     setObjectName(QStringLiteral("ZylLeksBrimlexSubSorterar"));
     SetCaption(QStringLiteral("Sorterar"));
     SetAllowedDockPlaces(DockTabs | DockBottom | DockRight);
     OraclePackageRediger->setObjectName(QStringLiteral("OraclePackageRediger"));
     OraclePackageRediger->setPackageName(QStringLiteral("rediger"));
+    OracleDataSetData->setObjectName(QStringLiteral("OracleDataSetData"));
+    OracleDataSetData->setCommitOnPost(false);
+    OracleDataSetData->declareVariable(QStringLiteral("SORTERAR_ID"), platform::otInteger);
+    OracleDataSetData->setApplyRecordHandler(
+        [this](platform::DataSet* dataSet, char action, bool& applied) { DataSetDataApplyRecord(dataSet, action, applied); });
+    DataSourceData->setDataSet(OracleDataSetData);
     buildLayout();
     buildActions();
     UpdateActions();
@@ -45,8 +60,16 @@ void TZylLeksBrimlexSubSorterar::buildLayout() {
     ButtonOperasjonar->SetDropdownMenu(MenuOperasjonar);
     toolBar->addWidget(ButtonOperasjonar);
     layout->addWidget(toolBar);
-    layout->addStretch();
-    connect(ComboBoxSortering, &QComboBox::currentIndexChanged, this, [this] { UpdateActions(); });
+    DBGrid = new TZylGrid(this);
+    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    DBGrid->setMultiSelect(true);
+    DBGrid->setDataSource(DataSourceData);
+    DBGrid->setEditing(true);
+    layout->addWidget(DBGrid);
+    connect(ComboBoxSortering, &QComboBox::currentIndexChanged, this, [this] {
+        UpdateActions();
+        ZylHandled([this] { LoadSorter(); });
+    });
 }
 
 QAction* TZylLeksBrimlexSubSorterar::addAction(const QString& caption, void (TZylLeksBrimlexSubSorterar::*work)()) {
@@ -85,6 +108,7 @@ void TZylLeksBrimlexSubSorterar::SetArtikkelId(int id) {
 
 void TZylLeksBrimlexSubSorterar::SetReadOnly(bool value) {
     TZylLeksBrimlexSubViewer::SetReadOnly(value);
+    OracleDataSetData->setReadOnly(value);
     UpdateActions();
 }
 
@@ -101,6 +125,7 @@ void TZylLeksBrimlexSubSorterar::RefreshSorterList() {
     }
     ComboBoxSortering->setCurrentIndex(-1);
     UpdateActions();
+    LoadSorter();
 }
 
 void TZylLeksBrimlexSubSorterar::SelectSorter(long long sorterId) {
@@ -148,6 +173,7 @@ void TZylLeksBrimlexSubSorterar::FyllDataFraMetaordbok() {
     CheckWriteAccess();
     OraclePackageRediger->callProcedure(QStringLiteral("sorterar_fyll_data"),
                                         platform::NamedArgs{{QStringLiteral("SORTERAR_ID"), CurrentSorterId()}});
+    LoadSorter();
 }
 
 void TZylLeksBrimlexSubSorterar::SetSortName() {
@@ -168,4 +194,93 @@ void TZylLeksBrimlexSubSorterar::DeleteSort() {
     OraclePackageRediger->callProcedure(QStringLiteral("sorterar_slett"),
                                         platform::NamedArgs{{QStringLiteral("SORTERAR_ID"), CurrentSorterId()}});
     RefreshSorterList();
+}
+
+void TZylLeksBrimlexSubSorterar::LoadSorter() {
+    // A text typed in a row not yet left is kept, not dropped with the rows.
+    if (OracleDataSetData->isActive())
+        OracleDataSetData->post();
+    OracleDataSetData->close();
+    columnIds_.clear();
+    DBGrid->beginUpdate();
+    DBGrid->destroyColumns();
+    const long long sorterId = CurrentSorterId();
+    if (services_ && sorterId >= 1) {
+        const platform::PgResult columns = BoundSelect(
+            services_,
+            QStringLiteral("select kolonne_id, kolonne_namn from v_sorterar_kolonner where sorterar_id = $1::bigint "
+                           "order by posisjon"),
+            {sorterId});
+        // The column ids come from the server as integers: only they enter the text.
+        QString texts;
+        for (int row = 0; row < columns.rowCount(); ++row) {
+            const long long id = columns.text(row, 0).toLongLong();
+            columnIds_.append(id);
+            texts += QStringLiteral(", (select t.tekst from v_sorterar_tekst t where t.ref_id = t1.ref_id "
+                                    "and t.kolonne_id = %1) kolonne%1")
+                         .arg(id);
+        }
+        OracleDataSetData->setSql(QStringLiteral("select t1.ref_id, t1.ref_tabell_id, substr(t1.ref_tittel, 1, 200) ref_tittel, "
+                                                 "t1.ref_objekt%1, t1.rowid from v_sorterar_data t1 "
+                                                 "where t1.sorterar_id = :sorterar_id order by t1.ref_id")
+                                      .arg(texts));
+        OracleDataSetData->setVariable(QStringLiteral("SORTERAR_ID"), sorterId);
+        OracleDataSetData->open();
+        const struct {
+            const char* field;
+            QString caption;
+        } fixed[] = {{"REF_ID", QStringLiteral("Ref-id")},
+                     {"REF_TABELL_ID", QStringLiteral("Tabell-id")},
+                     {"REF_TITTEL", QStringLiteral("Tekst")},
+                     {"REF_OBJEKT", QStringLiteral("Objekt-id")}};
+        for (const auto& f : fixed) {
+            TZylGridColumn* column = DBGrid->createColumn(TZylGridColumnClass::Mask);
+            column->setFieldName(QString::fromLatin1(f.field));
+            column->setCaption(f.caption);
+            column->setVisible(f.caption == QLatin1String("Tekst"));
+            column->setReadOnly(true);
+        }
+        for (int row = 0; row < columns.rowCount(); ++row) {
+            TZylGridColumn* column = DBGrid->createColumn(TZylGridColumnClass::Mask);
+            column->setFieldName(QStringLiteral("KOLONNE") + QString::number(columnIds_.at(row)));
+            column->setCaption(columns.text(row, 1));
+        }
+        DBGrid->setKeyField(QStringLiteral("REF_ID"));
+    }
+    DBGrid->endUpdate();
+    DBGrid->refresh();
+}
+
+void TZylLeksBrimlexSubSorterar::DataSetDataApplyRecord(platform::DataSet* dataSet, char action, bool& applied) {
+    // A row is no table row: nothing to lock; its texts are written to their own view.
+    if (action == 'L') {
+        applied = true;
+    } else if (action == 'U') {
+        WriteTexts(dataSet);
+        applied = true;
+    }
+}
+
+void TZylLeksBrimlexSubSorterar::WriteTexts(platform::DataSet* dataSet) {
+    CheckWriteAccess();
+    const QVariant refId = dataSet->fieldByName(QStringLiteral("REF_ID"))->value();
+    for (long long columnId : columnIds_) {
+        const platform::Field* field = dataSet->fieldByName(QStringLiteral("KOLONNE") + QString::number(columnId));
+        const QString text = field->isNull() ? QString() : field->asString();
+        if (text.isEmpty()) {
+            BoundSelect(services_,
+                        QStringLiteral("delete from v_sorterar_tekst where kolonne_id = $1::bigint and ref_id = $2::bigint"),
+                        {columnId, refId});
+            continue;
+        }
+        const int updated = BoundSelectInteger(
+            services_,
+            QStringLiteral("with u as (update v_sorterar_tekst set tekst = $1 where kolonne_id = $2::bigint "
+                           "and ref_id = $3::bigint returning 1) select count(*) from u"),
+            {text, columnId, refId}, 0);
+        if (updated == 0)
+            BoundSelect(services_,
+                        QStringLiteral("insert into v_sorterar_tekst (kolonne_id, ref_id, tekst) values ($1::bigint, $2::bigint, $3)"),
+                        {columnId, refId, text});
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The sorter sub-editor: the sorters of the loaded article in a combo box (each item
-// carrying its sorter's id, none selected after a refresh) and the operations on a
+// carrying its sorter's id, none selected after a refresh), the operations on a sorter,
+// and the picked sorter's rows in a grid with one editable column per text column of the
 // sorter. Every write goes through the editor's session and is committed or undone by
 // the editor; each first checks write access.
 
@@ -8,12 +9,17 @@
 
 #include "foundation/ZYL_Basis.h"
 
+#include <QList>
+
 class QAction;
 class QComboBox;
 class QMenu;
+class TZylDataSource;
 class TZylDropdownMenuButton;
+class TZylGrid;
 
 namespace platform {
+class DataSet;
 class Package;
 }
 
@@ -39,6 +45,9 @@ public:
     void CheckWriteAccess();
     // The enabled state of the actions after a change of selection or editability.
     void UpdateActions();
+    // Shows the selected sorter's rows, a pending row posted first; an empty grid
+    // without a selection.
+    void LoadSorter();
 
     QComboBox* ComboBoxSortering = nullptr;
     TZylDropdownMenuButton* ButtonOperasjonar = nullptr;
@@ -49,6 +58,11 @@ public:
     QAction* ActionRefreshList = nullptr;
     QAction* ActionDeleteSort = nullptr;
     platform::Package* const OraclePackageRediger;
+    // The rows: the fixed fields and "KOLONNE" + the column id per text column, written
+    // back to v_sorterar_tekst when a row is posted.
+    platform::DataSet* const OracleDataSetData;
+    TZylDataSource* const DataSourceData;
+    TZylGrid* DBGrid = nullptr;
 
 private:
     void buildLayout();
@@ -60,7 +74,11 @@ private:
     void FyllDataFraMetaordbok();
     void SetSortName();
     void DeleteSort();
+    void DataSetDataApplyRecord(platform::DataSet* dataSet, char action, bool& applied);
+    void WriteTexts(platform::DataSet* dataSet);
 
     zyl::Ref<IZylDBServices> services_;
     int artikkelId_ = 0;
+    // The text columns of the loaded sorter, in their order.
+    QList<long long> columnIds_;
 };

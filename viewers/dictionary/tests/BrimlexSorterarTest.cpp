@@ -4,7 +4,11 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/tests/BrimlexEditorTestSupport.h"
 
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "platform/DataSet.h"
 #include "platform/Exception.h"
+#include "platform/Field.h"
 #include "tests/support/DialogAnswerer.h"
 
 #include <QAction>
@@ -104,10 +108,69 @@ TEST_F(BrimlexSorterar, SorterOperationsRunInTheEditorsTransaction) {
     EXPECT_EQ(count(QStringLiteral("select string_agg(ref_tabell_id || '/' || ref_tittel, ',') from v_sorterar_data "
                                    "where sorterar_id = %1").arg(id)),
               QStringLiteral("1100/bok"));
+    EXPECT_EQ(sorterar()->OracleDataSetData->recordCount(), 1);
 
     sorterar()->ActionDeleteSort->trigger();
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Samansetjingar"), QStringLiteral("Setlar")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from v_sorterar where sorterar_id = %1").arg(id)), QStringLiteral("0"));
+}
+
+// A picked sorter shows its rows with one column per text column; a text typed and
+// posted is written to its view (an apostrophe as typed), an emptied one removed, and a
+// row still in edit is posted by the editor's post.
+TEST_F(BrimlexSorterar, APickedSortersRowsShowAndWriteTheirTexts) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    EXPECT_EQ(sorterar()->DBGrid->columnCount(), 0);
+    sorterar()->SelectSorter(1);
+    TZylGrid* grid = sorterar()->DBGrid;
+    QStringList visible;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->column(c)->visible())
+            visible << grid->column(c)->caption();
+    EXPECT_EQ(visible, (QStringList{QStringLiteral("Tekst"), QStringLiteral("Gruppe"), QStringLiteral("Merknad")}));
+    platform::DataSet* rows = sorterar()->OracleDataSetData;
+    const auto texts = [&] {
+        QStringList out;
+        for (rows->first(); !rows->eof(); rows->next())
+            out << rows->fieldByName(QStringLiteral("REF_TITTEL"))->asString() + u':' +
+                       rows->fieldByName(QStringLiteral("KOLONNE2"))->asString() + u'|' +
+                       rows->fieldByName(QStringLiteral("KOLONNE1"))->asString();
+        rows->first();
+        return out;
+    };
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("bokhandel:yrke|sjå tyding 1"), QStringLiteral("bokstav:skrift|")}));
+    const QString stored = QStringLiteral("select coalesce(string_agg(kolonne_id || '/' || ref_id || '=' || tekst, ',' "
+                                          "order by kolonne_id, ref_id), '') from v_sorterar_tekst where ref_id in (1, 2)");
+
+    rows->first();
+    rows->edit();
+    rows->fieldByName(QStringLiteral("KOLONNE1"))->setAsString(QStringLiteral("'kvass' ord"));
+    rows->post();
+    rows->next();
+    rows->edit();
+    rows->fieldByName(QStringLiteral("KOLONNE2"))->setAsString(QString());
+    rows->post();
+    EXPECT_EQ(count(stored), QStringLiteral("1/1='kvass' ord,2/1=yrke"));
+
+    // Typed, not left: the editor's post writes it.
+    rows->edit();
+    rows->fieldByName(QStringLiteral("KOLONNE1"))->setAsString(QStringLiteral("ny"));
+    editor->PostPendingEdits();
+    EXPECT_EQ(rows->state(), platform::dsBrowse);
+    EXPECT_EQ(count(stored), QStringLiteral("1/1='kvass' ord,1/2=ny,2/1=yrke"));
+    // Picking another sorter posts a pending row too.
+    rows->edit();
+    rows->fieldByName(QStringLiteral("KOLONNE1"))->setAsString(QStringLiteral("att"));
+    sorterar()->SelectSorter(2);
+    EXPECT_EQ(count(stored), QStringLiteral("1/1='kvass' ord,1/2=att,2/1=yrke"));
+    EXPECT_EQ(rows->recordCount(), 0);
+
+    // Read-only: the rows take no edit.
+    editor->Rollback();
+    editor->ShowObject(QStringLiteral("3"), {});
+    sorterar()->SelectSorter(3);
+    EXPECT_TRUE(rows->readOnly());
 }
 
 // On a read-only article only "Frisk opp" stays enabled; a write asked for anyway is
