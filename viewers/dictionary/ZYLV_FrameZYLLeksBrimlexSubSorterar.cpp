@@ -4,16 +4,25 @@
 #include "foundation/ZylDropdownMenuButton.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylIntegerConversion.h"
+#include "foundation/L1StringList.h"
+#include "platform/DatabaseError.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/FieldType.h"
 #include "platform/Package.h"
+#include "schema/Zyl_Actions.h"
+#include "schema/Zyl_ClipBrd.h"
 #include "shell/Units/ZylApplication.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -25,7 +34,8 @@ TZylLeksBrimlexSubSorterar::TZylLeksBrimlexSubSorterar(QWidget* owner)
     : TZylLeksBrimlexSubViewer(owner),
       OraclePackageRediger(new platform::Package(this)),
       OracleDataSetData(new platform::DataSet(this)),
-      DataSourceData(new TZylDataSource(this)) {
+      DataSourceData(new TZylDataSource(this)),
+      ZylActionHandlerGrid(new TZylActionHandler(this)) {
     setObjectName(QStringLiteral("ZylLeksBrimlexSubSorterar"));
     SetCaption(QStringLiteral("Sorterar"));
     SetAllowedDockPlaces(DockTabs | DockBottom | DockRight);
@@ -39,6 +49,7 @@ TZylLeksBrimlexSubSorterar::TZylLeksBrimlexSubSorterar(QWidget* owner)
     DataSourceData->setDataSet(OracleDataSetData);
     buildLayout();
     buildActions();
+    buildClipboardHandler();
     UpdateActions();
 }
 
@@ -97,8 +108,85 @@ void TZylLeksBrimlexSubSorterar::buildActions() {
 
 void TZylLeksBrimlexSubSorterar::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
     services_ = services;
-    if (services_)
-        services_->AssignConnectionToAll(this);
+    if (!services_)
+        return;
+    services_->AssignConnectionToAll(this);
+    pasteList_ = BoundSelectString(services_, QStringLiteral("select referanse.tabell_stotter('def_tyding_belegg')"), {});
+}
+
+void TZylLeksBrimlexSubSorterar::buildClipboardHandler() {
+    ZylActionHandlerGrid->setObjectName(QStringLiteral("ZylActionHandlerGrid"));
+    ZylActionHandlerGrid->SetComponent(DBGrid);
+    ZylActionHandlerGrid->OnHandlesAction = [this](QAction* action, QObject* sender, bool& handles) {
+        handles = sender == DBGrid && (qobject_cast<TZylActionCopy*>(action) || qobject_cast<TZylActionPaste*>(action));
+    };
+    ZylActionHandlerGrid->OnUpdate = [this](QAction* action, QObject*) {
+        if (qobject_cast<TZylActionCopy*>(action)) {
+            action->setEnabled(DBGrid->selectedRowCount() > 0);
+            return;
+        }
+        bool pasteable = false;
+        for (int tableId : ZylClipboardTableIds())
+            pasteable = pasteable || pasteList_.contains(u'#' + QString::number(tableId) + u'#');
+        action->setEnabled(!GetReadOnly() && CurrentSorterId() >= 1 && pasteable);
+    };
+    ZylActionHandlerGrid->OnExecute = [this](QAction* action, QObject*) {
+        if (qobject_cast<TZylActionCopy*>(action))
+            CopyObjects();
+        else
+            PasteObjects();
+    };
+}
+
+void TZylLeksBrimlexSubSorterar::PasteObjects() {
+    CheckWriteAccess();
+    const long long sorterId = CurrentSorterId();
+    TZylTableObjectsClipboardObject set;
+    set.LoadFromClipboard();
+    bool added = false;
+    try {
+        for (int line = 0; line < set.TableCount(); ++line) {
+            const int tableId = set.GetTableId(line);
+            if (tableId < 0)
+                continue;
+            TStringList ids;
+            set.GetObjectIds(tableId, ids);
+            for (int i = 0; i < ids.count(); ++i) {
+                CheckWriteAccess();
+                const int key = ZylStrToInt(ids[i]);
+                try {
+                    BoundSelect(services_,
+                                QStringLiteral("insert into v_sorterar_data (ref_id, sorterar_id, ref_tabell_id, ref_objekt) "
+                                               "values (nextval('seq_sorterar_data_ref_id'), $1::bigint, $2::bigint, $3::bigint)"),
+                                {sorterId, tableId, key});
+                    added = true;
+                } catch (const platform::DatabaseError& e) {
+                    // Already in the sorter.
+                    if (e.errorCode() != 1)
+                        throw;
+                }
+            }
+        }
+    } catch (...) {
+        if (added)
+            LoadSorter();
+        throw;
+    }
+    if (added)
+        LoadSorter();
+}
+
+void TZylLeksBrimlexSubSorterar::CopyObjects() {
+    TZylTableObjectsClipboardObject set;
+    for (int i = 0; i < DBGrid->selectedRowCount(); ++i) {
+        const int row = DBGrid->selectedRow(i);
+        set.AddObject(DBGrid->cellValue(row, 1).toInt(), DBGrid->cellValue(row, 3).toString());
+    }
+    auto* data = new QMimeData;
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()); editor && DBGrid->isAncestorOf(editor))
+        data->setText(editor->selectedText());
+    set.SaveToMimeData(*data);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void TZylLeksBrimlexSubSorterar::SetArtikkelId(int id) {

@@ -14,6 +14,7 @@
 class QAction;
 class QComboBox;
 class QMenu;
+class TZylActionHandler;
 class TZylDataSource;
 class TZylDropdownMenuButton;
 class TZylGrid;
@@ -48,6 +49,14 @@ public:
     // Shows the selected sorter's rows, a pending row posted first; an empty grid
     // without a selection.
     void LoadSorter();
+    // The table ids whose objects may be pasted, each between two "#".
+    QString PasteList() const { return pasteList_; }
+    // Adds the clipboard's objects (of every table) to the selected sorter; objects
+    // already there are skipped. The rows made show also when a later one fails.
+    void PasteObjects();
+    // The selected rows' objects onto the clipboard (and an open cell editor's selected
+    // text beside them).
+    void CopyObjects();
 
     QComboBox* ComboBoxSortering = nullptr;
     TZylDropdownMenuButton* ButtonOperasjonar = nullptr;
@@ -63,10 +72,13 @@ public:
     platform::DataSet* const OracleDataSetData;
     TZylDataSource* const DataSourceData;
     TZylGrid* DBGrid = nullptr;
+    // Copy and paste on the grid.
+    TZylActionHandler* const ZylActionHandlerGrid;
 
 private:
     void buildLayout();
     void buildActions();
+    void buildClipboardHandler();
     QAction* addAction(const QString& caption, void (TZylLeksBrimlexSubSorterar::*work)());
     // Asks for a sorter name; false when cancelled.
     bool AskName(const QString& preset, QString& name);
@@ -79,6 +91,7 @@ private:
 
     zyl::Ref<IZylDBServices> services_;
     int artikkelId_ = 0;
+    QString pasteList_;
     // The text columns of the loaded sorter, in their order.
     QList<long long> columnIds_;
 };

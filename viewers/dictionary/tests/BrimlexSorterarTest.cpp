@@ -9,11 +9,14 @@
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "schema/Zyl_ClipBrd.h"
+#include "schema/Zyl_Actions.h"
 #include "tests/support/DialogAnswerer.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 
 #include <optional>
 
@@ -171,6 +174,62 @@ TEST_F(BrimlexSorterar, APickedSortersRowsShowAndWriteTheirTexts) {
     editor->ShowObject(QStringLiteral("3"), {});
     sorterar()->SelectSorter(3);
     EXPECT_TRUE(rows->readOnly());
+}
+
+// Pasting adds the clipboard's objects of every table, skipping those already there; a
+// key that is no whole number ends the paste with the rows made so far shown. Copying
+// puts the selected rows' objects on the clipboard, one line per table.
+TEST_F(BrimlexSorterar, PasteAddsNewObjectsAndCopyPutsTheSelectedOnTheClipboard) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    EXPECT_EQ(sorterar()->PasteList(), count(QStringLiteral("select referanse.tabell_stotter('def_tyding_belegg')")));
+    sorterar()->SelectSorter(1);
+    platform::DataSet* rows = sorterar()->OracleDataSetData;
+    const auto titles = [&] {
+        QStringList out;
+        for (rows->first(); !rows->eof(); rows->next())
+            out << rows->fieldByName(QStringLiteral("REF_TABELL_ID"))->asString() + u'/' +
+                       rows->fieldByName(QStringLiteral("REF_TITTEL"))->asString();
+        return out;
+    };
+    const auto paste = [&](std::initializer_list<std::pair<int, const char*>> objects) {
+        TZylTableObjectsClipboardObject set;
+        for (const auto& [table, key] : objects)
+            set.AddObject(table, QString::fromLatin1(key));
+        set.SaveToClipboard();
+        try {
+            sorterar()->PasteObjects();
+        } catch (const platform::Exception& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(paste({{1000, "2"}, {1000, "3"}}), QString());   // only duplicates
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("1000/bokhandel"), QStringLiteral("1000/bokstav")}));
+    EXPECT_EQ(paste({{1000, "3"}, {1000, "4"}, {1100, "1"}}), QString());
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("1000/bokhandel"), QStringLiteral("1000/bokstav"),
+                                     QStringLiteral("1000/lese"), QStringLiteral("1100/bok")}));
+    EXPECT_NE(paste({{1000, "1"}, {1000, "fem"}}).indexOf(QStringLiteral("fem")), -1);
+    EXPECT_EQ(titles().size(), 5);   // "bok" came in before the failure
+
+    // Copy: the selected rows, one line per table.
+    TZylGrid* grid = sorterar()->DBGrid;
+    TZylActionCopy copy(nullptr);
+    grid->clearSelection();
+    sorterar()->ZylActionHandlerGrid->OnUpdate(&copy, grid);
+    EXPECT_FALSE(copy.isEnabled());
+    // Paste asks for a table of the pasteable list ("#1000#" is none of it here).
+    TZylActionPaste pasteAction(nullptr);
+    sorterar()->ZylActionHandlerGrid->OnUpdate(&pasteAction, grid);
+    EXPECT_EQ(pasteAction.isEnabled(), sorterar()->PasteList().contains(QStringLiteral("#1000#")));
+    grid->selectionModel()->select(grid->model()->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(grid->model()->index(3, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sorterar()->ZylActionHandlerGrid->OnUpdate(&copy, grid);
+    EXPECT_TRUE(copy.isEnabled());
+    sorterar()->CopyObjects();
+    TZylTableObjectsClipboardObject copied;
+    copied.LoadFromClipboard();
+    EXPECT_EQ(copied.Lines(), (QStringList{QStringLiteral("1000#2#"), QStringLiteral("1100#1#")}));
 }
 
 // On a read-only article only "Frisk opp" stays enabled; a write asked for anyway is
