@@ -12,6 +12,7 @@
 #include "platform/Field.h"
 #include "platform/FieldType.h"
 #include "platform/Package.h"
+#include "platform/Query.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "shell/Units/ZylApplication.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QHBoxLayout>
@@ -104,6 +106,45 @@ void TZylLeksBrimlexSubSorterar::buildActions() {
     MenuOperasjonar->addAction(ActionRefreshList);
     MenuOperasjonar->addSeparator();
     MenuOperasjonar->addAction(ActionDeleteSort);
+
+    ActionAddColumn = addAction(QStringLiteral("Ny kolonne"), &TZylLeksBrimlexSubSorterar::AddColumn);
+    ActionColumnProperties = addAction(QStringLiteral("Endre kolonne"), &TZylLeksBrimlexSubSorterar::ColumnProperties);
+    ActionDeleteColumn = addAction(QStringLiteral("Slett kolonne"), &TZylLeksBrimlexSubSorterar::DeleteColumn);
+    ActionCopyRowToNew =
+        addAction(QStringLiteral("Kopier radar til ny sorterar"), &TZylLeksBrimlexSubSorterar::CopyRowsToNew);
+    ActionMoveRowsToNew = addAction(QStringLiteral("Flytt radar til ny sorterar"), &TZylLeksBrimlexSubSorterar::MoveRowsToNew);
+    PopupMenuGrid = new QMenu(this);
+    PopupMenuGrid->setObjectName(QStringLiteral("PopupMenuGrid"));
+    PopupMenuGrid->addActions({ActionAddColumn, ActionColumnProperties, ActionDeleteColumn});
+    PopupMenuGrid->addSeparator();
+    PopupMenuGrid->addActions({ActionCopyRowToNew, ActionMoveRowsToNew});
+    for (QWidget* source : {static_cast<QWidget*>(DBGrid), static_cast<QWidget*>(DBGrid->horizontalHeader())}) {
+        source->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(source, &QWidget::customContextMenuRequested, this,
+                [this, source](QPoint pos) { ShowGridMenu(source, pos); });
+    }
+}
+
+void TZylLeksBrimlexSubSorterar::ShowGridMenu(QWidget* source, QPoint pos) {
+    QHeaderView* header = DBGrid->horizontalHeader();
+    if (source == header)
+        SetMenuPlace(true, header->logicalIndexAt(pos));
+    else
+        SetMenuPlace(false, DBGrid->columnAt(pos.x()));
+    PopupMenuGrid->popup(source->mapToGlobal(pos));
+}
+
+void TZylLeksBrimlexSubSorterar::SetMenuPlace(bool overHeader, int column) {
+    menuOverHeader_ = overHeader;
+    menuColumn_ = column;
+    UpdateActions();
+}
+
+long long TZylLeksBrimlexSubSorterar::MenuColumnId() const {
+    if (menuColumn_ < 0 || menuColumn_ >= DBGrid->columnCount())
+        return 0;
+    const QString field = DBGrid->column(menuColumn_)->fieldName();
+    return field.startsWith(QLatin1String("KOLONNE")) ? field.mid(7).toLongLong() : 0;
 }
 
 void TZylLeksBrimlexSubSorterar::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
@@ -236,6 +277,13 @@ void TZylLeksBrimlexSubSorterar::UpdateActions() {
     for (QAction* action : {ActionFyllDataFraMetaordbok, ActionSetSortName, ActionDeleteSort})
         action->setEnabled(writable && selected);
     ActionRefreshList->setEnabled(true);
+    // Over a fixed column the server is asked about column 0 and says it has none.
+    const bool overHeader = writable && menuOverHeader_;
+    ActionAddColumn->setEnabled(overHeader && selected);
+    ActionColumnProperties->setEnabled(overHeader && MenuColumnId() >= 0);
+    ActionDeleteColumn->setEnabled(overHeader && MenuColumnId() >= 0);
+    for (QAction* action : {ActionCopyRowToNew, ActionMoveRowsToNew})
+        action->setEnabled(writable && DBGrid->selectedRowCount() > 0);
 }
 
 bool TZylLeksBrimlexSubSorterar::AskName(const QString& preset, QString& name) {
@@ -371,4 +419,69 @@ void TZylLeksBrimlexSubSorterar::WriteTexts(platform::DataSet* dataSet) {
                         QStringLiteral("insert into v_sorterar_tekst (kolonne_id, ref_id, tekst) values ($1::bigint, $2::bigint, $3)"),
                         {columnId, refId, text});
     }
+}
+
+void TZylLeksBrimlexSubSorterar::AddColumn() {
+    CheckWriteAccess();
+    OraclePackageRediger->callIntegerFunction(QStringLiteral("sorterar_ny_kolonne"),
+                                              platform::NamedArgs{{QStringLiteral("SORTERAR_ID"), CurrentSorterId()}});
+    LoadSorter();
+}
+
+void TZylLeksBrimlexSubSorterar::ColumnProperties() {
+    CheckWriteAccess();
+    const long long columnId = MenuColumnId();
+    TZylGridColumn* column = menuColumn_ >= 0 && menuColumn_ < DBGrid->columnCount() ? DBGrid->column(menuColumn_) : nullptr;
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Endre kolonnenamn"), QStringLiteral("Nytt kolonnenamn"),
+                                               QLineEdit::Normal, column ? column->caption() : QString(), &ok);
+    if (!ok)
+        return;
+    OraclePackageRediger->callProcedure(
+        QStringLiteral("sorterar_kolonne_namn"),
+        platform::NamedArgs{{QStringLiteral("KOLONNE_ID"), columnId}, {QStringLiteral("NAMN"), name}});
+    if (column)
+        column->setCaption(name);
+}
+
+void TZylLeksBrimlexSubSorterar::DeleteColumn() {
+    CheckWriteAccess();
+    OraclePackageRediger->callProcedure(QStringLiteral("sorterar_slett_kolonne"),
+                                        platform::NamedArgs{{QStringLiteral("KOLONNE_ID"), MenuColumnId()}});
+    LoadSorter();
+}
+
+void TZylLeksBrimlexSubSorterar::CopyRowsToNew() { RowsToNewSorter(false); }
+
+void TZylLeksBrimlexSubSorterar::MoveRowsToNew() { RowsToNewSorter(true); }
+
+void TZylLeksBrimlexSubSorterar::RowsToNewSorter(bool move) {
+    CheckWriteAccess();
+    if (DBGrid->selectedRowCount() == 0)
+        return;
+    QString name;
+    if (!AskName(QStringLiteral("Ny sorterar"), name))
+        return;
+    QStringList refIds;
+    for (int i = 0; i < DBGrid->selectedRowCount(); ++i)
+        refIds << QString::number(DBGrid->cellValue(DBGrid->selectedRow(i), 0).toLongLong());
+    // The rows' texts go with them: a pending one is written first.
+    OracleDataSetData->post();
+    platform::Query block;
+    services_->AssignConnectionTo(&block);
+    block.setSql(move ? QStringLiteral("begin :ny_sorterar_id := rediger.sorterar_kopier_til_ny(:sorterar_namn, :sorterar_id, "
+                                       ":referansar); perform rediger.sorterar_slett_rader(:sorterar_id, :referansar); end;")
+                      : QStringLiteral("begin :ny_sorterar_id := rediger.sorterar_kopier_til_ny(:sorterar_namn, :sorterar_id, "
+                                       ":referansar); end;"));
+    block.declareVariable(QStringLiteral("ny_sorterar_id"), platform::otInteger);
+    block.declareVariable(QStringLiteral("sorterar_namn"), platform::otString);
+    block.declareVariable(QStringLiteral("sorterar_id"), platform::otInteger);
+    block.declareVariable(QStringLiteral("referansar"), platform::otCollection, QStringLiteral("bigint[]"));
+    block.setVariable(QStringLiteral("sorterar_namn"), name);
+    block.setVariable(QStringLiteral("sorterar_id"), CurrentSorterId());
+    block.setVariable(QStringLiteral("referansar"), refIds);
+    block.execute();
+    const long long newId = block.getVariable(QStringLiteral("ny_sorterar_id")).toLongLong();
+    RefreshSorterList();
+    SelectSorter(newId);
 }

@@ -57,6 +57,11 @@ public:
     // The selected rows' objects onto the clipboard (and an open cell editor's selected
     // text beside them).
     void CopyObjects();
+    // Before the grid's pop-up menu shows: whether it opens over a column header, and
+    // over which grid column (-1: none).
+    void SetMenuPlace(bool overHeader, int column);
+    // The text column under the menu: its id; 0 for a fixed column.
+    long long MenuColumnId() const;
 
     QComboBox* ComboBoxSortering = nullptr;
     TZylDropdownMenuButton* ButtonOperasjonar = nullptr;
@@ -66,6 +71,12 @@ public:
     QAction* ActionSetSortName = nullptr;
     QAction* ActionRefreshList = nullptr;
     QAction* ActionDeleteSort = nullptr;
+    QMenu* PopupMenuGrid = nullptr;
+    QAction* ActionAddColumn = nullptr;
+    QAction* ActionColumnProperties = nullptr;
+    QAction* ActionDeleteColumn = nullptr;
+    QAction* ActionCopyRowToNew = nullptr;
+    QAction* ActionMoveRowsToNew = nullptr;
     platform::Package* const OraclePackageRediger;
     // The rows: the fixed fields and "KOLONNE" + the column id per text column, written
     // back to v_sorterar_tekst when a row is posted.
@@ -86,12 +97,22 @@ private:
     void FyllDataFraMetaordbok();
     void SetSortName();
     void DeleteSort();
+    void AddColumn();
+    void ColumnProperties();
+    void DeleteColumn();
+    void CopyRowsToNew();
+    void MoveRowsToNew();
+    // The selected rows into a new sorter named by the user; moved rows leave this one.
+    void RowsToNewSorter(bool move);
+    void ShowGridMenu(QWidget* source, QPoint pos);
     void DataSetDataApplyRecord(platform::DataSet* dataSet, char action, bool& applied);
     void WriteTexts(platform::DataSet* dataSet);
 
     zyl::Ref<IZylDBServices> services_;
     int artikkelId_ = 0;
     QString pasteList_;
+    bool menuOverHeader_ = false;
+    int menuColumn_ = -1;
     // The text columns of the loaded sorter, in their order.
     QList<long long> columnIds_;
 };

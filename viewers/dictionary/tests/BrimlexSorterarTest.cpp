@@ -232,7 +232,111 @@ TEST_F(BrimlexSorterar, PasteAddsNewObjectsAndCopyPutsTheSelectedOnTheClipboard)
     EXPECT_EQ(copied.Lines(), (QStringList{QStringLiteral("1000#2#"), QStringLiteral("1100#1#")}));
 }
 
-// On a read-only article only "Frisk opp" stays enabled; a write asked for anyway is
+// The grid's menu over a header adds, renames and deletes text columns; over a fixed
+// column the server's refusal shows; away from the headers the column actions are off.
+TEST_F(BrimlexSorterar, TheHeaderMenuAddsRenamesAndDeletesTextColumns) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    sorterar()->SelectSorter(1);
+    TZylGrid* grid = sorterar()->DBGrid;
+    const auto indexOf = [&](const QString& caption) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->caption() == caption)
+                return c;
+        return -1;
+    };
+    const auto captions = [&] {
+        QStringList out;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->visible())
+                out << grid->column(c)->caption();
+        return out;
+    };
+    TZylLeksBrimlexSubSorterar* s = sorterar();
+    const struct {
+        const char* name;
+        bool overHeader;
+        const char* caption;
+        long long columnId;
+        bool enabled;
+    } places[] = {
+        {"a text column's header", true, "Gruppe", 2, true},
+        {"a fixed column's header", true, "Tekst", 0, true},
+        {"a cell", false, "Gruppe", 2, false},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        s->SetMenuPlace(p.overHeader, indexOf(QString::fromUtf8(p.caption)));
+        EXPECT_EQ(s->MenuColumnId(), p.columnId);
+        for (QAction* action : {s->ActionAddColumn, s->ActionColumnProperties, s->ActionDeleteColumn})
+            EXPECT_EQ(action->isEnabled(), p.enabled) << action->text().toStdString();
+    }
+
+    s->SetMenuPlace(true, indexOf(QStringLiteral("Gruppe")));
+    answerName(QStringLiteral("Klasse"));
+    s->ActionColumnProperties->trigger();
+    EXPECT_EQ(asked, QStringLiteral("Endre kolonnenamn/Nytt kolonnenamn/Gruppe"));
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Tekst"), QStringLiteral("Klasse"), QStringLiteral("Merknad")}));
+    EXPECT_EQ(count(QStringLiteral("select kolonne_namn from v_sorterar_kolonner where kolonne_id = 2")), QStringLiteral("Klasse"));
+
+    s->ActionAddColumn->trigger();
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Tekst"), QStringLiteral("Klasse"), QStringLiteral("Merknad"),
+                                       QStringLiteral("Ny kolonne")}));
+    s->SetMenuPlace(true, indexOf(QStringLiteral("Klasse")));
+    s->ActionDeleteColumn->trigger();
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Tekst"), QStringLiteral("Merknad"), QStringLiteral("Ny kolonne")}));
+
+    testsupport::MessageRecorder boxes;
+    s->SetMenuPlace(true, indexOf(QStringLiteral("Tekst")));
+    s->ActionDeleteColumn->trigger();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_NE(boxes.texts().first().indexOf(QStringLiteral("Finn ikkje sorterarkolonnen 0")), -1);
+    EXPECT_EQ(captions().size(), 3);
+}
+
+// Selected rows go to a new sorter with their texts: a move takes them out of the
+// source, a copy leaves it as it was.
+TEST_F(BrimlexSorterar, SelectedRowsMoveOrCopyToANewSorter) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    TZylLeksBrimlexSubSorterar* s = sorterar();
+    const auto rowsOf = [&](long long sorter) {
+        return count(QStringLiteral("select coalesce(string_agg(d.ref_tittel || ':' || coalesce(("
+                                    "select string_agg(k.kolonne_namn || '=' || t.tekst, '|' order by k.posisjon) "
+                                    "from v_sorterar_tekst t join v_sorterar_kolonner k on k.kolonne_id = t.kolonne_id "
+                                    "where t.ref_id = d.ref_id), ''), ';' order by d.ref_id), '') "
+                                    "from v_sorterar_data d where d.sorterar_id = %1")
+                         .arg(sorter));
+    };
+    const QString source = rowsOf(1);
+    EXPECT_EQ(source, QStringLiteral("bokhandel:Gruppe=yrke|Merknad=sjå tyding 1;bokstav:Gruppe=skrift"));
+    const struct {
+        const char* name;
+        QAction* action;
+        const char* sorter;
+        const char* left;
+    } cases[] = {
+        {"copy", s->ActionCopyRowToNew, "Kopi", "bokhandel:Gruppe=yrke|Merknad=sjå tyding 1;bokstav:Gruppe=skrift"},
+        {"move", s->ActionMoveRowsToNew, "Ledd", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s->SelectSorter(1);
+        TZylGrid* grid = s->DBGrid;
+        for (int row : {0, 1})
+            grid->selectionModel()->select(grid->model()->index(row, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        s->UpdateActions();
+        ASSERT_TRUE(c.action->isEnabled());
+        answerName(QString::fromLatin1(c.sorter));
+        c.action->trigger();
+        EXPECT_EQ(s->ComboBoxSortering->currentText(), QString::fromLatin1(c.sorter));
+        EXPECT_EQ(rowsOf(s->CurrentSorterId()), source);
+        EXPECT_EQ(s->OracleDataSetData->recordCount(), 2);
+        EXPECT_EQ(rowsOf(1), QString::fromUtf8(c.left));
+    }
+}
+
+// On a read-only article only "Frisk opp" (and copy) stays enabled; a write asked for anyway is
 // refused with "Du har ikkje skrivetilgang".
 TEST_F(BrimlexSorterar, AReadOnlyArticleLeavesOnlyTheRefresh) {
     ASSERT_TRUE(open());
@@ -254,8 +358,11 @@ TEST_F(BrimlexSorterar, AReadOnlyArticleLeavesOnlyTheRefresh) {
         s = sorterar();
         if (c.selected)
             s->ComboBoxSortering->setCurrentIndex(0);
+        s->SetMenuPlace(true, 2);
         EXPECT_EQ(s->ActionNewSort->isEnabled(), c.newSort);
-        for (QAction* action : {s->ActionFyllDataFraMetaordbok, s->ActionSetSortName, s->ActionDeleteSort})
+        for (QAction* action : {s->ActionColumnProperties, s->ActionDeleteColumn})
+            EXPECT_EQ(action->isEnabled(), c.newSort) << action->text().toStdString();
+        for (QAction* action : {s->ActionFyllDataFraMetaordbok, s->ActionSetSortName, s->ActionDeleteSort, s->ActionAddColumn})
             EXPECT_EQ(action->isEnabled(), c.others) << action->text().toStdString();
         EXPECT_TRUE(s->ActionRefreshList->isEnabled());
     }
