@@ -374,6 +374,45 @@ TEST_F(BrimlexLemmaValidation, WordClassAndStateAreCheckedAndChosenThroughTheirD
     grammar->cancel();
 }
 
+// Through the cell editor itself: a word class the dialog leaves unchosen keeps its cell
+// open with the typed text; an existing one then closes it.
+TEST_F(BrimlexLemmaValidation, ARefusedWordClassLeavesItsCellInEditWithTheTypedText) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(findBelow(editor->ArticleNode(), BrimlexNode::Lemma));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    platform::DataSet* grammar = lemma()->DataSetGrammatikk;
+    TZylGrid* grid = lemma()->DBGridGrammatikk;
+    grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+    grammar->append();
+    const QModelIndex cell = grid->model()->index(grid->rowCount() - 1, 0);
+    ASSERT_EQ(grid->column(0)->fieldName(), QStringLiteral("ORDKLASSE"));
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* line = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    line->setText(QStringLiteral("pr"));
+    testsupport::MessageRecorder boxes;
+    testsupport::clickInNextModal(QStringLiteral("Avbryt"));
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts().isEmpty(); }));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ingen ordklasse valgt")});
+    EXPECT_TRUE(grid->editingCell());
+    EXPECT_EQ(grid->viewport()->findChild<QLineEdit*>(), line);
+    EXPECT_EQ(line->text(), QStringLiteral("pr"));
+    EXPECT_EQ(current(grammar, "ORDKLASSE"), QString());
+
+    line->setText(QStringLiteral("preposisjon"));
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }));
+    EXPECT_EQ(current(grammar, "ORDKLASSE"), QStringLiteral("preposisjon"));
+    EXPECT_EQ(boxes.texts().size(), 1);
+    grammar->cancel();
+}
+
 TEST_F(BrimlexLemmaValidation, TheStateButtonListsTheWordClassesStatesAndRestoresAutoReturn) {
     ASSERT_TRUE(open());
     editor->ShowObject(QStringLiteral("1"), {});
