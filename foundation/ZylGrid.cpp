@@ -11,6 +11,7 @@
 #include "platform/Exception.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -480,4 +481,25 @@ void TZylGrid::followFocus(const QModelIndex& current) {
     const Bookmark bookmark = rowBookmark(current.row());
     if (bookmark != 0 && dataSet->bookmarkValid(bookmark) && dataSet->bookmark() != bookmark)
         dataSet->gotoBookmark(bookmark);
+}
+
+void TZylGrid::commitData(QWidget* editor) {
+    if (committing_ == editor)
+        return;
+    committing_ = editor;
+    const auto done = qScopeGuard([this] { committing_ = nullptr; });
+    QTableView::commitData(editor);
+    if (model_->takeValidationRefusal())
+        refusedEditor_ = editor;
+}
+
+void TZylGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (committing_ == editor)
+        return;
+    if (editor && refusedEditor_ == editor) {
+        refusedEditor_ = nullptr;
+        editor->setFocus();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
 }

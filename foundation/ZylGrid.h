@@ -140,6 +140,11 @@ protected:
     // A header dragged away carries its column to the group panel; a grouping column
     // dropped on the header is ungrouped.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A cell whose validation refused the typed text stays open in edit with that text.
+    // A commit made while another runs (the focus taken by a validation's dialog) is
+    // left to the running one, and so is the closing that comes with it.
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void followApplicationFocus(QWidget* old, QWidget* now);
@@ -178,4 +183,6 @@ private:
     bool allowAppend_ = false;
     bool allowInsert_ = false;
     bool allowDelete_ = false;
+    QWidget* committing_ = nullptr;
+    QPointer<QWidget> refusedEditor_;
 };

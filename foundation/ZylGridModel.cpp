@@ -361,6 +361,7 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int
         return false;
     platform::DataSet* dataSet = activeDataSet();
     const Row& row = rows_[size_t(index.row())];
+    validationRefused_ = false;
     try {
         if (row.bookmark != 0 && dataSet->bookmark() != row.bookmark)
             dataSet->gotoBookmark(row.bookmark);
@@ -370,7 +371,12 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int
         TZylGridColumn* column = grid_->column(index.column());
         if (column->onValidate() && (value.isNull() || value.typeId() == QMetaType::QString)) {
             QString text = value.toString();
-            column->onValidate()(*column, text);
+            try {
+                column->onValidate()(*column, text);
+            } catch (...) {
+                validationRefused_ = true;
+                throw;
+            }
             typed = text;
         }
         const bool empty = typed.isNull() || (typed.typeId() == QMetaType::QString && typed.toString().isEmpty());

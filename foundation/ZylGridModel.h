@@ -58,6 +58,8 @@ public:
     void fetchMore(const QModelIndex& parent) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // Whether the last setData was refused by its column's validation (read once).
+    bool takeValidationRefusal() { return std::exchange(validationRefused_, false); }
 
     // Follows an edit, insert, post, cancel or delete of the dataset; false when the
     // copy cannot follow it in place and the grid must rebuild (the dataset opened or
@@ -70,6 +72,7 @@ public:
     bool outdated() const;
 
 private:
+    bool validationRefused_ = false;
     platform::DataSet* activeDataSet() const;
     // Neither grouped nor sorted: the rows stand in the dataset's order.
     bool inDataSetOrder() const { return !grouped() && !sorted_; }

@@ -6,6 +6,7 @@
 #include "schema/Zyl_DataSetActions.h"
 #include "schema/Zyl_EditActions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QWidget>
@@ -40,6 +41,11 @@ QObject* routedTarget(QAction* action, QObject* target) {
         return target;
     const zyl::Ref<IZylActionHandler> handler = handlerFor(grid);
     return handler && handler->HandlesAction(action, grid) ? grid : target;
+}
+
+std::vector<TZylActionUpdateHook*>& updateHooks() {
+    static std::vector<TZylActionUpdateHook*> hooks;
+    return hooks;
 }
 
 platform::TargetAction* editAction(TZylEditCommand command) {
@@ -95,6 +101,22 @@ bool TZylActionHandler::queryInterface(const zyl::Guid& iid, void** out) {
            || zyl::OwnedInterfacedObject::queryInterface(iid, out);
 }
 
+TZylActionUpdateHook::TZylActionUpdateHook(QWidget* widget) : QObject(widget), widget_(widget) {
+    updateHooks().push_back(this);
+}
+
+TZylActionUpdateHook::~TZylActionUpdateHook() {
+    auto& hooks = updateHooks();
+    hooks.erase(std::remove(hooks.begin(), hooks.end(), this), hooks.end());
+}
+
+void TZylActionUpdateHook::RunFor(QAction* action, QWidget* focus) {
+    for (QWidget* w = focus; w; w = w->parentWidget())
+        for (TZylActionUpdateHook* hook : std::vector<TZylActionUpdateHook*>(updateHooks()))
+            if (hook->widget_ == w && hook->OnUpdate)
+                hook->OnUpdate(action);
+}
+
 TZylActionHandler* FindActionHandler(const QObject* component) {
     if (!component) return nullptr;
     for (TZylActionHandler* handler : registeredHandlers())
@@ -121,6 +143,7 @@ bool TZylAction::HandlesTarget(QObject* target) {
 
 void TZylAction::UpdateTarget(QObject* target) {
     if (!target) return;
+    TZylActionUpdateHook::RunFor(this, QApplication::focusWidget());
     target = routedTarget(this, target);
     if (const zyl::Ref<IZylActionHandler> handler = handlerFor(target))
         handler->UpdateAction(this, target);

@@ -53,6 +53,24 @@ private:
     QPointer<QObject> component_;
 };
 
+// A widget's own step in the update of the shared commands: while the focus lies in the
+// widget (on it or a control inside it), OnUpdate runs before each command decides for
+// the focused target. A child of the widget; OnUpdate must not throw.
+class TZylActionUpdateHook final : public QObject {
+    Q_OBJECT
+public:
+    explicit TZylActionUpdateHook(QWidget* widget);
+    ~TZylActionUpdateHook() override;
+
+    std::function<void(QAction* action)> OnUpdate;
+
+    // Runs the hooks of the focus widget and of the widgets holding it, innermost first.
+    static void RunFor(QAction* action, QWidget* focus);
+
+private:
+    QWidget* widget_;
+};
+
 // The first living handler whose Component is the object; nullptr when none.
 TZylActionHandler* FindActionHandler(const QObject* component);
 

@@ -16,6 +16,8 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QTest>
 #include <QToolButton>
@@ -80,6 +82,75 @@ TEST_F(GridEditRules, ValidationReplacesOrRefusesTheTypedText) {
     // The other column has no validation.
     EXPECT_TRUE(type(0, QStringLiteral("b")));
     EXPECT_EQ(validated.size(), 3);
+}
+
+// A refused text leaves its cell open in edit with the text as typed, also when the
+// validation's own dialog took the focus; an accepted one closes it.
+TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    grid.setParent(&window);
+    const auto unparent = qScopeGuard([&] { grid.setParent(nullptr); });
+    layout->addWidget(&grid);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int validations = 0;
+    grid.column(0)->setOnValidate([&](TZylGridColumn&, QString& text) {
+        ++validations;
+        if (text == QStringLiteral("spør")) {
+            // The dialog takes the focus while the cell is in edit; it is cancelled.
+            testsupport::clickInNextModal(QStringLiteral("Avbryt"));
+            QDialog dialog(&window);
+            auto* box = new QLineEdit(&dialog);
+            auto* cancel = new QPushButton(QStringLiteral("Avbryt"), &dialog);
+            QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+            auto* dialogLayout = new QVBoxLayout(&dialog);
+            dialogLayout->addWidget(box);
+            dialogLayout->addWidget(cancel);
+            box->setFocus();
+            if (dialog.exec() != QDialog::Accepted)
+                throw platform::Exception(QStringLiteral("Ingen valt"));
+        }
+        if (text == QLatin1String("feil"))
+            throw platform::Exception(QStringLiteral("Ugyldig"));
+    });
+    testsupport::MessageRecorder boxes;
+    const QModelIndex cell = grid.model()->index(0, 0);
+    int shown = 0;
+    const struct {
+        const char* typed;
+        const char* box;   // "" for none
+    } cases[] = {{"feil", "Ugyldig"}, {"spør", "Ingen valt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        grid.setFocus();
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* line = grid.viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+        validations = 0;
+        line->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(line, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == shown + 1; }));
+        EXPECT_EQ(boxes.texts().last(), QString::fromUtf8(c.box));
+        ++shown;
+        EXPECT_EQ(validations, 1);
+        EXPECT_TRUE(grid.editingCell());
+        EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>(), line);
+        EXPECT_EQ(line->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(value("NAVN"), QStringLiteral("a"));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+        // A good text then closes the cell and is stored.
+        line->setText(QStringLiteral("god"));
+        QTest::keyClick(line, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+        EXPECT_EQ(value("NAVN"), QStringLiteral("god"));
+        dataSet.cancel();
+    }
 }
 
 TEST_F(GridEditRules, AReadOnlyColumnTakesNoTyping) {

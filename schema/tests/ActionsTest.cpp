@@ -428,3 +428,48 @@ TEST(Actions, TargetControlRefusesWhatIsNoWidget) {
 }
 
 } // namespace
+
+namespace {
+
+// A widget's update hook runs, innermost first, while the focus lies in it, and not for a
+// focus outside it.
+TEST(Actions, UpdateHooksRunWhileTheFocusLiesInTheirWidget) {
+    QWidget form;
+    auto* panel = new QWidget(&form);
+    auto* inside = new QLineEdit(QStringLiteral("abc"), panel);
+    auto* outside = new QLineEdit(QStringLiteral("def"), &form);
+    QStringList calls;
+    auto* formHook = new TZylActionUpdateHook(&form);
+    formHook->OnUpdate = [&](QAction*) { calls << QStringLiteral("form"); };
+    auto* panelHook = new TZylActionUpdateHook(panel);
+    panelHook->OnUpdate = [&](QAction*) { calls << QStringLiteral("panel"); };
+    TZylActionCopy copy(nullptr);
+    const struct {
+        QWidget* focus;
+        QStringList calls;
+    } cases[] = {
+        {inside, {QStringLiteral("panel"), QStringLiteral("form")}},
+        {outside, {QStringLiteral("form")}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        TZylActionUpdateHook::RunFor(&copy, c.focus);
+        EXPECT_EQ(calls, c.calls);
+    }
+    // The command's own update runs them for the focused target.
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    inside->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inside->hasFocus(); }));
+    calls.clear();
+    copy.updateForFocus();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("panel"), QStringLiteral("form")}));
+    // A hook gone with its widget runs no more.
+    delete panel;
+    calls.clear();
+    TZylActionUpdateHook::RunFor(&copy, outside);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("form")});
+}
+
+} // namespace

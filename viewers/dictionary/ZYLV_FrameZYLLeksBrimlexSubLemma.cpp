@@ -6,6 +6,8 @@
 #include "foundation/ZylFieldBinding.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/L1StringList.h"
+#include "foundation/ZylGridDropTarget.h"
 #include "foundation/ZylProperties.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylWait.h"
@@ -15,7 +17,9 @@
 #include "platform/FieldType.h"
 #include "platform/Package.h"
 #include "schema/ZYL_SQLText.h"
+#include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_SearchDialog.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "foundation/ZylIntegerConversion.h"
@@ -98,6 +102,9 @@ TZylLeksBrimlexLemmaViewer::TZylLeksBrimlexLemmaViewer(QWidget* owner)
     buildLayout();
     buildSearchDialogs();
     buildPasteHandler();
+    buildDropTarget();
+    auto* updateHook = new TZylActionUpdateHook(this);
+    updateHook->OnUpdate = [this](QAction* action) { UpdateAction(action); };
     if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
         application->AddIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexLemmaViewer::Idle));
         idleRegistered_ = true;
@@ -431,7 +438,34 @@ void TZylLeksBrimlexLemmaViewer::PasteInflectionReferences(ILeksBrimlexTableObje
 }
 
 bool TZylLeksBrimlexLemmaViewer::DBGridBoyingsformAcceptsDrag(int tableId, int count) const {
-    return DataSetBoyingsform->isActive() && InInflectionPasteList(tableId) && count == 1;
+    return DataSetBoyingsform->isActive() && !DataSetBoyingsform->readOnly() && InInflectionPasteList(tableId) &&
+           count == 1;
+}
+
+namespace {
+
+// The table id of a drag of table objects; 0 for any other drag.
+int draggedTableId(platform::DragControlObject* drag) {
+    auto* objects = qobject_cast<TZylTableObjectsDragObject*>(drag);
+    TZylMetaData_Table* table = objects ? objects->GetSourceTable() : nullptr;
+    return table ? table->TableID() : 0;
+}
+
+} // namespace
+
+void TZylLeksBrimlexLemmaViewer::buildDropTarget() {
+    DBGridBoyingsformDropTarget = new TZylGridDropTarget(DBGridBoyingsform);
+    DBGridBoyingsformDropTarget->OnDragOver = [this](TZylGrid*, platform::DragControlObject* drag, QPoint,
+                                                      platform::DragState, bool& accept) {
+        const int tableId = draggedTableId(drag);
+        accept = tableId != 0 &&
+                 DBGridBoyingsformAcceptsDrag(tableId, static_cast<TZylTableObjectsDragObject*>(drag)->GetObjectIDs()->count());
+    };
+    DBGridBoyingsformDropTarget->OnDragDrop = [this](TZylGrid*, platform::DragControlObject* drag, QPoint) {
+        const int tableId = draggedTableId(drag);
+        if (tableId != 0)
+            DBGridBoyingsformDragDrop(tableId, static_cast<TZylTableObjectsDragObject*>(drag)->GetObjectIDs()->strings(0));
+    };
 }
 
 void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformDragDrop(int tableId, const QString& objectKey) {
@@ -593,7 +627,14 @@ void TZylLeksBrimlexLemmaViewer::SyncTreeWithCurrentRecord() {
         FocusNodeSilently(treeview, target);
 }
 
-void TZylLeksBrimlexLemmaViewer::Idle(QObject*, bool&) {
+void TZylLeksBrimlexLemmaViewer::Idle(QObject*, bool&) { SyncTreeGated(); }
+
+bool TZylLeksBrimlexLemmaViewer::UpdateAction(QAction*) {
+    SyncTreeGated();
+    return false;
+}
+
+void TZylLeksBrimlexLemmaViewer::SyncTreeGated() {
     platform::DataSet* dataSet = GetActiveDataSet(this);
     QByteArray situation;
     QDataStream(&situation, QIODevice::WriteOnly)

@@ -22,6 +22,7 @@ class TZylSearchDialog;
 class QSplitter;
 class TZylDataSource;
 class TZylGrid;
+class TZylGridDropTarget;
 class TZylLeksBrimlexHtmlView;
 
 namespace platform {
@@ -53,6 +54,10 @@ public:
     void LocateRecordsFromAncestorList(const QList<zyl::Ref<IZylTreeNode>>& path);
     // Focuses the node of the current row of the focused grid, silently.
     void SyncTreeWithCurrentRecord();
+    // Runs before every update of the shared commands while the focus lies in the frame:
+    // the tree follows the grids then as well as at idle time. Nothing more is decided
+    // here (false).
+    bool UpdateAction(QAction* action);
     void RefreshPreview();
     bool Locating() const { return locating_; }
     // The table ids an inflection may reference, each between two "#".
@@ -71,7 +76,8 @@ public:
     // Appends a row in edit for the first pasteable object (its key must be a whole
     // number); a second one raises. Objects of other tables are skipped.
     void PasteInflectionReferences(ILeksBrimlexTableObjectList* objects);
-    // Whether a drag of count objects of the table may drop on the inflection grid.
+    // Whether a drag of count objects of the table may drop on the inflection grid (not
+    // on a read-only article).
     bool DBGridBoyingsformAcceptsDrag(int tableId, int count) const;
     // Appends a row, left in edit, referring to the dropped object.
     void DBGridBoyingsformDragDrop(int tableId, const QString& objectKey);
@@ -99,6 +105,8 @@ public:
     QWidget* PanelGrammatikk = nullptr;
     TZylGrid* DBGridGrammatikk = nullptr;
     TZylGrid* DBGridBoyingsform = nullptr;
+    // Objects dragged from a search window onto the inflection grid.
+    TZylGridDropTarget* DBGridBoyingsformDropTarget = nullptr;
     TZylLeksBrimlexHtmlView* HTMLViewerOppslagTekst = nullptr;
     // The preview's pop-up menu; more items may follow these.
     QAction* ActionHTMLRefresh = nullptr;
@@ -117,10 +125,13 @@ private:
     void buildSearchDialogs();
     void ValidateTilstand(QString& text);
     void buildPasteHandler();
+    void buildDropTarget();
     void AppendReference(int tableId, const QString& objectKey, bool titleAsForm);
     // Runs the dialog with its AutoReturn off, restored on every way out.
     static bool ExecuteListingAll(TZylSearchDialog* dialog);
     void Idle(QObject* sender, bool& done);
+    // The tree following the grids under the idle rule.
+    void SyncTreeGated();
     void DataSetLemmaApplyRecord(platform::DataSet* dataSet, char action, bool& applied);
     void DataSetGrammatikkNewRecord(platform::DataSet* dataSet);
     void DataSetBoyingsformNewRecord(platform::DataSet* dataSet);

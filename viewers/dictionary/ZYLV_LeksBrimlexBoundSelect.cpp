@@ -34,3 +34,7 @@ int BoundSelectInteger(const zyl::Ref<IZylDBServices>& services, const QString& 
     const int value = int(r.text(0, 0).toDouble(&ok));
     return ok ? value : defaultValue;
 }
+
+platform::PgResult BoundSelect(const zyl::Ref<IZylDBServices>& services, const QString& sql, const QVariantList& values) {
+    return run(services, sql, values);
+}

@@ -4,6 +4,7 @@
 // Select routines: no row or a null value gives the default.
 
 #include "foundation/ZylInterface.h"
+#include "platform/PgResult.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,3 +15,5 @@ QString BoundSelectString(const zyl::Ref<IZylDBServices>& services, const QStrin
                           const QString& defaultValue = {});
 int BoundSelectInteger(const zyl::Ref<IZylDBServices>& services, const QString& sql, const QVariantList& values,
                        int defaultValue);
+// Every row of the select.
+platform::PgResult BoundSelect(const zyl::Ref<IZylDBServices>& services, const QString& sql, const QVariantList& values);

@@ -13,6 +13,10 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 #include "schema/Zyl_Actions.h"
+#include "schema/ZYL_MetaData.h"
+#include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
+#include "platform/DragEngine.h"
 #include "tests/support/DialogAnswerer.h"
 
 #include <QLineEdit>
@@ -183,6 +187,13 @@ TEST_F(BrimlexLemmaViewer, RowMovesFocusTheMatchingNodeSilently) {
     lemma()->DataSetBoyingsform->append();
     EXPECT_TRUE(afterIdle([&] { return focused() == boker; }));
     lemma()->DataSetBoyingsform->cancel();
+
+    // An update of a shared command follows as well, before any idle pass.
+    TZylActionPaste paste(nullptr);
+    lemma()->DataSetBoyingsform->prior();
+    paste.updateForFocus();
+    EXPECT_EQ(focused(), boka);
+    EXPECT_EQ(lemma()->GetTreeNode(), bound);
 }
 
 TEST_F(BrimlexLemmaViewer, NewRowsGetTheirDefaultsAndTheirNodesInTheEditorsTransaction) {
@@ -363,6 +374,45 @@ TEST_F(BrimlexLemmaValidation, WordClassAndStateAreCheckedAndChosenThroughTheirD
     grammar->cancel();
 }
 
+// Through the cell editor itself: a word class the dialog leaves unchosen keeps its cell
+// open with the typed text; an existing one then closes it.
+TEST_F(BrimlexLemmaValidation, ARefusedWordClassLeavesItsCellInEditWithTheTypedText) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(findBelow(editor->ArticleNode(), BrimlexNode::Lemma));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    platform::DataSet* grammar = lemma()->DataSetGrammatikk;
+    TZylGrid* grid = lemma()->DBGridGrammatikk;
+    grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+    grammar->append();
+    const QModelIndex cell = grid->model()->index(grid->rowCount() - 1, 0);
+    ASSERT_EQ(grid->column(0)->fieldName(), QStringLiteral("ORDKLASSE"));
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* line = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    line->setText(QStringLiteral("pr"));
+    testsupport::MessageRecorder boxes;
+    testsupport::clickInNextModal(QStringLiteral("Avbryt"));
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts().isEmpty(); }));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ingen ordklasse valgt")});
+    EXPECT_TRUE(grid->editingCell());
+    EXPECT_EQ(grid->viewport()->findChild<QLineEdit*>(), line);
+    EXPECT_EQ(line->text(), QStringLiteral("pr"));
+    EXPECT_EQ(current(grammar, "ORDKLASSE"), QString());
+
+    line->setText(QStringLiteral("preposisjon"));
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }));
+    EXPECT_EQ(current(grammar, "ORDKLASSE"), QStringLiteral("preposisjon"));
+    EXPECT_EQ(boxes.texts().size(), 1);
+    grammar->cancel();
+}
+
 TEST_F(BrimlexLemmaValidation, TheStateButtonListsTheWordClassesStatesAndRestoresAutoReturn) {
     ASSERT_TRUE(open());
     editor->ShowObject(QStringLiteral("1"), {});
@@ -500,6 +550,55 @@ TEST_F(BrimlexLemmaReferences, OneDraggedObjectOfAPasteableTableDropsAsARowInEdi
     EXPECT_EQ(editor->SubTilvising()->ShownTableId(), 1000);
     EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("3"));
     EXPECT_NE(messageOf([&] { lemma()->DBGridBoyingsformDragDrop(1000, QStringLiteral("drei")); }).indexOf(QStringLiteral("drei")), -1);
+}
+
+// A drag of table objects through the program's drag engine onto the inflection grid:
+// one object of a pasteable table drops as a row in edit; two objects, another table or
+// a read-only article are not accepted.
+TEST_F(BrimlexLemmaReferences, ADragThroughTheDragEngineReachesTheInflectionGrid) {
+    const zyl::Ref<IZYLMetaData> metadata = ZylCurrentMetaData();
+    TZylMetaData_Table* articles = metadata->FindTableByID(1000);
+    TZylMetaData_Table* other = nullptr;
+    for (int i = 0; i < metadata->GetTableCount() && !other; ++i)
+        if (!lemma()->InInflectionPasteList(metadata->GetTable(i)->TableID()))
+            other = metadata->GetTable(i);
+    ASSERT_TRUE(articles && other);
+    platform::DataSet* forms = lemma()->DataSetBoyingsform;
+    QWidget* viewport = lemma()->DBGridBoyingsform->viewport();
+    platform::DragEngine& engine = platform::DragEngine::instance();
+    const struct {
+        const char* name;
+        TZylMetaData_Table* table;
+        QStringList ids;
+        bool readOnly;
+        bool accepted;
+    } cases[] = {
+        {"one article", articles, {QStringLiteral("3")}, false, true},
+        {"two articles", articles, {QStringLiteral("3"), QStringLiteral("1")}, false, false},
+        {"another table", other, {QStringLiteral("3")}, false, false},
+        {"a read-only article", articles, {QStringLiteral("3")}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lemma()->SetReadOnly(c.readOnly);
+        // The next drag object frees this one.
+        auto* drag = new TZylTableObjectsDragObject(window->Grid(), c.table);
+        for (const QString& id : c.ids)
+            drag->GetObjectIDs()->add(id);
+        engine.start(drag);
+        engine.moveTo(viewport, viewport->rect().center());
+        EXPECT_EQ(engine.isAccepted(), c.accepted);
+        EXPECT_EQ(engine.target(), static_cast<QWidget*>(lemma()->DBGridBoyingsform));
+        engine.drop();
+        EXPECT_FALSE(engine.isDragging());
+        EXPECT_EQ(forms->state(), c.accepted ? platform::dsInsert : platform::dsBrowse);
+        if (c.accepted) {
+            EXPECT_EQ(current(forms, "REF_TABELL_ID") + u'/' + current(forms, "REF_OBJEKT"), QStringLiteral("1000/3"));
+            EXPECT_EQ(current(forms, "REF_TITTEL"), title);
+            forms->cancel();
+        }
+        lemma()->SetReadOnly(false);
+    }
 }
 
 } // namespace

@@ -1,0 +1,379 @@
+// The sorter sub-editor in the article editor on the demo database: the sorter list of
+// the loaded article, the operations on a sorter in the editor's transaction, and the
+// actions of a read-only article.
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
+#include "viewers/dictionary/tests/BrimlexEditorTestSupport.h"
+
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "platform/DataSet.h"
+#include "platform/Exception.h"
+#include "platform/Field.h"
+#include "schema/Zyl_ClipBrd.h"
+#include "schema/Zyl_Actions.h"
+#include "tests/support/DialogAnswerer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+
+#include <optional>
+
+namespace brimlextest {
+namespace {
+
+class BrimlexSorterar : public EditorTest {
+protected:
+    void TearDown() override {
+        if (editor)
+            editor->Rollback();
+        EditorTest::TearDown();
+    }
+    TZylLeksBrimlexSubSorterar* sorterar() { return editor->SubSorterar(); }
+    QStringList listed() {
+        QStringList names;
+        for (int i = 0; i < sorterar()->ComboBoxSortering->count(); ++i)
+            names << sorterar()->ComboBoxSortering->itemText(i);
+        return names;
+    }
+    // Answers the next name question with the text, or cancels it; records what it asked.
+    void answerName(const std::optional<QString>& text) {
+        testsupport::inNextModal([this, text](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            ASSERT_TRUE(dialog);
+            asked = dialog->windowTitle() + u'/' + dialog->labelText() + u'/' + dialog->textValue();
+            if (text) {
+                dialog->setTextValue(*text);
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+    }
+    QString count(const QString& sql) { return editorSession()->execute(sql).text(0, 0); }
+
+    QString asked;
+};
+
+TEST_F(BrimlexSorterar, TheListHoldsTheArticlesSortersWithNoneSelected) {
+    ASSERT_TRUE(open());
+    const struct {
+        const char* article;
+        QStringList names;
+    } cases[] = {
+        {"1", {QStringLiteral("Samansetjingar"), QStringLiteral("Setlar")}},
+        {"3", {QStringLiteral("Døme")}},
+        {"4", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.article);
+        editor->ShowObject(QString::fromLatin1(c.article), {});
+        EXPECT_EQ(listed(), c.names);
+        EXPECT_EQ(sorterar()->ComboBoxSortering->currentIndex(), -1);
+        EXPECT_EQ(sorterar()->CurrentSorterId(), 0);
+    }
+    // Each item carries its sorter's id.
+    editor->ShowObject(QStringLiteral("1"), {});
+    sorterar()->SelectSorter(2);
+    EXPECT_EQ(sorterar()->ComboBoxSortering->currentText(), QStringLiteral("Setlar"));
+    sorterar()->SelectSorter(999);
+    EXPECT_EQ(sorterar()->CurrentSorterId(), 0);
+}
+
+// A new sorter, renamed, filled from the meta-dictionary and deleted, all in the editor's
+// transaction: another session never sees it, and "Angre" takes it away.
+TEST_F(BrimlexSorterar, SorterOperationsRunInTheEditorsTransaction) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    // Cancelled, nothing is made.
+    answerName(std::nullopt);
+    sorterar()->ActionNewSort->trigger();
+    EXPECT_EQ(asked, QStringLiteral("Ny sorterar/Sorterarnamn/Ny sorterar"));
+    EXPECT_EQ(listed().size(), 2);
+
+    answerName(QStringLiteral("Ledd"));
+    sorterar()->ActionNewSort->trigger();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Ledd"), QStringLiteral("Samansetjingar"), QStringLiteral("Setlar")}));
+    EXPECT_EQ(sorterar()->ComboBoxSortering->currentText(), QStringLiteral("Ledd"));
+    const long long id = sorterar()->CurrentSorterId();
+    EXPECT_GE(id, 10000);
+    EXPECT_EQ(caption(QStringLiteral("select count(*) from zyl_leks_brimlex.v_sorterar where sorterar_id = %1").arg(id)),
+              QStringLiteral("0"));
+
+    answerName(QStringLiteral("Ledd 2"));
+    sorterar()->ActionSetSortName->trigger();
+    EXPECT_EQ(asked, QStringLiteral("Ny sorterar/Sorterarnamn/Ledd"));
+    EXPECT_EQ(sorterar()->ComboBoxSortering->currentText(), QStringLiteral("Ledd 2"));
+    EXPECT_EQ(sorterar()->CurrentSorterId(), id);
+
+    sorterar()->ActionFyllDataFraMetaordbok->trigger();
+    EXPECT_EQ(count(QStringLiteral("select string_agg(ref_tabell_id || '/' || ref_tittel, ',') from v_sorterar_data "
+                                   "where sorterar_id = %1").arg(id)),
+              QStringLiteral("1100/bok"));
+    EXPECT_EQ(sorterar()->OracleDataSetData->recordCount(), 1);
+
+    sorterar()->ActionDeleteSort->trigger();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Samansetjingar"), QStringLiteral("Setlar")}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from v_sorterar where sorterar_id = %1").arg(id)), QStringLiteral("0"));
+}
+
+// A picked sorter shows its rows with one column per text column; a text typed and
+// posted is written to its view (an apostrophe as typed), an emptied one removed, and a
+// row still in edit is posted by the editor's post.
+TEST_F(BrimlexSorterar, APickedSortersRowsShowAndWriteTheirTexts) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    EXPECT_EQ(sorterar()->DBGrid->columnCount(), 0);
+    sorterar()->SelectSorter(1);
+    TZylGrid* grid = sorterar()->DBGrid;
+    QStringList visible;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->column(c)->visible())
+            visible << grid->column(c)->caption();
+    EXPECT_EQ(visible, (QStringList{QStringLiteral("Tekst"), QStringLiteral("Gruppe"), QStringLiteral("Merknad")}));
+    platform::DataSet* rows = sorterar()->OracleDataSetData;
+    const auto texts = [&] {
+        QStringList out;
+        for (rows->first(); !rows->eof(); rows->next())
+            out << rows->fieldByName(QStringLiteral("REF_TITTEL"))->asString() + u':' +
+                       rows->fieldByName(QStringLiteral("KOLONNE2"))->asString() + u'|' +
+                       rows->fieldByName(QStringLiteral("KOLONNE1"))->asString();
+        rows->first();
+        return out;
+    };
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("bokhandel:yrke|sjå tyding 1"), QStringLiteral("bokstav:skrift|")}));
+    const QString stored = QStringLiteral("select coalesce(string_agg(kolonne_id || '/' || ref_id || '=' || tekst, ',' "
+                                          "order by kolonne_id, ref_id), '') from v_sorterar_tekst where ref_id in (1, 2)");
+
+    rows->first();
+    rows->edit();
+    rows->fieldByName(QStringLiteral("KOLONNE1"))->setAsString(QStringLiteral("'kvass' ord"));
+    rows->post();
+    rows->next();
+    rows->edit();
+    rows->fieldByName(QStringLiteral("KOLONNE2"))->setAsString(QString());
+    rows->post();
+    EXPECT_EQ(count(stored), QStringLiteral("1/1='kvass' ord,2/1=yrke"));
+
+    // Typed, not left: the editor's post writes it.
+    rows->edit();
+    rows->fieldByName(QStringLiteral("KOLONNE1"))->setAsString(QStringLiteral("ny"));
+    editor->PostPendingEdits();
+    EXPECT_EQ(rows->state(), platform::dsBrowse);
+    EXPECT_EQ(count(stored), QStringLiteral("1/1='kvass' ord,1/2=ny,2/1=yrke"));
+    // Picking another sorter posts a pending row too.
+    rows->edit();
+    rows->fieldByName(QStringLiteral("KOLONNE1"))->setAsString(QStringLiteral("att"));
+    sorterar()->SelectSorter(2);
+    EXPECT_EQ(count(stored), QStringLiteral("1/1='kvass' ord,1/2=att,2/1=yrke"));
+    EXPECT_EQ(rows->recordCount(), 0);
+
+    // Read-only: the rows take no edit.
+    editor->Rollback();
+    editor->ShowObject(QStringLiteral("3"), {});
+    sorterar()->SelectSorter(3);
+    EXPECT_TRUE(rows->readOnly());
+}
+
+// Pasting adds the clipboard's objects of every table, skipping those already there; a
+// key that is no whole number ends the paste with the rows made so far shown. Copying
+// puts the selected rows' objects on the clipboard, one line per table.
+TEST_F(BrimlexSorterar, PasteAddsNewObjectsAndCopyPutsTheSelectedOnTheClipboard) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    EXPECT_EQ(sorterar()->PasteList(), count(QStringLiteral("select referanse.tabell_stotter('def_tyding_belegg')")));
+    sorterar()->SelectSorter(1);
+    platform::DataSet* rows = sorterar()->OracleDataSetData;
+    const auto titles = [&] {
+        QStringList out;
+        for (rows->first(); !rows->eof(); rows->next())
+            out << rows->fieldByName(QStringLiteral("REF_TABELL_ID"))->asString() + u'/' +
+                       rows->fieldByName(QStringLiteral("REF_TITTEL"))->asString();
+        return out;
+    };
+    const auto paste = [&](std::initializer_list<std::pair<int, const char*>> objects) {
+        TZylTableObjectsClipboardObject set;
+        for (const auto& [table, key] : objects)
+            set.AddObject(table, QString::fromLatin1(key));
+        set.SaveToClipboard();
+        try {
+            sorterar()->PasteObjects();
+        } catch (const platform::Exception& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(paste({{1000, "2"}, {1000, "3"}}), QString());   // only duplicates
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("1000/bokhandel"), QStringLiteral("1000/bokstav")}));
+    EXPECT_EQ(paste({{1000, "3"}, {1000, "4"}, {1100, "1"}}), QString());
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("1000/bokhandel"), QStringLiteral("1000/bokstav"),
+                                     QStringLiteral("1000/lese"), QStringLiteral("1100/bok")}));
+    EXPECT_NE(paste({{1000, "1"}, {1000, "fem"}}).indexOf(QStringLiteral("fem")), -1);
+    EXPECT_EQ(titles().size(), 5);   // "bok" came in before the failure
+
+    // Copy: the selected rows, one line per table.
+    TZylGrid* grid = sorterar()->DBGrid;
+    TZylActionCopy copy(nullptr);
+    grid->clearSelection();
+    sorterar()->ZylActionHandlerGrid->OnUpdate(&copy, grid);
+    EXPECT_FALSE(copy.isEnabled());
+    // Paste asks for a table of the pasteable list ("#1000#" is none of it here).
+    TZylActionPaste pasteAction(nullptr);
+    sorterar()->ZylActionHandlerGrid->OnUpdate(&pasteAction, grid);
+    EXPECT_EQ(pasteAction.isEnabled(), sorterar()->PasteList().contains(QStringLiteral("#1000#")));
+    grid->selectionModel()->select(grid->model()->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(grid->model()->index(3, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sorterar()->ZylActionHandlerGrid->OnUpdate(&copy, grid);
+    EXPECT_TRUE(copy.isEnabled());
+    sorterar()->CopyObjects();
+    TZylTableObjectsClipboardObject copied;
+    copied.LoadFromClipboard();
+    EXPECT_EQ(copied.Lines(), (QStringList{QStringLiteral("1000#2#"), QStringLiteral("1100#1#")}));
+}
+
+// The grid's menu over a header adds, renames and deletes text columns; over a fixed
+// column the server's refusal shows; away from the headers the column actions are off.
+TEST_F(BrimlexSorterar, TheHeaderMenuAddsRenamesAndDeletesTextColumns) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    sorterar()->SelectSorter(1);
+    TZylGrid* grid = sorterar()->DBGrid;
+    const auto indexOf = [&](const QString& caption) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->caption() == caption)
+                return c;
+        return -1;
+    };
+    const auto captions = [&] {
+        QStringList out;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->visible())
+                out << grid->column(c)->caption();
+        return out;
+    };
+    TZylLeksBrimlexSubSorterar* s = sorterar();
+    const struct {
+        const char* name;
+        bool overHeader;
+        const char* caption;
+        long long columnId;
+        bool enabled;
+    } places[] = {
+        {"a text column's header", true, "Gruppe", 2, true},
+        {"a fixed column's header", true, "Tekst", 0, true},
+        {"a cell", false, "Gruppe", 2, false},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        s->SetMenuPlace(p.overHeader, indexOf(QString::fromUtf8(p.caption)));
+        EXPECT_EQ(s->MenuColumnId(), p.columnId);
+        for (QAction* action : {s->ActionAddColumn, s->ActionColumnProperties, s->ActionDeleteColumn})
+            EXPECT_EQ(action->isEnabled(), p.enabled) << action->text().toStdString();
+    }
+
+    s->SetMenuPlace(true, indexOf(QStringLiteral("Gruppe")));
+    answerName(QStringLiteral("Klasse"));
+    s->ActionColumnProperties->trigger();
+    EXPECT_EQ(asked, QStringLiteral("Endre kolonnenamn/Nytt kolonnenamn/Gruppe"));
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Tekst"), QStringLiteral("Klasse"), QStringLiteral("Merknad")}));
+    EXPECT_EQ(count(QStringLiteral("select kolonne_namn from v_sorterar_kolonner where kolonne_id = 2")), QStringLiteral("Klasse"));
+
+    s->ActionAddColumn->trigger();
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Tekst"), QStringLiteral("Klasse"), QStringLiteral("Merknad"),
+                                       QStringLiteral("Ny kolonne")}));
+    s->SetMenuPlace(true, indexOf(QStringLiteral("Klasse")));
+    s->ActionDeleteColumn->trigger();
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Tekst"), QStringLiteral("Merknad"), QStringLiteral("Ny kolonne")}));
+
+    testsupport::MessageRecorder boxes;
+    s->SetMenuPlace(true, indexOf(QStringLiteral("Tekst")));
+    s->ActionDeleteColumn->trigger();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_NE(boxes.texts().first().indexOf(QStringLiteral("Finn ikkje sorterarkolonnen 0")), -1);
+    EXPECT_EQ(captions().size(), 3);
+}
+
+// Selected rows go to a new sorter with their texts: a move takes them out of the
+// source, a copy leaves it as it was.
+TEST_F(BrimlexSorterar, SelectedRowsMoveOrCopyToANewSorter) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    TZylLeksBrimlexSubSorterar* s = sorterar();
+    const auto rowsOf = [&](long long sorter) {
+        return count(QStringLiteral("select coalesce(string_agg(d.ref_tittel || ':' || coalesce(("
+                                    "select string_agg(k.kolonne_namn || '=' || t.tekst, '|' order by k.posisjon) "
+                                    "from v_sorterar_tekst t join v_sorterar_kolonner k on k.kolonne_id = t.kolonne_id "
+                                    "where t.ref_id = d.ref_id), ''), ';' order by d.ref_id), '') "
+                                    "from v_sorterar_data d where d.sorterar_id = %1")
+                         .arg(sorter));
+    };
+    const QString source = rowsOf(1);
+    EXPECT_EQ(source, QStringLiteral("bokhandel:Gruppe=yrke|Merknad=sjå tyding 1;bokstav:Gruppe=skrift"));
+    const struct {
+        const char* name;
+        QAction* action;
+        const char* sorter;
+        const char* left;
+    } cases[] = {
+        {"copy", s->ActionCopyRowToNew, "Kopi", "bokhandel:Gruppe=yrke|Merknad=sjå tyding 1;bokstav:Gruppe=skrift"},
+        {"move", s->ActionMoveRowsToNew, "Ledd", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s->SelectSorter(1);
+        TZylGrid* grid = s->DBGrid;
+        for (int row : {0, 1})
+            grid->selectionModel()->select(grid->model()->index(row, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        s->UpdateActions();
+        ASSERT_TRUE(c.action->isEnabled());
+        answerName(QString::fromLatin1(c.sorter));
+        c.action->trigger();
+        EXPECT_EQ(s->ComboBoxSortering->currentText(), QString::fromLatin1(c.sorter));
+        EXPECT_EQ(rowsOf(s->CurrentSorterId()), source);
+        EXPECT_EQ(s->OracleDataSetData->recordCount(), 2);
+        EXPECT_EQ(rowsOf(1), QString::fromUtf8(c.left));
+    }
+}
+
+// On a read-only article only "Frisk opp" (and copy) stays enabled; a write asked for anyway is
+// refused with "Du har ikkje skrivetilgang".
+TEST_F(BrimlexSorterar, AReadOnlyArticleLeavesOnlyTheRefresh) {
+    ASSERT_TRUE(open());
+    TZylLeksBrimlexSubSorterar* s = nullptr;
+    const struct {
+        const char* article;
+        bool selected;
+        bool newSort;
+        bool others;
+    } cases[] = {
+        {"1", false, true, false},
+        {"1", true, true, true},
+        {"3", false, false, false},
+        {"3", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.article) + (c.selected ? " selected" : ""));
+        editor->ShowObject(QString::fromLatin1(c.article), {});
+        s = sorterar();
+        if (c.selected)
+            s->ComboBoxSortering->setCurrentIndex(0);
+        s->SetMenuPlace(true, 2);
+        EXPECT_EQ(s->ActionNewSort->isEnabled(), c.newSort);
+        for (QAction* action : {s->ActionColumnProperties, s->ActionDeleteColumn})
+            EXPECT_EQ(action->isEnabled(), c.newSort) << action->text().toStdString();
+        for (QAction* action : {s->ActionFyllDataFraMetaordbok, s->ActionSetSortName, s->ActionDeleteSort, s->ActionAddColumn})
+            EXPECT_EQ(action->isEnabled(), c.others) << action->text().toStdString();
+        EXPECT_TRUE(s->ActionRefreshList->isEnabled());
+    }
+    QString refused;
+    try {
+        s->CheckWriteAccess();
+    } catch (const platform::Exception& e) {
+        refused = e.message();
+    }
+    EXPECT_EQ(refused, QStringLiteral("Du har ikkje skrivetilgang"));
+}
+
+} // namespace
+} // namespace brimlextest
