@@ -105,6 +105,12 @@ TZYLFormCorpus::TZYLFormCorpus(QWidget* parent) : QWidget(parent)
     source_->setDataSet(results_);
     grid_->setDataSource(source_);
     grid_->setMultiSelect(true);
+    grid_->setCompareHook([this](const QList<QVariant>& a, const QList<QVariant>& b, int column) {
+        return CompareLines(a, b, column);
+    });
+    grid_->setGroupTextHook([](const QString& caption, const QString& value, int count) {
+        return caption + QStringLiteral(" : ") + value + QStringLiteral(" [%1]").arg(count);
+    });
     gridLayout->addWidget(grid_->groupPanel());
     gridLayout->addWidget(grid_);
 
@@ -287,6 +293,24 @@ QByteArray TZYLFormCorpus::FetchResource(const QString& url)
     }
 }
 
+int TZYLFormCorpus::CompareLines(const QList<QVariant>& a, const QList<QVariant>& b, int column)
+{
+    int c = column;
+    if (smartSort_->isChecked() && grid_->column(column)->fieldName() == QLatin1String("LEFTCONTEXT"))
+        for (int i = 0; i < grid_->columnCount(); ++i)
+            if (grid_->column(i)->fieldName() == QLatin1String("LEFTCONTEXT_SMARTSORT"))
+                c = i;
+    return TZylCorpusCollation::Compare(SortKey(a.at(c).toString()), SortKey(b.at(c).toString()));
+}
+
+const QCollatorSortKey& TZYLFormCorpus::SortKey(const QString& text)
+{
+    auto found = sortKeys_.find(text);
+    if (found == sortKeys_.end())
+        found = sortKeys_.emplace(text, collation_.Key(text)).first;
+    return found->second;
+}
+
 void TZYLFormCorpus::ClearResults()
 {
     L1ExpressGrid_UngroupAll(grid_);
@@ -294,6 +318,7 @@ void TZYLFormCorpus::ClearResults()
     results_->close();
     grid_->destroyColumns();
     concordance_.Clear();
+    sortKeys_.clear();
 }
 
 void TZYLFormCorpus::Submit(const QString& action, const QString& method, const QStringList& results)

@@ -7,12 +7,14 @@
 
 #include "platform/HttpClient.h"
 #include "viewers/common/ZYLV_LeksKorpusConcordance.h"
+#include "viewers/common/ZYLV_LeksKorpusSortKeys.h"
 #include "foundation/ZylInterface.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class IZylDBServices;
@@ -79,6 +81,10 @@ private:
     QByteArray FetchResource(const QString& url);
     // Shows what a handler raised; the silent abort stays silent.
     static void Report(const std::exception& e);
+    // Lines in Norwegian order without case; the left context by its smart key when
+    // "Smart venstresortering" is checked.
+    int CompareLines(const QList<QVariant>& a, const QList<QVariant>& b, int column);
+    const QCollatorSortKey& SortKey(const QString& text);
 
     zyl::Ref<IZylDBServices> services_;
     zyl::Ref<IZYLMetaData> metaData_;
@@ -97,7 +103,9 @@ private:
     QTextBrowser* lineText_;
     QTextBrowser* lineInfo_;
     QAction* copyAction_;
-    bool filling_ = false;   // rows change in a batch: the details wait for its end
+    bool filling_ = false;
+    TZylCorpusCollation collation_;
+    std::unordered_map<QString, QCollatorSortKey> sortKeys_;   // one per value, for this result   // rows change in a batch: the details wait for its end
 };
 
 // Opens a corpus window as a child of the main window's workspace, on a clone of the

@@ -249,6 +249,11 @@ void TZylLeksBrimlexMangeNyeArtiklarDialog::SetDBServices(const zyl::Ref<IZylDBS
     viewer_->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(this));
 }
 
+zyl::Ref<IZylDBServices> TZylLeksBrimlexMangeNyeArtiklarDialog::GetDBServices()
+{
+    return services_;
+}
+
 void TZylLeksBrimlexMangeNyeArtiklarDialog::UpdateActions()
 {
     const bool open = results_->isActive();

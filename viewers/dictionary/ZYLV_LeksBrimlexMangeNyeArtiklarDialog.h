@@ -40,7 +40,7 @@ public:
     // Once, after creation: clones the services for the dialog's own session and reads
     // the article types.
     void SetDBServices(const zyl::Ref<IZylDBServices>& services);
-    zyl::Ref<IZylDBServices> GetDBServices() override { return services_; }
+    zyl::Ref<IZylDBServices> GetDBServices() override;
     TZylMultiObjectViewer* Viewer() const { return viewer_; }
 
     void Search();

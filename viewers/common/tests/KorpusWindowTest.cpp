@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
@@ -42,6 +43,7 @@ protected:
     static void SetUpTestSuite() {
         server = new korpus::KorpusServer(korpus::readCorpus(testsupport::conninfo()));
         owner = testsupport::connectedSession(QStringLiteral("zyltest")).release();
+        removeTestCorpora();   // what a run that was stopped midway left
     }
     static void TearDownTestSuite() {
         delete owner;
@@ -62,12 +64,16 @@ protected:
     void TearDown() override {
         window.reset();
         session->rollback();
-        owner->execute(QStringLiteral("delete from zyl_leks_korpus.corpora where name like 'A\\_korpustest\\_%' or name like 'B\\_korpustest\\_%'"));
+        removeTestCorpora();
         if (!saved.isEmpty())
             owner->execute(QStringLiteral("delete from zyl_leks_korpus.excerpta where id in (%1)").arg(saved.join(',')));
         owner->commit();
     }
 
+    static void removeTestCorpora() {
+        owner->execute(QStringLiteral("delete from zyl_leks_korpus.corpora where name like 'A\\_korpustest\\_%' or name like 'B\\_korpustest\\_%'"));
+        owner->commit();
+    }
     static void plantCorpus(const QString& name, const QString& url, const QString& schema, const QString& table) {
         platform::PgResult r = owner->execute(
             QStringLiteral("insert into zyl_leks_korpus.corpora (name, search_form_url, database_schema, excerpt_table)"
@@ -177,6 +183,29 @@ TEST_F(KorpusWindow, ASearchFillsTheGridAndTheDetailsFollowTheFocusedLine) {
     EXPECT_TRUE(window->LineInfo()->toPlainText().contains(cell(1, "REFID")));
     window->Level()->setValue(1);
     EXPECT_GT(window->LineText()->toPlainText().size(), sentence.size());
+
+    // Sorting on the left context: by the smart key, and as written once unchecked.
+    const int left = 2;
+    ASSERT_EQ(grid->column(left)->fieldName(), "LEFTCONTEXT");
+    const TZylCorpusCollation collation;
+    for (bool smart : {true, false}) {
+        SCOPED_TRACE(smart);
+        window->SmartSort()->setChecked(smart);
+        grid->sortBy(1);
+        grid->sortBy(left);
+        ASSERT_TRUE(grid->sortAscending());
+        for (int r = 1; r < grid->rowCount(); ++r) {
+            const char* field = smart ? "LEFTCONTEXT_SMARTSORT" : "LEFTCONTEXT";
+            EXPECT_LE(collation.Compare(cell(r - 1, field), cell(r, field)), 0) << r;
+        }
+    }
+    // Grouped by the literature: group rows end with their count in brackets.
+    grid->groupBy(grid->column(1));
+    ASSERT_TRUE(grid->isGroupRow(0));
+    const QString groupText = grid->model()->data(grid->model()->index(0, grid->firstVisibleColumn())).toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Litteratur-id : \\S+ \\[\\d+\\]$")).match(groupText).hasMatch())
+        << groupText.toStdString();
+    grid->ungroup(grid->column(1));
 
     // An empty reply: no lines, no group mode.
     search(QStringLiteral("finstikkje"));
