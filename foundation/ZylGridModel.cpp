@@ -259,6 +259,8 @@ QVariant TZylGridModel::data(const QModelIndex& index, int role) const {
         return textOf(column.columnClass(), value);
     case Qt::EditRole:
         return value.isNull() ? QVariant(QString()) : value;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.alignment());
     case Qt::CheckStateRole:
         if (column.columnClass() == TZylGridColumnClass::Check && !value.isNull())
             return value.toBool() ? Qt::Checked : Qt::Unchecked;

@@ -111,6 +111,7 @@ TZYLFormCorpus::TZYLFormCorpus(QWidget* parent) : QWidget(parent)
     grid_->setGroupTextHook([](const QString& caption, const QString& value, int count) {
         return caption + QStringLiteral(" : ") + value + QStringLiteral(" [%1]").arg(count);
     });
+    grid_->groupPanel()->setEmptyText(QStringLiteral("Dra kolonner hit for å gruppere resultatet"), Qt::black);
     gridLayout->addWidget(grid_->groupPanel());
     gridLayout->addWidget(grid_);
 
@@ -354,6 +355,10 @@ void TZYLFormCorpus::FillResults()
         column->setFieldName(text(f.name));
         column->setCaption(text(f.label));
         column->setVisible(f.visible);
+        if (QByteArray(f.name) == "LEFTCONTEXT")
+            column->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        else if (QByteArray(f.name) == "SEARCHED")
+            column->setAlignment(Qt::AlignCenter);
     }
     grid_->endUpdate();
 

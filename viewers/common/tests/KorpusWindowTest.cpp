@@ -8,6 +8,7 @@
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridGroupPanel.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/HtmlFormView.h"
@@ -171,6 +172,11 @@ TEST_F(KorpusWindow, ASearchFillsTheGridAndTheDetailsFollowTheFocusedLine) {
         EXPECT_EQ(grid->column(c)->visible(), fields[c].visible);
     }
     EXPECT_TRUE(grid->groupPanelVisible());
+    EXPECT_EQ(grid->groupPanel()->texts(), QStringList{"Dra kolonner hit for å gruppere resultatet"});
+    EXPECT_EQ(grid->column(2)->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(grid->column(3)->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(cell(0, "SEARCHED").toLower(), "hus");
     EXPECT_EQ(cell(0, "REF_TABELL_ID"), "1500");
     EXPECT_EQ(cell(0, "REF_OBJEKT"), "0");
