@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -332,6 +333,24 @@ TEST_F(KorpusWindow, TheCorpusSchemaIsANameNeverSql) {
         EXPECT_TRUE(e.message().contains("does not exist")) << e.message().toStdString();
     }
     EXPECT_EQ(owner->execute(QStringLiteral("select count(*) > 0 from zyl_leks_korpus.setning")).text(0, 0), "t");
+}
+
+TEST_F(KorpusWindow, EachOpeningWorksOnASessionOfItsOwn) {
+    QPointer<TZYLFormCorpus> first = OpenCorpusWindow(services, metaData);
+    QPointer<TZYLFormCorpus> second = OpenCorpusWindow(services, metaData);
+    ASSERT_TRUE(first && second);
+    auto backend = [](TZYLFormCorpus* w) {
+        return w->Results()->session()->execute(QStringLiteral("select pg_backend_pid()")).text(0, 0);
+    };
+    const QString own = session->execute(QStringLiteral("select pg_backend_pid()")).text(0, 0);
+    EXPECT_NE(backend(first), own);
+    EXPECT_NE(backend(second), own);
+    EXPECT_NE(backend(first), backend(second));
+    EXPECT_EQ(first->CorpusBox()->itemText(0), kCorpus);
+    EXPECT_EQ(first->Results()->session()->execute(QStringLiteral("show lock_timeout")).text(0, 0), "5s");
+    first->close();
+    second->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !first && !second; }));
 }
 
 } // namespace

@@ -227,6 +227,12 @@ TEST_F(BrimlexMangeNyeArtiklar, TicksTypesAndTheViewersBrowser) {
     EXPECT_EQ(grid->focusedRow(), 0);
     EXPECT_FALSE(dialog->Previous(false));
 
+    // A row held elsewhere gives the lock error, kept across rollbacks.
+    dialog->GetDBServices()->Rollback();
+    EXPECT_EQ(dialog->GetDBServices()->SelectString(QStringLiteral("show lock_timeout"), QString()), "5s");
+    EXPECT_NE(dialog->GetDBServices()->SelectString(QStringLiteral("select pg_backend_pid()::text"), QString()),
+              session->execute(QStringLiteral("select pg_backend_pid()::text")).text(0, 0));
+
     EXPECT_TRUE(MangeNyeArtiklarEnabled(false));
     EXPECT_FALSE(MangeNyeArtiklarEnabled(true));
 }
