@@ -328,7 +328,12 @@ void TZYLFormCorpus::Submit(const QString& action, const QString& method, const 
     ClearResults();
     if (method != QLatin1String("POST"))
         throw platform::Exception(QStringLiteral("Støtter førebels ikkje GET-metoden"));
-    const QByteArray reply = http_.post(QUrl(action), EncodeCorpusFormBody(results));
+    ShowReply(http_.post(QUrl(action), EncodeCorpusFormBody(results)));
+}
+
+void TZYLFormCorpus::ShowReply(const QByteArray& reply)
+{
+    ClearResults();
     concordance_.Load(reply);
     try {
         FillResults();
@@ -407,7 +412,7 @@ QString TZYLFormCorpus::QuotedSchema() const
 
 void TZYLFormCorpus::ShowLineDetails()
 {
-    if (!results_->isActive() || results_->isEmpty())
+    if (!results_->isActive() || results_->isEmpty() || !CurrentCorpus())
         return;
     detailQuery_->deleteVariables();
     detailQuery_->setSql(QStringLiteral("begin :context := %1.corpus_getcontextfromtextid(:textid, :levels); end;")

@@ -57,6 +57,9 @@ public:
     void ClearResults();
     // The form's submit: posts the search and shows the reply. Raises what failed.
     void Submit(const QString& action, const QString& method, const QStringList& results);
+    // Shows a concordance reply: parsed, filled into the grid, in group mode when it has
+    // lines. Raises a parse or conversion error with the results cleared.
+    void ShowReply(const QByteArray& reply);
     void ShowLineDetails();
     // The copy action's rule and effect.
     bool CanCopyAsCitations() const;
