@@ -370,18 +370,27 @@ void TZYLFormCorpus::FillResults()
     source_->disableControls();
     filling_ = true;
     try {
+        platform::Field* const textId = results_->fieldByName(QStringLiteral("TEXTID"));
+        platform::Field* const refId = results_->fieldByName(QStringLiteral("REFID"));
+        platform::Field* const left = results_->fieldByName(QStringLiteral("LEFTCONTEXT"));
+        platform::Field* const searched = results_->fieldByName(QStringLiteral("SEARCHED"));
+        platform::Field* const right = results_->fieldByName(QStringLiteral("RIGHTCONTEXT"));
+        platform::Field* const smart = results_->fieldByName(QStringLiteral("LEFTCONTEXT_SMARTSORT"));
+        platform::Field* const table = results_->fieldByName(QStringLiteral("REF_TABELL_ID"));
+        platform::Field* const object = results_->fieldByName(QStringLiteral("REF_OBJEKT"));
         for (int i = 0; i < concordance_.LineCount(); ++i) {
             const TZylLeksConcordanceLine& line = concordance_.Line(i);
-            const int textId = line.TextId();
+            const int id = line.TextId();
+            const QString leftContext = line.LeftContext();
             results_->append();
-            results_->fieldByName(QStringLiteral("TEXTID"))->setValue(textId);
-            results_->fieldByName(QStringLiteral("REFID"))->setValue(line.Ref());
-            results_->fieldByName(QStringLiteral("LEFTCONTEXT"))->setValue(line.LeftContext());
-            results_->fieldByName(QStringLiteral("SEARCHED"))->setValue(line.Searched());
-            results_->fieldByName(QStringLiteral("RIGHTCONTEXT"))->setValue(line.RightContext());
-            results_->fieldByName(QStringLiteral("LEFTCONTEXT_SMARTSORT"))->setValue(SmartSortKey(line.LeftContext()));
-            results_->fieldByName(QStringLiteral("REF_TABELL_ID"))->setValue(tableId);
-            results_->fieldByName(QStringLiteral("REF_OBJEKT"))->setValue(QStringLiteral("0"));
+            textId->setValue(id);
+            refId->setValue(line.Ref());
+            left->setValue(leftContext);
+            searched->setValue(line.Searched());
+            right->setValue(line.RightContext());
+            smart->setValue(SmartSortKey(leftContext));
+            table->setValue(tableId);
+            object->setValue(QStringLiteral("0"));
             results_->post();
         }
         results_->first();
