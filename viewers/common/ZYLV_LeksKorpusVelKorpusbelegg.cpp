@@ -14,6 +14,7 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/HtmlFormView.h"
+#include "platform/PopupMenu.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "schema/ZYL_ExportGrid.h"
@@ -155,16 +156,33 @@ TZYLFormCorpus::TZYLFormCorpus(QWidget* parent) : QWidget(parent)
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(grid_);
-        menu.addAction(QStringLiteral("Kopier utvalgte som tekst"), this, [this] {
-            QApplication::clipboard()->setText(L1ExpressGrid_SelectedRowsAsText(grid_));
-        });
-        menu.addAction(QStringLiteral("Kopier alle som tekst"), this, [this] {
+        const auto item = [this, &menu](const QString& caption, std::function<void()> run) {
+            menu.addAction(caption, this, [run = std::move(run)] {
+                try {
+                    run();
+                } catch (const std::exception& e) {
+                    Report(e);
+                }
+            });
+        };
+        item(QStringLiteral("Kopier utvalgte som tekst"),
+             [this] { QApplication::clipboard()->setText(L1ExpressGrid_SelectedRowsAsText(grid_)); });
+        item(QStringLiteral("Kopier alle som tekst"), [this] {
+            // Every row through the selection, which the user gets back afterwards.
+            QList<int> kept;
+            for (int i = 0; i < grid_->selectedRowCount(); ++i)
+                kept.append(grid_->selectedRow(i));
             grid_->selectAll();
-            QApplication::clipboard()->setText(L1ExpressGrid_SelectedRowsAsText(grid_));
+            const QString all = L1ExpressGrid_SelectedRowsAsText(grid_);
+            grid_->clearSelection();
+            for (int row : kept)
+                grid_->selectionModel()->select(grid_->model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QApplication::clipboard()->setText(all);
         });
         menu.addSeparator();
-        menu.addAction(QStringLiteral("Eksporter data..."), this, [this] { ExportGrid(grid_); });
-        menu.exec(grid_->viewport()->mapToGlobal(at));
+        item(QStringLiteral("Eksporter data..."), [this] { ExportGrid(grid_); });
+        platform::popupMenu(&menu, grid_->viewport()->mapToGlobal(at));
     });
 
     connect(corpusBox_, &QComboBox::currentIndexChanged, this, [this](int index) {

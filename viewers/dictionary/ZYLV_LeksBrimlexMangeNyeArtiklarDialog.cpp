@@ -17,6 +17,7 @@
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "platform/PopupMenu.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "schema/ZYL_MetaController.h"
@@ -195,7 +196,7 @@ TZylLeksBrimlexMangeNyeArtiklarDialog::TZylLeksBrimlexMangeNyeArtiklarDialog(QWi
     popup_->addAction(generateAction_);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popup_->exec(grid_->viewport()->mapToGlobal(at)); });
+            [this](const QPoint& at) { platform::popupMenu(popup_, grid_->viewport()->mapToGlobal(at)); });
 
     connect(results_, &platform::DataSet::changed, this, [this](platform::DataSetChange change, int) {
         if (change == platform::DataSetChange::Scrolled && synchronise_->isChecked())

@@ -12,6 +12,7 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/HtmlFormView.h"
+#include "platform/PopupMenu.h"
 #include "platform/Session.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "schema/tests/MetaDataTestSupport.h"
@@ -28,6 +29,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -190,6 +192,22 @@ TEST_F(KorpusWindow, ASearchFillsTheGridAndTheDetailsFollowTheFocusedLine) {
     EXPECT_TRUE(window->LineInfo()->toPlainText().contains(cell(1, "REFID")));
     window->Level()->setValue(1);
     EXPECT_GT(window->LineText()->toPlainText().size(), sentence.size());
+
+    // The pop-up menu: its items; "Kopier alle som tekst" copies every line and leaves the
+    // selection as it was.
+    QStringList items;
+    const platform::PopupFunction previous = platform::setPopupFunction([&](QMenu* menu, const QPoint&) {
+        for (QAction* a : menu->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        menu->actions().at(1)->trigger();
+    });
+    selectRows({0});
+    emit grid->customContextMenuRequested(QPoint(5, 5));
+    platform::setPopupFunction(previous);
+    EXPECT_EQ(items, (QStringList{"Kopier utvalgte som tekst", "Kopier alle som tekst", "-", "Eksporter data..."}));
+    EXPECT_EQ(QApplication::clipboard()->text().count(QLatin1Char('\n')) + 1 - (QApplication::clipboard()->text().endsWith('\n') ? 1 : 0),
+              results->recordCount());
+    EXPECT_EQ(grid->selectedRowCount(), 1);
 
     // Sorting on the left context: by the smart key, and as written once unchecked.
     const int left = 2;
