@@ -26,3 +26,5 @@ revoke execute on all functions in schema utvalsfilter_brimlex from public;
 grant usage on schema utvalsfilter_brimlex to zylr_brimlex;
 grant execute on function utvalsfilter_brimlex.status(bigint),
   utvalsfilter_brimlex.returaarsak(bigint) to zylr_brimlex;
+-- Tests hold the table back with a lock to stop a search midway.
+select zyl_setup.grant_to_logins('update on utvalsfilter_brimlex.returnert', 'zyltest');

@@ -265,4 +265,34 @@ TEST_F(BrimlexMangeNyeArtiklar, DiscardingRollsTheRunBackAndTheDialogStaysForThe
     FreeMangeNyeArtiklarDialog();
 }
 
+TEST_F(BrimlexMangeNyeArtiklar, AvbrytBreaksASearchHeldBackByALock) {
+    const std::unique_ptr<platform::Session> holder = testsupport::connectedSession(QStringLiteral("zyltest"));
+    holder->execute(QStringLiteral("lock table utvalsfilter_brimlex.returnert in access exclusive mode"));
+    // Without the dialog's time-out the search would wait for ever.
+    dialog->GetDBServices()->ExecSQL(QStringLiteral("set lock_timeout = 0"), false);
+    const QString backend = dialog->GetDBServices()->SelectString(QStringLiteral("select pg_backend_pid()::text"), QString());
+    testsupport::MessageRecorder boxes;
+    dialog->Headword()->setText(QStringLiteral("s%"));
+    dialog->UpdateActions();
+    dialog->SearchAction()->trigger();
+    ASSERT_TRUE(dialog->Searching());
+    const std::unique_ptr<platform::Session> watcher = testsupport::connectedSession(QStringLiteral("demo"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QString waiting =
+            watcher->execute(QStringLiteral("select count(*) from pg_stat_activity where pid = %1 and wait_event_type = 'Lock'")
+                                 .arg(backend)).text(0, 0);
+        watcher->rollback();   // the activity view is read once per transaction
+        return waiting == "1";
+    }, 15000)) << "the search waits for the lock";
+    dialog->UpdateActions();
+    ASSERT_TRUE(dialog->BreakAction()->isEnabled());
+    EXPECT_FALSE(dialog->SearchAction()->isEnabled());
+    dialog->BreakAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }, 15000));
+    holder->rollback();
+    EXPECT_TRUE(dialog->Headword()->isEnabled());
+    EXPECT_EQ(dialog->Results()->isActive() ? dialog->Results()->recordCount() : 0, 0);
+    dialog->GetDBServices()->Rollback();
+}
+
 } // namespace
