@@ -21,6 +21,12 @@ namespace platform {
 enum class DataSetChange;
 }
 
+// The order of two rows in a sorted or grouping column: -1, 0 or 1 (each row's values by
+// grid column).
+using TZylGridCompare = std::function<int(const QList<QVariant>& a, const QList<QVariant>& b, int column)>;
+// The text of a group row after its indent and fold mark.
+using TZylGridGroupText = std::function<QString(const QString& caption, const QString& value, int count)>;
+
 class TZylGrid : public QTableView {
     Q_OBJECT
     // Data-aware controls tell their data source under this name (as a QObject).
@@ -78,6 +84,14 @@ public:
     int sortColumn() const { return sortColumn_; }
     bool sortAscending() const { return sortAscending_; }
     void sortBy(int column);
+
+    // Replaces the comparison of values when sorting and grouping (empty: values compare
+    // as they are).
+    void setCompareHook(TZylGridCompare hook) { compare_ = std::move(hook); }
+    const TZylGridCompare& compareHook() const { return compare_; }
+    // Replaces "caption : value (count)" on group rows (empty: that text).
+    void setGroupTextHook(TZylGridGroupText hook) { groupText_ = std::move(hook); }
+    const TZylGridGroupText& groupTextHook() const { return groupText_; }
 
     // The rows shown, group rows included; group rows have no bookmark (0) and no values.
     int rowCount() const;
@@ -185,4 +199,6 @@ private:
     bool allowDelete_ = false;
     QWidget* committing_ = nullptr;
     QPointer<QWidget> refusedEditor_;
+    TZylGridCompare compare_;
+    TZylGridGroupText groupText_;
 };

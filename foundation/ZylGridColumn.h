@@ -44,6 +44,9 @@ public:
     // A read-only column takes no typing even where its field and dataset would.
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on) { readOnly_ = on; }
+    // How the cells' text stands (left and vertically centred unless set).
+    Qt::Alignment alignment() const { return alignment_; }
+    void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
     const TZylGridValidateEvent& onValidate() const { return onValidate_; }
     void setOnValidate(TZylGridValidateEvent handler) { onValidate_ = std::move(handler); }
     const TZylGridEditButtonEvent& onEditButtonClick() const { return onEditButtonClick_; }
@@ -79,6 +82,7 @@ private:
     bool visible_ = true;
     bool drawsItself_ = false;
     bool readOnly_ = false;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     TZylGetGraphicClassEvent onGetGraphicClass_;
     TZylGridValidateEvent onValidate_;
     TZylGridEditButtonEvent onEditButtonClick_;

@@ -64,12 +64,23 @@ void TZylGridGroupPanel::showGroups() {
         layout_->addWidget(label);
         labels_.append(label);
     };
-    if (!grid_ || grid_->groupColumnCount() == 0)
-        addLabel(QStringLiteral("Dra en eller flere kolonneoverskrifter hit for å gruppere"), false);
-    else
+    if (!grid_ || grid_->groupColumnCount() == 0) {
+        addLabel(emptyText_, false);
+        if (emptyColour_.isValid()) {
+            QPalette colours = labels_.constLast()->palette();
+            colours.setColor(QPalette::WindowText, emptyColour_);
+            labels_.constLast()->setPalette(colours);
+        }
+    } else
         for (int i = 0; i < grid_->groupColumnCount(); ++i)
             addLabel(grid_->groupColumn(i)->caption(), true);
     layout_->addStretch(1);
+}
+
+void TZylGridGroupPanel::setEmptyText(const QString& text, const QColor& colour) {
+    emptyText_ = text;
+    emptyColour_ = colour;
+    showGroups();
 }
 
 QStringList TZylGridGroupPanel::texts() const {

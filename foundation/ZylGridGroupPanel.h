@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 // The group panel of a TZylGrid: a column header dragged onto it groups the grid by that
 // column, a caption dragged from it back onto the header ungroups it. The owner places
 // it (above the grid); the grid shows and hides it with its group mode.
@@ -24,6 +25,8 @@ public:
 
     // Shows the grid's grouping columns, or the hint when there are none.
     void showGroups();
+    // The text shown while no column is grouped, in its colour (invalid: the panel's).
+    void setEmptyText(const QString& text, const QColor& colour = QColor());
     // The texts shown: the hint, or one caption per grouping column.
     QStringList texts() const;
 
@@ -36,4 +39,6 @@ private:
     QPointer<TZylGrid> grid_;
     QHBoxLayout* layout_;
     QList<QLabel*> labels_;
+    QString emptyText_ = QStringLiteral("Dra en eller flere kolonneoverskrifter hit for å gruppere");
+    QColor emptyColour_;
 };

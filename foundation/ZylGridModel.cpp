@@ -139,17 +139,24 @@ void TZylGridModel::fetchMore(const QModelIndex& parent) {
 void TZylGridModel::order(int sortColumn, bool ascending) {
     if (groupPositions_.isEmpty() && sortColumn < 0)
         return;
+    const TZylGridCompare& hook = grid_->compareHook();
+    auto compare = [&hook](const Row& a, const Row& b, int c) {
+        if (hook)
+            return hook(a.values, b.values, c);
+        return lessThan(a.values.at(c), b.values.at(c)) ? -1 : (lessThan(b.values.at(c), a.values.at(c)) ? 1 : 0);
+    };
     std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
         for (int c : groupPositions_) {
-            if (lessThan(a.values.at(c), b.values.at(c)))
+            const int order = compare(a, b, c);
+            if (order < 0)
                 return c != sortColumn || ascending;
-            if (lessThan(b.values.at(c), a.values.at(c)))
+            if (order > 0)
                 return c == sortColumn && !ascending;
         }
         if (sortColumn < 0)
             return false;
-        return ascending ? lessThan(a.values.at(sortColumn), b.values.at(sortColumn))
-                         : lessThan(b.values.at(sortColumn), a.values.at(sortColumn));
+        const int order = compare(a, b, sortColumn);
+        return ascending ? order < 0 : order > 0;
     });
 }
 
@@ -252,6 +259,8 @@ QVariant TZylGridModel::data(const QModelIndex& index, int role) const {
         return textOf(column.columnClass(), value);
     case Qt::EditRole:
         return value.isNull() ? QVariant(QString()) : value;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.alignment());
     case Qt::CheckStateRole:
         if (column.columnClass() == TZylGridColumnClass::Check && !value.isNull())
             return value.toBool() ? Qt::Checked : Qt::Unchecked;
@@ -281,10 +290,13 @@ QVariant TZylGridModel::groupData(const QModelIndex& index, int role) const {
         if (index.column() != grid_->firstVisibleColumn())
             return {};
         const TZylGridColumn& column = *grid_->column(c);
+        const QString value = textOf(column.columnClass(), rows_[size_t(l.first)].values.at(c));
+        const QString text = grid_->groupTextHook()
+                                 ? grid_->groupTextHook()(column.caption(), value, l.end - l.first)
+                                 : column.caption() + QStringLiteral(" : ") + value
+                                       + QStringLiteral(" (%1)").arg(l.end - l.first);
         return QString(l.level * 4, u' ') + QString::fromUtf16(groupExpanded(index.row()) ? u"\u25BE " : u"\u25B8 ")
-               + column.caption() + QStringLiteral(" : ")
-               + textOf(column.columnClass(), rows_[size_t(l.first)].values.at(c))
-               + QStringLiteral(" (%1)").arg(l.end - l.first);
+               + text;
     }
     case Qt::FontRole: {
         QFont font;

@@ -1,7 +1,9 @@
 #include "platform/HttpGet.h"
+#include "platform/HttpTransfer.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -19,19 +21,36 @@ struct Outcome {
     std::optional<HttpError> error;
 };
 
-Outcome fetch(const QUrl& url, int timeoutMs)
+// Lets the runner hand the cookies in and read them back.
+class CookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::allCookies;
+    using QNetworkCookieJar::setAllCookies;
+};
+
+Outcome fetch(HttpTransfer& transfer)
 {
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy::NoProxy);
-    QNetworkRequest request(url);
+    auto* jar = new CookieJar;
+    jar->setAllCookies(transfer.cookies);
+    manager.setCookieJar(jar);   // the manager owns it
+
+    QNetworkRequest request(transfer.url);
     request.setRawHeader("Accept", "text/html, */*");
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(timeoutMs);
+    request.setTransferTimeout(transfer.timeoutMs);
 
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    std::unique_ptr<QNetworkReply> reply;
+    if (transfer.method == "POST") {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, transfer.contentType);
+        reply.reset(manager.post(request, transfer.body));
+    } else {
+        reply.reset(manager.get(request));
+    }
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -43,26 +62,38 @@ Outcome fetch(const QUrl& url, int timeoutMs)
         const QString reason =
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         outcome.error.emplace(QStringLiteral("HTTP/1.1 %1 %2").arg(status).arg(reason), status);
+    } else if (reply->error() == QNetworkReply::OperationCanceledError) {
+        // What the transfer time-out leaves behind.
+        outcome.error.emplace(QStringLiteral("no answer within %1 ms").arg(transfer.timeoutMs), 0);
     } else if (reply->error() != QNetworkReply::NoError) {
         outcome.error.emplace(reply->errorString(), 0);
     } else {
         outcome.body = reply->readAll();
     }
+    transfer.cookies = jar->allCookies();
     return outcome;
 }
 
 } // namespace
 
-QByteArray httpGet(const QUrl& url, int timeoutMs)
+QByteArray runHttpTransfer(HttpTransfer& transfer)
 {
     Outcome outcome;
     std::unique_ptr<QThread> worker(
-        QThread::create([&outcome, url, timeoutMs] { outcome = fetch(url, timeoutMs); }));
+        QThread::create([&outcome, &transfer] { outcome = fetch(transfer); }));
     worker->start();
     worker->wait();
     if (outcome.error)
         throw *outcome.error;
     return outcome.body;
+}
+
+QByteArray httpGet(const QUrl& url, int timeoutMs)
+{
+    HttpTransfer transfer;
+    transfer.url = url;
+    transfer.timeoutMs = timeoutMs;
+    return runHttpTransfer(transfer);
 }
 
 } // namespace platform

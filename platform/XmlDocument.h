@@ -13,17 +13,23 @@ typedef struct _xmlNode xmlNode;
 
 namespace platform {
 
-// A text that is not well-formed XML: libxml2's message and the line it stopped at.
+// A text that is not well-formed XML: libxml2's message and the line (and column, from
+// 1; 0 when unknown) it stopped at.
 class EXmlParseError : public Exception {
 public:
-    EXmlParseError(const QString& reason, int line);
+    EXmlParseError(const QString& reason, int line, int column = 0, const QString& rawReason = {});
     const char* className() const override { return "EXmlParseError"; }
     const QString& reason() const { return reason_; }
+    // libxml2's message as it came, with its closing line feed.
+    const QString& rawReason() const { return rawReason_; }
     int line() const { return line_; }
+    int column() const { return column_; }
 
 private:
     QString reason_;
+    QString rawReason_;
     int line_;
+    int column_;
 };
 
 class XmlDocument {

@@ -1,15 +1,19 @@
 #pragma once
-// A tiny HTTP server for tests: it listens on 127.0.0.1 at a free port and answers every
-// GET of a known path with the bytes set for it (404 otherwise), counting the requests
-// per path. It runs on its own thread, so a client that blocks the test's thread (a
+// A tiny HTTP server for tests and the demo's corpus server: it listens on 127.0.0.1 (a
+// free port unless one is asked for) and answers each request of a known path with the
+// bytes set for it or with the path's handler (404 otherwise), keeping a record of every
+// request. It runs on its own thread, so a client that blocks the calling thread (a
 // synchronous fetch) is still answered.
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -19,19 +23,42 @@ namespace testsupport {
 
 class HttpTestServer {
 public:
-    HttpTestServer();   // listening when constructed
+    struct Request {
+        QByteArray method;                     // as sent, e.g. "GET", "POST"
+        QString path;                          // the request target, query included
+        QByteArray head;                       // request line and headers
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+    struct Answer {
+        int status;
+        QByteArray contentType;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers = {};  // more response headers
+    };
+    // Runs on the server's thread.
+    using Handler = std::function<Answer(const Request&)>;
+
+    // Listening when constructed; port 0 takes a free one. listening() tells whether it
+    // got its port.
+    explicit HttpTestServer(quint16 port = 0);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     void setContent(const QString& path, const QByteArray& body,
                     const QByteArray& contentType = "application/octet-stream");
+    // Requests of the path (any method) are answered by the handler; it wins over content.
+    void setHandler(const QString& path, Handler handler);
     // Every answer from now on waits this long first, so that requests overlap.
     void setDelay(int milliseconds);
-    // GETs of the path so far (answered or not).
+    // Requests of the path so far (answered or not).
     int requestCount(const QString& path) const;
-    // Request line and headers of the last GET of the path.
+    // Request line and headers of the last request of the path.
     QByteArray lastRequestHead(const QString& path) const;
+    // Every request so far, in the order they came.
+    QList<Request> requests() const;
+    bool listening() const { return port_ != 0; }
     quint16 port() const { return port_; }
     // "http://127.0.0.1:<port>" + path.
     QUrl url(const QString& path) const;
@@ -39,12 +66,7 @@ public:
     void stop();
 
     // Used by the server's thread.
-    struct Answer {
-        int status;
-        QByteArray contentType;
-        QByteArray body;
-    };
-    Answer answer(const QString& path, const QByteArray& head);
+    Answer answer(const Request& request);
 
 private:
     struct Content {
@@ -53,8 +75,10 @@ private:
     };
     mutable QMutex mutex_;
     QHash<QString, Content> contents_;
+    QHash<QString, Handler> handlers_;
     QHash<QString, int> counts_;
     QHash<QString, QByteArray> heads_;
+    QList<Request> requests_;
     int delayMs_ = 0;
     std::unique_ptr<QThread> thread_;
     QObject* context_ = nullptr;     // lives on thread_, owns the server and its sockets

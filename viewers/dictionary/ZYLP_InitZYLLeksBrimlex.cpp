@@ -2,6 +2,7 @@
 
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexMangeNyeArtiklarDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
@@ -26,6 +27,7 @@ void FinalizePackage() {
     ReleaseSharedUtilities();
     ReleaseNyArtikkelDialog();
     ReleaseKommentarForm();
+    FreeMangeNyeArtiklarDialog();
     PackageInit().Finalize();
 }
 

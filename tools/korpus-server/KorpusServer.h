@@ -1,0 +1,60 @@
+#pragma once
+// The demo corpus server: a search form (GET /sokjeskjema, which starts a session by
+// cookie), a concordance search of the corpus's sentences (POST /sok), a picture and a
+// page about the corpus. It serves on 127.0.0.1 from a thread of its own.
+
+#include "tests/support/HttpTestServer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace korpus {
+
+struct Sentence {
+    int textid;
+    QString ref;
+    QString text;
+};
+
+// The corpus as the database holds it (zyl_leks_korpus.setning), by text id. Throws
+// platform::DatabaseError.
+QList<Sentence> readCorpus(const QString& conninfo);
+
+// A form body split at "&" into names and values with their percent escapes decoded and
+// nothing else ("+" stays "+").
+QList<QPair<QString, QString>> decodeFormBody(const QByteArray& body);
+
+// The concordance of word over the sentences: each occurrence as a whole word, case
+// ignored, a trailing "*" matching any ending; at most maks lines in text-id order.
+QByteArray concordance(const QList<Sentence>& sentences, const QString& word, int maks);
+
+constexpr quint16 kDefaultPort = 18642;
+
+class KorpusServer {
+public:
+    // Port 0 takes a free one.
+    explicit KorpusServer(QList<Sentence> sentences, quint16 port = 0);
+
+    bool listening() const { return http_.listening(); }
+    quint16 port() const { return http_.port(); }
+    QUrl url(const QString& path) const { return http_.url(path); }
+    // From now on every search answers these bytes; nullopt returns to real searches.
+    void setCannedReply(std::optional<QByteArray> reply);
+    testsupport::HttpTestServer& http() { return http_; }
+
+private:
+    testsupport::HttpTestServer::Answer search(const testsupport::HttpTestServer::Request& request);
+
+    testsupport::HttpTestServer http_;
+    const QList<Sentence> sentences_;
+    const QByteArray session_;
+    QMutex mutex_;
+    std::optional<QByteArray> canned_;
+};
+
+} // namespace korpus

@@ -1,0 +1,89 @@
+#include "viewers/common/ZYLV_LeksKorpusConcordance.h"
+
+#include "foundation/ZylIntegerConversion.h"
+#include "platform/XmlDocument.h"
+
+#include <libxml/tree.h>
+
+namespace {
+
+xmlNode* child(xmlNode* parent, const char* name)
+{
+    for (xmlNode* n = parent ? parent->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST name) == 0)
+            return n;
+    return nullptr;
+}
+
+// The text content of the element; "" when it is missing.
+QString textOf(xmlNode* node)
+{
+    if (!node)
+        return {};
+    xmlChar* content = xmlNodeGetContent(node);
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    return text;
+}
+
+// The character offset of a line and column (both from 1) in the text.
+int offsetOf(const QString& text, int line, int column)
+{
+    qsizetype start = 0;
+    for (int l = 1; l < line && start >= 0; ++l) {
+        start = text.indexOf(QLatin1Char('\n'), start);
+        if (start >= 0)
+            ++start;
+    }
+    return start < 0 ? int(text.size()) : int(start) + qMax(column - 1, 0);
+}
+
+} // namespace
+
+QString TZylLeksConcordanceHeader::SearchStr() const { return textOf(child(node_, "searchstr")); }
+QString TZylLeksConcordanceHeader::SearchSystem() const { return textOf(child(node_, "searchsystem")); }
+
+QString TZylLeksConcordanceLine::LeftContext() const { return textOf(child(node_, "leftcontext")); }
+QString TZylLeksConcordanceLine::Searched() const { return textOf(child(node_, "searched")); }
+QString TZylLeksConcordanceLine::RightContext() const { return textOf(child(node_, "rightcontext")); }
+QString TZylLeksConcordanceLine::Ref() const { return textOf(child(child(node_, "info"), "ref")); }
+
+int TZylLeksConcordanceLine::TextId() const
+{
+    xmlNode* id = child(child(node_, "info"), "textid");
+    return id ? ZylStrToInt(textOf(id)) : -1;
+}
+
+TZylLeksConcordance::TZylLeksConcordance() = default;
+TZylLeksConcordance::~TZylLeksConcordance() = default;
+
+void TZylLeksConcordance::Clear()
+{
+    lines_.clear();
+    header_ = TZylLeksConcordanceHeader();
+    doc_.reset();
+}
+
+void TZylLeksConcordance::Load(const QByteArray& reply)
+{
+    Clear();
+    try {
+        doc_ = std::make_unique<platform::XmlDocument>(reply);
+    } catch (const platform::EXmlParseError& e) {
+        const QString text = QString::fromUtf8(reply);
+        const QString sourceLine = text.section(QLatin1Char('\n'), e.line() - 1, e.line() - 1);
+        throw EZylDomParserError(
+            QStringLiteral("XMLDOMParseError: %1Sourcetext [%2] at line [%3], position [%4], (file position [%5])")
+                .arg(e.rawReason(), sourceLine)
+                .arg(e.line())
+                .arg(e.column())
+                .arg(offsetOf(text, e.line(), e.column())));
+    }
+    xmlNode* root = doc_->documentElement();
+    if (!root || xmlStrcmp(root->name, BAD_CAST "concordance") != 0)
+        return;
+    header_ = TZylLeksConcordanceHeader(child(root, "concheader"));
+    for (xmlNode* n = root->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST "concline") == 0)
+            lines_.emplace_back(n);
+}
