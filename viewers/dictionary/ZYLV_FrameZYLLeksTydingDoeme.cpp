@@ -135,6 +135,9 @@ void TZylFrameTydingDoeme::buildDataSets() {
         "t1.kode, t1.innleiing, t1.spesifisering, t1.rowid, rekkefolge ordning from v_def_tyding_litteratur t1 "
         "where tyding_id = :TYDING_ID and not exists (select bibl_id from zyl_leks_setlark.v_bibl_litt_delfelt "
         "where feltkode = '91' and delfeltkode in ('x', 'y') and bibl_id = t1.bibl_id) order by ordning"));
+    // A UNION gives its columns no origin: the view is named, KODE is computed by it and
+    // ORDNING is no column of it.
+    DataSetTydingLitteratur->setUpdatingTable(QStringLiteral("v_def_tyding_litteratur"));
     DataSetTydingLitteratur->setRefreshOptions(platform::RefreshAfterInsert | platform::RefreshAfterUpdate);
     DataSetTydingLitteratur->events().onNewRecord = [this](platform::DataSet* d) { DataSetTydingLitteraturNewRecord(d); };
 

@@ -299,5 +299,88 @@ TEST_F(BrimlexDefinisjon, MarkersGoOnlyIntoTheDefinitionText) {
         << "appended to the stored definition text";
 }
 
+TEST_F(BrimlexDefinisjon, LiteratureAndPlacesAreChosenByTheirCodeOrName) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node second = senseWithId(QStringLiteral("102"));
+    routed(second);
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    const Node textNode = findBelow(second, BrimlexNode::Tydingstekst);
+    ASSERT_TRUE(textNode);
+    routed(textNode);
+    const auto type = [](TZylGrid* grid, const char* field, const QString& text) {
+        const int row = grid->rowCount() - 1;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->fieldName() == QLatin1String(field))
+                return grid->model()->setData(grid->model()->index(row, c), text, Qt::EditRole);
+        return false;
+    };
+    const struct {
+        const char* code;
+        BrimlexNode node;
+    } literature[] = {{"Vik.", BrimlexNode::TydingstekstKjldAndreLitttilv},
+                      {"Hald.", BrimlexNode::TydingstekstKjeldeEldreOrdsamling}};
+    for (const auto& c : literature) {
+        SCOPED_TRACE(c.code);
+        frame->DataSetTydingLitteratur->append();
+        ASSERT_TRUE(type(frame->DBGridLitteratur, "KODE", QString::fromLatin1(c.code)));
+        frame->DataSetTydingLitteratur->post();
+        EXPECT_EQ(current(frame->DataSetTydingLitteratur, "KODE"), QString::fromLatin1(c.code));
+        const Node node = textNode->FindChild(QStringLiteral("1003#%1#").arg(current(frame->DataSetTydingLitteratur, "BIBL_ID")),
+                                              BrimlexNodeType(c.node), 1, false);
+        EXPECT_TRUE(node);
+    }
+    EXPECT_EQ(column(frame->DataSetTydingLitteratur, "KODE").join(u';'), QStringLiteral("Vik.;Hald."));
+
+    frame->DataSetTydingHeimfesting->append();
+    ASSERT_TRUE(type(frame->DBGridHeimfesting, "BRIMLEXNAMN", QStringLiteral("Luster")));
+    EXPECT_EQ(current(frame->DataSetTydingHeimfesting, "STAD_ID"), QStringLiteral("12"));
+    frame->DataSetTydingHeimfesting->post();
+    EXPECT_TRUE(textNode->FindChild(QStringLiteral("1003#12#"), BrimlexNodeType(BrimlexNode::TydingstekstKjeldeHeimfesting), 1,
+                                    false));
+    // Nothing found: the dialog opens empty and cancelling refuses the text.
+    testsupport::MessageRecorder boxes;
+    frame->DataSetTydingHeimfesting->append();
+    testsupport::clickInNextModal(QStringLiteral("Avbryt"));
+    EXPECT_FALSE(type(frame->DBGridHeimfesting, "BRIMLEXNAMN", QStringLiteral("Qx")));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ingen data er valgt. Trykk 'Esc'-knappen for å angre endringar")});
+    frame->DataSetTydingHeimfesting->cancel();
+}
+
+TEST_F(BrimlexDefinisjon, TheFramesPanelTypeChoosesItsViewColumnsAndNodes) {
+    ASSERT_TRUE(open());
+    TZylFrameTydingDoeme* definitions = sense()->FrameTyding;
+    TZylFrameTydingDoeme* quotations = sense()->FrameDoeme;
+    EXPECT_EQ(definitions->objectName(), QStringLiteral("ZylFrameTydingDoeme%1").arg(
+                                             quotations->objectName().mid(19).toInt() - 1));
+    EXPECT_TRUE(definitions->DataSetTyding->sql().contains(QStringLiteral("from v_def_tyding ")));
+    EXPECT_TRUE(quotations->DataSetTyding->sql().contains(QStringLiteral("from v_def_doeme ")));
+    EXPECT_FALSE(definitions->DBGridTyding->columnByFieldName(QStringLiteral("SITAT"))->visible());
+    EXPECT_TRUE(quotations->DBGridTyding->columnByFieldName(QStringLiteral("SITATFORKLARING"))->visible());
+    EXPECT_EQ(definitions->DBGridTyding->columnByFieldName(QStringLiteral("TYDINGSTEKST"))->caption(), QStringLiteral("Definisjon"));
+    EXPECT_EQ(quotations->DBGridTyding->columnByFieldName(QStringLiteral("TYDINGSTEKST"))->caption(),
+              QStringLiteral("Redaksjonell forklaring"));
+    EXPECT_EQ(definitions->GetBasisNodetype(), QStringLiteral("Brimlex#Tydingstekst"));
+    EXPECT_EQ(quotations->GetBasisNodetype(), QStringLiteral("Brimlex#Dome"));
+
+    // A sense block without texts: entering a detail grid makes one empty record and its node.
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node first = senseWithId(QStringLiteral("101"));
+    routed(first);
+    sense()->PageControlDefDelar->setCurrentWidget(sense()->TabSheetSitat);
+    quotations->DataSetTyding->first();
+    quotations->DataSetTyding->deleteRecord();
+    ASSERT_TRUE(quotations->DataSetTyding->isEmpty());
+    quotations->EnsureTextRecord();
+    ASSERT_FALSE(quotations->DataSetTyding->isEmpty());
+    EXPECT_EQ(current(quotations->DataSetTyding, "ER_SITAT"), QStringLiteral("1"));
+    EXPECT_EQ(quotations->DBGridTyding->model()->index(0, 4).data(Qt::CheckStateRole).toInt(), Qt::Checked) << "Tom";
+    EXPECT_TRUE(first->FindChild(current(quotations->DataSetTyding, "TYDING_ID"), BrimlexNodeType(BrimlexNode::Dome), 1, false));
+
+    quotations->SetPanelType(2);
+    EXPECT_THROW(quotations->GetBasisNodetype(), std::exception);
+    quotations->SetPanelType(1);
+}
+
 } // namespace
 } // namespace brimlextest
