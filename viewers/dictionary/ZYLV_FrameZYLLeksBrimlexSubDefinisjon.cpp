@@ -13,6 +13,7 @@
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/FieldType.h"
+#include "schema/Zyl_Actions.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_Application.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksTydingDoeme.h"
@@ -76,12 +77,14 @@ TZylLeksBrimlexDefinisjonViewer::TZylLeksBrimlexDefinisjonViewer(QWidget* owner)
       DataSetDefSamansettingsrekkjeTilvisingar(new platform::DataSet(this)),
       DataSourceDefinisjonsdel(new TZylDataSource(this)),
       DataSourceDefSamansettingsrekkje(new TZylDataSource(this)),
-      DataSourceDefSamansettingsrekkjeTilvisingar(new TZylDataSource(this)) {
+      DataSourceDefSamansettingsrekkjeTilvisingar(new TZylDataSource(this)),
+      ZylActionHandlerSamansettingKrysstilvising(new TZylActionHandler(this)) {
     setObjectName(QStringLiteral("ZylLeksBrimlexDefinisjonViewer"));
     SetCaption(QStringLiteral("Tydingsbolk"));
     SetAllowedDockPlaces(DockTabs);
     buildDataSets();
     buildLayout();
+    buildCompoundHandler();
     if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
         application->AddIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexDefinisjonViewer::Idle));
         idleRegistered_ = true;

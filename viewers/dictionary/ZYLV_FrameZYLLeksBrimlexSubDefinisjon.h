@@ -14,7 +14,9 @@
 
 #include <QList>
 
+class ILeksBrimlexTableObjectList;
 class QAction;
+class TZylActionHandler;
 class QLineEdit;
 class QTabWidget;
 class TZylDataSource;
@@ -52,6 +54,15 @@ public:
     void MoveSenseBlock();
     bool Locating() const { return locating_; }
 
+    // Compounds: a drop appends and posts one reference per object, numbered on; a paste
+    // inserts the clipboard's references after turning meta-dictionary articles into
+    // references to their articles (CreateArticlesForMetaArticles).
+    void DropCompounds(int tableId, const QStringList& objectKeys);
+    void PasteCompounds();
+    void CreateArticlesForMetaArticles(ILeksBrimlexTableObjectList* objects);
+    // The clipboard holds a table of the compound paste list or the meta-dictionary's.
+    bool CompoundPasteOffered();
+
     platform::DataSet* const DataSetDefinisjonsdel;
     platform::DataSet* const DataSetDefSamansettingsrekkje;
     platform::DataSet* const DataSetDefSamansettingsrekkjeTilvisingar;
@@ -72,12 +83,15 @@ public:
     QAction* ActionCopyHTML = nullptr;
     QAction* ActionPrintHTML = nullptr;
     QAction* ActionDisplayHierarcy = nullptr;
+    TZylActionHandler* const ZylActionHandlerSamansettingKrysstilvising;
 
 private:
     void buildDataSets();
     void buildLayout();
     void buildSeriesGrids();
     void buildPreview();
+    void buildCompoundHandler();
+    int NextCompoundOrder();
     void PostOnLeaving();
     void Idle(QObject* sender, bool& done);
     void SeriesNewRecord(platform::DataSet* dataSet);

@@ -382,5 +382,82 @@ TEST_F(BrimlexDefinisjon, TheFramesPanelTypeChoosesItsViewColumnsAndNodes) {
     quotations->SetPanelType(1);
 }
 
+class BrimlexDefinisjonCompounds : public BrimlexDefinisjon {
+protected:
+    // The compounds of "bok" 1's series as "table:key" in order.
+    QStringList compounds() {
+        platform::DataSet* d = sense()->DataSetDefSamansettingsrekkjeTilvisingar;
+        const QStringList keys = column(d, "REF_OBJEKT");
+        const QStringList tables = column(d, "REF_TABELL_ID");
+        QStringList out;
+        for (int i = 0; i < keys.size(); ++i)
+            out << tables.at(i) + u':' + keys.at(i);
+        return out;
+    }
+    int articlesFor(const char* metaKey) {
+        return editorSession()
+            ->execute(QStringLiteral("select count(*) from zyl_leks_brimlex.v_artikkel_metaordboka where mo_artikkel_id = %1")
+                          .arg(QLatin1String(metaKey)))
+            .value(0, 0)
+            .toInt();
+    }
+};
+
+TEST_F(BrimlexDefinisjonCompounds, PastedMetaArticlesBecomeTheirArticlesOrNewOnes) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(senses());
+    routed(senseWithId(QStringLiteral("101")));
+    ASSERT_EQ(compounds(), (QStringList{"1000:2", "1000:3"}));
+    const struct {
+        const char* answer;   // the box's answer for "lese" (meta 4, one article)
+        QStringList added;
+        int boxes;
+    } cases[] = {
+        {"Hopp over", {}, 1},
+        {"Avbryt", {}, 1},
+        {"Bruk i samansetting", {"1000:4"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        testsupport::MessageRecorder boxes;
+        boxes.answerNext(QString::fromUtf8(c.answer));
+        copy({{1100, "4"}});
+        try {
+            sense()->PasteCompounds();
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(boxes.texts().size(), c.boxes);
+        EXPECT_EQ(boxes.texts().value(0), QStringLiteral("Det finst allereie 1 artikkel(ar) for metaordboksartikkel 4"));
+        EXPECT_EQ(compounds().mid(2), c.added);
+    }
+    // "lesar" (meta 8) has none: an article is made and the row points to it.
+    copy({{1100, "8"}});
+    testsupport::MessageRecorder none;
+    sense()->PasteCompounds();
+    EXPECT_TRUE(none.texts().isEmpty());
+    ASSERT_EQ(articlesFor("8"), 1);
+    const QString made = editorSession()
+                             ->execute(QStringLiteral("select artikkel_id || ':' || artikkeltype from "
+                                                      "zyl_leks_brimlex.v_artikkel where artikkel_id = (select artikkel_id "
+                                                      "from zyl_leks_brimlex.v_artikkel_metaordboka where mo_artikkel_id = 8)"))
+                             .text(0, 0);
+    EXPECT_TRUE(made.endsWith(QStringLiteral(":NORMALARTIKKEL"))) << made.toStdString();
+    EXPECT_EQ(compounds().last(), QStringLiteral("1000:") + made.section(u':', 0, 0));
+
+    // A failing creation rolls back to before the walk: the article made first is gone.
+    editor->Rollback();
+    routed(senses());
+    routed(senseWithId(QStringLiteral("101")));
+    copy({{1100, "8"}, {1100, "99999"}});
+    EXPECT_THROW(sense()->PasteCompounds(), std::exception);
+    EXPECT_EQ(articlesFor("8"), 0);
+    EXPECT_EQ(compounds(), (QStringList{"1000:2", "1000:3"}));
+
+    // A drop numbers on from the series' highest order number.
+    sense()->DropCompounds(1000, {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
+    EXPECT_EQ(column(sense()->DataSetDefSamansettingsrekkjeTilvisingar, "REKKEFOLGE").join(u','), QStringLiteral("0,1,2,3,4"));
+}
+
 } // namespace
 } // namespace brimlextest
