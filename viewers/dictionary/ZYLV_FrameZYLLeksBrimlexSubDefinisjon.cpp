@@ -35,6 +35,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kClass = QStringLiteral("TZylLeksBrimlexDefinisjonViewer");
@@ -507,7 +509,26 @@ void TZylLeksBrimlexDefinisjonViewer::MoveSenseBlock() {
     DataSetDefinisjonsdel->refresh();
 }
 
+void TZylLeksBrimlexDefinisjonViewer::ReleasePreview() {
+    if (previewHeld_ > 0 && --previewHeld_ == 0 && std::exchange(previewPending_, false))
+        RefreshPreview();
+}
+
+TZylPreviewBatch::~TZylPreviewBatch() {
+    // A refresh failing at the end of a batch is shown: a destructor must not throw.
+    try {
+        viewer_->ReleasePreview();
+    } catch (const std::exception& e) {
+        const auto* own = dynamic_cast<const platform::Exception*>(&e);
+        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
+    }
+}
+
 void TZylLeksBrimlexDefinisjonViewer::RefreshPreview() {
+    if (previewHeld_ > 0) {
+        previewPending_ = true;
+        return;
+    }
     if (!services_ || !senseBlockNode_)
         return;
     const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();

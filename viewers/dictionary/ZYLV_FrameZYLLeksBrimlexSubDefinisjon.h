@@ -45,6 +45,10 @@ public:
     QString GetDefinisjonId();
     zyl::Ref<IZylTreeNode> SenseBlockNode() const { return senseBlockNode_; }
     void RefreshPreview();
+    // Refreshes asked for between these are joined into one at the outermost release
+    // (a paste or drop posts a row per object, each asking for one).
+    void HoldPreview() { ++previewHeld_; }
+    void ReleasePreview();
 
     void LoadDefinisjon();
     // Positions the datasets on a node path (deepest node first, the sense block last).
@@ -108,5 +112,19 @@ private:
     bool locating_ = false;
     bool idleRegistered_ = false;
     int stateBeforePost_ = 0;
+    int previewHeld_ = 0;
+    bool previewPending_ = false;
     TZylIdleErrorGate idleGate_;
+};
+
+// Holds the sense-block preview for a scope: its refreshes are joined into one at the end.
+class TZylPreviewBatch {
+public:
+    explicit TZylPreviewBatch(TZylLeksBrimlexDefinisjonViewer* viewer) : viewer_(viewer) { viewer_->HoldPreview(); }
+    ~TZylPreviewBatch();
+    TZylPreviewBatch(const TZylPreviewBatch&) = delete;
+    TZylPreviewBatch& operator=(const TZylPreviewBatch&) = delete;
+
+private:
+    TZylLeksBrimlexDefinisjonViewer* viewer_;
 };

@@ -77,6 +77,7 @@ void TZylLeksBrimlexDefinisjonViewer::DropCompounds(int tableId, const QStringLi
     QList<int> keys;
     for (const QString& key : objectKeys)
         keys.append(ZylStrToInt(key));
+    const TZylPreviewBatch preview(this);
     DBGridSmsKryssref->beginUpdate();
     struct Resume {
         TZylGrid* grid;
@@ -99,6 +100,7 @@ void TZylLeksBrimlexDefinisjonViewer::PasteCompounds() {
         return;
     for (int i = 0; i < objects->GetCount(); ++i)
         ZylStrToInt(objects->Get(i)->GetObjectKey());
+    const TZylPreviewBatch preview(this);
     postIfEditing(DataSetDefSamansettingsrekkje);
     postIfEditing(DataSetDefSamansettingsrekkjeTilvisingar);
     CreateArticlesForMetaArticles(objects.get());

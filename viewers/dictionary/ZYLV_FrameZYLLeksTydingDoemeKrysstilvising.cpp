@@ -158,6 +158,7 @@ void TZylFrameTydingDoeme::DropReferences(int tableId, const QStringList& object
     QList<int> keys;
     for (const QString& key : objectKeys)
         keys.append(ZylStrToInt(key));
+    const TZylPreviewBatch preview(owner_);
     EnsureTextRecord();
     const GridUpdate suspended(DBGridDefTydingKrysstilvising);
     int order = NextCrossReferenceOrder();
@@ -176,6 +177,7 @@ void TZylFrameTydingDoeme::PasteReferences(TZylGrid* target) {
         return;
     for (int i = 0; i < objects->GetCount(); ++i)
         ZylStrToInt(objects->Get(i)->GetObjectKey());
+    const TZylPreviewBatch preview(owner_);
     EnsureTextRecord();
     if (DataSetTydingKrysstilvising->state() == platform::dsEdit || DataSetTydingKrysstilvising->state() == platform::dsInsert)
         DataSetTydingKrysstilvising->post();

@@ -104,6 +104,15 @@ TEST_F(BrimlexDefinisjon, ANodeBelowASenseBindsTheBlockAndFillsItsNumberTextsAnd
     EXPECT_FALSE(definitions->DBGridDefTydingKrysstilvising->columnByFieldName(QStringLiteral("TILVISINGTEKST"))->visible());
     EXPECT_FALSE(sense()->DBGridSms->columnByFieldName(QStringLiteral("TEMP_SAMANSETTING"))->visible());
     EXPECT_TRUE(sense()->HTMLViewerDefTekst->toPlainText().contains(QStringLiteral("papirark")));
+    // Refreshes asked for while the preview is held come once, at the last release.
+    sense()->HTMLViewerDefTekst->clear();
+    sense()->HoldPreview();
+    sense()->HoldPreview();
+    sense()->RefreshPreview();
+    sense()->ReleasePreview();
+    EXPECT_TRUE(sense()->HTMLViewerDefTekst->toPlainText().isEmpty());
+    sense()->ReleasePreview();
+    EXPECT_TRUE(sense()->HTMLViewerDefTekst->toPlainText().contains(QStringLiteral("papirark")));
 
     // The quotation's node binds the block too and shows its page on that record.
     const Node quotation = findBelow(first, BrimlexNode::Dome);
