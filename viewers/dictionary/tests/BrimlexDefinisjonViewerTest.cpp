@@ -11,6 +11,7 @@
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
 #include "platform/Exception.h"
+#include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "tests/support/DialogAnswerer.h"
 
@@ -389,6 +390,33 @@ TEST_F(BrimlexDefinisjon, TheFramesPanelTypeChoosesItsViewColumnsAndNodes) {
     quotations->SetPanelType(2);
     EXPECT_THROW(quotations->GetBasisNodetype(), std::exception);
     quotations->SetPanelType(1);
+}
+
+TEST_F(BrimlexDefinisjon, AnArticleOfAnotherEditorTakesNoTypingPastingOrTags) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("3"), {});
+    const Node block = findBelow(editor->ArticleNode(), BrimlexNode::Definisjon);
+    ASSERT_TRUE(block);
+    routed(senses());
+    routed(block);
+    ASSERT_TRUE(sense()->GetReadOnly());
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    QAbstractItemModel* model = frame->DBGridTyding->model();
+    EXPECT_FALSE(model->flags(model->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(sense()->DBGridSms->model()->flags(sense()->DBGridSms->model()->index(0, 0)) & Qt::ItemIsEditable);
+    copy({{1000, "2"}});
+    frame->DBGridTyding->window()->show();
+    frame->DBGridTyding->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->DBGridTyding->window()));
+    frame->DBGridTyding->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->DBGridTyding->hasFocus(); }));
+    TZylActionPaste paste(nullptr);
+    bool handles = true;
+    frame->ZylActionHandlerTyding->OnHandlesAction(&paste, frame->DBGridTyding, handles);
+    EXPECT_FALSE(handles) << "no paste";
+    frame->UpdateTagActions();
+    for (QAction* action : {frame->ActionOrdform, frame->ActionMaal, frame->ActionOrgKursiv, frame->ActionSitatInnskot})
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
 }
 
 class BrimlexDefinisjonCompounds : public BrimlexDefinisjon {
