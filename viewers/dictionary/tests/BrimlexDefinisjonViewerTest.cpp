@@ -357,6 +357,36 @@ TEST_F(BrimlexDefinisjon, LiteratureAndPlacesAreChosenByTheirCodeOrName) {
     frame->DataSetTydingHeimfesting->cancel();
 }
 
+TEST_F(BrimlexDefinisjon, AnOlderSourceChangedToOtherLiteratureGetsANodeOfTheOtherType) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node second = senseWithId(QStringLiteral("102"));
+    routed(senses());
+    routed(second);
+    const Node textNode = findBelow(second, BrimlexNode::Tydingstekst);
+    ASSERT_TRUE(textNode);
+    routed(textNode);
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    platform::DataSet* literature = frame->DataSetTydingLitteratur;
+    literature->append();
+    literature->fieldByName(QStringLiteral("BIBL_ID"))->setValue(1);
+    literature->post();
+    const auto nodeOf = [&](const char* bibl, BrimlexNode type) {
+        return textNode->FindChild(QStringLiteral("1003#%1#").arg(QLatin1String(bibl)), BrimlexNodeType(type), 1, false);
+    };
+    const Node older = nodeOf("1", BrimlexNode::TydingstekstKjeldeEldreOrdsamling);
+    ASSERT_TRUE(older);
+    EXPECT_EQ(focused(), older);
+    literature->edit();
+    literature->fieldByName(QStringLiteral("BIBL_ID"))->setValue(3);
+    literature->post();
+    EXPECT_FALSE(nodeOf("1", BrimlexNode::TydingstekstKjeldeEldreOrdsamling));
+    const Node other = nodeOf("3", BrimlexNode::TydingstekstKjldAndreLitttilv);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(focused(), other);
+    EXPECT_EQ(current(literature, "KODE"), QStringLiteral("Vik."));
+}
+
 TEST_F(BrimlexDefinisjon, TheFramesPanelTypeChoosesItsViewColumnsAndNodes) {
     ASSERT_TRUE(open());
     TZylFrameTydingDoeme* definitions = sense()->FrameTyding;
