@@ -131,6 +131,7 @@ private:
     int stateBeforePost_ = 0;
     bool readOnly_ = false;
     bool fillingAltHeimfesting_ = false;
+    bool numberingRows_ = false;   // a paste or drop sets the rows' order numbers
     TZylLeksBrimlexSearchColumn* searchLitteratur_ = nullptr;
     TZylLeksBrimlexSearchColumn* searchHeimfesting_ = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexTreeFollow.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 
 #include <QAction>
@@ -143,7 +144,9 @@ bool TZylFrameTydingDoeme::AcceptsDrag(int tableId) const {
 
 void TZylFrameTydingDoeme::DataSetTydingKrysstilvisingNewRecord(platform::DataSet* dataSet) {
     ZYL_ASSERT(dataSet == DataSetTydingKrysstilvising);
-    dataSet->fieldByName(QStringLiteral("REKKEFOLGE"))->setValue(NextCrossReferenceOrder());
+    // A paste or drop numbers its rows itself, from one read for them all.
+    if (!numberingRows_)
+        dataSet->fieldByName(QStringLiteral("REKKEFOLGE"))->setValue(NextCrossReferenceOrder());
     dataSet->fieldByName(QStringLiteral("INLINE"))->setValue(0);
 }
 
@@ -161,6 +164,7 @@ void TZylFrameTydingDoeme::DropReferences(int tableId, const QStringList& object
     const TZylPreviewBatch preview(owner_);
     EnsureTextRecord();
     const GridUpdate suspended(DBGridDefTydingKrysstilvising);
+    const TZylFlagGuard numbering(numberingRows_);
     int order = NextCrossReferenceOrder();
     for (int key : keys) {
         DataSetTydingKrysstilvising->append();
@@ -182,6 +186,7 @@ void TZylFrameTydingDoeme::PasteReferences(TZylGrid* target) {
     if (DataSetTydingKrysstilvising->state() == platform::dsEdit || DataSetTydingKrysstilvising->state() == platform::dsInsert)
         DataSetTydingKrysstilvising->post();
     const int first = NextCrossReferenceOrder();
+    const TZylFlagGuard numbering(numberingRows_);
     if (target != DBGridTyding) {
         InsertReferenceObjects(DataSetTydingKrysstilvising, objects.get(), {}, QStringLiteral("REKKEFOLGE"), first, true);
         if (hasCurrentRecord(DataSetTydingKrysstilvising))
