@@ -387,6 +387,24 @@ TEST_F(BrimlexDefinisjon, AnOlderSourceChangedToOtherLiteratureGetsANodeOfTheOth
     EXPECT_EQ(current(literature, "KODE"), QStringLiteral("Vik."));
 }
 
+TEST_F(BrimlexDefinisjon, AnEditedUsageLabelsNodeTakesItsNewIdBeforeItIsReadAgain) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node second = senseWithId(QStringLiteral("102"));
+    routed(senses());
+    routed(second);
+    const Node label = findBelow(second, BrimlexNode::TydingstekstBruksmarkering);
+    ASSERT_TRUE(label);
+    routed(label);
+    platform::DataSet* labels = sense()->FrameTyding->DataSetTydingBruksmarkering;
+    ASSERT_EQ(current(labels, "BRUKSMARKERING"), QStringLiteral("i uttrykk"));
+    labels->edit();
+    labels->fieldByName(QStringLiteral("BRUKSMARKERING"))->setValue(QStringLiteral("dial."));
+    labels->post();
+    EXPECT_EQ(label->GetID(), QStringLiteral("dial."));
+    EXPECT_TRUE(label->GetCaption().contains(QStringLiteral("dial."))) << label->GetCaption().toStdString();
+}
+
 TEST_F(BrimlexDefinisjon, TheFramesPanelTypeChoosesItsViewColumnsAndNodes) {
     ASSERT_TRUE(open());
     TZylFrameTydingDoeme* definitions = sense()->FrameTyding;
