@@ -267,14 +267,12 @@ QVariant TZylGridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         return value.isNull() ? QVariant(QString()) : value;
     case Qt::TextAlignmentRole:
+        if (column.columnClass() == TZylGridColumnClass::Check)
+            return int(Qt::AlignCenter);
         return QVariant::fromValue(column.alignment());
     case Qt::CheckStateRole:
         if (column.columnClass() == TZylGridColumnClass::Check && !value.isNull())
             return value.toBool() ? Qt::Checked : Qt::Unchecked;
-        return {};
-    case Qt::TextAlignmentRole:
-        if (column.columnClass() == TZylGridColumnClass::Check)
-            return int(Qt::AlignCenter);
         return {};
     case Qt::DecorationRole:
         if (column.columnClass() == TZylGridColumnClass::Graphic && !value.isNull())
