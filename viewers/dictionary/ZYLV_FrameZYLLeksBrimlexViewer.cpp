@@ -18,6 +18,7 @@
 #include "schema/ZYL_TreeviewEvents.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
+#include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexVelgTrenode.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
@@ -84,6 +85,7 @@ TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController
     xslt_->SetValidateOnParse(false);
     xslt_->SetResolveExternals(true);
     CreateForm();
+    velgTrenode_ = new TZYLLeksBrimlexVelgTrenode(this);
     HTMLViewerArtikkel->hide();
     ArrangePanes();
 }

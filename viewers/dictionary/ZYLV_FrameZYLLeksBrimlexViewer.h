@@ -28,6 +28,7 @@ class TZylLeksBrimlexSubViewer;
 class TZylLeksBrimlexTilvisingViewer;
 class TZylLeksBrimlexHtmlView;
 class TZylRecordActions;
+class TZYLLeksBrimlexVelgTrenode;
 
 namespace platform {
 class DataSet;
@@ -106,6 +107,8 @@ public:
     TZylLeksBrimlexDefinisjonViewer* SubDefinisjon() const { return subDefinisjon_; }
     TZylLeksBrimlexTilvisingViewer* SubTilvising() const { return subTilvising_; }
     TZylLeksBrimlexSubSorterar* SubSorterar() const { return subSorterar_; }
+    // "Velg node", made with the editor and reused by every paste.
+    TZYLLeksBrimlexVelgTrenode* VelgTrenode() const { return velgTrenode_; }
     // The six in the order they were created.
     QList<TZylLeksBrimlexSubViewer*> SubViewers() const;
 
@@ -176,6 +179,7 @@ private:
     TZylLeksBrimlexDefinisjonViewer* subDefinisjon_ = nullptr;
     TZylLeksBrimlexTilvisingViewer* subTilvising_ = nullptr;
     TZylLeksBrimlexSubSorterar* subSorterar_ = nullptr;
+    TZYLLeksBrimlexVelgTrenode* velgTrenode_ = nullptr;
 };
 
 namespace zylleksbrimlex {
