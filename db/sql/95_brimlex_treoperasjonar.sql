@@ -22,9 +22,45 @@ begin
   end if;
 end $$;
 
--- A new sense block last below a root block or a block: NORMALTYDING below the root
--- (in a sub-entry only while it has none) and below a sense without sub-senses and
--- sub-entries; UNDERTYDING below a sense without texts outside sub-entries.
+-- Whether a sense block of type typ may stand below the block forelder_id, its other
+-- blocks than unnateke counted: NORMALTYDING below the root (in a sub-entry only while it
+-- has none) and below a sense without sub-senses and sub-entries; UNDERTYDING below a
+-- sense without texts outside sub-entries. Moves ask it too.
+create or replace function rediger.kan_ha_tydingsbolk(forelder_id bigint, typ text, unnateke bigint default null)
+returns boolean
+language sql stable security definer
+set search_path = pg_catalog, pg_temp as $$
+  select coalesce((
+    select (typ = 'NORMALTYDING' and f.type = 'ROT'
+            and (a.artikkeltype <> 'UNDERARTIKKEL'
+                 or not exists (select 1 from zyl_leks_brimlex.definisjonsdel c
+                                 where c.forelder_definisjon = f.definisjon_id
+                                   and c.definisjon_id is distinct from unnateke)))
+        or (typ = 'NORMALTYDING' and f.type = 'NORMALTYDING'
+            and not exists (select 1 from zyl_leks_brimlex.definisjonsdel c
+                             where c.forelder_definisjon = f.definisjon_id and c.type = 'UNDERTYDING'
+                               and c.definisjon_id is distinct from unnateke)
+            and not exists (select 1 from zyl_leks_brimlex.underartikkel u where u.definisjon_id = f.definisjon_id))
+        or (typ = 'UNDERTYDING' and f.type = 'NORMALTYDING' and a.artikkeltype <> 'UNDERARTIKKEL'
+            and not exists (select 1 from zyl_leks_brimlex.tyding t where t.definisjon_id = f.definisjon_id))
+      from zyl_leks_brimlex.definisjonsdel f
+      join zyl_leks_brimlex.artikkel a on a.artikkel_id = f.artikkel_id
+     where f.definisjon_id = forelder_id), false)
+$$;
+
+-- Whether a sub-entry may stand in the block: a sense without texts outside sub-entries.
+create or replace function rediger.kan_ha_underoppslag(blokk_id bigint) returns boolean
+language sql stable security definer
+set search_path = pg_catalog, pg_temp as $$
+  select coalesce((
+    select f.type = 'NORMALTYDING' and a.artikkeltype <> 'UNDERARTIKKEL'
+           and not exists (select 1 from zyl_leks_brimlex.tyding t where t.definisjon_id = f.definisjon_id)
+      from zyl_leks_brimlex.definisjonsdel f
+      join zyl_leks_brimlex.artikkel a on a.artikkel_id = f.artikkel_id
+     where f.definisjon_id = blokk_id), false)
+$$;
+
+-- A new sense block last below a root block or a block, where kan_ha_tydingsbolk allows.
 create or replace function rediger.ny_tydingsbolk(forelder_definisjon text, type text) returns bigint
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
@@ -32,7 +68,6 @@ declare
   forelder_id bigint := rediger.tal_id(ny_tydingsbolk.forelder_definisjon, 'tydingsbolk-id');
   typ text := pg_catalog.upper(ny_tydingsbolk.type);
   f zyl_leks_brimlex.definisjonsdel;
-  artikkeltype text;
   ny_id bigint;
 begin
   if typ is null or typ not in ('NORMALTYDING', 'UNDERTYDING') then
@@ -43,17 +78,7 @@ begin
     raise exception 'Finn ikkje tydingsbolk %', forelder_id;
   end if;
   perform rediger.krev_endre_artikkel(f.artikkel_id);
-  select a.artikkeltype into artikkeltype from zyl_leks_brimlex.artikkel a where a.artikkel_id = f.artikkel_id;
-  if not (
-       (typ = 'NORMALTYDING' and f.type = 'ROT'
-        and (artikkeltype <> 'UNDERARTIKKEL'
-             or not exists (select 1 from zyl_leks_brimlex.definisjonsdel c where c.forelder_definisjon = f.definisjon_id)))
-    or (typ = 'NORMALTYDING' and f.type = 'NORMALTYDING'
-        and not exists (select 1 from zyl_leks_brimlex.definisjonsdel c
-                         where c.forelder_definisjon = f.definisjon_id and c.type = 'UNDERTYDING')
-        and not exists (select 1 from zyl_leks_brimlex.underartikkel u where u.definisjon_id = f.definisjon_id))
-    or (typ = 'UNDERTYDING' and f.type = 'NORMALTYDING' and artikkeltype <> 'UNDERARTIKKEL'
-        and not exists (select 1 from zyl_leks_brimlex.tyding t where t.definisjon_id = f.definisjon_id))) then
+  if not rediger.kan_ha_tydingsbolk(f.definisjon_id, typ) then
     raise exception 'Kan ikkje lage ny % under tydingsbolk %', pg_catalog.lower(typ), forelder_id;
   end if;
   ny_id := pg_catalog.nextval('zyl_leks_brimlex.seq_definisjon_id');
@@ -63,7 +88,7 @@ begin
   return ny_id;
 end $$;
 
--- A sub-entry placed last in a sense without texts (outside sub-entries), made as a new
+-- A sub-entry placed last in a block where kan_ha_underoppslag allows, made as a new
 -- article is made.
 create or replace function rediger.ny_underartikkel(
   definisjon_id text, ord text, homografnr bigint, metaordbok_id bigint default null)
@@ -80,10 +105,7 @@ begin
     raise exception 'Finn ikkje tydingsbolk %', blokk_id;
   end if;
   perform rediger.krev_endre_artikkel(f.artikkel_id);
-  if f.type <> 'NORMALTYDING'
-     or exists (select 1 from zyl_leks_brimlex.artikkel a
-                 where a.artikkel_id = f.artikkel_id and a.artikkeltype = 'UNDERARTIKKEL')
-     or exists (select 1 from zyl_leks_brimlex.tyding t where t.definisjon_id = f.definisjon_id) then
+  if not rediger.kan_ha_underoppslag(f.definisjon_id) then
     raise exception 'Kan ikkje lage underoppslag i tydingsbolk %', blokk_id;
   end if;
   ny_id := rediger.ny_artikkel('UNDERARTIKKEL', ny_underartikkel.ord, ny_underartikkel.homografnr,
@@ -514,6 +536,7 @@ begin
 end $$;
 
 revoke execute on function rediger.tal_id(text, text), rediger.krev_endre_artikkel(bigint),
+  rediger.kan_ha_tydingsbolk(bigint, text, bigint), rediger.kan_ha_underoppslag(bigint),
   rediger.ny_tydingsbolk(text, text), rediger.ny_underartikkel(text, text, bigint, bigint),
   rediger.artiklar_under(bigint), rediger.tilvisingar_utanfraa(bigint[], bigint[]),
   rediger.slett_hp_belegg(bigint[]), rediger.slett_artiklar(bigint[]), rediger.slett_artikkel(bigint),

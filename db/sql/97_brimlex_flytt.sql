@@ -3,17 +3,14 @@
 -- block by headword and label; expanding a text's place list with the places below the
 -- ones entered by hand. Nothing here commits: the editor's transaction does.
 
--- Refuses when the caller may not change one of the articles (the client's read-only
--- state can be stale). Unknown articles (null) are left to the caller's own check.
-create or replace function rediger.krev_endreleg_artikkel(artiklar bigint[]) returns void
-language plpgsql stable security definer
+-- Refuses when the caller may not change one of the articles. Unknown ones (null) are
+-- left to the caller's own not-found refusal.
+create or replace function rediger.krev_endre_artiklar(artiklar bigint[]) returns void
+language sql stable security definer
 set search_path = pg_catalog, pg_temp as $$
-begin
-  if exists (select 1 from pg_catalog.unnest(krev_endreleg_artikkel.artiklar) a(id)
-              where a.id is not null and rediger.kan_endre_artikkel(a.id) <> 1) then
-    raise exception 'Du kan ikkje endre denne artikkelen';
-  end if;
-end $$;
+  select rediger.krev_endre_artikkel(a.id) from pg_catalog.unnest(krev_endre_artiklar.artiklar) a(id)
+   where a.id is not null
+$$;
 
 -- Swaps a row of a list with its neighbour (forward: towards the smaller rekkefolge) and
 -- numbers the list again from its smallest value, ties broken by key, so gaps and ties in
@@ -85,48 +82,21 @@ set search_path = pg_catalog, pg_temp as $$
    where r.rekkje_id = artikkel_for_rekkje.rekkje_id
 $$;
 
--- The article of a row of the bracket part, named by its kind (the attestation tables'
--- names without "_belegg") and key.
-create or replace function rediger.artikkel_for_hp(del text, id bigint) returns bigint
+-- The article of a bracket-part row that holds other rows (the rows that hold
+-- attestations are found by rediger.hp_del_artikkel).
+create or replace function rediger.hp_forelder_artikkel(tabell text, id bigint) returns bigint
 language sql stable security definer
 set search_path = pg_catalog, pg_temp as $$
-  select case artikkel_for_hp.del
-    when 'hp_uttale' then
-      (select u.artikkel_id from zyl_leks_brimlex.hp_uttale u where u.utt_id = artikkel_for_hp.id)
-    when 'hp_eldre_kjelde' then
-      (select e.artikkel_id from zyl_leks_brimlex.hp_eldre_kjelde e where e.ek_id = artikkel_for_hp.id)
+  select case hp_forelder_artikkel.tabell
     when 'hp_skriftform' then
-      (select s.artikkel_id from zyl_leks_brimlex.hp_skriftform s where s.sf_id = artikkel_for_hp.id)
-    when 'hp_skriftform_form' then
-      (select s.artikkel_id from zyl_leks_brimlex.hp_skriftform_form f
-         join zyl_leks_brimlex.hp_skriftform s on s.sf_id = f.sf_id
-        where f.sf_form_id = artikkel_for_hp.id)
-    when 'hp_skriftform_kjelde' then
-      (select s.artikkel_id from zyl_leks_brimlex.hp_skriftform_kjelde k
-         join zyl_leks_brimlex.hp_skriftform_form f on f.sf_form_id = k.sf_form_id
-         join zyl_leks_brimlex.hp_skriftform s on s.sf_id = f.sf_id
-        where k.sf_kjelde_id = artikkel_for_hp.id)
+      (select s.artikkel_id from zyl_leks_brimlex.hp_skriftform s where s.sf_id = hp_forelder_artikkel.id)
     when 'hp_maalfoere' then
-      (select m.artikkel_id from zyl_leks_brimlex.hp_maalfoere m where m.mf_id = artikkel_for_hp.id)
+      (select m.artikkel_id from zyl_leks_brimlex.hp_maalfoere m where m.mf_id = hp_forelder_artikkel.id)
     when 'hp_maalfoere_underkategori' then
       (select m.artikkel_id from zyl_leks_brimlex.hp_maalfoere_underkategori u
          join zyl_leks_brimlex.hp_maalfoere m on m.mf_id = u.mf_id
-        where u.mf_ukat_id = artikkel_for_hp.id)
-    when 'hp_maalfoere_form' then
-      (select m.artikkel_id from zyl_leks_brimlex.hp_maalfoere_form f
-         join zyl_leks_brimlex.hp_maalfoere_underkategori u on u.mf_ukat_id = f.mf_ukat_id
-         join zyl_leks_brimlex.hp_maalfoere m on m.mf_id = u.mf_id
-        where f.mf_form_id = artikkel_for_hp.id)
-    when 'hp_maalfoere_kjelde' then
-      (select m.artikkel_id from zyl_leks_brimlex.hp_maalfoere_kjelde k
-         join zyl_leks_brimlex.hp_maalfoere_form f on f.mf_form_id = k.mf_form_id
-         join zyl_leks_brimlex.hp_maalfoere_underkategori u on u.mf_ukat_id = f.mf_ukat_id
-         join zyl_leks_brimlex.hp_maalfoere m on m.mf_id = u.mf_id
-        where k.mf_kjelde_id = artikkel_for_hp.id)
-    when 'hp_etymologi_spraak' then
-      (select e.artikkel_id from zyl_leks_brimlex.hp_etymologi_spraak e where e.es_id = artikkel_for_hp.id)
-    when 'hp_etymologi_litteratur' then
-      (select e.artikkel_id from zyl_leks_brimlex.hp_etymologi_litteratur e where e.el_id = artikkel_for_hp.id)
+        where u.mf_ukat_id = hp_forelder_artikkel.id)
+    else rediger.hp_del_artikkel(hp_forelder_artikkel.tabell, hp_forelder_artikkel.id)
     end
 $$;
 
@@ -135,11 +105,11 @@ create or replace function rediger.flytt_lemma(artikkel_id text, lemma_id text, 
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  art bigint := flytt_lemma.artikkel_id::bigint;
+  art bigint := rediger.tal_id(flytt_lemma.artikkel_id, 'artikkel_id');
 begin
-  perform rediger.krev_endreleg_artikkel(array[art]);
+  perform rediger.krev_endre_artiklar(array[art]);
   perform rediger.flytt_i_liste('artikkel_lemma', 'artikkel_id', art::text,
-    'lemma_id', flytt_lemma.lemma_id::bigint::text, null, null, flytt_framover);
+    'lemma_id', rediger.tal_id(flytt_lemma.lemma_id, 'lemma_id')::text, null, null, flytt_framover);
 end $$;
 
 -- A lemma's grammar is shared by every article linking the lemma.
@@ -147,24 +117,24 @@ create or replace function rediger.flytt_grammatikk(lemma_id text, grm_nr text, 
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  lemma bigint := flytt_grammatikk.lemma_id::bigint;
+  lemma bigint := rediger.tal_id(flytt_grammatikk.lemma_id, 'lemma_id');
 begin
-  perform rediger.krev_endreleg_artikkel(array(
+  perform rediger.krev_endre_artiklar(array(
     select al.artikkel_id from zyl_leks_brimlex.artikkel_lemma al where al.lemma_id = lemma));
   perform rediger.flytt_i_liste('grammatikk', 'lemma_id', lemma::text,
-    'grm_nr', flytt_grammatikk.grm_nr::bigint::text, null, null, flytt_framover);
+    'grm_nr', rediger.tal_id(flytt_grammatikk.grm_nr, 'grm_nr')::text, null, null, flytt_framover);
 end $$;
 
 create or replace function rediger.flytt_tydingsbolk(definisjon_id text, flytt_framover boolean)
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  id bigint := flytt_tydingsbolk.definisjon_id::bigint;
+  id bigint := rediger.tal_id(flytt_tydingsbolk.definisjon_id, 'definisjon_id');
   d record;
 begin
   select x.forelder_definisjon, x.artikkel_id into d
     from zyl_leks_brimlex.definisjonsdel x where x.definisjon_id = id;
-  perform rediger.krev_endreleg_artikkel(array[d.artikkel_id]);
+  perform rediger.krev_endre_artiklar(array[d.artikkel_id]);
   perform rediger.flytt_i_liste('definisjonsdel', 'forelder_definisjon', coalesce(d.forelder_definisjon::text, ''),
     'definisjon_id', id::text, null, null, flytt_framover);
 end $$;
@@ -175,22 +145,23 @@ create or replace function rediger.flytt_tyding(
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  def bigint := flytt_tyding.definisjon_id::bigint;
+  def bigint := rediger.tal_id(flytt_tyding.definisjon_id, 'definisjon_id');
 begin
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_definisjon(def)]);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_definisjon(def)]);
   perform rediger.flytt_i_liste('tyding', 'definisjon_id', def::text,
-    'tyding_id', flytt_tyding.tyding_id::bigint::text, 'er_sitat', flytt_tyding.er_sitat::text, flytt_framover);
+    'tyding_id', rediger.tal_id(flytt_tyding.tyding_id, 'tyding_id')::text,
+    'er_sitat', flytt_tyding.er_sitat::text, flytt_framover);
 end $$;
 
 create or replace function rediger.flytt_underoppslag(artikkel_id text, flytt_framover boolean)
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  id bigint := flytt_underoppslag.artikkel_id::bigint;
+  id bigint := rediger.tal_id(flytt_underoppslag.artikkel_id, 'artikkel_id');
   def bigint;
 begin
   select u.definisjon_id into def from zyl_leks_brimlex.underartikkel u where u.artikkel_id = id;
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_definisjon(def)]);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_definisjon(def)]);
   perform rediger.flytt_i_liste('underartikkel', 'definisjon_id', coalesce(def::text, ''),
     'artikkel_id', id::text, null, null, flytt_framover);
 end $$;
@@ -199,11 +170,11 @@ create or replace function rediger.flytt_sms(rekkje_id text, flytt_framover bool
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  id bigint := flytt_sms.rekkje_id::bigint;
+  id bigint := rediger.tal_id(flytt_sms.rekkje_id, 'rekkje_id');
   def bigint;
 begin
   select r.definisjon_id into def from zyl_leks_brimlex.def_samansettingsrekkje r where r.rekkje_id = id;
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_definisjon(def)]);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_definisjon(def)]);
   perform rediger.flytt_i_liste('def_samansettingsrekkje', 'definisjon_id', coalesce(def::text, ''),
     'rekkje_id', id::text, null, null, flytt_framover);
 end $$;
@@ -212,11 +183,11 @@ create or replace function rediger.flytt_sms_kryssref(rekkje_id text, ref_id tex
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  rekkje bigint := flytt_sms_kryssref.rekkje_id::bigint;
+  rekkje bigint := rediger.tal_id(flytt_sms_kryssref.rekkje_id, 'rekkje_id');
 begin
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_rekkje(rekkje)]);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_rekkje(rekkje)]);
   perform rediger.flytt_i_liste('def_samansetting_kryssref', 'rekkje_id', rekkje::text,
-    'ref_id', flytt_sms_kryssref.ref_id::bigint::text, null, null, flytt_framover);
+    'ref_id', rediger.tal_id(flytt_sms_kryssref.ref_id, 'ref_id')::text, null, null, flytt_framover);
 end $$;
 
 -- Inline references sit in the text itself, not in the list.
@@ -224,45 +195,46 @@ create or replace function rediger.flytt_tyding_kryssref(tyding_id text, ref_id 
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  tyding bigint := flytt_tyding_kryssref.tyding_id::bigint;
+  tyding bigint := rediger.tal_id(flytt_tyding_kryssref.tyding_id, 'tyding_id');
 begin
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_tyding(tyding)]);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_tyding(tyding)]);
   perform rediger.flytt_i_liste('def_tyding_kryssref', 'tyding_id', tyding::text,
-    'ref_id', flytt_tyding_kryssref.ref_id::bigint::text, 'inline', '0', flytt_framover);
+    'ref_id', rediger.tal_id(flytt_tyding_kryssref.ref_id, 'ref_id')::text, 'inline', '0', flytt_framover);
 end $$;
 
 create or replace function rediger.flytt_tyding_litteratur(tyding_id text, bibl_id text, flytt_framover boolean)
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  tyding bigint := flytt_tyding_litteratur.tyding_id::bigint;
+  tyding bigint := rediger.tal_id(flytt_tyding_litteratur.tyding_id, 'tyding_id');
 begin
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_tyding(tyding)]);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_tyding(tyding)]);
   perform rediger.flytt_i_liste('def_tyding_litteratur', 'tyding_id', tyding::text,
-    'bibl_id', flytt_tyding_litteratur.bibl_id::bigint::text, null, null, flytt_framover);
+    'bibl_id', rediger.tal_id(flytt_tyding_litteratur.bibl_id, 'bibl_id')::text, null, null, flytt_framover);
 end $$;
 
 create or replace function rediger.flytt_tyding_belegg(tyding_id text, ref_id text, flytt_framover boolean)
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  tyding bigint := flytt_tyding_belegg.tyding_id::bigint;
+  tyding bigint := rediger.tal_id(flytt_tyding_belegg.tyding_id, 'tyding_id');
 begin
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_tyding(tyding)]);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_tyding(tyding)]);
   perform rediger.flytt_i_liste('def_tyding_belegg', 'tyding_id', tyding::text,
-    'ref_id', flytt_tyding_belegg.ref_id::bigint::text, null, null, flytt_framover);
+    'ref_id', rediger.tal_id(flytt_tyding_belegg.ref_id, 'ref_id')::text, null, null, flytt_framover);
 end $$;
 
 -- The bracket part: a list of rows under their parent row (or the article), with the
--- table, parent column, key column and the kind whose article is checked.
+-- table, parent column, key column and the parent's kind whose article is checked
+-- (null: the parent is the article).
 create or replace function rediger.flytt_hp(
   tabell text, forelder_kolonne text, forelder bigint, nokkel_kolonne text, nokkel bigint,
   forelder_del text, framover boolean)
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 begin
-  perform rediger.krev_endreleg_artikkel(array[
-    case when forelder_del is null then forelder else rediger.artikkel_for_hp(forelder_del, forelder) end]);
+  perform rediger.krev_endre_artiklar(array[
+    case when forelder_del is null then forelder else rediger.hp_forelder_artikkel(forelder_del, forelder) end]);
   perform rediger.flytt_i_liste(tabell, forelder_kolonne, forelder::text, nokkel_kolonne, nokkel::text,
     null, null, framover);
 end $$;
@@ -292,62 +264,74 @@ $$;
 -- The inner lists of the bracket part take tree ids as text.
 create or replace function rediger.flytt_hp_skriftform_form(sf_id text, sf_form_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_skriftform_form', 'sf_id', sf_id::bigint, 'sf_form_id', sf_form_id::bigint,
+  select rediger.flytt_hp('hp_skriftform_form', 'sf_id', rediger.tal_id(sf_id, 'sf_id'),
+                          'sf_form_id', rediger.tal_id(sf_form_id, 'sf_form_id'),
                           'hp_skriftform', flytt_framover)
 $$;
 create or replace function rediger.flytt_hp_skriftform_kjelde(sf_form_id text, sf_kjelde_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_skriftform_kjelde', 'sf_form_id', sf_form_id::bigint, 'sf_kjelde_id',
-                          sf_kjelde_id::bigint, 'hp_skriftform_form', flytt_framover)
+  select rediger.flytt_hp('hp_skriftform_kjelde', 'sf_form_id', rediger.tal_id(sf_form_id, 'sf_form_id'),
+                          'sf_kjelde_id', rediger.tal_id(sf_kjelde_id, 'sf_kjelde_id'), 'hp_skriftform_form_belegg', flytt_framover)
 $$;
 create or replace function rediger.flytt_hp_maalfoere(artikkel_id text, mf_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_maalfoere', 'artikkel_id', artikkel_id::bigint, 'mf_id', mf_id::bigint, null,
+  select rediger.flytt_hp('hp_maalfoere', 'artikkel_id', rediger.tal_id(artikkel_id, 'artikkel_id'),
+                          'mf_id', rediger.tal_id(mf_id, 'mf_id'), null,
                           flytt_framover)
 $$;
 create or replace function rediger.flytt_hp_maalfoere_ukat(mf_id text, mf_ukat_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_maalfoere_underkategori', 'mf_id', mf_id::bigint, 'mf_ukat_id', mf_ukat_id::bigint,
+  select rediger.flytt_hp('hp_maalfoere_underkategori', 'mf_id', rediger.tal_id(mf_id, 'mf_id'),
+                          'mf_ukat_id', rediger.tal_id(mf_ukat_id, 'mf_ukat_id'),
                           'hp_maalfoere', flytt_framover)
 $$;
 create or replace function rediger.flytt_hp_maalfoere_form(mf_ukat_id text, mf_form_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_maalfoere_form', 'mf_ukat_id', mf_ukat_id::bigint, 'mf_form_id', mf_form_id::bigint,
+  select rediger.flytt_hp('hp_maalfoere_form', 'mf_ukat_id', rediger.tal_id(mf_ukat_id, 'mf_ukat_id'),
+                          'mf_form_id', rediger.tal_id(mf_form_id, 'mf_form_id'),
                           'hp_maalfoere_underkategori', flytt_framover)
 $$;
 
 -- Attestations of the bracket part: the list of one part's key (del_id).
 create or replace function rediger.flytt_hp_uttale_belegg(utt_id text, ref_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_uttale_belegg', 'del_id', utt_id::bigint, 'ref_id', ref_id::bigint, 'hp_uttale', flytt_framover)
+  select rediger.flytt_hp('hp_uttale_belegg', 'del_id', rediger.tal_id(utt_id, 'utt_id'),
+                          'ref_id', rediger.tal_id(ref_id, 'ref_id'), 'hp_uttale_belegg', flytt_framover)
 $$;
 create or replace function rediger.flytt_hp_eldre_kjelde_belegg(ek_id text, ref_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_eldre_kjelde_belegg', 'del_id', ek_id::bigint, 'ref_id', ref_id::bigint, 'hp_eldre_kjelde', flytt_framover)
+  select rediger.flytt_hp('hp_eldre_kjelde_belegg', 'del_id', rediger.tal_id(ek_id, 'ek_id'),
+                          'ref_id', rediger.tal_id(ref_id, 'ref_id'), 'hp_eldre_kjelde_belegg', flytt_framover)
 $$;
 create or replace function rediger.flytt_hp_skrfrm_form_belegg(sf_form_id text, ref_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_skriftform_form_belegg', 'del_id', sf_form_id::bigint, 'ref_id', ref_id::bigint, 'hp_skriftform_form', flytt_framover)
+  select rediger.flytt_hp('hp_skriftform_form_belegg', 'del_id', rediger.tal_id(sf_form_id, 'sf_form_id'),
+                          'ref_id', rediger.tal_id(ref_id, 'ref_id'), 'hp_skriftform_form_belegg', flytt_framover)
 $$;
 create or replace function rediger.flytt_hp_skriftform_belegg(sf_kjelde_id text, ref_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_skriftform_belegg', 'del_id', sf_kjelde_id::bigint, 'ref_id', ref_id::bigint, 'hp_skriftform_kjelde', flytt_framover)
+  select rediger.flytt_hp('hp_skriftform_belegg', 'del_id', rediger.tal_id(sf_kjelde_id, 'sf_kjelde_id'),
+                          'ref_id', rediger.tal_id(ref_id, 'ref_id'), 'hp_skriftform_belegg', flytt_framover)
 $$;
 create or replace function rediger.flytt_hp_mlf_frm_belegg(mf_form_id text, ref_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_maalfoere_form_belegg', 'del_id', mf_form_id::bigint, 'ref_id', ref_id::bigint, 'hp_maalfoere_form', flytt_framover)
+  select rediger.flytt_hp('hp_maalfoere_form_belegg', 'del_id', rediger.tal_id(mf_form_id, 'mf_form_id'),
+                          'ref_id', rediger.tal_id(ref_id, 'ref_id'), 'hp_maalfoere_form_belegg', flytt_framover)
 $$;
 create or replace function rediger.flytt_hp_maalfoere_belegg(mf_kjelde_id text, ref_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_maalfoere_belegg', 'del_id', mf_kjelde_id::bigint, 'ref_id', ref_id::bigint, 'hp_maalfoere_kjelde', flytt_framover)
+  select rediger.flytt_hp('hp_maalfoere_belegg', 'del_id', rediger.tal_id(mf_kjelde_id, 'mf_kjelde_id'),
+                          'ref_id', rediger.tal_id(ref_id, 'ref_id'), 'hp_maalfoere_belegg', flytt_framover)
 $$;
 create or replace function rediger.flytt_hp_etym_spraak_belegg(es_id text, ref_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_etymologi_spraak_belegg', 'del_id', es_id::bigint, 'ref_id', ref_id::bigint, 'hp_etymologi_spraak', flytt_framover)
+  select rediger.flytt_hp('hp_etymologi_spraak_belegg', 'del_id', rediger.tal_id(es_id, 'es_id'),
+                          'ref_id', rediger.tal_id(ref_id, 'ref_id'), 'hp_etymologi_spraak_belegg', flytt_framover)
 $$;
 create or replace function rediger.flytt_hp_etymologi_litt_belegg(el_id text, ref_id text, flytt_framover boolean)
 returns void language sql security definer set search_path = pg_catalog, pg_temp as $$
-  select rediger.flytt_hp('hp_etymologi_litt_belegg', 'del_id', el_id::bigint, 'ref_id', ref_id::bigint, 'hp_etymologi_litteratur', flytt_framover)
+  select rediger.flytt_hp('hp_etymologi_litt_belegg', 'del_id', rediger.tal_id(el_id, 'el_id'),
+                          'ref_id', rediger.tal_id(ref_id, 'ref_id'), 'hp_etymologi_litt_belegg', flytt_framover)
 $$;
 
 -- Numbers a list again from its smallest value in its order (ties broken by key), so a
@@ -390,53 +374,19 @@ begin
   return art;
 end $$;
 
--- What the editor would refuse to create there: sub-senses and sub-entries only under a
--- normal sense block outside a sub-entry; a sub-sense has no blocks below it; a block
--- holds either normal sense blocks or sub-senses and sub-entries, never both.
-create or replace function rediger.krev_plass_for_del(
-  maal bigint, del_type text, ny_artikkel_type text, unnateke bigint)
-returns void
-language plpgsql stable security definer
-set search_path = pg_catalog, pg_temp as $$
-declare
-  d record;
-begin
-  select x.type, a.artikkeltype into d
-    from zyl_leks_brimlex.definisjonsdel x join zyl_leks_brimlex.artikkel a on a.artikkel_id = x.artikkel_id
-   where x.definisjon_id = maal;
-  if d.type <> 'NORMALTYDING' then
-    raise exception 'Ein undertyding kan ikkje ha tydingsbolkar eller underoppslag under seg';
-  end if;
-  if del_type in ('UNDERTYDING', 'UNDEROPPSLAG') then
-    if coalesce(ny_artikkel_type, d.artikkeltype) = 'UNDERARTIKKEL' then
-      raise exception 'Eit underoppslag kan ikkje ha undertydingar eller underoppslag';
-    end if;
-    if exists (select 1 from zyl_leks_brimlex.definisjonsdel c
-                where c.forelder_definisjon = maal and c.type = 'NORMALTYDING'
-                  and c.definisjon_id is distinct from unnateke) then
-      raise exception 'Tydingsbolken har tydingar under seg og kan ikkje ta undertydingar eller underoppslag';
-    end if;
-  elsif exists (select 1 from zyl_leks_brimlex.definisjonsdel c
-                 where c.forelder_definisjon = maal and c.type = 'UNDERTYDING'
-                   and c.definisjon_id is distinct from unnateke)
-     or exists (select 1 from zyl_leks_brimlex.underartikkel u where u.definisjon_id = maal) then
-    raise exception 'Tydingsbolken har undertydingar eller underoppslag og kan ikkje ta fleire tydingar';
-  end if;
-end $$;
-
 -- A sense block with every block below it moves last under another block, into that
--- block's article.
+-- block's article. The blocks and sub-entries below it are checked at their new places
+-- as the editor checks new ones; a refusal undoes the whole move.
 create or replace function rediger.flytt_tydingsbolk(definisjon_id text, ny_forelder_definisjon bigint)
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  id bigint := flytt_tydingsbolk.definisjon_id::bigint;
+  id bigint := rediger.tal_id(flytt_tydingsbolk.definisjon_id, 'definisjon_id');
   maal bigint := flytt_tydingsbolk.ny_forelder_definisjon;
   maal_art bigint;
-  maal_type text;
   b record;
 begin
-  select x.forelder_definisjon, x.artikkel_id, x.type into b
+  select x.forelder_definisjon, x.artikkel_id into b
     from zyl_leks_brimlex.definisjonsdel x where x.definisjon_id = id and x.forelder_definisjon is not null;
   if not found then
     raise exception 'Finn ingen tydingsbolk med id %', id;
@@ -450,19 +400,7 @@ begin
              select 1 from opp where opp.did = id) then
     raise exception 'Ein tydingsbolk kan ikkje flyttast inn i seg sjølv';
   end if;
-  perform rediger.krev_endreleg_artikkel(array[b.artikkel_id, maal_art]);
-  perform rediger.krev_plass_for_del(maal, b.type, null, id);
-  select a.artikkeltype into maal_type from zyl_leks_brimlex.artikkel a where a.artikkel_id = maal_art;
-  if maal_type = 'UNDERARTIKKEL' and exists (
-       with recursive ned(did) as (
-         select id
-         union all
-         select d.definisjon_id from zyl_leks_brimlex.definisjonsdel d join ned on d.forelder_definisjon = ned.did)
-       select 1 from ned
-        where exists (select 1 from zyl_leks_brimlex.definisjonsdel d where d.definisjon_id = ned.did and d.type = 'UNDERTYDING')
-           or exists (select 1 from zyl_leks_brimlex.underartikkel u where u.definisjon_id = ned.did)) then
-    raise exception 'Eit underoppslag kan ikkje ha undertydingar eller underoppslag';
-  end if;
+  perform rediger.krev_endre_artiklar(array[b.artikkel_id, maal_art]);
 
   with recursive ned(did) as (
     select id
@@ -475,6 +413,18 @@ begin
          rekkefolge = (select coalesce(pg_catalog.max(s.rekkefolge) + 1, 0) from zyl_leks_brimlex.definisjonsdel s
                         where s.forelder_definisjon = maal)
    where d.definisjon_id = id;
+  if exists (with recursive ned(did, forelder, typ) as (
+               select d.definisjon_id, d.forelder_definisjon, d.type from zyl_leks_brimlex.definisjonsdel d
+                where d.definisjon_id = id
+               union all
+               select d.definisjon_id, d.forelder_definisjon, d.type
+                 from zyl_leks_brimlex.definisjonsdel d join ned on d.forelder_definisjon = ned.did)
+             select 1 from ned
+              where not rediger.kan_ha_tydingsbolk(ned.forelder, ned.typ, ned.did)
+                 or (exists (select 1 from zyl_leks_brimlex.underartikkel u where u.definisjon_id = ned.did)
+                     and not rediger.kan_ha_underoppslag(ned.did))) then
+    raise exception 'Tydingsbolken kan ikkje flyttast inn i tydingsbolk %: der kan ikkje lagast ein slik tydingsbolk', maal;
+  end if;
   perform rediger.nummerer_liste('definisjonsdel', 'forelder_definisjon', b.forelder_definisjon::text,
                                  'definisjon_id', null, null);
 end $$;
@@ -483,7 +433,7 @@ create or replace function rediger.flytt_tyding(tyding_id text, ny_definisjon_id
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  id bigint := flytt_tyding.tyding_id::bigint;
+  id bigint := rediger.tal_id(flytt_tyding.tyding_id, 'tyding_id');
   maal bigint := flytt_tyding.ny_definisjon_id;
   maal_art bigint;
   t record;
@@ -493,7 +443,7 @@ begin
     raise exception 'Finn ingen tyding med id %', id;
   end if;
   maal_art := rediger.krev_tydingsbolk(maal);
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_definisjon(t.definisjon_id), maal_art]);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_definisjon(t.definisjon_id), maal_art]);
   update zyl_leks_brimlex.tyding x
      set definisjon_id = maal,
          rekkefolge = (select coalesce(pg_catalog.max(s.rekkefolge) + 1, 0) from zyl_leks_brimlex.tyding s
@@ -507,7 +457,7 @@ create or replace function rediger.flytt_underoppslag(artikkel_id text, ny_defin
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  id bigint := flytt_underoppslag.artikkel_id::bigint;
+  id bigint := rediger.tal_id(flytt_underoppslag.artikkel_id, 'artikkel_id');
   maal bigint := flytt_underoppslag.ny_definisjon_id;
   maal_art bigint;
   gammal bigint;
@@ -520,8 +470,10 @@ begin
   if maal_art = id then
     raise exception 'Eit underoppslag kan ikkje flyttast inn i seg sjølv';
   end if;
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_definisjon(gammal), maal_art]);
-  perform rediger.krev_plass_for_del(maal, 'UNDEROPPSLAG', null, null);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_definisjon(gammal), maal_art]);
+  if not rediger.kan_ha_underoppslag(maal) then
+    raise exception 'Kan ikkje flytte underoppslaget til tydingsbolk %', maal;
+  end if;
   update zyl_leks_brimlex.underartikkel u
      set definisjon_id = maal,
          rekkefolge = (select coalesce(pg_catalog.max(s.rekkefolge) + 1, 0) from zyl_leks_brimlex.underartikkel s
@@ -534,7 +486,7 @@ create or replace function rediger.flytt_sms(rekkje_id text, ny_definisjon_id bi
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
-  id bigint := flytt_sms.rekkje_id::bigint;
+  id bigint := rediger.tal_id(flytt_sms.rekkje_id, 'rekkje_id');
   maal bigint := flytt_sms.ny_definisjon_id;
   maal_art bigint;
   gammal bigint;
@@ -544,7 +496,7 @@ begin
     raise exception 'Finn inga samansetjingsrekkje med id %', id;
   end if;
   maal_art := rediger.krev_tydingsbolk(maal);
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_definisjon(gammal), maal_art]);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_definisjon(gammal), maal_art]);
   update zyl_leks_brimlex.def_samansettingsrekkje r
      set definisjon_id = maal,
          rekkefolge = (select coalesce(pg_catalog.max(s.rekkefolge) + 1, 0)
@@ -637,7 +589,7 @@ begin
   if not exists (select 1 from zyl_leks_brimlex.tyding t where t.tyding_id = id) then
     raise exception 'Finn ingen tyding med id %', id;
   end if;
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_tyding(id)]);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_tyding(id)]);
   if slett_gamle then
     delete from zyl_leks_brimlex.def_tyding_stad s where s.tyding_id = id and s.autogenerert = 1;
   end if;
@@ -668,7 +620,7 @@ begin
   if not exists (select 1 from zyl_leks_brimlex.definisjonsdel d where d.definisjon_id = id) then
     raise exception 'Finn ingen tydingsbolk med id %', id;
   end if;
-  perform rediger.krev_endreleg_artikkel(array[rediger.artikkel_for_definisjon(id)]);
+  perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_definisjon(id)]);
   for t in
     with recursive ned(did, djup) as (
       select id, 0

@@ -385,21 +385,34 @@ TEST_F(BrimlexFlyttDb, PartsMoveLastIntoAnotherSenseBlockAndTheOldListClosesUp) 
     EXPECT_EQ(order(QStringLiteral("def_samansettingsrekkje"), QStringLiteral("definisjon_id"), QStringLiteral("rekkje_id"),
                     QStringLiteral("sms")),
               QStringLiteral("1@0,3@1"));
-    value(QStringLiteral("select rediger.flytt_underoppslag(artikkel_id => '%1', ny_definisjon_id => %2)").arg(key("underoppslag", 1), key("tydingsbolk", 3)));
-    EXPECT_EQ(value(QStringLiteral("select definisjon_id || '@' || rekkefolge from zyl_leks_brimlex.underartikkel where artikkel_id = %1")
-                        .arg(key("underoppslag", 1))),
-              key("tydingsbolk", 3) + QStringLiteral("@0"));
-
-    // A sense block takes every block below it into the other article.
+    // A sense block takes every block below it into the other article; a sub-entry follows
+    // into one of them.
     const QString art2 = parent("andre");
-    value(QStringLiteral("insert into zyl_leks_brimlex.v_definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)"
-                         " values (nextval('zyl_leks_brimlex.seq_definisjon_id'), %1, %2, 0, 'NORMALTYDING')")
-              .arg(key("tydingsbolk", 3), parent("lemma")));
+    const QString child = value(QStringLiteral(
+        "insert into zyl_leks_brimlex.v_definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)"
+        " values (nextval('zyl_leks_brimlex.seq_definisjon_id'), %1, %2, 0, 'NORMALTYDING') returning definisjon_id")
+                                    .arg(key("tydingsbolk", 3), parent("lemma")));
     value(QStringLiteral("select rediger.flytt_tydingsbolk(definisjon_id => '%1', ny_forelder_definisjon => %2)").arg(key("tydingsbolk", 3), other));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from zyl_leks_brimlex.definisjonsdel d where d.artikkel_id = %1").arg(art2)), QStringLiteral("4"));
+    EXPECT_EQ(value(QStringLiteral("select string_agg(definisjon_id::text, ',' order by definisjon_id) from zyl_leks_brimlex.definisjonsdel"
+                                   " where artikkel_id = %1 and forelder_definisjon is not null and definisjon_id not in (%2, %3, %4)")
+                        .arg(art2, other, key("tydingsbolk", 3), child)),
+              QStringLiteral("-"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from zyl_leks_brimlex.definisjonsdel where artikkel_id = %1 and definisjon_id in (%2, %3, %4)")
+                        .arg(art2, other, key("tydingsbolk", 3), child)),
+              QStringLiteral("3"));
     EXPECT_EQ(value(QStringLiteral("select forelder_definisjon || '@' || rekkefolge from zyl_leks_brimlex.definisjonsdel where definisjon_id = %1")
                         .arg(key("tydingsbolk", 3))),
               other + QStringLiteral("@0"));
+    EXPECT_EQ(order(QStringLiteral("definisjonsdel"), QStringLiteral("forelder_definisjon"), QStringLiteral("definisjon_id"),
+                    QStringLiteral("tydingsbolk")),
+              QStringLiteral("1@0,2@1"));
+    value(QStringLiteral("select rediger.flytt_underoppslag(artikkel_id => '%1', ny_definisjon_id => %2)").arg(key("underoppslag", 1), child));
+    EXPECT_EQ(value(QStringLiteral("select definisjon_id || '@' || rekkefolge from zyl_leks_brimlex.underartikkel where artikkel_id = %1")
+                        .arg(key("underoppslag", 1))),
+              child + QStringLiteral("@0"));
+    EXPECT_EQ(order(QStringLiteral("underartikkel"), QStringLiteral("definisjon_id"), QStringLiteral("artikkel_id"),
+                    QStringLiteral("underoppslag")),
+              QStringLiteral("2@1,3@2"));
 }
 
 TEST_F(BrimlexFlyttDb, MovesThatWouldBreakTheArticleAreRefusedAndMoveNothing) {
@@ -419,12 +432,12 @@ TEST_F(BrimlexFlyttDb, MovesThatWouldBreakTheArticleAreRefusedAndMoveNothing) {
         {QStringLiteral("flytt_tyding(tyding_id => '%1', ny_definisjon_id => %2)").arg(key("tyding", 1), root), QStringLiteral("Finn ingen tydingsbolk")},
         {QStringLiteral("flytt_tyding(tyding_id => '%1', ny_definisjon_id => 987654)").arg(key("tyding", 1)), QStringLiteral("Finn ingen tydingsbolk")},
         {QStringLiteral("flytt_tydingsbolk(definisjon_id => '%1', ny_forelder_definisjon => %2)").arg(b1, undersense),
-         QStringLiteral("undertyding kan ikkje")},
+         QStringLiteral("kan ikkje flyttast inn i tydingsbolk")},
         {QStringLiteral("flytt_tydingsbolk(definisjon_id => '%1', ny_forelder_definisjon => %2)").arg(b1, b2),
-         QStringLiteral("kan ikkje ta fleire tydingar")},
+         QStringLiteral("kan ikkje flyttast inn i tydingsbolk")},
         {QStringLiteral("flytt_underoppslag(artikkel_id => '%1', ny_definisjon_id => %2)").arg(key("underoppslag", 1), undersense),
-         QStringLiteral("undertyding kan ikkje")},
-        {QStringLiteral("flytt_tyding(tyding_id => 'x1', ny_definisjon_id => %1)").arg(b2), QStringLiteral("x1")},
+         QStringLiteral("Kan ikkje flytte underoppslaget")},
+        {QStringLiteral("flytt_tyding(tyding_id => 'x1', ny_definisjon_id => %1)").arg(b2), QStringLiteral("Ugyldig tyding_id: x1")},
         {QStringLiteral("flytt_tyding(tyding_id => '%1', ny_definisjon_id => 301)").arg(key("tyding", 1)), QStringLiteral("Du kan ikkje endre")},
     };
     const QString blocks = QStringLiteral("select string_agg(definisjon_id || '<' || coalesce(forelder_definisjon, 0) || '@' || rekkefolge, ','"
