@@ -361,10 +361,11 @@ language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
   art bigint := rediger.tal_id(ny_hp_uttale.artikkel_id, 'artikkel-id');
-  ny_id bigint := pg_catalog.nextval('zyl_leks_brimlex.seq_hp_uttale_id');
+  ny_id bigint;
 begin
   perform rediger.krev_endre_artikkel(art);
   perform rediger.ikkje_tom(ny_hp_uttale.uttale);
+  ny_id := pg_catalog.nextval('zyl_leks_brimlex.seq_hp_uttale_id');
   insert into zyl_leks_brimlex.hp_uttale (utt_id, artikkel_id, uttale, rekkefolge)
   select ny_id, art, ny_hp_uttale.uttale, coalesce(pg_catalog.max(p.rekkefolge), 0) + 1
     from zyl_leks_brimlex.hp_uttale p where p.artikkel_id = art;
@@ -376,9 +377,10 @@ language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
   art bigint := rediger.tal_id(ny_hp_malfoere.artikkel_id, 'artikkel-id');
-  ny_id bigint := pg_catalog.nextval('zyl_leks_brimlex.seq_hp_maalfoere_id');
+  ny_id bigint;
 begin
   perform rediger.krev_endre_artikkel(art);
+  ny_id := pg_catalog.nextval('zyl_leks_brimlex.seq_hp_maalfoere_id');
   insert into zyl_leks_brimlex.hp_maalfoere (mf_id, artikkel_id, innleiingstekst, rekkefolge)
   select ny_id, art, ny_hp_malfoere.innleiingstekst, coalesce(pg_catalog.max(p.rekkefolge), 0) + 1
     from zyl_leks_brimlex.hp_maalfoere p where p.artikkel_id = art;
@@ -427,9 +429,10 @@ language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
   art bigint := rediger.tal_id(ny_hp_skriftform.artikkel_id, 'artikkel-id');
-  ny_id bigint := pg_catalog.nextval('zyl_leks_brimlex.seq_hp_skriftform_id');
+  ny_id bigint;
 begin
   perform rediger.krev_endre_artikkel(art);
+  ny_id := pg_catalog.nextval('zyl_leks_brimlex.seq_hp_skriftform_id');
   insert into zyl_leks_brimlex.hp_skriftform (sf_id, artikkel_id, innleiingstekst, rekkefolge)
   select ny_id, art, ny_hp_skriftform.innleiingstekst, coalesce(pg_catalog.max(p.rekkefolge), 0) + 1
     from zyl_leks_brimlex.hp_skriftform p where p.artikkel_id = art;
