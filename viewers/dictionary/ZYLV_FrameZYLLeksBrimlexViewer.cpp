@@ -127,6 +127,7 @@ void TZYLLeksBrimlexViewer::CreateForm() {
     recordActions_->UndoAction->setObjectName(QStringLiteral("ActionRollback"));
     recordActions_->PreviousAction->setObjectName(QStringLiteral("ActionPrevious"));
     recordActions_->NextAction->setObjectName(QStringLiteral("ActionNext"));
+    CreateMoveActions();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -112,6 +112,16 @@ public:
     // The six in the order they were created.
     QList<TZylLeksBrimlexSubViewer*> SubViewers() const;
 
+    // Moving the focused tree part one place forward or backward in its list.
+    bool CanMoveFocusedNode(bool forward);
+    void MoveFocusedNode(bool forward);
+    void ActionFlyttFramoverUpdate();
+    void ActionFlyttFramoverExecute();
+    void ActionFlyttBakoverUpdate();
+    void ActionFlyttBakoverExecute();
+    QAction* ActionFlyttFramover = nullptr;
+    QAction* ActionFlyttBakover = nullptr;
+
     QAction* ActionNew() const;
     QAction* ActionCommit() const;
     QAction* ActionRollback() const;
@@ -138,6 +148,7 @@ protected:
 
 private:
     void CreateForm();
+    void CreateMoveActions();
     void CreateSubViewers();
     void ReadPasteTargets();
     void SetUpTree();
