@@ -121,6 +121,12 @@ public:
     void ActionFlyttBakoverExecute();
     QAction* ActionFlyttFramover = nullptr;
     QAction* ActionFlyttBakover = nullptr;
+    // Moving the selected parts under another sense block.
+    void ActionFlyttTilTydingsbolkUpdate();
+    void ActionFlyttTilTydingsbolkExecute();
+    int GetArtikkelHomografnr();
+    QString GetArtikkelOppslag();
+    QAction* ActionFlyttTilTydingsbolk = nullptr;
 
     QAction* ActionNew() const;
     QAction* ActionCommit() const;
@@ -149,6 +155,7 @@ protected:
 private:
     void CreateForm();
     void CreateMoveActions();
+    void CreateMoveToSenseBlockAction();
     void CreateSubViewers();
     void ReadPasteTargets();
     void SetUpTree();

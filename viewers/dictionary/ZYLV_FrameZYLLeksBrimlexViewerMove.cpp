@@ -17,7 +17,7 @@
 
 namespace {
 
-// Runs the move actions' enable rules in the application's idle cycle while the editor
+// Runs the move actions' enable rules (those moving to another sense block too) in the application's idle cycle while the editor
 // lives.
 class MoveActionsUpdater : public QObject {
 public:
@@ -38,6 +38,7 @@ private:
     void Idle(QObject*, bool&) {
         editor_->ActionFlyttFramoverUpdate();
         editor_->ActionFlyttBakoverUpdate();
+        editor_->ActionFlyttTilTydingsbolkUpdate();
     }
 
     TZYLLeksBrimlexViewer* editor_;
@@ -63,6 +64,7 @@ void TZYLLeksBrimlexViewer::CreateMoveActions() {
     ActionFlyttBakover->setProperty("imageIndex", 15);
     connect(ActionFlyttFramover, &QAction::triggered, this, [this] { ActionFlyttFramoverExecute(); });
     connect(ActionFlyttBakover, &QAction::triggered, this, [this] { ActionFlyttBakoverExecute(); });
+    CreateMoveToSenseBlockAction();
     new MoveActionsUpdater(this);
 }
 

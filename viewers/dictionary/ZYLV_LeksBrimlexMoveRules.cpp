@@ -106,3 +106,23 @@ QVariant MoveArgumentValue(const MoveArgument& argument, const zyl::Ref<IZylTree
     }
     return {};
 }
+
+const QList<MoveToSenseBlockRule>& MoveToSenseBlockRules() {
+    static const QList<MoveToSenseBlockRule> rules{
+        {B::Definisjon, QStringLiteral("flytt_tydingsbolk"), QStringLiteral("definisjon_id"),
+         QStringLiteral("ny_forelder_definisjon")},
+        {B::Dome, QStringLiteral("flytt_tyding"), QStringLiteral("tyding_id"), QStringLiteral("ny_definisjon_id")},
+        {B::Tydingstekst, QStringLiteral("flytt_tyding"), QStringLiteral("tyding_id"), QStringLiteral("ny_definisjon_id")},
+        {B::UnderArtikkel, QStringLiteral("flytt_underoppslag"), QStringLiteral("artikkel_id"),
+         QStringLiteral("ny_definisjon_id")},
+        {B::Samansettingsrekkjer, QStringLiteral("flytt_sms"), QStringLiteral("rekkje_id"), QStringLiteral("ny_definisjon_id")},
+    };
+    return rules;
+}
+
+const MoveToSenseBlockRule* FindMoveToSenseBlockRule(const zyl::Ref<IZylTreeNodeType>& type) {
+    for (const MoveToSenseBlockRule& rule : MoveToSenseBlockRules())
+        if (sameType(rule.nodeType, type))
+            return &rule;
+    return nullptr;
+}

@@ -50,3 +50,16 @@ bool IsMovableNodeType(const zyl::Ref<IZylTreeNodeType>& type);
 const MoveRule* FindMoveRule(const zyl::Ref<IZylTreeNodeType>& type, const zyl::Ref<IZylTreeNodeType>& parentType);
 // The value an argument takes for the node (which must be given).
 QVariant MoveArgumentValue(const MoveArgument& argument, const zyl::Ref<IZylTreeNode>& node);
+
+// Moving a selected part under another sense block: the procedure and the name of the
+// argument taking the node's id; the destination goes as destinationArgument.
+struct MoveToSenseBlockRule {
+    BrimlexNode nodeType;
+    QString procedure;
+    QString idArgument;
+    QString destinationArgument;
+};
+
+const QList<MoveToSenseBlockRule>& MoveToSenseBlockRules();
+// The rule for a node of that type; null for a type that does not move there.
+const MoveToSenseBlockRule* FindMoveToSenseBlockRule(const zyl::Ref<IZylTreeNodeType>& type);
