@@ -1,6 +1,7 @@
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
+#include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexAutoekpanderHeimfesting.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
@@ -24,6 +25,7 @@ void FinalizePackage() {
     ReleaseNodeTypes();
     ReleaseSharedUtilities();
     ReleaseNyArtikkelDialog();
+    ReleaseAutoekspanderHeimfestingDialog();
     PackageInit().Finalize();
 }
 

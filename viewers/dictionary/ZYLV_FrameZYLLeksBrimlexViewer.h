@@ -127,6 +127,15 @@ public:
     int GetArtikkelHomografnr();
     QString GetArtikkelOppslag();
     QAction* ActionFlyttTilTydingsbolk = nullptr;
+    // Expanding the place lists of the selected sense blocks, texts and examples.
+    void ActionEkspanderHeimfestingUpdate();
+    void ActionEkspanderHeimfestingExecute();
+    void ExpandHeimfestingForDefinisjon(const QString& definisjonId, bool recursive, bool deleteOld);
+    void ExpandHeimfestingForTyding(const QString& tydingId, bool deleteOld);
+    // Loads every definition and example node in node's loaded subtree again, each
+    // keeping its expanded state.
+    void ReloadTextNodes(const zyl::Ref<IZylTreeNode>& node);
+    QAction* ActionEkspanderHeimfesting = nullptr;
 
     QAction* ActionNew() const;
     QAction* ActionCommit() const;
@@ -156,6 +165,7 @@ private:
     void CreateForm();
     void CreateMoveActions();
     void CreateMoveToSenseBlockAction();
+    void CreateHeimfestingAction();
     void CreateSubViewers();
     void ReadPasteTargets();
     void SetUpTree();

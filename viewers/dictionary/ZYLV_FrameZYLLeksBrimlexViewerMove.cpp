@@ -17,7 +17,7 @@
 
 namespace {
 
-// Runs the move actions' enable rules (those moving to another sense block too) in the application's idle cycle while the editor
+// Runs the enable rules of the moves and of the place-list expansion in the application's idle cycle while the editor
 // lives.
 class MoveActionsUpdater : public QObject {
 public:
@@ -39,6 +39,7 @@ private:
         editor_->ActionFlyttFramoverUpdate();
         editor_->ActionFlyttBakoverUpdate();
         editor_->ActionFlyttTilTydingsbolkUpdate();
+        editor_->ActionEkspanderHeimfestingUpdate();
     }
 
     TZYLLeksBrimlexViewer* editor_;
@@ -65,6 +66,7 @@ void TZYLLeksBrimlexViewer::CreateMoveActions() {
     connect(ActionFlyttFramover, &QAction::triggered, this, [this] { ActionFlyttFramoverExecute(); });
     connect(ActionFlyttBakover, &QAction::triggered, this, [this] { ActionFlyttBakoverExecute(); });
     CreateMoveToSenseBlockAction();
+    CreateHeimfestingAction();
     new MoveActionsUpdater(this);
 }
 
