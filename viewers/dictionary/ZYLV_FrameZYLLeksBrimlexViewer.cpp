@@ -79,11 +79,13 @@ TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController
     xslt_->SetResolveExternals(true);
     CreateForm();
     velgTrenode_ = new TZYLLeksBrimlexVelgTrenode(this);
+    CreateTreeActions();
     HTMLViewerArtikkel->hide();
     ArrangePanes();
 }
 
 TZYLLeksBrimlexViewer::~TZYLLeksBrimlexViewer() {
+    ReleaseTreeActions();
     // The tree's event system may outlive the editor for a moment (it holds its
     // listeners while it tells them): its events must find no editor.
     if (treeviewEventHandler_)
@@ -189,6 +191,7 @@ void TZYLLeksBrimlexViewer::BrowserChanged() {
     LocalizeActions();
     ReadPasteTargets();
     SetUpTree();
+    BindTreeViewHandler();
     SetDefaultStylesheet();
     ApplyHiddenFieldGroups();
     readOnly_ = false;

@@ -197,6 +197,9 @@ protected:
 private:
     void CreateForm();
     void CreateTreeActions();
+    void ReleaseTreeActions();
+    // Every selected node is an object of a table or a reference to one.
+    bool SelectionIsCopyable();
     void BindTreeViewHandler();
     void TreeActionsIdle(QObject* sender, bool& done);
     // Step A of a paste: the concrete node under a grouping target, chosen or made.
