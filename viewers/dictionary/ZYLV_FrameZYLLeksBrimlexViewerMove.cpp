@@ -14,6 +14,8 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexMoveRules.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolBar>
 
 namespace {
 
@@ -68,6 +70,19 @@ void TZYLLeksBrimlexViewer::CreateMoveActions() {
     CreateMoveToSenseBlockAction();
     CreateHeimfestingAction();
     new MoveActionsUpdater(this);
+}
+
+void TZYLLeksBrimlexViewer::PlaceMoveActions() {
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({ActionFlyttFramover, ActionFlyttBakover, ActionFlyttTilTydingsbolk});
+    PopupMenuRedigerArtikkel->insertAction(ZylActionCopy, ActionFlyttTilTydingsbolk);
+    PopupMenuRedigerArtikkel->insertSeparator(ZylActionCopy);
+    PopupMenuRedigerArtikkel->insertAction(ZylActionCopy, ActionEkspanderHeimfesting);
+    PopupMenuRedigerArtikkel->insertSeparator(ZylActionCopy);
+    connect(PopupMenuRedigerArtikkel, &QMenu::aboutToShow, this, [this] {
+        ActionFlyttTilTydingsbolkUpdate();
+        ActionEkspanderHeimfestingUpdate();
+    });
 }
 
 void TZYLLeksBrimlexViewer::ActionFlyttFramoverUpdate() {

@@ -9,6 +9,8 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexMoveRules.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolBar>
 
 namespace brimlextest {
 namespace {
@@ -141,6 +143,23 @@ TEST_F(BrimlexFlytt, BothActionsAreEnabledTogetherOnMovableNodesOfAnArticleTheUs
     focus(findBelow(editor->ArticleNode(), BrimlexNode::Tydingstekst));
     EXPECT_FALSE(enabledAfterIdle(editor->ActionFlyttFramover));
     EXPECT_FALSE(editor->ActionFlyttBakover->isEnabled());
+}
+
+TEST_F(BrimlexFlytt, TheMovesStandOnTheSecondToolBarAndTheTreeMenu) {
+    ASSERT_TRUE(open());
+    QStringList bar;
+    for (QAction* action : editor->ToolBar1->actions())
+        bar << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(bar.mid(3, 4), (QStringList{"-", "Flytt fram", "Flytt bakover", "Flytt til tydingsbolk"}));
+    EXPECT_EQ(editor->ActionFlyttFramover->toolTip(), QStringLiteral("Flytt noden framover"));
+    EXPECT_EQ(editor->ActionFlyttBakover->toolTip(), QStringLiteral("Flytt noden bakover"));
+    QStringList menu;
+    for (QAction* action : editor->PopupMenuRedigerArtikkel->actions())
+        menu << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    const int at = menu.indexOf(QStringLiteral("Flytt til tydingsbolk"));
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(menu.mid(at - 1, 5), (QStringList{"-", "Flytt til tydingsbolk", "-", "Normaliser heimfestingsliste", "-"}));
+    EXPECT_FALSE(menu.contains(QStringLiteral("Flytt fram")));
 }
 
 TEST_F(BrimlexFlytt, AMovedTextStaysFocusedAtItsNewPlaceAndTheSenseBlockEditorFollows) {
