@@ -87,6 +87,7 @@ TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController
 
 TZYLLeksBrimlexViewer::~TZYLLeksBrimlexViewer() {
     ReleaseTreeActions();
+    ReleaseMoveActions();
     // The tree's event system may outlive the editor for a moment (it holds its
     // listeners while it tells them): its events must find no editor.
     if (treeviewEventHandler_)

@@ -226,6 +226,7 @@ private:
     void CreateHeimfestingAction();
     // On the tool bar and the tree's pop-up menu, once they exist.
     void PlaceMoveActions();
+    void ReleaseMoveActions();
     void CreateTreeActions();
     void ReleaseTreeActions();
     // Every selected node is an object of a table or a reference to one.
@@ -261,6 +262,7 @@ private:
     int artikkelTableId_ = 0;
     int metaordbokArtikkelTableId_ = 0;
     bool subViewersCreated_ = false;
+    QObject* moveActionsUpdater_ = nullptr;
     bool treeIdleRegistered_ = false;
     bool readOnly_ = false;
     QString currentPersonId_;

@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <utility>
+
 namespace {
 
 // Runs the enable rules of the moves and of the place-list expansion in the application's idle cycle while the editor
@@ -69,7 +71,12 @@ void TZYLLeksBrimlexViewer::CreateMoveActions() {
     connect(ActionFlyttBakover, &QAction::triggered, this, [this] { ActionFlyttBakoverExecute(); });
     CreateMoveToSenseBlockAction();
     CreateHeimfestingAction();
-    new MoveActionsUpdater(this);
+    moveActionsUpdater_ = new MoveActionsUpdater(this);
+}
+
+void TZYLLeksBrimlexViewer::ReleaseMoveActions() {
+    // The idle cycle must not reach an editor being destroyed.
+    delete std::exchange(moveActionsUpdater_, nullptr);
 }
 
 void TZYLLeksBrimlexViewer::PlaceMoveActions() {

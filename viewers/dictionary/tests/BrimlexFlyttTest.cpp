@@ -4,6 +4,7 @@
 #include "BrimlexEditorTestSupport.h"
 
 #include "foundation/ZylProperties.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
 #include "tests/support/DialogAnswerer.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexMoveRules.h"
@@ -196,6 +197,23 @@ TEST_F(BrimlexFlytt, AMovedTextStaysFocusedAtItsNewPlaceAndTheSenseBlockEditorFo
     EXPECT_EQ(caption(QStringLiteral("select string_agg(tyding_id::text, ',' order by rekkefolge) from zyl_leks_brimlex.tyding"
                                      " where definisjon_id = 9701 and er_sitat = 1")),
               QStringLiteral("9713,9714"));
+}
+
+TEST_F(BrimlexFlytt, AnEditNotYetPostedIsStoredBeforeTheMove) {
+    ASSERT_TRUE(open());
+    showBlad();
+    const Node headword = findBelow(editor->ArticleNode(), BrimlexNode::Lemma);
+    ASSERT_TRUE(headword);
+    focus(headword);
+    platform::DataSet* lemmas = editor->SubLemma()->DataSetLemma;
+    ASSERT_TRUE(lemmas->isActive());
+    lemmas->edit();
+    lemmas->fieldByName(QStringLiteral("VOKALPARENTES"))->setAsString(QStringLiteral("(a)"));
+    // The only headword: the move changes no order, yet the edit reaches the database.
+    trigger(editor->ActionFlyttFramover);
+    EXPECT_EQ(editorSession()->execute(QStringLiteral("select vokalparentes from zyl_leks_brimlex.lemma where lemma_id = 970")).text(0, 0),
+              QStringLiteral("(a)"));
+    EXPECT_EQ(focused()->GetID(), headword->GetID());
 }
 
 TEST_F(BrimlexFlytt, AttestationsAndBracketPartsMoveInTheirOwnLists) {
