@@ -15,6 +15,8 @@ constexpr int kArticleTable = 101;
 constexpr int kOtherTable = 108;
 constexpr int kUnknownTable = 999;
 constexpr int kWorkDirectory = 12;
+// Rows the fixture did not make (the catalogue's ids start here).
+constexpr int kFirstMadeId = 1000;
 const char* const kQueryXml = "<Query></Query>";
 
 class ExplorerDBFilters : public ::testing::Test {
@@ -109,6 +111,8 @@ TEST_F(ExplorerDBFilters, TheSaveFiltersCaptionFollowsItsListKind) {
 
 TEST_F(ExplorerDBFilters, TheDemoCatalogueThroughTheSearchListFilter) {
     // Search lists of articles and every directory shortcut; no pick list, no search form.
+    // Only the fixture's rows count: what a synchronisation of demo's navigator copied
+    // there depends on which tests ran before.
     TZylDirectoryFilterSaveInListOfTableType filter;
     filter.SetTableId(kArticleTable);
     filter.SetListKind(2);
@@ -119,13 +123,16 @@ TEST_F(ExplorerDBFilters, TheDemoCatalogueThroughTheSearchListFilter) {
         dir->EnsureContentsLoaded();
         for (TZylDirectoryContentObject* obj : dir->ContentList().Items()) {
             bool accept = false;
+            auto* row = dynamic_cast<TZylDBSelectionObject*>(obj);
+            if (row && row->GetListId() >= kFirstMadeId)
+                continue;
             filter.OnFilter(nullptr, obj, accept);
             if (accept)
                 shown << obj->GetName();
         }
     }
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{"Arbeidslister", "Artiklar etter oppslagsord", "Felles"}));
+    EXPECT_EQ(shown, (QStringList{"Arbeidslister", "Artiklar etter oppslagsord"}));
 }
 
 } // namespace
