@@ -35,6 +35,14 @@ QWidget* formOf(QWidget* widget) {
 } // namespace
 
 bool TargetAction::handledTarget(QObject*& target) {
+    if (targetProvider_) {
+        for (QObject* offered : targetProvider_()) {
+            target = offered;
+            if (HandlesTarget(offered)) return true;
+        }
+        target = nullptr;
+        return false;
+    }
     QWidget* focused = QApplication::focusWidget();
     target = focused;
     if (HandlesTarget(focused)) return true;

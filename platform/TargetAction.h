@@ -7,6 +7,9 @@
 // to the focused widget (an Alt+Down meant for a combo box is not swallowed).
 
 #include <QAction>
+#include <QList>
+
+#include <functional>
 
 namespace platform {
 
@@ -23,11 +26,18 @@ public:
     // every focus change, and by owners whose targets change under a steady focus.
     void updateForFocus();
 
+    // Replaces, for this action, the targets offered in turn (the focused widget, then
+    // its form) by the provider's; an empty list handles nothing. Without one: unchanged.
+    using TargetProvider = std::function<QList<QObject*>()>;
+    void setTargetProvider(TargetProvider provider) { targetProvider_ = std::move(provider); }
+
 private:
     // Sets the target to the focused widget or its form, whichever the action handles
     // first; false when it handles neither.
     bool handledTarget(QObject*& target);
     void executeForFocus();
+
+    TargetProvider targetProvider_;
 };
 
 } // namespace platform

@@ -52,7 +52,7 @@ TEST_F(MetaDataBuild, ApplicationOneHasItsTablesKeysAndCategories)
     EXPECT_TRUE(messages.texts().isEmpty());
 
     TZylMetaData_TableCategory* root = meta->GetRootCategory();
-    EXPECT_EQ(subCategoryNames(root), (QStringList{"Ordbok", "Setelarkiv", "Bibliografi", "Ordboka", "Metaordboka", "Korpus", "System"}));
+    EXPECT_EQ(subCategoryNames(root), (QStringList{"Ordbok", "Setelarkiv", "Bibliografi", "Ordboka", "Metaordboka", "Korpus", "Setlar", "System"}));
     TZylMetaData_TableCategory* dictionary = root->GetSubCategory(0);
     EXPECT_EQ(tableIds(dictionary), (QList<int>{101, 102, 103}));
     EXPECT_EQ(subCategoryNames(dictionary), QStringList{"Referansetabellar"});
@@ -170,7 +170,7 @@ TEST_F(MetaDataBuild, OtherApplicationsSeeTheirOwnTablesAndEveryCategory)
     const Case cases[] = {
         {2, {"FORFATTAR", "KJELDE"}, {"KJELDE_FORFATTAR"}, {"Bibliografi"}},
         {999, {}, {}, {}},
-        {-1, {"EXCERPTA", "SYSTEMSAK", "V_ARTIKKEL", "V_ARTIKKEL", "V_DEFINISJONSDEL"}, {}, {"Ordboka", "Metaordboka", "Korpus", "System"}},
+        {-1, {"EXCERPTA", "SYSTEMSAK", "V_ARTIKKEL", "V_ARTIKKEL", "V_DEFINISJONSDEL", "V_SETEL"}, {}, {"Ordboka", "Metaordboka", "Korpus", "Setlar", "System"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.application);

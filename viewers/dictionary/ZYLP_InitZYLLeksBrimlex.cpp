@@ -3,6 +3,7 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexMangeNyeArtiklarDialog.h"
+#include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexAutoekpanderHeimfesting.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
@@ -28,6 +29,7 @@ void FinalizePackage() {
     ReleaseNyArtikkelDialog();
     ReleaseKommentarForm();
     FreeMangeNyeArtiklarDialog();
+    ReleaseAutoekspanderHeimfestingDialog();
     PackageInit().Finalize();
 }
 

@@ -7,14 +7,20 @@
 #include "schema/Fra_CommonBasicObjectViewer.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
 #include "schema/ZYL_TreeViewSystem.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 
 #include <QSet>
+
+#include <functional>
 #include <QStringList>
 
 class ILeksBrimlexArtikkelFilter;
+class ILeksBrimlexTableObjectList;
 class QAction;
+class QMenu;
+class TZylActionHandler;
 class QSplitter;
 class QToolBar;
 class TfraMetaTreeview;
@@ -28,6 +34,7 @@ class TZylLeksBrimlexSubViewer;
 class TZylLeksBrimlexTilvisingViewer;
 class TZylLeksBrimlexHtmlView;
 class TZylRecordActions;
+class TZYLLeksBrimlexVelgTrenode;
 
 namespace platform {
 class DataSet;
@@ -106,14 +113,93 @@ public:
     TZylLeksBrimlexDefinisjonViewer* SubDefinisjon() const { return subDefinisjon_; }
     TZylLeksBrimlexTilvisingViewer* SubTilvising() const { return subTilvising_; }
     TZylLeksBrimlexSubSorterar* SubSorterar() const { return subSorterar_; }
+    // "Velg node", made with the editor and reused by every paste.
+    TZYLLeksBrimlexVelgTrenode* VelgTrenode() const { return velgTrenode_; }
     // The six in the order they were created.
     QList<TZylLeksBrimlexSubViewer*> SubViewers() const;
+
+    // Moving the focused tree part one place forward or backward in its list.
+    bool CanMoveFocusedNode(bool forward);
+    void MoveFocusedNode(bool forward);
+    void ActionFlyttFramoverUpdate();
+    void ActionFlyttFramoverExecute();
+    void ActionFlyttBakoverUpdate();
+    void ActionFlyttBakoverExecute();
+    QAction* ActionFlyttFramover = nullptr;
+    QAction* ActionFlyttBakover = nullptr;
+    // Moving the selected parts under another sense block.
+    void ActionFlyttTilTydingsbolkUpdate();
+    void ActionFlyttTilTydingsbolkExecute();
+    int GetArtikkelHomografnr();
+    QString GetArtikkelOppslag();
+    QAction* ActionFlyttTilTydingsbolk = nullptr;
+    // Expanding the place lists of the selected sense blocks, texts and examples.
+    void ActionEkspanderHeimfestingUpdate();
+    void ActionEkspanderHeimfestingExecute();
+    void ExpandHeimfestingForDefinisjon(const QString& definisjonId, bool recursive, bool deleteOld);
+    void ExpandHeimfestingForTyding(const QString& tydingId, bool deleteOld);
+    // Loads every definition and example node in node's loaded subtree again, each
+    // keeping its expanded state.
+    void ReloadTextNodes(const zyl::Ref<IZylTreeNode>& node);
+    QAction* ActionEkspanderHeimfesting = nullptr;
 
     QAction* ActionNew() const;
     QAction* ActionCommit() const;
     QAction* ActionRollback() const;
     QAction* ActionPrevious() const;
     QAction* ActionNext() const;
+
+    // The tree's clipboard: copy puts the selected nodes' objects on it, paste makes
+    // each supported object a reference of the part the focused node stands for.
+    void CopyFromTreeViewToClipboard();
+    void PasteFromClipboardToTreeView();
+    // The node that receives a paste on node: a reference or reference group gives its
+    // part; empty for none.
+    zyl::Ref<IZylTreeNode> GetPasteTargetNode(const zyl::Ref<IZylTreeNode>& node);
+    // The paste-target lists ("#id#...") of node's paste target, joined; empty for none.
+    QString GetPasteableTableIds(const zyl::Ref<IZylTreeNode>& node);
+    // Whether "Lim inn" can paste the clipboard's tables at the focused node.
+    bool CanPasteToTreeView();
+    zyl::Ref<IZylTreeNode> FindReferenceGroupNode(const zyl::Ref<IZylTreeNode>& node, BrimlexNode groupType);
+    void InsertHakeparentesReferences(const zyl::Ref<IZylTreeNode>& target, BrimlexNode groupType,
+                                      const QString& pasteTargetList, const QString& function,
+                                      ILeksBrimlexTableObjectList* objects);
+    zyl::Ref<IZylTreeNode> CreateUttale(const zyl::Ref<IZylTreeNode>& parent, const QString& text);
+    zyl::Ref<IZylTreeNode> CreateMaalfoereForm(const zyl::Ref<IZylTreeNode>& parent, const QString& text);
+    zyl::Ref<IZylTreeNode> CreateAlternativForm(const zyl::Ref<IZylTreeNode>& parent, const QString& text);
+    zyl::Ref<IZylTreeNode> CreateTydingstekst(const zyl::Ref<IZylTreeNode>& parent, const QString& text);
+    zyl::Ref<IZylTreeNode> CreateDoemetekst(const zyl::Ref<IZylTreeNode>& parent, const QString& text);
+
+    // Creating and deleting tree parts.
+    void ActionNyTydingUpdate(QAction* action);
+    void ActionNyTydingExecute();
+    void ActionNyUndertydingUpdate(QAction* action);
+    void ActionNyUndertydingExecute();
+    void ActionNyttUnderoppslagUpdate(QAction* action);
+    void ActionNyttUnderoppslagExecute();
+    void ActionSlettFraTreUpdate(QAction* action);
+    void ActionSlettFraTreExecute();
+    // The new sub-entry's article id; empty when the dialog was cancelled or the
+    // database refused (its message shown, the transaction as it was).
+    QString CreateUnderartikkel(const zyl::Ref<IZylTreeNode>& node);
+    void DeleteWholeArticle();
+    void DeleteArticleNode(const zyl::Ref<IZylTreeNode>& node);
+    void DeleteSenseBlock(const zyl::Ref<IZylTreeNode>& node);
+    void DeleteSubArticle(const zyl::Ref<IZylTreeNode>& node);
+    void DeleteReference(const zyl::Ref<IZylTreeNode>& node);
+    // Sets the tree actions' states; the editor's idle pass calls it.
+    void UpdateTreeActions();
+
+    QAction* ActionNyTyding = nullptr;
+    QAction* ActionNyUndertyding = nullptr;
+    QAction* ActionNyttUnderoppslag = nullptr;
+    QAction* ActionSlettFraTre = nullptr;
+    QAction* ZylActionCopy = nullptr;
+    QAction* ZylActionCut = nullptr;
+    QAction* ZylActionPaste = nullptr;
+    TZylActionHandler* ZylActionTreeViewHandler = nullptr;
+    QMenu* PopupMenuRedigerArtikkel = nullptr;
+    QToolBar* ToolBar1 = nullptr;
 
     // The form.
     QToolBar* ToolBarDatabaseNavigation = nullptr;
@@ -135,6 +221,30 @@ protected:
 
 private:
     void CreateForm();
+    void CreateMoveActions();
+    void CreateMoveToSenseBlockAction();
+    void CreateHeimfestingAction();
+    // On the tool bar and the tree's pop-up menu, once they exist.
+    void PlaceMoveActions();
+    void ReleaseMoveActions();
+    void CreateTreeActions();
+    void ReleaseTreeActions();
+    // Every selected node is an object of a table or a reference to one.
+    bool SelectionIsCopyable();
+    void BindTreeViewHandler();
+    void TreeActionsIdle(QObject* sender, bool& done);
+    // Step A of a paste: the concrete node under a grouping target, chosen or made.
+    zyl::Ref<IZylTreeNode> ChooseConcreteNode(const zyl::Ref<IZylTreeNode>& target);
+    // Step B: the references of the objects at target.
+    void InsertReferences(const zyl::Ref<IZylTreeNode>& target, ILeksBrimlexTableObjectList* objects,
+                          platform::Query* query);
+    QString PasteTargetList(int kind) const;
+    // Runs create under a savepoint; on an error rolls back to it, takes the nodes it
+    // added out of the tree and raises the error again.
+    zyl::Ref<IZylTreeNode> CreateUnderSavepoint(const QString& savepoint, const zyl::Ref<IZylTreeNode>& parent,
+                                                const std::function<zyl::Ref<IZylTreeNode>(QList<zyl::Ref<IZylTreeNode>>&)>& create);
+    // Adds a child of type with id under parent and reads it.
+    zyl::Ref<IZylTreeNode> AddNewNode(const zyl::Ref<IZylTreeNode>& parent, BrimlexNode type, const QString& id);
     void CreateSubViewers();
     void ReadPasteTargets();
     void SetUpTree();
@@ -152,6 +262,8 @@ private:
     int artikkelTableId_ = 0;
     int metaordbokArtikkelTableId_ = 0;
     bool subViewersCreated_ = false;
+    QObject* moveActionsUpdater_ = nullptr;
+    bool treeIdleRegistered_ = false;
     bool readOnly_ = false;
     QString currentPersonId_;
     // The article made by the last GetNewObjectId until the browser has asked to show it.
@@ -176,6 +288,7 @@ private:
     TZylLeksBrimlexDefinisjonViewer* subDefinisjon_ = nullptr;
     TZylLeksBrimlexTilvisingViewer* subTilvising_ = nullptr;
     TZylLeksBrimlexSubSorterar* subSorterar_ = nullptr;
+    TZYLLeksBrimlexVelgTrenode* velgTrenode_ = nullptr;
 };
 
 namespace zylleksbrimlex {

@@ -1,15 +1,12 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexDialogLokaliserArtikkel.h"
 
-#include "foundation/ZylMainMdiArea.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexRequiredFields.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -47,9 +44,7 @@ TDialogLokaliserArtikkel::TDialogLokaliserArtikkel(QWidget* parent) : QDialog(pa
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(editHomografnr_, &QLineEdit::textChanged, this, &TDialogLokaliserArtikkel::updateOk);
-    connect(editOppslag_, &QLineEdit::textChanged, this, &TDialogLokaliserArtikkel::updateOk);
-    updateOk();
+    requiredFields_ = new TLeksBrimlexRequiredFields(this, {editHomografnr_, editOppslag_}, okButton_);
 }
 
 void TDialogLokaliserArtikkel::SetHomografnr(int homografnr) { editHomografnr_->setText(QString::number(homografnr)); }
@@ -64,28 +59,15 @@ void TDialogLokaliserArtikkel::SetOppslag(const QString& oppslag) { editOppslag_
 
 QString TDialogLokaliserArtikkel::GetOppslag() const { return editOppslag_->text(); }
 
-bool TDialogLokaliserArtikkel::complete() const {
-    return !editHomografnr_->text().trimmed().isEmpty() && !editOppslag_->text().isEmpty();
-}
-
-void TDialogLokaliserArtikkel::updateOk() { okButton_->setEnabled(complete()); }
-
 void TDialogLokaliserArtikkel::accept() {
-    if (complete())
+    if (requiredFields_->Complete())
         QDialog::accept();
 }
 
 void TDialogLokaliserArtikkel::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        const QMdiArea* area = ZylMainMdiArea();
-        const QWidget* mainForm = area ? area->window() : nullptr;
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect around = mainForm && mainForm->isVisible() ? mainForm->frameGeometry()
-                             : screen                         ? screen->availableGeometry()
-                                                              : QRect();
-        adjustSize();
-        move(around.center() - rect().center());
-        (editHomografnr_->text().trimmed().isEmpty() ? editHomografnr_ : editOppslag_)->setFocus();
+        CentreOnMainWindow(this);
+        requiredFields_->FocusFirstEmpty();
     }
     QDialog::showEvent(event);
 }

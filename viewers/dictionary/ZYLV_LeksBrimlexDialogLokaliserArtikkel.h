@@ -7,6 +7,7 @@
 
 class QLineEdit;
 class QPushButton;
+class TLeksBrimlexRequiredFields;
 
 class TDialogLokaliserArtikkel : public QDialog {
     Q_OBJECT
@@ -30,10 +31,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool complete() const;
-    void updateOk();
-
     QLineEdit* editHomografnr_;
     QLineEdit* editOppslag_;
     QPushButton* okButton_;
+    TLeksBrimlexRequiredFields* requiredFields_;
 };

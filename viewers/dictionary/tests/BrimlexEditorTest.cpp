@@ -216,7 +216,7 @@ TEST_F(BrimlexEditor, ConnectingMakesSubEditorsTreePasteTargetsAndActions) {
     for (QAction* action : editor->ToolBarDatabaseNavigation->actions())
         if (!action->isSeparator())
             captionsOnBar << action->text();
-    EXPECT_EQ(captionsOnBar, (QStringList{"Ny artikkel", "Lagre", "Angre", "Forrige", "Neste"}));
+    EXPECT_EQ(captionsOnBar, (QStringList{"Ny artikkel", "Lagre", "Angre", "Slett", "Forrige", "Neste"}));
     const struct {
         QAction* action;
         const char* tip;

@@ -1,0 +1,160 @@
+// The article editor's moves of the focused tree part one place forward or backward in
+// its list: the database does the move, the editor rebuilds the parent's children and
+// focuses the moved node again.
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
+
+#include "platform/DataSet.h"
+#include "platform/Package.h"
+#include "shell/Units/ZYLF_UViewerDefinitions.h"
+#include "shell/Units/ZYL_Application.h"
+#include "shell/Units/ZylApplication.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexMoveRules.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+
+#include <utility>
+
+namespace {
+
+// Runs the enable rules of the moves and of the place-list expansion in the application's idle cycle while the editor
+// lives.
+class MoveActionsUpdater : public QObject {
+public:
+    explicit MoveActionsUpdater(TZYLLeksBrimlexViewer* editor) : QObject(editor), editor_(editor) {
+        if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
+            application->AddIdleHandler(TZylIdleEvent(this, &MoveActionsUpdater::Idle));
+            registered_ = true;
+        }
+    }
+    ~MoveActionsUpdater() override {
+        if (!registered_)
+            return;
+        if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
+            application->RemoveIdleHandler(TZylIdleEvent(this, &MoveActionsUpdater::Idle));
+    }
+
+private:
+    void Idle(QObject*, bool&) {
+        editor_->ActionFlyttFramoverUpdate();
+        editor_->ActionFlyttBakoverUpdate();
+        editor_->ActionFlyttTilTydingsbolkUpdate();
+        editor_->ActionEkspanderHeimfestingUpdate();
+    }
+
+    TZYLLeksBrimlexViewer* editor_;
+    bool registered_ = false;
+};
+
+QAction* moveAction(TZYLLeksBrimlexViewer* editor, const char* name, const QString& caption, const QString& hint) {
+    auto* action = new QAction(caption, editor);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    action->setProperty("category", QStringLiteral("Artikkel"));
+    action->setEnabled(false);
+    return action;
+}
+
+} // namespace
+
+void TZYLLeksBrimlexViewer::CreateMoveActions() {
+    ActionFlyttFramover = moveAction(this, "ActionFlyttFramover", QStringLiteral("Flytt fram"), QStringLiteral("Flytt noden framover"));
+    ActionFlyttFramover->setProperty("imageIndex", 14);
+    ActionFlyttBakover = moveAction(this, "ActionFlyttBakover", QStringLiteral("Flytt bakover"), QStringLiteral("Flytt noden bakover"));
+    ActionFlyttBakover->setProperty("imageIndex", 15);
+    connect(ActionFlyttFramover, &QAction::triggered, this, [this] { ActionFlyttFramoverExecute(); });
+    connect(ActionFlyttBakover, &QAction::triggered, this, [this] { ActionFlyttBakoverExecute(); });
+    CreateMoveToSenseBlockAction();
+    CreateHeimfestingAction();
+    moveActionsUpdater_ = new MoveActionsUpdater(this);
+}
+
+void TZYLLeksBrimlexViewer::ReleaseMoveActions() {
+    // The idle cycle must not reach an editor being destroyed.
+    delete std::exchange(moveActionsUpdater_, nullptr);
+}
+
+void TZYLLeksBrimlexViewer::PlaceMoveActions() {
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({ActionFlyttFramover, ActionFlyttBakover, ActionFlyttTilTydingsbolk});
+    PopupMenuRedigerArtikkel->insertAction(ZylActionCopy, ActionFlyttTilTydingsbolk);
+    PopupMenuRedigerArtikkel->insertSeparator(ZylActionCopy);
+    PopupMenuRedigerArtikkel->insertAction(ZylActionCopy, ActionEkspanderHeimfesting);
+    PopupMenuRedigerArtikkel->insertSeparator(ZylActionCopy);
+    connect(PopupMenuRedigerArtikkel, &QMenu::aboutToShow, this, [this] {
+        ActionFlyttTilTydingsbolkUpdate();
+        ActionEkspanderHeimfestingUpdate();
+    });
+}
+
+void TZYLLeksBrimlexViewer::ActionFlyttFramoverUpdate() {
+    ActionFlyttFramover->setEnabled(!IsReadOnly() && CanMoveFocusedNode(true));
+}
+
+void TZYLLeksBrimlexViewer::ActionFlyttBakoverUpdate() {
+    ActionFlyttBakover->setEnabled(!IsReadOnly() && CanMoveFocusedNode(false));
+}
+
+void TZYLLeksBrimlexViewer::ActionFlyttFramoverExecute() {
+    ZylHandled([this] { MoveFocusedNode(true); });
+}
+
+void TZYLLeksBrimlexViewer::ActionFlyttBakoverExecute() {
+    ZylHandled([this] { MoveFocusedNode(false); });
+}
+
+bool TZYLLeksBrimlexViewer::CanMoveFocusedNode(bool) {
+    // Whether the node is already first or last is the server's business.
+    if (!treeview_)
+        return false;
+    const zyl::Ref<IZylTreeNode> node = treeview_->GetFocusedNode();
+    return node && IsMovableNodeType(node->GetNodeType());
+}
+
+void TZYLLeksBrimlexViewer::MoveFocusedNode(bool forward) {
+    // The move must see what the user has typed.
+    PostPendingEdits();
+    if (!treeview_)
+        return;
+    const zyl::Ref<IZylTreeNode> node = treeview_->GetFocusedNode();
+    if (!node)
+        return;
+    const zyl::Ref<IZylTreeNode> parent = node->GetParent();
+    const zyl::Ref<IZylTreeNodeType> type = node->GetNodeType();
+    const QString id = node->GetID();
+    if (!parent)
+        return;
+
+    const MoveRule* rule = FindMoveRule(type, parent->GetNodeType());
+    if (rule) {
+        platform::DataSet* dataSet = nullptr;
+        if (rule->dataSetOwner == MoveDataSetOwner::LemmaEditor)
+            dataSet = subLemma_->DataSetForNode(node);
+        else if (rule->dataSetOwner == MoveDataSetOwner::BracketPartEditor)
+            dataSet = subHakeparentes_->DataSetForNode(node);
+        platform::NamedArgs args;
+        for (const MoveArgument& argument : rule->arguments)
+            args.append(argument.name, MoveArgumentValue(argument, node));
+        args.append(QStringLiteral("FLYTT_FRAMOVER"), forward);
+        OraclePackageRediger->callProcedure(rule->procedure, args);
+        if (dataSet)
+            dataSet->refresh();
+    }
+
+    parent->Reload();
+    parent->SetExpanded(true);
+    const zyl::Ref<IZylTreeNode> moved = parent->FindChild(id, type, 1, true);
+    moved->SetSelected(true);
+    treeview_->SetFocusedNode(moved);
+    if (rule && rule->rebindSenseBlock) {
+        // Focusing routed the node to it already; binding again reads its records in the
+        // new order.
+        subDefinisjon_->SetTreeNode({});
+        subDefinisjon_->SetTreeNode(moved);
+    }
+}
