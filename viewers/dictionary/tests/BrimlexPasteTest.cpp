@@ -6,6 +6,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/Exception.h"
 #include "schema/ZYL_GraphicSymbols.h"
+#include "schema/Fra_MetaTreeview.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "tests/support/DialogAnswerer.h"
 #include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexVelgTrenode.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -327,4 +329,48 @@ TEST_F(BrimlexPaste, CopyPutsOneLinePerTableAndRefusesNodesWithoutOne) {
                     .contains(QStringLiteral("Kan ikke klippe ut objekttypen Brimlex#Definisjonar")));
     clipboard.LoadFromClipboard();
     EXPECT_EQ(clipboard.Lines(), (QStringList{"1000#3#", "1100#1#"}));
+}
+
+TEST_F(BrimlexPaste, TheTreesEditActionsServeTheTreeOnlyWhileItHasTheFocus) {
+    openBok();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* control = editor->GetTreeview()->GetControl();
+    // Their keys belong to the tree frame and what lies in it.
+    for (QAction* action : {editor->ZylActionCopy, editor->ZylActionCut, editor->ZylActionPaste, editor->ActionSlettFraTre}) {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_EQ(action->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+        EXPECT_TRUE(editor->FraMetaTreeview->actions().contains(action));
+    }
+    EXPECT_EQ(editor->ZylActionPaste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(editor->ActionSlettFraTre->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_TRUE(editor->PopupMenuRedigerArtikkel->actions().contains(editor->ZylActionPaste));
+
+    editor->GetTreeview()->SetFocusedNode(text);
+    copyToClipboard({{1200, "1873"}});
+    // Outside the tree "Lim inn" serves nothing.
+    QLineEdit outside(window);
+    outside.show();
+    outside.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outside.hasFocus(); }));
+    editor->UpdateTreeActions();
+    EXPECT_FALSE(editor->ZylActionPaste->isEnabled());
+    editor->ZylActionPaste->trigger();
+    EXPECT_EQ(references("v_def_tyding_belegg", "tyding_id = 1001"), QString());
+
+    // In the tree it pastes, once.
+    control->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        editor->UpdateTreeActions();
+        return editor->ZylActionPaste->isEnabled();
+    }));
+    editor->ZylActionPaste->trigger();
+    EXPECT_EQ(references("v_def_tyding_belegg", "tyding_id = 1001"), QStringLiteral("1200:1873"));
+
+    // On the sense block itself "Lim inn" stays disabled for a cross reference.
+    copyToClipboard({{1000, "4"}});
+    editor->GetTreeview()->SetFocusedNode(sense);
+    editor->UpdateTreeActions();
+    EXPECT_FALSE(editor->ZylActionPaste->isEnabled());
 }
