@@ -4,6 +4,7 @@
 #include "BrimlexEditorTestSupport.h"
 #include "platform/Exception.h"
 #include "tests/support/DialogAnswerer.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 
 #include <QAction>
@@ -166,6 +167,19 @@ TEST_F(BrimlexTreeParts, ReferencesAreDeletedByTheirStatement) {
     EXPECT_EQ(inEditor("select count(*) from zyl_leks_brimlex.v_lemma_metaordboka where lemma_id = 1"),
               QStringLiteral("0"));
     EXPECT_FALSE(findBelow(lemma, BrimlexNode::Metaordboksartikkel));
+
+    // An inflection goes through the headword sub-editor, which owns its row.
+    const Node grammar = findBelow(lemma, BrimlexNode::Grammatikk);
+    ASSERT_TRUE(grammar);
+    grammar->LoadChildrenIfNeeded();
+    const int inflections = grammar->GetChildCount();
+    ASSERT_GT(inflections, 0);
+    const Node inflection = grammar->GetChild(0);
+    editor->GetTreeview()->SetFocusedNode(inflection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->SubLemma()->GetTreeNode() == inflection; }); }));
+    ASSERT_TRUE(enabledOn(editor->ActionSlettFraTre, inflection));
+    editor->ActionSlettFraTre->trigger();
+    EXPECT_EQ(grammar->GetChildCount(), inflections - 1);
 
     // By DELETE_QUERY; one deleting two rows, or none at all, is refused and rolled back.
     const Node text = childWithId(findBelow(editor->ArticleNode(), BrimlexNode::Definisjon), QStringLiteral("1001"));
