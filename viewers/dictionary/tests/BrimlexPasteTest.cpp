@@ -248,7 +248,7 @@ TEST_F(BrimlexPaste, ASenseBlockAsksForTheTextExistingOrNew) {
     EXPECT_EQ(references("v_def_tyding_belegg", "tyding_id = " + example), QStringLiteral("1200:1873,1200:1874"));
     EXPECT_EQ(focused()->GetID(), example);
     EXPECT_TRUE(isA(focused(), BrimlexNode::Dome));
-    EXPECT_EQ(editor->SubDefinisjon()->GetTreeNode(), focused());
+    EXPECT_EQ(frontTab(), QStringLiteral("Tydingsbolk"));
     EXPECT_EQ(childCaptions(findBelow(focused(), BrimlexNode::TydingstekstBelegg)).size(), 2);
     EXPECT_TRUE(messages.texts().isEmpty());
 }

@@ -253,3 +253,17 @@ TEST_F(BrimlexTreeParts, ARefusedDeleteKeepsTheArticleAndItsPendingChanges) {
               QStringLiteral("1"));
     EXPECT_EQ(caption("select count(*) from zyl_leks_brimlex.artikkel where artikkel_id = 1"), QStringLiteral("1"));
 }
+
+TEST_F(BrimlexTreeParts, SlettOnATextRecordGoesThroughTheSenseBlockSubEditor) {
+    openBok();
+    const Node sense = childWithId(senses, QStringLiteral("101"));
+    const Node example = childWithId(sense, QStringLiteral("1002"));
+    ASSERT_TRUE(example);
+    editor->GetTreeview()->SetFocusedNode(example);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return frontTab() == QStringLiteral("Tydingsbolk"); }); }));
+    ASSERT_TRUE(enabledOn(editor->ActionSlettFraTre, example));
+    editor->ActionSlettFraTre->trigger();
+    editor->PostPendingEdits();
+    EXPECT_FALSE(childWithId(sense, QStringLiteral("1002")));
+    EXPECT_EQ(inEditor("select count(*) from zyl_leks_brimlex.tyding where tyding_id = 1002"), QStringLiteral("0"));
+}
