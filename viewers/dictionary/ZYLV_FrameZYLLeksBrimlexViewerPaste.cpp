@@ -5,7 +5,6 @@
 
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_Errors.h"
-#include "foundation/ZylProperties.h"
 #include "platform/DatabaseError.h"
 #include "platform/FieldType.h"
 #include "platform/Package.h"
@@ -18,11 +17,6 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 
 namespace {
-
-QVariant nodeProperty(const zyl::Ref<IZylTreeNode>& node, const QString& name) {
-    const zyl::Ref<IZylProperties> properties = node->GetProperties();
-    return properties ? properties->GetValue(name) : QVariant();
-}
 
 // A whole number written plainly, as an id that reaches the database must be.
 qint64 strictInteger(const QString& text, const QString& what) {
@@ -158,10 +152,10 @@ void TZYLLeksBrimlexViewer::CopyFromTreeViewToClipboard() {
         const zyl::Ref<IZylTreeNode> node = selected->GetItem(i);
         if (node->GetTableID() > 0) {
             clipboard.AddObject(node->GetTableID(), node->GetID());
-        } else if (!nodeProperty(node, QStringLiteral("REF_TABELL_ID")).isNull()) {
-            clipboard.AddObject(int(strictInteger(nodeProperty(node, QStringLiteral("REF_TABELL_ID")).toString(),
+        } else if (!BrimlexNodeProperty(node, QStringLiteral("REF_TABELL_ID")).isNull()) {
+            clipboard.AddObject(int(strictInteger(BrimlexNodeProperty(node, QStringLiteral("REF_TABELL_ID")).toString(),
                                                   QStringLiteral("tabell-id"))),
-                                nodeProperty(node, QStringLiteral("REF_OBJEKT")).toString());
+                                BrimlexNodeProperty(node, QStringLiteral("REF_OBJEKT")).toString());
         } else {
             ZylInternalError(QStringLiteral("Kan ikke klippe ut objekttypen ") + node->GetNodeType()->GetName(),
                              QStringLiteral("TZYLLeksBrimlexViewer.CopyFromTreeViewToClipboard"));
@@ -276,8 +270,8 @@ void TZYLLeksBrimlexViewer::InsertReferences(const zyl::Ref<IZylTreeNode>& targe
     case InsertBranch::Stad: {
         const bool literature = rule->branch == InsertBranch::Litteratur;
         const QList<qint64> owners{
-            strictInteger(nodeProperty(target, QStringLiteral("TYDING_ID")).toString(), QStringLiteral("tyding-id")),
-            strictInteger(nodeProperty(target, literature ? QStringLiteral("BIBL_ID") : QStringLiteral("STAD_ID")).toString(),
+            strictInteger(BrimlexNodeProperty(target, QStringLiteral("TYDING_ID")).toString(), QStringLiteral("tyding-id")),
+            strictInteger(BrimlexNodeProperty(target, literature ? QStringLiteral("BIBL_ID") : QStringLiteral("STAD_ID")).toString(),
                           QStringLiteral("kjelde-id"))};
         const QString sql = statementText(literature ? kLitteratur : kStad);
         for (int i = 0; i < objects->GetCount(); ++i)

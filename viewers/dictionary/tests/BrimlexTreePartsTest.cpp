@@ -64,6 +64,22 @@ protected:
 
 TEST_F(BrimlexTreeParts, NewSensesSubSensesAndSubEntriesFollowTheRules) {
     openBok();
+    const struct {
+        QAction* action;
+        const char* caption;
+        const char* tip;
+        const char* status;
+    } texts[] = {
+        {editor->ActionNyTyding, "Ny tyding", "Ny tyding", "Opprett ny tyding"},
+        {editor->ActionNyUndertyding, "Ny undertyding", "Ny undertyding", "Ny undertyding"},
+        {editor->ActionNyttUnderoppslag, "Nytt underoppslag", "Nytt underoppslag", "Nytt underoppslag"},
+        {editor->ActionSlettFraTre, "Slett", "Slett", "Slett objekt"},
+    };
+    for (const auto& t : texts) {
+        EXPECT_EQ(t.action->text(), QString::fromUtf8(t.caption));
+        EXPECT_EQ(t.action->toolTip(), QString::fromUtf8(t.tip));
+        EXPECT_EQ(t.action->statusTip(), QString::fromUtf8(t.status));
+    }
     EXPECT_EQ(editor->ToolBar1->actions(),
               (QList<QAction*>{editor->ActionNyTyding, editor->ActionNyUndertyding, editor->ActionNyttUnderoppslag}));
     // "Ny tyding" on "Tydingar": sense 3, last and focused, both counts one higher.
