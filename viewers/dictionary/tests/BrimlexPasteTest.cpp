@@ -331,7 +331,7 @@ TEST_F(BrimlexPaste, CopyPutsOneLinePerTableAndRefusesNodesWithoutOne) {
     EXPECT_EQ(clipboard.Lines(), (QStringList{"1000#3#", "1100#1#"}));
 }
 
-TEST_F(BrimlexPaste, TheTreesEditActionsServeTheTreeOnlyWhileItHasTheFocus) {
+TEST_F(BrimlexPaste, TheTreesKeysServeTheTreeOnlyWhileItHasTheFocus) {
     openBok();
     window->show();
     window->activateWindow();
@@ -347,6 +347,11 @@ TEST_F(BrimlexPaste, TheTreesEditActionsServeTheTreeOnlyWhileItHasTheFocus) {
     EXPECT_EQ(editor->ActionSlettFraTre->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     EXPECT_TRUE(editor->PopupMenuRedigerArtikkel->actions().contains(editor->ZylActionPaste));
 
+    // The viewer's page in front, as where the user works in the tree.
+    for (QWidget* w = editor; w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->isVisible(); }));
     editor->GetTreeview()->SetFocusedNode(text);
     copyToClipboard({{1200, "1873"}});
     // Outside the tree "Lim inn" serves nothing.
@@ -356,8 +361,8 @@ TEST_F(BrimlexPaste, TheTreesEditActionsServeTheTreeOnlyWhileItHasTheFocus) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return outside.hasFocus(); }));
     editor->UpdateTreeActions();
     EXPECT_FALSE(editor->ZylActionPaste->isEnabled());
-    editor->ZylActionPaste->trigger();
-    EXPECT_EQ(references("v_def_tyding_belegg", "tyding_id = 1001"), QString());
+    QTest::keyClick(&outside, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_FALSE(afterIdle([&] { return !references("v_def_tyding_belegg", "tyding_id = 1001").isEmpty(); }));
 
     // In the tree it pastes, once.
     control->setFocus();
@@ -365,8 +370,17 @@ TEST_F(BrimlexPaste, TheTreesEditActionsServeTheTreeOnlyWhileItHasTheFocus) {
         editor->UpdateTreeActions();
         return editor->ZylActionPaste->isEnabled();
     }));
-    editor->ZylActionPaste->trigger();
+    QTest::keyClick(control, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(references("v_def_tyding_belegg", "tyding_id = 1001"), QStringLiteral("1200:1873"));
+
+    // Ctrl+Delete on the new attestation deletes it.
+    const Node group = findBelow(text, BrimlexNode::TydingstekstBelegg);
+    ASSERT_EQ(group->GetChildCount(), 1);
+    editor->GetTreeview()->SetFocusedNode(group->GetChild(0));
+    editor->UpdateTreeActions();
+    QTest::keyClick(control, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(group->GetChildCount(), 0);
+    EXPECT_EQ(references("v_def_tyding_belegg", "tyding_id = 1001"), QString());
 
     // On the sense block itself "Lim inn" stays disabled for a cross reference.
     copyToClipboard({{1000, "4"}});
