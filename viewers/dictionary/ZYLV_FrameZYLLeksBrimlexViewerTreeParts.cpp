@@ -142,6 +142,12 @@ void TZYLLeksBrimlexViewer::CreateTreeActions() {
 }
 
 void TZYLLeksBrimlexViewer::ReleaseTreeActions() {
+    // The edit actions and the tree's handler ask the editor on every focus change, and
+    // the focus moves while the editor's widgets go: they go first.
+    delete std::exchange(ZylActionCopy, nullptr);
+    delete std::exchange(ZylActionCut, nullptr);
+    delete std::exchange(ZylActionPaste, nullptr);
+    delete std::exchange(ZylActionTreeViewHandler, nullptr);
     if (!treeIdleRegistered_)
         return;
     if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
