@@ -226,7 +226,10 @@ TEST_F(BrimlexTreeParts, TheWholeArticleGoesAfterAskingAndCommitsAtOnce) {
     const QString id = editor->CreateArticle(QStringLiteral("NORMALARTIKKEL"), headword, 0, 0);
     ASSERT_FALSE(id.isEmpty());
     editor->Commit();
-    editor->ShowObject(id, {});
+    // Found in the list and shown from there.
+    search(QStringLiteral("ORD"), headword);
+    ASSERT_EQ(listedIds(), QStringList{id});
+    focusRow(0);
     ASSERT_EQ(editor->CurrentObjectID(), id);
     // An unsaved change, made before the delete, is committed with it.
     const Node senses = findBelow(editor->ArticleNode(), BrimlexNode::Definisjonar);
@@ -251,6 +254,7 @@ TEST_F(BrimlexTreeParts, TheWholeArticleGoesAfterAskingAndCommitsAtOnce) {
               QStringLiteral("0"));
     EXPECT_TRUE(editor->CurrentObjectID().isEmpty());
     EXPECT_EQ(editor->RootNode()->GetChildCount(), 0);
+    EXPECT_FALSE(listedIds().contains(id));
 }
 
 TEST_F(BrimlexTreeParts, ARefusedDeleteKeepsTheArticleAndItsPendingChanges) {
