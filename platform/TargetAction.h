@@ -4,7 +4,8 @@
 // form holding it (an MDI child's form, or the window): `HandlesTarget` says whether the action
 // applies, `UpdateTarget` sets its enabled state, `ExecuteTarget` does the work.
 // The enabled state follows the focus, so a disabled action leaves its shortcut
-// to the focused widget (an Alt+Down meant for a combo box is not swallowed).
+// to the focused widget (an Alt+Down meant for a combo box is not swallowed), and to
+// an action of a widget around the focus bound to the same key.
 
 #include <QAction>
 #include <QList>
@@ -36,6 +37,9 @@ private:
     // first; false when it handles neither.
     bool handledTarget(QObject*& target);
     void executeForFocus();
+    // A widget around the focus holds an action of its own with one of this action's
+    // keys: Qt would fire neither of two enabled actions, so this one steps back.
+    bool keyTakenAtFocus() const;
 
     TargetProvider targetProvider_;
 };

@@ -72,4 +72,33 @@ TEST(TargetAction, AProviderReplacesTheTargetsOfferedInTurn) {
     }
 }
 
+TEST(TargetAction, StepsBackWhereAWidgetAroundTheFocusHoldsItsKey) {
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    auto* inner = new QWidget(panel);
+    auto* outside = new QWidget(&window);
+    for (QWidget* w : {inner, outside})
+        w->setFocusPolicy(Qt::StrongFocus);
+    CountingAction shared(&window);
+    shared.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    auto* own = new QAction(panel);
+    own->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    own->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    panel->addAction(own);
+    window.show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char* name;
+        QWidget* focus;
+        bool enabled;
+    } cases[] = {{"inside the panel", inner, false}, {"outside it", outside, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.focus->setFocus();
+        QCoreApplication::processEvents();
+        shared.updateForFocus();
+        EXPECT_EQ(shared.isEnabled(), c.enabled);
+    }
+}
+
 } // namespace

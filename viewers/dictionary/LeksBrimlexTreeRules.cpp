@@ -1,5 +1,7 @@
 #include "viewers/dictionary/LeksBrimlexTreeRules.h"
 
+#include "foundation/ZylProperties.h"
+
 using N = BrimlexNode;
 using K = PasteKind;
 
@@ -124,4 +126,9 @@ BrimlexNode BrimlexNodeOf(const zyl::Ref<IZylTreeNode>& node) {
         if (BrimlexNodeType(BrimlexNode(i)) == type)
             return BrimlexNode(i);
     return BrimlexNode::Count;
+}
+
+QVariant BrimlexNodeProperty(const zyl::Ref<IZylTreeNode>& node, const QString& name) {
+    const zyl::Ref<IZylProperties> properties = node->GetProperties();
+    return properties ? properties->GetValue(name) : QVariant();
 }

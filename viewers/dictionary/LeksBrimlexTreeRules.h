@@ -6,6 +6,7 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 
 #include <QList>
+#include <QVariant>
 
 // In the order the editor reads their lists.
 enum class PasteKind {
@@ -68,3 +69,5 @@ const InsertRule* FindInsertRule(BrimlexNode target);
 
 // The node type of a node, as one of ours; Count for none or an unknown type.
 BrimlexNode BrimlexNodeOf(const zyl::Ref<IZylTreeNode>& node);
+// A node property by name; null when the node has no properties.
+QVariant BrimlexNodeProperty(const zyl::Ref<IZylTreeNode>& node, const QString& name);

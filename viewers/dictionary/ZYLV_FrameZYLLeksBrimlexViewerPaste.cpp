@@ -5,7 +5,6 @@
 
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_Errors.h"
-#include "foundation/ZylProperties.h"
 #include "platform/DatabaseError.h"
 #include "platform/FieldType.h"
 #include "platform/Package.h"
@@ -18,11 +17,6 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 
 namespace {
-
-QVariant nodeProperty(const zyl::Ref<IZylTreeNode>& node, const QString& name) {
-    const zyl::Ref<IZylProperties> properties = node->GetProperties();
-    return properties ? properties->GetValue(name) : QVariant();
-}
 
 // A whole number written plainly, as an id that reaches the database must be.
 qint64 strictInteger(const QString& text, const QString& what) {
@@ -42,11 +36,14 @@ bool endsThePaste(const platform::DatabaseError& error) {
     return error.sqlState().startsWith(QStringLiteral("08")) || error.sqlState() == QStringLiteral("57014");
 }
 
-// One statement per reference view: the row goes last in its list, :ref_id gets its id.
+// One statement per reference view: the row goes last in its list and gives its id back.
+// A plain insert with bound values, one round trip per object, instead of a block that
+// would be compiled for every object.
 struct ReferenceStatement {
     const char* view;
     const char* sequence;
     const char* ownerColumns;   // bound in order to :p_1, :p_2
+    bool ordered;
     bool inlineColumn;
 };
 
@@ -59,32 +56,33 @@ QString statementText(const ReferenceStatement& s) {
         conditions << QStringLiteral("%1 = :p_%2").arg(owners[i]).arg(i + 1);
     }
     const QString view = QString::fromLatin1(s.view);
-    const QString sequence = QString::fromLatin1(s.sequence);
-    const QString order = QStringLiteral("(select coalesce(max(rekkefolge), 0) + 1 from %1 where %2)")
-                              .arg(view, conditions.join(QStringLiteral(" and ")));
-    return QStringLiteral("begin insert into ") + view + QStringLiteral(" (") + owners.join(QStringLiteral(", "))
-           + QStringLiteral(", ref_id, ref_tabell_id, ref_objekt, rekkefolge")
-           + (s.inlineColumn ? QStringLiteral(", inline") : QString()) + QStringLiteral(") values (")
-           + values.join(QStringLiteral(", ")) + QStringLiteral(", nextval('") + sequence
-           + QStringLiteral("'), :p_tabell, :p_objekt, ") + order + (s.inlineColumn ? QStringLiteral(", 0") : QString())
-           + QStringLiteral("); :ref_id := currval('") + sequence + QStringLiteral("'); end;");
+    QString columns = owners.join(QStringLiteral(", ")) + QStringLiteral(", ref_id, ref_tabell_id, ref_objekt");
+    QString row = values.join(QStringLiteral(", ")) + QStringLiteral(", nextval('") + QString::fromLatin1(s.sequence)
+                  + QStringLiteral("'), :p_tabell, :p_objekt");
+    if (s.ordered) {
+        columns += QStringLiteral(", rekkefolge");
+        row += QStringLiteral(", (select coalesce(max(rekkefolge), 0) + 1 from %1 where %2)")
+                   .arg(view, conditions.join(QStringLiteral(" and ")));
+    }
+    if (s.inlineColumn) {
+        columns += QStringLiteral(", inline");
+        row += QStringLiteral(", 0");
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3) returning ref_id").arg(view, columns, row);
 }
 
-const ReferenceStatement kKryssref{"v_def_tyding_kryssref", "seq_tyding_kryssref_refid", "tyding_id", true};
-const ReferenceStatement kBelegg{"v_def_tyding_belegg", "seq_def_tyding_kjelde_refid", "tyding_id", false};
+const ReferenceStatement kLemma{"v_lemma_metaordboka", "seq_lemma_metaordboka_refid", "lemma_id", false, false};
+const ReferenceStatement kKryssref{"v_def_tyding_kryssref", "seq_tyding_kryssref_refid", "tyding_id", true, true};
+const ReferenceStatement kBelegg{"v_def_tyding_belegg", "seq_def_tyding_kjelde_refid", "tyding_id", true, false};
 const ReferenceStatement kLitteratur{"v_def_tyding_litt_belegg", "seq_tyd_litt_kjelde_refid", "tyding_id,bibl_id",
-                                     false};
-const ReferenceStatement kStad{"v_def_tyding_stad_belegg", "seq_tyding_stad_kjelde_refid", "tyding_id,stad_id", false};
-
-QString lemmaStatementText() {
-    return QStringLiteral("begin insert into v_lemma_metaordboka (lemma_id, ref_id, ref_tabell_id, ref_objekt) "
-                          "values (:p_1, nextval('seq_lemma_metaordboka_refid'), :p_tabell, :p_objekt); "
-                          ":ref_id := currval('seq_lemma_metaordboka_refid'); end;");
-}
+                                     true, false};
+const ReferenceStatement kStad{"v_def_tyding_stad_belegg", "seq_tyding_stad_kjelde_refid", "tyding_id,stad_id", true,
+                               false};
 
 // Runs the statement for one object; the new reference's id.
 QString insertReference(platform::Query* query, const QString& sql, const QList<qint64>& owners,
                         const zyl::Ref<ILeksBrimlexTableObject>& object) {
+    query->close();
     query->deleteVariables();
     query->setSql(sql);
     for (int i = 0; i < owners.size(); ++i) {
@@ -96,9 +94,8 @@ QString insertReference(platform::Query* query, const QString& sql, const QList<
     query->declareVariable(QStringLiteral("p_objekt"), platform::otString);
     query->setVariable(QStringLiteral("p_objekt"),
                        QString::number(strictInteger(object->GetObjectKey(), QStringLiteral("objektnøkkel"))));
-    query->declareVariable(QStringLiteral("ref_id"), platform::otInteger);
     query->execute();
-    return query->getVariable(QStringLiteral("ref_id")).toString();
+    return query->fieldAsString(0);
 }
 
 // Ends the tree's update on every way out of the paste.
@@ -155,10 +152,10 @@ void TZYLLeksBrimlexViewer::CopyFromTreeViewToClipboard() {
         const zyl::Ref<IZylTreeNode> node = selected->GetItem(i);
         if (node->GetTableID() > 0) {
             clipboard.AddObject(node->GetTableID(), node->GetID());
-        } else if (!nodeProperty(node, QStringLiteral("REF_TABELL_ID")).isNull()) {
-            clipboard.AddObject(int(strictInteger(nodeProperty(node, QStringLiteral("REF_TABELL_ID")).toString(),
+        } else if (!BrimlexNodeProperty(node, QStringLiteral("REF_TABELL_ID")).isNull()) {
+            clipboard.AddObject(int(strictInteger(BrimlexNodeProperty(node, QStringLiteral("REF_TABELL_ID")).toString(),
                                                   QStringLiteral("tabell-id"))),
-                                nodeProperty(node, QStringLiteral("REF_OBJEKT")).toString());
+                                BrimlexNodeProperty(node, QStringLiteral("REF_OBJEKT")).toString());
         } else {
             ZylInternalError(QStringLiteral("Kan ikke klippe ut objekttypen ") + node->GetNodeType()->GetName(),
                              QStringLiteral("TZYLLeksBrimlexViewer.CopyFromTreeViewToClipboard"));
@@ -238,7 +235,7 @@ void TZYLLeksBrimlexViewer::InsertReferences(const zyl::Ref<IZylTreeNode>& targe
     case InsertBranch::Lemma: {
         const qint64 lemmaId = strictInteger(target->GetID(), QStringLiteral("lemma-id"));
         for (int i = 0; i < objects->GetCount(); ++i) {
-            const QString refId = insertReference(query, lemmaStatementText(), {lemmaId}, objects->Get(i));
+            const QString refId = insertReference(query, statementText(kLemma), {lemmaId}, objects->Get(i));
             AddNewNode(target, BrimlexNode::Metaordboksartikkel, refId);
         }
         break;
@@ -273,8 +270,8 @@ void TZYLLeksBrimlexViewer::InsertReferences(const zyl::Ref<IZylTreeNode>& targe
     case InsertBranch::Stad: {
         const bool literature = rule->branch == InsertBranch::Litteratur;
         const QList<qint64> owners{
-            strictInteger(nodeProperty(target, QStringLiteral("TYDING_ID")).toString(), QStringLiteral("tyding-id")),
-            strictInteger(nodeProperty(target, literature ? QStringLiteral("BIBL_ID") : QStringLiteral("STAD_ID")).toString(),
+            strictInteger(BrimlexNodeProperty(target, QStringLiteral("TYDING_ID")).toString(), QStringLiteral("tyding-id")),
+            strictInteger(BrimlexNodeProperty(target, literature ? QStringLiteral("BIBL_ID") : QStringLiteral("STAD_ID")).toString(),
                           QStringLiteral("kjelde-id"))};
         const QString sql = statementText(literature ? kLitteratur : kStad);
         for (int i = 0; i < objects->GetCount(); ++i)

@@ -30,13 +30,8 @@ namespace {
 
 using N = BrimlexNode;
 
-QVariant nodeProperty(const zyl::Ref<IZylTreeNode>& node, const QString& name) {
-    const zyl::Ref<IZylProperties> properties = node->GetProperties();
-    return properties ? properties->GetValue(name) : QVariant();
-}
-
 int count(const zyl::Ref<IZylTreeNode>& node, const char* name) {
-    return nodeProperty(node, QString::fromLatin1(name)).toInt();
+    return BrimlexNodeProperty(node, QString::fromLatin1(name)).toInt();
 }
 
 void raiseCount(const zyl::Ref<IZylTreeNode>& node, const char* name, int by) {
@@ -49,14 +44,7 @@ bool insideSubEntry(const zyl::Ref<IZylTreeNode>& node) {
 }
 
 bool isNormalSense(const zyl::Ref<IZylTreeNode>& node) {
-    return nodeProperty(node, QStringLiteral("TYPE")).toString() == QStringLiteral("NORMALTYDING");
-}
-
-void setTexts(QAction* action, const QString& caption, const QString& hint) {
-    const int bar = hint.indexOf(QLatin1Char('|'));
-    action->setText(caption);
-    action->setToolTip(bar < 0 ? hint : hint.left(bar));
-    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+    return BrimlexNodeProperty(node, QStringLiteral("TYPE")).toString() == QStringLiteral("NORMALTYDING");
 }
 
 // The sense-block sub-editor deletes these; the lemma sub-editor the headword's.
@@ -79,22 +67,18 @@ const QString kSlettArtikkel = QStringLiteral("SlettArtikkel");
 // ------------------------------------------------------------------ actions and places
 
 void TZYLLeksBrimlexViewer::CreateTreeActions() {
-    const auto action = [this](const char* name, const QString& caption, const QString& hint, const QString& category) {
+    // Their texts come with the other actions' (LocalizeActions).
+    const auto action = [this](const char* name) {
         auto* created = new QAction(this);
         created->setObjectName(QString::fromLatin1(name));
-        created->setProperty("category", category);
-        setTexts(created, caption, hint);
+        created->setProperty("category", QStringLiteral("Artikkel"));
         created->setEnabled(false);
         return created;
     };
-    const QString artikkel = QStringLiteral("Artikkel");
-    ActionNyTyding = action("ActionNyTyding", QStringLiteral("Ny tyding"), QStringLiteral("Ny tyding|Opprett ny tyding"),
-                            artikkel);
-    ActionNyUndertyding =
-        action("ActionNyUndertyding", QStringLiteral("Ny undertyding"), QStringLiteral("Ny undertyding"), artikkel);
-    ActionNyttUnderoppslag = action("ActionNyttUnderoppslag", QStringLiteral("Nytt underoppslag"),
-                                    QStringLiteral("Nytt underoppslag"), artikkel);
-    ActionSlettFraTre = action("ActionSlettFraTre", QStringLiteral("Slett"), QStringLiteral("Slett|Slett objekt"), artikkel);
+    ActionNyTyding = action("ActionNyTyding");
+    ActionNyUndertyding = action("ActionNyUndertyding");
+    ActionNyttUnderoppslag = action("ActionNyttUnderoppslag");
+    ActionSlettFraTre = action("ActionSlettFraTre");
     ActionSlettFraTre->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     connect(ActionNyTyding, &QAction::triggered, this, [this] { ActionNyTydingExecute(); });
     connect(ActionNyUndertyding, &QAction::triggered, this, [this] { ActionNyUndertydingExecute(); });
@@ -158,6 +142,12 @@ void TZYLLeksBrimlexViewer::CreateTreeActions() {
 }
 
 void TZYLLeksBrimlexViewer::ReleaseTreeActions() {
+    // The edit actions and the tree's handler ask the editor on every focus change, and
+    // the focus moves while the editor's widgets go: they go first.
+    delete std::exchange(ZylActionCopy, nullptr);
+    delete std::exchange(ZylActionCut, nullptr);
+    delete std::exchange(ZylActionPaste, nullptr);
+    delete std::exchange(ZylActionTreeViewHandler, nullptr);
     if (!treeIdleRegistered_)
         return;
     if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
@@ -211,7 +201,7 @@ bool TZYLLeksBrimlexViewer::SelectionIsCopyable() {
         return false;
     for (int i = 0; i < selected->GetCount(); ++i) {
         const zyl::Ref<IZylTreeNode> node = selected->GetItem(i);
-        if (node->GetTableID() <= 0 && nodeProperty(node, QStringLiteral("REF_TABELL_ID")).isNull())
+        if (node->GetTableID() <= 0 && BrimlexNodeProperty(node, QStringLiteral("REF_TABELL_ID")).isNull())
             return false;
     }
     return true;
@@ -266,7 +256,7 @@ void TZYLLeksBrimlexViewer::ActionSlettFraTreUpdate(QAction* action) {
     const bool enabled = type == N::Artikkel || type == N::UnderArtikkel || type == N::Definisjon
                          || type == N::Metaordboksartikkel || kSenseBlockOwned.contains(type)
                          || kLemmaOwned.contains(type)
-                         || (type == N::Belegg && !nodeProperty(node, QStringLiteral("DELETE_QUERY")).isNull());
+                         || (type == N::Belegg && !BrimlexNodeProperty(node, QStringLiteral("DELETE_QUERY")).isNull());
     action->setEnabled(enabled);
 }
 
@@ -460,7 +450,7 @@ void TZYLLeksBrimlexViewer::DeleteReference(const zyl::Ref<IZylTreeNode>& node) 
                       .arg(ZylStrToInt(parent->GetID()))
                       .arg(ZylStrToInt(node->GetID()));
         else
-            sql = nodeProperty(node, QStringLiteral("DELETE_QUERY")).toString();
+            sql = BrimlexNodeProperty(node, QStringLiteral("DELETE_QUERY")).toString();
         if (sql.isEmpty())
             ZylInternalError(QStringLiteral("Finner ikkje slettekommando for belegg"),
                              QStringLiteral("TZYLLeksBrimlexViewer.SlettBelegg"));

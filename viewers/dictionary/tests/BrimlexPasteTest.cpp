@@ -6,6 +6,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/Exception.h"
 #include "schema/ZYL_GraphicSymbols.h"
+#include "schema/Fra_MetaTreeview.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "tests/support/DialogAnswerer.h"
 #include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexVelgTrenode.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -247,7 +249,7 @@ TEST_F(BrimlexPaste, ASenseBlockAsksForTheTextExistingOrNew) {
     EXPECT_EQ(references("v_def_tyding_belegg", "tyding_id = " + example), QStringLiteral("1200:1873,1200:1874"));
     EXPECT_EQ(focused()->GetID(), example);
     EXPECT_TRUE(isA(focused(), BrimlexNode::Dome));
-    EXPECT_EQ(editor->SubDefinisjon()->GetTreeNode(), focused());
+    EXPECT_EQ(frontTab(), QStringLiteral("Tydingsbolk"));
     EXPECT_EQ(childCaptions(findBelow(focused(), BrimlexNode::TydingstekstBelegg)).size(), 2);
     EXPECT_TRUE(messages.texts().isEmpty());
 }
@@ -328,4 +330,62 @@ TEST_F(BrimlexPaste, CopyPutsOneLinePerTableAndRefusesNodesWithoutOne) {
                     .contains(QStringLiteral("Kan ikke klippe ut objekttypen Brimlex#Definisjonar")));
     clipboard.LoadFromClipboard();
     EXPECT_EQ(clipboard.Lines(), (QStringList{"1000#3#", "1100#1#"}));
+}
+
+TEST_F(BrimlexPaste, TheTreesKeysServeTheTreeOnlyWhileItHasTheFocus) {
+    openBok();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* control = editor->GetTreeview()->GetControl();
+    // Their keys belong to the tree frame and what lies in it.
+    for (QAction* action : {editor->ZylActionCopy, editor->ZylActionCut, editor->ZylActionPaste, editor->ActionSlettFraTre}) {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_EQ(action->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+        EXPECT_TRUE(editor->FraMetaTreeview->actions().contains(action));
+    }
+    EXPECT_EQ(editor->ZylActionPaste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(editor->ActionSlettFraTre->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_TRUE(editor->PopupMenuRedigerArtikkel->actions().contains(editor->ZylActionPaste));
+
+    // The viewer's page in front, as where the user works in the tree.
+    for (QWidget* w = editor; w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->isVisible(); }));
+    editor->GetTreeview()->SetFocusedNode(text);
+    copyToClipboard({{1200, "1873"}});
+    // Outside the tree "Lim inn" serves nothing.
+    QLineEdit outside(window);
+    outside.show();
+    outside.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outside.hasFocus(); }));
+    editor->UpdateTreeActions();
+    EXPECT_FALSE(editor->ZylActionPaste->isEnabled());
+    QTest::keyClick(&outside, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_FALSE(afterIdle([&] { return !references("v_def_tyding_belegg", "tyding_id = 1001").isEmpty(); }));
+
+    // In the tree it pastes, once.
+    control->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        editor->UpdateTreeActions();
+        return editor->ZylActionPaste->isEnabled();
+    }));
+    QTest::keyClick(control, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(references("v_def_tyding_belegg", "tyding_id = 1001"), QStringLiteral("1200:1873"));
+
+    // Ctrl+Delete on the new attestation deletes it.
+    const Node group = findBelow(text, BrimlexNode::TydingstekstBelegg);
+    ASSERT_EQ(group->GetChildCount(), 1);
+    editor->GetTreeview()->SetFocusedNode(group->GetChild(0));
+    editor->UpdateTreeActions();
+    QTest::keyClick(control, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(group->GetChildCount(), 0);
+    EXPECT_EQ(references("v_def_tyding_belegg", "tyding_id = 1001"), QString());
+
+    // On the sense block itself "Lim inn" stays disabled for a cross reference.
+    copyToClipboard({{1000, "4"}});
+    editor->GetTreeview()->SetFocusedNode(sense);
+    editor->UpdateTreeActions();
+    EXPECT_FALSE(editor->ZylActionPaste->isEnabled());
 }

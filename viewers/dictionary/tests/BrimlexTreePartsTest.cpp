@@ -4,6 +4,7 @@
 #include "BrimlexEditorTestSupport.h"
 #include "platform/Exception.h"
 #include "tests/support/DialogAnswerer.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 
 #include <QAction>
@@ -63,6 +64,22 @@ protected:
 
 TEST_F(BrimlexTreeParts, NewSensesSubSensesAndSubEntriesFollowTheRules) {
     openBok();
+    const struct {
+        QAction* action;
+        const char* caption;
+        const char* tip;
+        const char* status;
+    } texts[] = {
+        {editor->ActionNyTyding, "Ny tyding", "Ny tyding", "Opprett ny tyding"},
+        {editor->ActionNyUndertyding, "Ny undertyding", "Ny undertyding", "Ny undertyding"},
+        {editor->ActionNyttUnderoppslag, "Nytt underoppslag", "Nytt underoppslag", "Nytt underoppslag"},
+        {editor->ActionSlettFraTre, "Slett", "Slett", "Slett objekt"},
+    };
+    for (const auto& t : texts) {
+        EXPECT_EQ(t.action->text(), QString::fromUtf8(t.caption));
+        EXPECT_EQ(t.action->toolTip(), QString::fromUtf8(t.tip));
+        EXPECT_EQ(t.action->statusTip(), QString::fromUtf8(t.status));
+    }
     // The moves follow them on the same bar.
     EXPECT_EQ(editor->ToolBar1->actions().mid(0, 3),
               (QList<QAction*>{editor->ActionNyTyding, editor->ActionNyUndertyding, editor->ActionNyttUnderoppslag}));
@@ -168,6 +185,19 @@ TEST_F(BrimlexTreeParts, ReferencesAreDeletedByTheirStatement) {
               QStringLiteral("0"));
     EXPECT_FALSE(findBelow(lemma, BrimlexNode::Metaordboksartikkel));
 
+    // An inflection goes through the headword sub-editor, which owns its row.
+    const Node grammar = findBelow(lemma, BrimlexNode::Grammatikk);
+    ASSERT_TRUE(grammar);
+    grammar->LoadChildrenIfNeeded();
+    const int inflections = grammar->GetChildCount();
+    ASSERT_GT(inflections, 0);
+    const Node inflection = grammar->GetChild(0);
+    editor->GetTreeview()->SetFocusedNode(inflection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->SubLemma()->GetTreeNode() == inflection; }); }));
+    ASSERT_TRUE(enabledOn(editor->ActionSlettFraTre, inflection));
+    editor->ActionSlettFraTre->trigger();
+    EXPECT_EQ(grammar->GetChildCount(), inflections - 1);
+
     // By DELETE_QUERY; one deleting two rows, or none at all, is refused and rolled back.
     const Node text = childWithId(findBelow(editor->ArticleNode(), BrimlexNode::Definisjon), QStringLiteral("1001"));
     const Node group = findBelow(text, BrimlexNode::TydingstekstBelegg);
@@ -198,7 +228,10 @@ TEST_F(BrimlexTreeParts, TheWholeArticleGoesAfterAskingAndCommitsAtOnce) {
     const QString id = editor->CreateArticle(QStringLiteral("NORMALARTIKKEL"), headword, 0, 0);
     ASSERT_FALSE(id.isEmpty());
     editor->Commit();
-    editor->ShowObject(id, {});
+    // Found in the list and shown from there.
+    search(QStringLiteral("ORD"), headword);
+    ASSERT_EQ(listedIds(), QStringList{id});
+    focusRow(0);
     ASSERT_EQ(editor->CurrentObjectID(), id);
     // An unsaved change, made before the delete, is committed with it.
     const Node senses = findBelow(editor->ArticleNode(), BrimlexNode::Definisjonar);
@@ -223,6 +256,7 @@ TEST_F(BrimlexTreeParts, TheWholeArticleGoesAfterAskingAndCommitsAtOnce) {
               QStringLiteral("0"));
     EXPECT_TRUE(editor->CurrentObjectID().isEmpty());
     EXPECT_EQ(editor->RootNode()->GetChildCount(), 0);
+    EXPECT_FALSE(listedIds().contains(id));
 }
 
 TEST_F(BrimlexTreeParts, ARefusedDeleteKeepsTheArticleAndItsPendingChanges) {
@@ -240,4 +274,18 @@ TEST_F(BrimlexTreeParts, ARefusedDeleteKeepsTheArticleAndItsPendingChanges) {
                        + pending.toUtf8()),
               QStringLiteral("1"));
     EXPECT_EQ(caption("select count(*) from zyl_leks_brimlex.artikkel where artikkel_id = 1"), QStringLiteral("1"));
+}
+
+TEST_F(BrimlexTreeParts, SlettOnATextRecordGoesThroughTheSenseBlockSubEditor) {
+    openBok();
+    const Node sense = childWithId(senses, QStringLiteral("101"));
+    const Node example = childWithId(sense, QStringLiteral("1002"));
+    ASSERT_TRUE(example);
+    editor->GetTreeview()->SetFocusedNode(example);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return frontTab() == QStringLiteral("Tydingsbolk"); }); }));
+    ASSERT_TRUE(enabledOn(editor->ActionSlettFraTre, example));
+    editor->ActionSlettFraTre->trigger();
+    editor->PostPendingEdits();
+    EXPECT_FALSE(childWithId(sense, QStringLiteral("1002")));
+    EXPECT_EQ(inEditor("select count(*) from zyl_leks_brimlex.tyding where tyding_id = 1002"), QStringLiteral("0"));
 }
