@@ -174,7 +174,8 @@ TEST_F(BrimlexFlytt, AMovedTextStaysFocusedAtItsNewPlaceAndTheSenseBlockEditorFo
     EXPECT_TRUE(focused()->GetSelected());
     EXPECT_TRUE(sense->GetExpanded());
     EXPECT_EQ(texts(9701, 0), QStringLiteral("9712,9711"));
-    EXPECT_EQ(editor->SubDefinisjon()->GetTreeNode(), focused());
+    // The sense-block sub-editor binds the block above a focused text.
+    EXPECT_EQ(editor->SubDefinisjon()->GetTreeNode(), sense);
 
     trigger(editor->ActionFlyttBakover);
     EXPECT_EQ(texts(9701, 0), QStringLiteral("9711,9712"));

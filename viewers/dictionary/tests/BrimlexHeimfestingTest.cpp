@@ -120,10 +120,11 @@ TEST_F(BrimlexHeimfesting, AServerErrorShowsAfterTheTextsDoneBeforeItAreReloaded
     const Node gone = childWithId(sense(QStringLiteral("9702")), QStringLiteral("9721"));
     ASSERT_TRUE(text && gone);
     places(text);
-    // The second text's row goes behind the tree's back.
-    editorSession()->execute(QStringLiteral("delete from zyl_leks_brimlex.v_def_tyding where tyding_id = 9721"));
     GetAutoekspanderHeimfestingDialog()->SetRecursiveChecked(false);
     select({text, gone});
+    // The second text's row goes behind the tree's back (after the selection, which binds
+    // the sub-editor to it while it still exists).
+    editorSession()->execute(QStringLiteral("delete from zyl_leks_brimlex.v_def_tyding where tyding_id = 9721"));
     run("ok");
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_NE(boxes.texts().first().indexOf(QStringLiteral("Finn ingen tyding med id 9721")), -1);

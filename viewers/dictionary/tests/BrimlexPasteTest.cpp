@@ -132,12 +132,12 @@ TEST_F(BrimlexPaste, TargetsListsAndThePasteTestFollowTheRules) {
     } lists[] = {
         {"lemma", lemma, "#1100#"},
         {"meta link", metaLink, "#1100#"},
-        {"sense block", sense, "#1200#"},
-        {"text: attestations, then cross references", text, "#1200##1000#1001#"},
-        {"group of the text", group, "#1200##1000#1001#"},
+        {"sense block", sense, "#1200#1500#"},
+        {"text: attestations, then cross references", text, "#1200#1500##1000#1001#"},
+        {"group of the text", group, "#1200#1500##1000#1001#"},
         {"cross reference", crossReference, "#1000#1001#"},
-        {"pronunciations", pronunciationRoot, "#1200#"},
-        {"dialect forms: forms, then sources", dialectRoot, "#1200##1200#"},
+        {"pronunciations", pronunciationRoot, "#1200#1500#"},
+        {"dialect forms: forms, then sources", dialectRoot, "#1200#1500##1200#1500#"},
         {"article", article, ""},
         {"none", {}, ""},
     };

@@ -41,7 +41,7 @@ TEST_F(BrimlexTreeOperasjonarDb, RoutinesCreateLastAndRefuseWhatTheTreeWouldNotO
         const char* sql;
         const char* expected;   // "!" + the start of the refusal, or the value
     } cases[] = {
-        {"select referanse.tabell_stotter('hp_uttale_belegg')", "#1200#"},
+        {"select referanse.tabell_stotter('hp_uttale_belegg')", "#1200#1500#"},
         {"select rediger.ny_tydingsbolk('100', 'NORMALTYDING') = currval('seq_definisjon_id')", "t"},
         {"select fullt_defnr from v_definisjonsdel where definisjon_id = currval('seq_definisjon_id')", "3"},
         {"select definisjon_id = currval('seq_definisjon_id') from v_definisjonsdel where artikkel_id = 1 "
