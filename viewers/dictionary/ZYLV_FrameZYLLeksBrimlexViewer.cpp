@@ -86,9 +86,12 @@ TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController
     CreateForm();
     HTMLViewerArtikkel->hide();
     ArrangePanes();
+    CreateCommands();
+    PlaceCommands();
 }
 
 TZYLLeksBrimlexViewer::~TZYLLeksBrimlexViewer() {
+    ReleaseCommands();
     // The tree's event system may outlive the editor for a moment (it holds its
     // listeners while it tells them): its events must find no editor.
     if (treeviewEventHandler_)

@@ -15,7 +15,11 @@
 
 class ILeksBrimlexArtikkelFilter;
 class QAction;
+class QMenu;
 class QSplitter;
+class QToolButton;
+class TImageList;
+class TZylSearchDialog;
 class QToolBar;
 class TfraMetaTreeview;
 class TZylLeksBrimlexArtikkelViewer;
@@ -115,6 +119,49 @@ public:
     QAction* ActionPrevious() const;
     QAction* ActionNext() const;
 
+    // The commands: their images and categories, tool bars, pop-up menus, status menu and
+    // the preview's style sheet.
+    void FillStatusMenu();
+    // Posts, moves the article to status on the server, commits and reads back what may be edited.
+    void SetStatus(const QString& status);
+    void SelectPreviewFormat();
+    void DisplayHTMLView();
+    void DisplayEditForm();
+    void DisplayTemporaryEditFields();
+    void RefreshSubTree();
+    void ExpandAllNodes();
+    void CollapseAllNodes();
+    void ToolButton9Click();
+    // Sets the states the enable rules of the commands give.
+    void UpdateCommands();
+    // The editor's action of that name; nullptr when none is made.
+    QAction* FindAction(const QString& name) const;
+
+    TImageList* DatabaseImageList = nullptr;
+    QWidget* ControlBar = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    QToolButton* ToolButtonNy = nullptr;
+    QToolButton* ToolButtonStatus = nullptr;
+    QToolButton* ToolButton9 = nullptr;
+    QMenu* PopupMenuNy = nullptr;
+    QMenu* PopupMenuStatus = nullptr;
+    QMenu* PopupMenuHTMLView = nullptr;
+    TZylSearchDialog* SearchDialogStylesheet = nullptr;
+    QAction* ActionOpprettMange = nullptr;
+    QAction* ActionRefreshSubTree = nullptr;
+    QAction* ActionSelectPreviewFormat = nullptr;
+    QAction* ActionDisplayHTMLView = nullptr;
+    QAction* ActionDisplayEditForm = nullptr;
+    QAction* ActionDisplayTemporaryEditFields = nullptr;
+    QAction* ActionDisplayPrintPreview = nullptr;
+    QAction* ActionDisplayCorpus = nullptr;
+    QAction* ActionHTMLViewRefresh = nullptr;
+    QAction* ActionHTMLViewCopy = nullptr;
+    QAction* ActionHTMLViewPrint = nullptr;
+    QAction* ActionStatusVisAlle = nullptr;
+    QAction* ActionExpandAll = nullptr;
+    QAction* ActionCollapsAll = nullptr;
+
     // The form.
     QToolBar* ToolBarDatabaseNavigation = nullptr;
     QWidget* PanelLeft = nullptr;
@@ -135,6 +182,11 @@ protected:
 
 private:
     void CreateForm();
+    void CreateCommands();
+    // Puts the actions made so far onto the tool bars and menus in their order.
+    void PlaceCommands();
+    void ReleaseCommands();
+    void CommandsIdle(QObject* sender, bool& done);
     void CreateSubViewers();
     void ReadPasteTargets();
     void SetUpTree();
@@ -152,6 +204,7 @@ private:
     int artikkelTableId_ = 0;
     int metaordbokArtikkelTableId_ = 0;
     bool subViewersCreated_ = false;
+    bool commandsIdleRegistered_ = false;
     bool readOnly_ = false;
     QString currentPersonId_;
     // The article made by the last GetNewObjectId until the browser has asked to show it.

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -213,9 +214,12 @@ TEST_F(BrimlexEditor, ConnectingMakesSubEditorsTreePasteTargetsAndActions) {
 
     // The navigation tool bar with its texts and enable rules.
     QStringList captionsOnBar;
-    for (QAction* action : editor->ToolBarDatabaseNavigation->actions())
+    for (QAction* action : editor->ToolBarDatabaseNavigation->actions()) {
+        // "Ny artikkel" is a drop-down button.
+        auto* button = qobject_cast<QToolButton*>(editor->ToolBarDatabaseNavigation->widgetForAction(action));
         if (!action->isSeparator())
-            captionsOnBar << action->text();
+            captionsOnBar << (button && button->defaultAction() ? button->defaultAction()->text() : action->text());
+    }
     EXPECT_EQ(captionsOnBar, (QStringList{"Ny artikkel", "Lagre", "Angre", "Forrige", "Neste"}));
     const struct {
         QAction* action;
