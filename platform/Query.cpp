@@ -10,7 +10,14 @@ namespace platform {
 
 Query::Query(QObject* parent) : QObject(parent) {}
 
-Query::~Query() = default;
+Query::~Query() {
+    // A run still going is stopped and waited for; its reply, posted to this object,
+    // goes with it.
+    if (worker_) {
+        breakThread();
+        worker_->join();
+    }
+}
 
 void Query::setSql(const QString& sql) {
     sql_ = sql;
@@ -53,6 +60,42 @@ void Query::execute() {
     close();
     if (isPlsqlBlock(sql_)) executeBlock();
     else executeStatement();
+}
+
+void Query::executeInThread() {
+    if (!session_) throw EAssertionFailed(QStringLiteral("Spørringen har ingen sesjon"));
+    if (worker_) throw Exception(QStringLiteral("Spørringen køyrer alt i ein tråd"));
+    // Taken here, before the worker exists, so that a break at any moment of the run
+    // counts: one before the statement is sent keeps it from being sent.
+    auto span = std::make_shared<Session::StopSpan>(*session_);
+    worker_ = std::make_unique<std::thread>([this, span]() mutable {
+        std::shared_ptr<DatabaseError> error;
+        try {
+            // The whole run under the session's lock, so a block's statements stay together.
+            const std::lock_guard<std::recursive_mutex> lock(session_->mutex());
+            execute();
+        } catch (const DatabaseError& e) {
+            error = std::make_shared<DatabaseError>(e);
+        } catch (const Exception& e) {
+            error = std::make_shared<DatabaseError>(e.message());
+        } catch (const std::exception& e) {
+            error = std::make_shared<DatabaseError>(QString::fromLocal8Bit(e.what()));
+        }
+        span.reset();
+        QMetaObject::invokeMethod(this, [this, error] { workerDone(error); }, Qt::QueuedConnection);
+    });
+}
+
+void Query::workerDone(const std::shared_ptr<DatabaseError>& error) {
+    if (!worker_) return;
+    worker_->join();
+    worker_.reset();
+    if (error) emit threadError(*error);
+    else emit threadFinished();
+}
+
+void Query::breakThread() {
+    if (session_) session_->breakExecution();
 }
 
 void Query::executeStatement() {

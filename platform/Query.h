@@ -2,8 +2,14 @@
 // A SQL statement with `:name` variables, run on a session; the stand-in for the
 // Oracle query component. A text whose first word is `begin` or `declare` is a
 // PL/pgSQL block: its variables are in/out, read back after it ran.
+//
+// executeInThread() runs the statement on a worker thread under the session's lock and
+// gives exactly one reply per run on the query's own thread: threadFinished(), or
+// threadError() with the error (a break by breakThread() included). While it runs the
+// query's variables and result belong to the worker: read them after the reply.
 
 #include "platform/BindVariable.h"
+#include "platform/DatabaseError.h"
 #include "platform/FieldType.h"
 #include "platform/PgResult.h"
 
@@ -11,6 +17,9 @@
 #include <QString>
 #include <QVariant>
 #include <QList>
+
+#include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -39,6 +48,12 @@ public:
     int variableType(int index) const;
 
     void execute();
+    // Starts execute() on a worker; raises when a run of this query is still going.
+    void executeInThread();
+    bool threadRunning() const { return worker_ != nullptr; }
+    // Cancels the running statement of the session (it fails with the cancel error);
+    // takes no lock, so it never waits for the worker.
+    void breakThread();
     // Closes the result (the variables stay).
     void close();
 
@@ -59,7 +74,14 @@ public:
     // Rows changed by the statement, or the rows a select returned.
     int rowsProcessed() const { return rowsProcessed_; }
 
+signals:
+    void threadFinished();
+    void threadError(const platform::DatabaseError& error);
+
 private:
+    // On the query's thread once the worker is done: joins it and replies.
+    void workerDone(const std::shared_ptr<DatabaseError>& error);
+
     int requireVariable(const QString& name) const;
     void checkField(int index) const;
     void executeStatement();
@@ -71,6 +93,7 @@ private:
     PgResult result_;
     int row_ = 0;
     int rowsProcessed_ = 0;
+    std::unique_ptr<std::thread> worker_;
 };
 
 } // namespace platform

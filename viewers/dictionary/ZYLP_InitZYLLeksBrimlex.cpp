@@ -1,6 +1,7 @@
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
@@ -29,6 +30,7 @@ void FinalizePackage() {
     ReleaseNodeTypes();
     ReleaseSharedUtilities();
     ReleaseNyArtikkelDialog();
+    ReleaseKommentarForm();
     PackageInit().Finalize();
 }
 

@@ -24,6 +24,7 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexDockSites.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
@@ -510,6 +511,9 @@ void TZYLLeksBrimlexViewer::ShowReferencedObjectByTable(const QString& tableName
 
 namespace zylleksbrimlex {
 
-void InitializeViewerUnit() { PackageInit().RegisterViewer(ZylViewerClass<TZYLLeksBrimlexViewer>()); }
+void InitializeViewerUnit() {
+    PackageInit().RegisterViewer(ZylViewerClass<TZYLLeksBrimlexViewer>());
+    RegisterArticleOperationHandlers();
+}
 
 } // namespace zylleksbrimlex

@@ -1,13 +1,15 @@
 // The dictionary package: its file exports the two entries and loads and unloads through
-// the shell's loader; linked into the program it follows the system cases in the package
+// the shell's loader once no operation holds its handlers; linked into the program it follows the system cases in the package
 // list. It offers the article editor, which the factory creates for articles and sense
 // blocks.
 #include "foundation/L1Utils.h"
+#include "schema/ZYL_OperationSystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/ZylLinkedPackages.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
 #include "shell/tests/StartedDataModule.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,12 @@ TEST_F(BrimlexPackage, TheFileExportsItsEntriesAndLoadsAndUnloads) {
         ASSERT_TRUE(package.ModuleHandle()->isLoaded());
         EXPECT_EQ(loaded->GetViewerNames(), QStringLiteral("TZYLLeksBrimlexViewer"));
     }
+    // The metadata's operations hold the file's handlers, which keeps it loaded until
+    // they let go.
+    EXPECT_FALSE(package.Unload());
+    EXPECT_TRUE(package.ModuleHandle()->isLoaded());
+    for (const char* operation : {"ZYL_LEKS_BRIMLEX_STATUS", "ZYL_LEKS_BRIMLEX_REDAKTØR", "ZYL_LEKS_BRIMLEX_KOMMENTAR"})
+        EXPECT_TRUE(ZYLFdmMain->SetOperationHandler(QString::fromUtf8(operation), {}));
     EXPECT_TRUE(package.Unload());
     EXPECT_FALSE(package.ModuleHandle()->isLoaded());
 }
@@ -58,6 +66,16 @@ TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
     EXPECT_EQ(ZylLoadablePackageList()->Item(0)->PackageName(), QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(1)->PackageName(), QStringLiteral("ZYLLEKSBRIMLEX.SO"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(1)->GetPackage()->GetViewerNames(), QStringLiteral("TZYLLeksBrimlexViewer"));
+    // The operations on many articles have their handlers.
+    const zyl::Ref<IZylOperations> operations = ZYLFdmMain->GetMetaData()->GetOperationSystem()->GetOperations();
+    const auto handler = [&](const char* name) {
+        const zyl::Ref<IZylOperation> operation =
+            operations->Find(QStringLiteral("ZYL_LEKS_BRIMLEX"), QStringLiteral("V_ARTIKKEL"), QString::fromUtf8(name));
+        return operation ? operation->GetHandler().get() : nullptr;
+    };
+    EXPECT_TRUE(dynamic_cast<TZYLLeksBrimlexSetStatusOperations*>(handler("ZYL_LEKS_BRIMLEX_STATUS")));
+    EXPECT_TRUE(dynamic_cast<TZYLLeksBrimlexSetRedaktorOperations*>(handler("ZYL_LEKS_BRIMLEX_REDAKTØR")));
+    EXPECT_TRUE(dynamic_cast<TZYLLeksBrimlexSetKommentarOperations*>(handler("ZYL_LEKS_BRIMLEX_KOMMENTAR")));
     ZYLFdmMain->UnRegisterViewers();
     EXPECT_EQ(ZylLoadablePackageList()->Count(), 0);
     ZylFinalizeLinkedPackages();

@@ -1,0 +1,86 @@
+#include "platform/PdfView.h"
+
+#include <poppler-qt6.h>
+
+#include <QLabel>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace platform {
+
+namespace {
+
+constexpr int kSpacing = 8;
+constexpr double kPointsPerInch = 72.0;
+
+} // namespace
+
+PdfView::PdfView(QWidget* parent) : QScrollArea(parent), pages_(new QWidget), layout_(new QVBoxLayout(pages_)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(kSpacing);
+    layout_->addStretch();
+    setWidget(pages_);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A scroll bar that came and went with the pages would change the width they are
+    // rendered to.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+PdfView::~PdfView() = default;
+
+bool PdfView::load(const QString& path) {
+    clearPages();
+    document_.reset();
+    if (path.isEmpty())
+        return true;
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked())
+        return false;
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    document_ = std::move(document);
+    renderPages();
+    return true;
+}
+
+int PdfView::pageCount() const { return document_ ? document_->numPages() : 0; }
+
+QString PdfView::text() const {
+    QString all;
+    for (int i = 0; i < pageCount(); ++i)
+        if (const std::unique_ptr<Poppler::Page> page = document_->page(i))
+            all += page->text(QRectF()) + u'\n';
+    return all;
+}
+
+void PdfView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    if (document_ && viewport()->width() != renderedWidth_) {
+        clearPages();
+        renderPages();
+    }
+}
+
+void PdfView::clearPages() {
+    while (layout_->count() > 1)
+        delete layout_->takeAt(0)->widget();
+    renderedWidth_ = -1;
+}
+
+void PdfView::renderPages() {
+    renderedWidth_ = viewport()->width();
+    const int width = qMax(1, renderedWidth_);
+    for (int i = 0; i < document_->numPages(); ++i) {
+        const std::unique_ptr<Poppler::Page> page = document_->page(i);
+        if (!page)
+            continue;
+        const double dpi = kPointsPerInch * width / qMax(1.0, page->pageSizeF().width());
+        auto* label = new QLabel(pages_);
+        label->setPixmap(QPixmap::fromImage(page->renderToImage(dpi, dpi)));
+        layout_->insertWidget(layout_->count() - 1, label);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// A PDF preview over Poppler: every page rendered to the view's width, one below the
+// other in a scroll area, rendered again when the width changes.
+
+#include <QScrollArea>
+#include <QString>
+
+#include <memory>
+
+namespace Poppler {
+class Document;
+}
+
+class QVBoxLayout;
+
+namespace platform {
+
+class PdfView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit PdfView(QWidget* parent = nullptr);
+    ~PdfView() override;
+
+    // Shows the file; an empty path clears the view and lets go of the document. A file
+    // Poppler cannot open (or a locked one) leaves the view empty and answers false.
+    bool load(const QString& path);
+    int pageCount() const;
+    // The text of every page, each page's text ending with a line break.
+    QString text() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void clearPages();
+    void renderPages();
+
+    std::unique_ptr<Poppler::Document> document_;
+    QWidget* pages_;
+    QVBoxLayout* layout_;
+    int renderedWidth_ = -1;
+};
+
+} // namespace platform
