@@ -79,7 +79,12 @@ begin
   if not exists (select 1 from zyl_leks_brimlex.artikkel a where a.artikkel_id = sett_redaktor.artikkel_id) then
     raise exception 'Ukjend artikkel: %', sett_redaktor.artikkel_id;
   end if;
-  perform rediger.krev_ansvar(sett_redaktor.artikkel_id, 'Du kan ikkje endre redaktør på denne artikkelen');
+  perform rediger.krev_ansvar(
+    sett_redaktor.artikkel_id,
+    pg_catalog.format('Du kan ikkje endre redaktør på denne artikkelen (redaktøren er %s)',
+                      coalesce((select r.person_id from zyl_leks_brimlex.artikkel a
+                                  join zyl_leks_brimlex.artikkel_redaktor r on r.redaktor_id = a.redaktor_id
+                                 where a.artikkel_id = sett_redaktor.artikkel_id), '-')));
   if not exists (select 1 from zyl_leks_brimlex.person p
                    join zyl_leks_brimlex.person_redaksjonsgruppe g on g.person_id = p.person_id
                   where p.person_id = sett_redaktor.redaktor and p.aktiv = 1) then
