@@ -10,7 +10,12 @@
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -46,7 +51,106 @@ TZylGrid::TZylGrid(QWidget* parent) : QTableView(parent), model_(std::make_uniqu
     horizontalHeader()->viewport()->setAcceptDrops(true);
     horizontalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TZylGrid::sortBy);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (!applyingLooks_ && section < columnCount() && size > 0)
+            column(section)->rememberWidth(size);
+    });
     updateFooter();
+}
+
+void TZylGrid::setUserMovesColumns(bool on) { horizontalHeader()->setSectionsMovable(on); }
+
+void TZylGrid::setUserSizesColumns(bool on) {
+    horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+QWidget* TZylGrid::cellEditorWidget() const {
+    return editingCell() ? indexWidget(currentIndex()) : nullptr;
+}
+
+namespace {
+
+// The text part of a cell editor: a memo, or a line edit (alone, in a button editor or
+// in an editable drop-down).
+QPlainTextEdit* memoOf(QWidget* editor) { return qobject_cast<QPlainTextEdit*>(editor); }
+
+QLineEdit* lineOf(QWidget* editor) {
+    if (!editor)
+        return nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        return line;
+    if (auto* choices = qobject_cast<QComboBox*>(editor))
+        return choices->lineEdit();
+    if (qobject_cast<QAbstractSpinBox*>(editor))
+        return nullptr;
+    return editor->findChild<QLineEdit*>();
+}
+
+} // namespace
+
+bool TZylGrid::cellEditorIsText() const {
+    QWidget* editor = cellEditorWidget();
+    return memoOf(editor) || lineOf(editor);
+}
+
+int TZylGrid::cellEditorColumn() const { return cellEditorWidget() ? currentIndex().column() : -1; }
+
+QString TZylGrid::cellEditorText() const {
+    QWidget* editor = cellEditorWidget();
+    if (auto* memo = memoOf(editor))
+        return memo->toPlainText();
+    if (auto* line = lineOf(editor))
+        return line->text();
+    return {};
+}
+
+int TZylGrid::cellEditorSelStart() const {
+    QWidget* editor = cellEditorWidget();
+    if (auto* memo = memoOf(editor))
+        return memo->textCursor().selectionStart();
+    if (auto* line = lineOf(editor))
+        return line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    return 0;
+}
+
+int TZylGrid::cellEditorSelLength() const {
+    QWidget* editor = cellEditorWidget();
+    if (auto* memo = memoOf(editor))
+        return memo->textCursor().selectionEnd() - memo->textCursor().selectionStart();
+    if (auto* line = lineOf(editor))
+        return line->hasSelectedText() ? line->selectionLength() : 0;
+    return 0;
+}
+
+void TZylGrid::setCellEditorText(const QString& text) {
+    QWidget* editor = cellEditorWidget();
+    if (auto* memo = memoOf(editor))
+        memo->setPlainText(text);
+    else if (auto* line = lineOf(editor))
+        line->setText(text);
+}
+
+void TZylGrid::setCellEditorSelection(int start, int length) {
+    QWidget* editor = cellEditorWidget();
+    const int size = cellEditorText().size();
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+    if (auto* memo = memoOf(editor)) {
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+    } else if (auto* line = lineOf(editor)) {
+        line->setSelection(start, length);
+    }
+}
+
+void TZylGrid::insertIntoCellEditor(const QString& text) {
+    QWidget* editor = cellEditorWidget();
+    if (auto* memo = memoOf(editor))
+        memo->insertPlainText(text);
+    else if (auto* line = lineOf(editor))
+        line->insert(text);
 }
 
 void TZylGrid::fetchAllRows() {
@@ -342,7 +446,12 @@ void TZylGrid::keyPressEvent(QKeyEvent* event) {
 
 void TZylGrid::followApplicationFocus(QWidget* old, QWidget* now) {
     const bool wasHere = old && (old == this || isAncestorOf(old));
-    if (!wasHere || !now || now == this || isAncestorOf(now) || now->window() != window())
+    const bool isHere = now && (now == this || isAncestorOf(now));
+    if (!wasHere && isHere && old && old->window() == window()) {
+        emit gridEntered();
+        return;
+    }
+    if (!wasHere || !now || isHere || now->window() != window())
         return;
     platform::DataSet* dataSet = dataSource_ ? dataSource_->dataSet() : nullptr;
     if (dataSet && dataSet->state() == platform::dsInsert && !dataSet->isModified())
@@ -406,6 +515,7 @@ void TZylGrid::rebuild() {
 }
 
 void TZylGrid::applyColumnLooks() {
+    const QScopedValueRollback<bool> applying(applyingLooks_, true);
     auto* buttonDelegate = findChild<TZylGridButtonDelegate*>(QString(), Qt::FindDirectChildrenOnly);
     for (int c = 0; c < columnCount(); ++c) {
         const TZylGridColumn* col = column(c);

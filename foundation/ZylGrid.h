@@ -104,6 +104,21 @@ public:
     void setPostEachEdit(bool on) { postEachEdit_ = on; }
     // Whether a cell's editor is open.
     bool editingCell() const { return state() == QAbstractItemView::EditingState; }
+    // The open cell editor's text, when it is a text editor (line, memo, button or pick
+    // list); positions and lengths count QString characters.
+    bool cellEditorIsText() const;
+    int cellEditorColumn() const;   // -1: no editor open
+    QString cellEditorText() const;
+    int cellEditorSelStart() const;
+    int cellEditorSelLength() const;
+    void setCellEditorText(const QString& text);
+    void setCellEditorSelection(int start, int length);
+    // Replaces the editor's selection (at the caret when none) and leaves the caret after it.
+    void insertIntoCellEditor(const QString& text);
+    // Whether the user may drag the columns to another place, and size them (sizing on by
+    // default); a width the user gives is kept in the column.
+    void setUserMovesColumns(bool on);
+    void setUserSizesColumns(bool on);
     // The field that identifies a row (empty: none); rowKey is its value on the row.
     QString keyField() const { return keyField_; }
     void setKeyField(const QString& fieldName);
@@ -132,6 +147,9 @@ signals:
     // window; a dialog, menu or other window taking it is not leaving. A row appended
     // or inserted that nobody typed in is cancelled first.
     void gridExited();
+    // The focus moved into the grid or its cell editor from another widget of the same
+    // window: the reverse of gridExited.
+    void gridEntered();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -152,6 +170,7 @@ private:
     void followDataSet();
     void updateFooter();
     void spanGroupRows();
+    QWidget* cellEditorWidget() const;
     // Runs a change of the lines shown and puts the focus back on its data row.
     void keepingFocus(const std::function<void()>& change);
 
@@ -172,6 +191,7 @@ private:
     bool sortAscending_ = true;
     bool followingDataSet_ = false;
     bool adjustingRows_ = false;   // the copy follows the dataset: the focus must not move it
+    bool applyingLooks_ = false;   // the grid sizes its columns itself
     class QLabel* footer_ = nullptr;
     QPointer<TZylGridGroupPanel> groupPanel_;
     QPoint headerPress_{-1, -1};

@@ -45,4 +45,10 @@ void TZylGridColumn::setLookup(const QString& keyFieldName, TZylLookupItems item
     lookupItems_ = std::move(items);
 }
 
+void TZylGridColumn::setComputedValue(TZylGridComputedValue compute) {
+    computedValue_ = std::move(compute);
+    readOnly_ = true;
+    changed();
+}
+
 void TZylGridColumn::changed() { grid_->columnsChanged(); }

@@ -5,10 +5,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class TZylGrid;
+namespace platform {
+class DataSet;
+}
 
 enum class TZylGridColumnClass { Mask, Memo, Check, Date, Blob, Graphic, Button, Lookup };
 
@@ -23,6 +27,8 @@ using TZylGridValidateEvent = std::function<void(TZylGridColumn& column, QString
 using TZylGridEditButtonEvent = std::function<void(TZylGridColumn& column, int button, QString& editText)>;
 // The choices of a look-up column: each key with the text shown for it.
 using TZylLookupItems = std::function<QList<QPair<QVariant, QString>>()>;
+// The value an unbound column shows for the row the dataset's fields stand on.
+using TZylGridComputedValue = std::function<QVariant(const platform::DataSet& dataSet)>;
 
 class TZylGridColumn {
 public:
@@ -67,6 +73,15 @@ public:
     void setLookup(const QString& keyFieldName, TZylLookupItems items);
     QString lookupKeyField() const { return lookupKeyField_; }
     const TZylLookupItems& lookupItems() const { return lookupItems_; }
+    // A column with a pick list is edited in an editable drop-down of these strings; the
+    // list may change at any time and is read when an editor opens.
+    void setPickList(const QStringList& items) { pickList_ = items; }
+    const QStringList& pickList() const { return pickList_; }
+    // An unbound column whose value a function computes from the row (read-only).
+    void setComputedValue(TZylGridComputedValue compute);
+    const TZylGridComputedValue& computedValue() const { return computedValue_; }
+    // The width the user dragged the column to, kept without rebuilding the grid.
+    void rememberWidth(int width) { width_ = width; }
 
 private:
     void changed();
@@ -86,4 +101,6 @@ private:
     int spinMaximum_ = 0;
     QString lookupKeyField_;
     TZylLookupItems lookupItems_;
+    QStringList pickList_;
+    TZylGridComputedValue computedValue_;
 };

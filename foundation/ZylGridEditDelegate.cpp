@@ -2,6 +2,7 @@
 
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridMemoEditor.h"
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -23,14 +24,34 @@ QWidget* TZylGridEditDelegate::createEditor(QWidget* parent, const QStyleOptionV
             choices->addItem(text, key);
         return choices;
     }
+    if (!column->pickList().isEmpty()) {
+        auto* choices = new QComboBox(parent);
+        choices->setEditable(true);
+        choices->setInsertPolicy(QComboBox::NoInsert);
+        choices->addItems(column->pickList());
+        return choices;
+    }
+    if (column->columnClass() == TZylGridColumnClass::Memo) {
+        auto* memo = new TZylGridMemoEditor(parent);
+        connect(memo, &TZylGridMemoEditor::editFinished, this, [this, memo] {
+            auto* self = const_cast<TZylGridEditDelegate*>(this);
+            emit self->commitData(memo);
+            emit self->closeEditor(memo, QAbstractItemDelegate::NoHint);
+        });
+        return memo;
+    }
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
 void TZylGridEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     if (auto* spin = qobject_cast<QSpinBox*>(editor))
         spin->setValue(index.data(Qt::EditRole).toInt());
+    else if (auto* choices = qobject_cast<QComboBox*>(editor); choices && choices->isEditable())
+        choices->setEditText(index.data(Qt::EditRole).toString());
     else if (auto* choices = qobject_cast<QComboBox*>(editor))
         choices->setCurrentIndex(choices->findText(index.data(Qt::EditRole).toString()));
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+        memo->setPlainText(index.data(Qt::EditRole).toString());
     else
         QStyledItemDelegate::setEditorData(editor, index);
 }
@@ -38,6 +59,10 @@ void TZylGridEditDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
 void TZylGridEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     if (auto* spin = qobject_cast<QSpinBox*>(editor))
         model->setData(index, spin->value(), Qt::EditRole);
+    else if (auto* choices = qobject_cast<QComboBox*>(editor); choices && choices->isEditable())
+        model->setData(index, choices->currentText(), Qt::EditRole);
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+        model->setData(index, memo->toPlainText(), Qt::EditRole);
     else if (auto* choices = qobject_cast<QComboBox*>(editor)) {
         if (choices->currentIndex() >= 0)
             model->setData(index, choices->currentData(), Qt::EditRole);

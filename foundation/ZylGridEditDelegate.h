@@ -1,6 +1,7 @@
 #pragma once
 // The cell editors of an editable TZylGrid: a spin box for a column with a spin range, a
-// drop-down of the look-up items for a look-up column, else the view's own editor.
+// drop-down of the look-up items for a look-up column, an editable drop-down of a pick
+// list, several lines for a memo column, else the view's own editor.
 
 #include <QStyledItemDelegate>
 

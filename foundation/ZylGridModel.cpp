@@ -97,10 +97,17 @@ void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
     const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
     dataSet->visitReadRows(rows_.empty() ? 0 : rows_.back().bookmark, [&](platform::DataSet::Bookmark bookmark) {
         Row row{bookmark, {}, key ? key->value() : QVariant()};
-        for (platform::Field* field : fields)
-            row.values.append(field ? field->value() : QVariant());
+        for (int c = 0; c < fields.size(); ++c)
+            row.values.append(cellValue(c, fields.at(c), *dataSet));
         rows_.push_back(std::move(row));
     });
+}
+
+QVariant TZylGridModel::cellValue(int column, const platform::Field* field, const platform::DataSet& dataSet) const {
+    const TZylGridComputedValue& compute = grid_->column(column)->computedValue();
+    if (compute)
+        return compute(dataSet);
+    return field ? field->value() : QVariant();
 }
 
 bool TZylGridModel::outdated() const {
@@ -256,6 +263,10 @@ QVariant TZylGridModel::data(const QModelIndex& index, int role) const {
         if (column.columnClass() == TZylGridColumnClass::Check && !value.isNull())
             return value.toBool() ? Qt::Checked : Qt::Unchecked;
         return {};
+    case Qt::TextAlignmentRole:
+        if (column.columnClass() == TZylGridColumnClass::Check)
+            return int(Qt::AlignCenter);
+        return {};
     case Qt::DecorationRole:
         if (column.columnClass() == TZylGridColumnClass::Graphic && !value.isNull())
             return pictureOf(column, value.toByteArray());
@@ -312,7 +323,7 @@ bool TZylGridModel::editable(const QModelIndex& index) const {
         return false;
     // Spin and look-up columns have editors of their own; of the rest, text, dates and
     // button columns.
-    if (!column->hasSpinRange() && column->lookupKeyField().isEmpty()) {
+    if (!column->hasSpinRange() && column->lookupKeyField().isEmpty() && column->pickList().isEmpty()) {
         switch (column->columnClass()) {
         case TZylGridColumnClass::Mask:
         case TZylGridColumnClass::Memo:
@@ -390,10 +401,8 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int
 TZylGridModel::Row TZylGridModel::currentRow(platform::DataSet* dataSet) const {
     const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
     Row row{dataSet->state() == platform::dsInsert ? 0 : dataSet->bookmark(), {}, key ? key->value() : QVariant()};
-    for (int c = 0; c < grid_->columnCount(); ++c) {
-        const platform::Field* field = columnField(c);
-        row.values.append(field ? field->value() : QVariant());
-    }
+    for (int c = 0; c < grid_->columnCount(); ++c)
+        row.values.append(cellValue(c, columnField(c), *dataSet));
     return row;
 }
 

@@ -74,6 +74,8 @@ private:
     // Neither grouped nor sorted: the rows stand in the dataset's order.
     bool inDataSetOrder() const { return !grouped() && !sorted_; }
     platform::Field* columnField(int column) const;
+    // A column's value on the row the dataset's fields stand on: computed or its field's.
+    QVariant cellValue(int column, const platform::Field* field, const platform::DataSet& dataSet) const;
     // A writable check column in editing mode: click or Space stores "1" or "0".
     bool checkable(const QModelIndex& index) const;
     bool editable(const QModelIndex& index) const;

@@ -167,6 +167,11 @@ public:
     void refresh();
     bool isModified() const { return modified_; }
     void setReadOnly(bool v) { readOnly_ = v; }
+    // The relation written when the statement gives its columns no origin (PostgreSQL
+    // reports none for a UNION); fields are then matched to its columns by name, and a
+    // field that is no column of it is never written.
+    void setUpdatingTable(const QString& name);
+    QString updatingTable() const { return updatingTable_; }
     bool readOnly() const { return readOnly_; }
     void setCommitOnPost(bool v) { commitOnPost_ = v; }
     bool commitOnPost() const { return commitOnPost_; }
@@ -287,7 +292,8 @@ private:
 
     DataSetState state_ = dsInactive;
     std::unique_ptr<ResultCursor> cursor_;
-    std::unique_ptr<RecordWriter> writer_;   // made at the first write after open
+    std::unique_ptr<RecordWriter> writer_;
+    QString updatingTable_;   // made at the first write after open
     std::vector<std::unique_ptr<Field>> fields_;
     QList<DataSetRecord> records_;
     QList<DataSetRecord> deleted_;           // deleted under cached updates, until committed

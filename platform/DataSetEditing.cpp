@@ -18,11 +18,20 @@ void DataSet::requireWritable() const {
 int DataSet::rowIdIndex() const {
     for (const auto& f : fields_)
         if (f->isRowId()) return f->index();
+    // A statement without column origins names its ROWID only by the column's name.
+    if (!updatingTable_.isEmpty())
+        for (const auto& f : fields_)
+            if (f->fieldName().compare(u"rowid", Qt::CaseInsensitive) == 0) return f->index();
     return -1;
 }
 
+void DataSet::setUpdatingTable(const QString& name) {
+    updatingTable_ = name;
+    writer_.reset();
+}
+
 RecordWriter& DataSet::writer() {
-    if (!writer_) writer_ = std::make_unique<RecordWriter>(*session_, fieldDefinitions());
+    if (!writer_) writer_ = std::make_unique<RecordWriter>(*session_, fieldDefinitions(), updatingTable_);
     return *writer_;
 }
 

@@ -20,7 +20,7 @@ const char kCatalogQuery[] =
 
 } // namespace
 
-RecordWriter::RecordWriter(Session& session, const QList<FieldDefinition>& fields)
+RecordWriter::RecordWriter(Session& session, const QList<FieldDefinition>& fields, const QString& updatingTable)
     : session_(session), fields_(fields) {
     for (int i = 0; i < fields_.size(); ++i) {
         if (fields_[i].isRowId()) {
@@ -30,6 +30,9 @@ RecordWriter::RecordWriter(Session& session, const QList<FieldDefinition>& field
         }
     }
     for (int i = 0; i < fields_.size() && relation_ == 0; ++i) relation_ = fields_[i].originTable;
+    const bool byName = relation_ == 0 && !updatingTable.isEmpty();
+    if (byName)
+        relation_ = session_.execute(QStringLiteral("select $1::regclass::oid"), {{updatingTable, otString}}).value(0, 0).toUInt();
     if (relation_ == 0) return;
 
     const PgResult r = session_.execute(QLatin1String(kCatalogQuery), {{QString::number(relation_), otString}});
@@ -42,6 +45,17 @@ RecordWriter::RecordWriter(Session& session, const QList<FieldDefinition>& field
             for (const QString& n : key.split(u' ', Qt::SkipEmptyParts)) attnums.append(n.toInt());
             uniqueKeys_.append(attnums);
         }
+    }
+    if (!byName) return;
+    for (int i = 0; i < fields_.size(); ++i) {
+        FieldDefinition& f = fields_[i];
+        for (auto c = columns_.cbegin(); c != columns_.cend(); ++c) {
+            if (c->name.compare(f.name, Qt::CaseInsensitive) == 0) {
+                f.originTable = relation_;
+                f.originColumn = c.key();
+            }
+        }
+        if (rowIdField_ < 0 && f.isRowId()) rowIdField_ = i;
     }
 }
 

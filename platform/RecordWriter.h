@@ -1,6 +1,7 @@
 #pragma once
 // Writes dataset rows to the one relation a dataset updates: the relation its ROWID
-// field comes from, else the relation of its first field that comes from a table.
+// field comes from, else the relation of its first field that comes from a table, else
+// the named updating table, whose columns the fields then match by name.
 // Only that relation's columns are written (never rowid, identity or generated
 // ones); a row is found by its ROWID, else by a unique key of the relation whose
 // fields the dataset holds, else the write is refused with a clear error.
@@ -21,7 +22,7 @@ using RowValues = QList<QVariant>;
 class RecordWriter {
 public:
     // Reads the relation's columns and unique keys from the catalog.
-    RecordWriter(Session& session, const QList<FieldDefinition>& fields);
+    RecordWriter(Session& session, const QList<FieldDefinition>& fields, const QString& updatingTable = {});
 
     // Inserts the row's non-null writable values; returns the new ROWID (null when
     // the dataset has no ROWID field).

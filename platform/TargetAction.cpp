@@ -35,6 +35,14 @@ QWidget* formOf(QWidget* widget) {
 } // namespace
 
 bool TargetAction::handledTarget(QObject*& target) {
+    if (targetProvider_) {
+        for (QObject* offered : targetProvider_()) {
+            target = offered;
+            if (HandlesTarget(offered)) return true;
+        }
+        target = nullptr;
+        return false;
+    }
     QWidget* focused = QApplication::focusWidget();
     target = focused;
     if (HandlesTarget(focused)) return true;
@@ -43,9 +51,24 @@ bool TargetAction::handledTarget(QObject*& target) {
     return form && form != focused && HandlesTarget(form);
 }
 
+bool TargetAction::keyTakenAtFocus() const {
+    const QList<QKeySequence> keys = shortcuts();
+    if (keys.isEmpty() || shortcutContext() == Qt::WidgetWithChildrenShortcut)
+        return false;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        for (QAction* action : w->actions())
+            if (action != this && action->shortcutContext() == Qt::WidgetWithChildrenShortcut)
+                for (const QKeySequence& key : action->shortcuts())
+                    if (keys.contains(key))
+                        return true;
+    return false;
+}
+
 void TargetAction::updateForFocus() {
     QObject* target = nullptr;
-    if (handledTarget(target))
+    if (keyTakenAtFocus())
+        setEnabled(false);
+    else if (handledTarget(target))
         UpdateTarget(target);
     else
         setEnabled(false);

@@ -107,43 +107,8 @@ set search_path = pg_catalog, pg_temp as $$
            coalesce(verdi, ''), '&', '&amp;'), '<', '&lt;'), '>', '&gt;'), '"', '&quot;')
 $$;
 
--- The sense-block part of the article document comes from its own routine; until that is
--- installed a plain one stands in, giving each block's texts and sub-blocks.
-do $$
-begin
-  if not exists (select 1 from pg_catalog.pg_proc p
-                  where p.pronamespace = 'xml'::regnamespace and p.proname = 'definisjonsdel2xml') then
-    execute $f$
-      create function xml.definisjonsdel2xml(definisjon_id bigint, med_under integer) returns text
-      language plpgsql stable security definer
-      set search_path = pg_catalog, pg_temp as $b$
-      declare
-        d record;
-        resultat text;
-      begin
-        select * into d from zyl_leks_brimlex.definisjonsdel x where x.definisjon_id = definisjonsdel2xml.definisjon_id;
-        if not found then
-          return '<definisjonsdel/>';
-        end if;
-        resultat := '<definisjonsdel id="' || d.definisjon_id || '" type="' || xml.attributt(d.type) || '">'
-          || coalesce((select pg_catalog.string_agg(
-                          case when t.er_sitat = 1
-                               then '<sitat>' || coalesce(t.sitat, t.tydingstekst, '') || '</sitat>'
-                               else '<tekst>' || coalesce(t.tydingstekst, '') || '</tekst>' end,
-                          '' order by t.rekkefolge, t.tyding_id)
-                         from zyl_leks_brimlex.tyding t where t.definisjon_id = d.definisjon_id), '');
-        if med_under = 1 then
-          resultat := resultat || coalesce((select pg_catalog.string_agg(
-                                                xml.definisjonsdel2xml(c.definisjon_id, 1), '' order by c.rekkefolge, c.definisjon_id)
-                                              from zyl_leks_brimlex.definisjonsdel c
-                                             where c.forelder_definisjon = d.definisjon_id), '');
-        end if;
-        return resultat || '</definisjonsdel>';
-      end $b$ $f$;
-    execute 'revoke execute on function xml.definisjonsdel2xml(bigint, integer) from public';
-    execute 'grant execute on function xml.definisjonsdel2xml(bigint, integer) to zylr_brimlex';
-  end if;
-end $$;
+-- A stand-in for the sense-block part that instances set up before it existed may hold.
+drop function if exists xml.definisjonsdel2xml(bigint, integer);
 
 -- The whole article: its headword section and each top sense block. Character entities
 -- are replaced by their characters, and every other "&" that starts no character

@@ -219,3 +219,45 @@ INSTANTIATE_TEST_SUITE_P(Constraints, DataSetFailedPost,
 
 } // namespace
 } // namespace datasettest
+
+namespace datasettest {
+namespace {
+
+// A UNION gives its columns no origin: the named updating table is written, its columns
+// matched by name; a field that is none of them is never written; the row is read again
+// by its ROWID.
+TEST_F(DataSetFixture, AUnionWritesTheNamedUpdatingTableByColumnName) {
+    const QString t = table("ds_union", "id int, navn text", "(id, navn) values (1, 'a'), (2, 'b')");
+    auto d = dataSet(QStringLiteral("select id, navn, rowid, -1 ordning from %1 where id = 1 union "
+                                    "select id, navn, rowid, id ordning from %1 where id > 1 order by ordning")
+                         .arg(t));
+    d->setCommitOnPost(false);
+    d->setRefreshOptions(platform::RefreshAfterInsert | platform::RefreshAfterUpdate);
+    const QString all = QStringLiteral("select id, navn from %1 order by id").arg(t);
+    EXPECT_THROW(
+        {
+            d->append();
+            d->fieldByName("ID")->setAsInteger(9);
+            d->post();
+        },
+        platform::Exception)
+        << "without a named table nothing can be written";
+    d->cancel();
+
+    d->setUpdatingTable(t);
+    d->append();
+    d->fieldByName("ID")->setAsInteger(3);
+    d->fieldByName("NAVN")->setAsString("c");
+    d->post();
+    EXPECT_EQ(d->fieldByName("ORDNING")->asInteger(), 3) << "read again by its ROWID";
+    ASSERT_TRUE(d->locate("ID", 2));
+    d->edit();
+    d->fieldByName("NAVN")->setAsString("B");
+    d->post();
+    ASSERT_TRUE(d->locate("ID", 1));
+    d->deleteRecord();
+    EXPECT_EQ(rows(*session, all), "2|B,3|c");
+}
+
+} // namespace
+} // namespace datasettest

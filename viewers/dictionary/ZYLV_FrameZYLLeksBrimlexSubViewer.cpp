@@ -56,6 +56,8 @@ QAction* TZylLeksBrimlexSubViewer::dockAction(const QString& caption, quint8 pos
 
 zyl::Ref<IZylTreeNode> TZylLeksBrimlexSubViewer::GetTreeNode() { return treeNode_; }
 
+void TZylLeksBrimlexSubViewer::ReplaceTreeNode(const zyl::Ref<IZylTreeNode>& node) { treeNode_ = node; }
+
 void TZylLeksBrimlexSubViewer::SetTreeNode(const zyl::Ref<IZylTreeNode>& node) {
     if (node == treeNode_)
         return;

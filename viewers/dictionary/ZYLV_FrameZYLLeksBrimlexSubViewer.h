@@ -58,6 +58,10 @@ public:
     QAction* ActionFloat() const { return actionFloat_; }
     QMenu* PopupMenu() const { return popupMenu_; }
 
+protected:
+    // Binds another node in place of the bound one without a change notice.
+    void ReplaceTreeNode(const zyl::Ref<IZylTreeNode>& node);
+
 private:
     QAction* dockAction(const QString& caption, quint8 position);
     // The window that holds the frame, unless that is its owner (where a floating

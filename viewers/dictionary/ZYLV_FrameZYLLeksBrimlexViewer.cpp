@@ -17,7 +17,9 @@
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_TreeviewEvents.h"
 #include "viewers/common/ZYL_RecordActions.h"
+#include "viewers/dictionary/LeksBrimlexTreeRules.h"
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
+#include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexVelgTrenode.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
@@ -41,14 +43,6 @@ namespace {
 
 constexpr int kMinimumWidth = 650;
 const QString kCreateSavepoint = QStringLiteral("CREATENEWARTIKKEL");
-
-// The reference tables whose paste targets the editor reads, in order.
-const char* const kPasteTargetTables[] = {
-    "lemma_metaordboka",         "def_tyding_belegg",         "def_tyding_litt_belegg",
-    "def_tyding_stad_belegg",    "def_tyding_kryssref",       "def_samansetting_kryssref",
-    "hp_uttale_belegg",          "hp_skriftform_form_belegg", "hp_skriftform_belegg",
-    "hp_eldre_kjelde_belegg",    "hp_etymologi_litt_belegg",  "hp_etymologi_spraak_belegg",
-    "hp_maalfoere_form_belegg",  "hp_maalfoere_belegg"};
 
 QString errorText(const std::exception& e) {
     if (const auto* exception = dynamic_cast<const Exception*>(&e))
@@ -85,6 +79,8 @@ TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController
     xslt_->SetValidateOnParse(false);
     xslt_->SetResolveExternals(true);
     CreateForm();
+    velgTrenode_ = new TZYLLeksBrimlexVelgTrenode(this);
+    CreateTreeActions();
     HTMLViewerArtikkel->hide();
     ArrangePanes();
     CreateCommands();
@@ -93,6 +89,7 @@ TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController
 
 TZYLLeksBrimlexViewer::~TZYLLeksBrimlexViewer() {
     ReleaseCommands();
+    ReleaseTreeActions();
     // The tree's event system may outlive the editor for a moment (it holds its
     // listeners while it tells them): its events must find no editor.
     if (treeviewEventHandler_)
@@ -198,6 +195,7 @@ void TZYLLeksBrimlexViewer::BrowserChanged() {
     LocalizeActions();
     ReadPasteTargets();
     SetUpTree();
+    BindTreeViewHandler();
     SetDefaultStylesheet();
     ApplyHiddenFieldGroups();
     readOnly_ = false;
@@ -228,9 +226,10 @@ QList<TZylLeksBrimlexSubViewer*> TZYLLeksBrimlexViewer::SubViewers() const {
 void TZYLLeksBrimlexViewer::ReadPasteTargets() {
     const zyl::Ref<IZylDBServices> services = Services();
     pasteTargets_.clear();
-    for (const char* table : kPasteTargetTables)
+    for (int kind = 0; kind < int(PasteKind::Count); ++kind)
         pasteTargets_ << services->SelectString(QStringLiteral("select referanse.tabell_stotter('")
-                                                    + QString::fromLatin1(table) + QStringLiteral("') stotter from dual"),
+                                                    + QString::fromLatin1(PasteKindName(PasteKind(kind)))
+                                                    + QStringLiteral("') stotter from dual"),
                                                 QString());
 }
 

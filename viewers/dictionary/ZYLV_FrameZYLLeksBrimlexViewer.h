@@ -7,15 +7,20 @@
 #include "schema/Fra_CommonBasicObjectViewer.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
 #include "schema/ZYL_TreeViewSystem.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 
 #include <QSet>
+
+#include <functional>
 #include <QStringList>
 
 class ILeksBrimlexArtikkelFilter;
+class ILeksBrimlexTableObjectList;
 class QAction;
 class QMenu;
+class TZylActionHandler;
 class QSplitter;
 class QToolButton;
 class TImageList;
@@ -32,6 +37,7 @@ class TZylLeksBrimlexSubViewer;
 class TZylLeksBrimlexTilvisingViewer;
 class TZylLeksBrimlexHtmlView;
 class TZylRecordActions;
+class TZYLLeksBrimlexVelgTrenode;
 
 namespace platform {
 class DataSet;
@@ -110,6 +116,8 @@ public:
     TZylLeksBrimlexDefinisjonViewer* SubDefinisjon() const { return subDefinisjon_; }
     TZylLeksBrimlexTilvisingViewer* SubTilvising() const { return subTilvising_; }
     TZylLeksBrimlexSubSorterar* SubSorterar() const { return subSorterar_; }
+    // "Velg node", made with the editor and reused by every paste.
+    TZYLLeksBrimlexVelgTrenode* VelgTrenode() const { return velgTrenode_; }
     // The six in the order they were created.
     QList<TZylLeksBrimlexSubViewer*> SubViewers() const;
 
@@ -161,6 +169,57 @@ public:
     QAction* ActionStatusVisAlle = nullptr;
     QAction* ActionExpandAll = nullptr;
     QAction* ActionCollapsAll = nullptr;
+    // The tree's clipboard: copy puts the selected nodes' objects on it, paste makes
+    // each supported object a reference of the part the focused node stands for.
+    void CopyFromTreeViewToClipboard();
+    void PasteFromClipboardToTreeView();
+    // The node that receives a paste on node: a reference or reference group gives its
+    // part; empty for none.
+    zyl::Ref<IZylTreeNode> GetPasteTargetNode(const zyl::Ref<IZylTreeNode>& node);
+    // The paste-target lists ("#id#...") of node's paste target, joined; empty for none.
+    QString GetPasteableTableIds(const zyl::Ref<IZylTreeNode>& node);
+    // Whether "Lim inn" can paste the clipboard's tables at the focused node.
+    bool CanPasteToTreeView();
+    zyl::Ref<IZylTreeNode> FindReferenceGroupNode(const zyl::Ref<IZylTreeNode>& node, BrimlexNode groupType);
+    void InsertHakeparentesReferences(const zyl::Ref<IZylTreeNode>& target, BrimlexNode groupType,
+                                      const QString& pasteTargetList, const QString& function,
+                                      ILeksBrimlexTableObjectList* objects);
+    zyl::Ref<IZylTreeNode> CreateUttale(const zyl::Ref<IZylTreeNode>& parent, const QString& text);
+    zyl::Ref<IZylTreeNode> CreateMaalfoereForm(const zyl::Ref<IZylTreeNode>& parent, const QString& text);
+    zyl::Ref<IZylTreeNode> CreateAlternativForm(const zyl::Ref<IZylTreeNode>& parent, const QString& text);
+    zyl::Ref<IZylTreeNode> CreateTydingstekst(const zyl::Ref<IZylTreeNode>& parent, const QString& text);
+    zyl::Ref<IZylTreeNode> CreateDoemetekst(const zyl::Ref<IZylTreeNode>& parent, const QString& text);
+
+    // Creating and deleting tree parts.
+    void ActionNyTydingUpdate(QAction* action);
+    void ActionNyTydingExecute();
+    void ActionNyUndertydingUpdate(QAction* action);
+    void ActionNyUndertydingExecute();
+    void ActionNyttUnderoppslagUpdate(QAction* action);
+    void ActionNyttUnderoppslagExecute();
+    void ActionSlettFraTreUpdate(QAction* action);
+    void ActionSlettFraTreExecute();
+    // The new sub-entry's article id; empty when the dialog was cancelled or the
+    // database refused (its message shown, the transaction as it was).
+    QString CreateUnderartikkel(const zyl::Ref<IZylTreeNode>& node);
+    void DeleteWholeArticle();
+    void DeleteArticleNode(const zyl::Ref<IZylTreeNode>& node);
+    void DeleteSenseBlock(const zyl::Ref<IZylTreeNode>& node);
+    void DeleteSubArticle(const zyl::Ref<IZylTreeNode>& node);
+    void DeleteReference(const zyl::Ref<IZylTreeNode>& node);
+    // Sets the tree actions' states; the editor's idle pass calls it.
+    void UpdateTreeActions();
+
+    QAction* ActionNyTyding = nullptr;
+    QAction* ActionNyUndertyding = nullptr;
+    QAction* ActionNyttUnderoppslag = nullptr;
+    QAction* ActionSlettFraTre = nullptr;
+    QAction* ZylActionCopy = nullptr;
+    QAction* ZylActionCut = nullptr;
+    QAction* ZylActionPaste = nullptr;
+    TZylActionHandler* ZylActionTreeViewHandler = nullptr;
+    QMenu* PopupMenuRedigerArtikkel = nullptr;
+    QToolBar* ToolBar1 = nullptr;
 
     // The form.
     QToolBar* ToolBarDatabaseNavigation = nullptr;
@@ -187,6 +246,24 @@ private:
     void PlaceCommands();
     void ReleaseCommands();
     void CommandsIdle(QObject* sender, bool& done);
+    void CreateTreeActions();
+    void ReleaseTreeActions();
+    // Every selected node is an object of a table or a reference to one.
+    bool SelectionIsCopyable();
+    void BindTreeViewHandler();
+    void TreeActionsIdle(QObject* sender, bool& done);
+    // Step A of a paste: the concrete node under a grouping target, chosen or made.
+    zyl::Ref<IZylTreeNode> ChooseConcreteNode(const zyl::Ref<IZylTreeNode>& target);
+    // Step B: the references of the objects at target.
+    void InsertReferences(const zyl::Ref<IZylTreeNode>& target, ILeksBrimlexTableObjectList* objects,
+                          platform::Query* query);
+    QString PasteTargetList(int kind) const;
+    // Runs create under a savepoint; on an error rolls back to it, takes the nodes it
+    // added out of the tree and raises the error again.
+    zyl::Ref<IZylTreeNode> CreateUnderSavepoint(const QString& savepoint, const zyl::Ref<IZylTreeNode>& parent,
+                                                const std::function<zyl::Ref<IZylTreeNode>(QList<zyl::Ref<IZylTreeNode>>&)>& create);
+    // Adds a child of type with id under parent and reads it.
+    zyl::Ref<IZylTreeNode> AddNewNode(const zyl::Ref<IZylTreeNode>& parent, BrimlexNode type, const QString& id);
     void CreateSubViewers();
     void ReadPasteTargets();
     void SetUpTree();
@@ -205,6 +282,7 @@ private:
     int metaordbokArtikkelTableId_ = 0;
     bool subViewersCreated_ = false;
     bool commandsIdleRegistered_ = false;
+    bool treeIdleRegistered_ = false;
     bool readOnly_ = false;
     QString currentPersonId_;
     // The article made by the last GetNewObjectId until the browser has asked to show it.
@@ -229,6 +307,7 @@ private:
     TZylLeksBrimlexDefinisjonViewer* subDefinisjon_ = nullptr;
     TZylLeksBrimlexTilvisingViewer* subTilvising_ = nullptr;
     TZylLeksBrimlexSubSorterar* subSorterar_ = nullptr;
+    TZYLLeksBrimlexVelgTrenode* velgTrenode_ = nullptr;
 };
 
 namespace zylleksbrimlex {

@@ -39,8 +39,10 @@ void TZYLLeksBrimlexViewer::LocalizeActions() {
     setTexts(ActionCommit(), QStringLiteral("Lagre"), QStringLiteral("Lagre|Lagre gjeldene objekt"));
     setTexts(ActionRollback(), QStringLiteral("Angre"), QStringLiteral("Angre|Angre alle endringer på gjeldene objekt"));
     setTexts(ActionNew(), QStringLiteral("Ny artikkel"), QStringLiteral("Ny|Opprett nytt objekt"));
-    if (QAction* slett = FindAction(QStringLiteral("ActionSlettFraTre")))
-        setTexts(slett, QStringLiteral("Slett"), QStringLiteral("Slett|Slett objekt"));
+    setTexts(ActionNyTyding, QStringLiteral("Ny tyding"), QStringLiteral("Ny tyding|Opprett ny tyding"));
+    setTexts(ActionNyUndertyding, QStringLiteral("Ny undertyding"), QStringLiteral("Ny undertyding"));
+    setTexts(ActionNyttUnderoppslag, QStringLiteral("Nytt underoppslag"), QStringLiteral("Nytt underoppslag"));
+    setTexts(ActionSlettFraTre, QStringLiteral("Slett"), QStringLiteral("Slett|Slett objekt"));
 }
 
 void TZYLLeksBrimlexViewer::SetDefaultStylesheet() {

@@ -212,18 +212,6 @@ void TZYLLeksBrimlexViewer::PlaceCommands() {
         if (look.image != kNoImage)
             action->setIcon(DatabaseImageList->Icon(look.image));
     }
-    if (QAction* slett = FindAction(QStringLiteral("ActionSlettFraTre")))
-        slett->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    const struct {
-        const char* name;
-        QKeySequence key;
-    } shortcuts[] = {{"ZylActionCopy", QKeySequence(Qt::CTRL | Qt::Key_C)},
-                     {"ZylActionCut", QKeySequence(Qt::CTRL | Qt::Key_X)},
-                     {"ZylActionPaste", QKeySequence(Qt::CTRL | Qt::Key_P)}};
-    for (const auto& s : shortcuts)
-        if (QAction* action = FindAction(QString::fromLatin1(s.name)))
-            action->setShortcut(s.key);
-
     // An empty name is a separator; names of actions not made are skipped.
     auto fill = [this](auto* target, std::initializer_list<const char*> names) {
         bool pendingSeparator = false;
@@ -254,11 +242,7 @@ void TZYLLeksBrimlexViewer::PlaceCommands() {
     fill(ToolBarDatabaseNavigation,
          {"", "ActionCommit", "ActionRollback", "", "ActionSlettFraTre", "", "ActionPrevious", "ActionNext"});
 
-    auto* toolBar1 = findChild<QToolBar*>(QStringLiteral("ToolBar1"));
-    if (!toolBar1) {
-        toolBar1 = new QToolBar(this);
-        toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    }
+    QToolBar* toolBar1 = ToolBar1;
     toolBar1->clear();
     fill(toolBar1, {"ActionNyTyding", "ActionNyUndertyding", "ActionNyttUnderoppslag", "", "ActionFlyttFramover",
                     "ActionFlyttBakover", "ActionFlyttTilTydingsbolk"});
@@ -299,11 +283,7 @@ void TZYLLeksBrimlexViewer::PlaceCommands() {
     bars->addStretch();
     box->insertWidget(0, ControlBar);
 
-    auto* treeMenu = findChild<QMenu*>(QStringLiteral("PopupMenuRedigerArtikkel"));
-    if (!treeMenu) {
-        treeMenu = new QMenu(this);
-        treeMenu->setObjectName(QStringLiteral("PopupMenuRedigerArtikkel"));
-    }
+    QMenu* treeMenu = PopupMenuRedigerArtikkel;
     treeMenu->clear();
     fill(treeMenu, {"ActionNew", "", "ActionNyTyding", "ActionNyUndertyding", "ActionNyttUnderoppslag", "",
                     "ActionFlyttTilTydingsbolk", "", "ActionEkspanderHeimfesting", "", "ZylActionCopy", "ZylActionCut",

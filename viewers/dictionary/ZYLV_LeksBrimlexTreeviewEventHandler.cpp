@@ -68,27 +68,29 @@ void TLeksBrimlexTreeviewEventHandler::OnNodeAdded(const zyl::Ref<IZylTreeview>&
     const zyl::Ref<IZylTreeNode> node = args->GetNode();
     if (!editor_ || !node)
         return;
+    if (isOfType(node, BrimlexNode::Belegg))
+        ApplyTableSymbol(node);
+    else if (isOfType(node, BrimlexNode::TydingstekstKjeldeHeimfesting)
+             && property(node, QStringLiteral("AUTOGENERERT")).toString() == QStringLiteral("1"))
+        applySymbol(node, QStringLiteral("Brimlex#HeimfestingAutogenerert"));
+}
+
+void TLeksBrimlexTreeviewEventHandler::ApplyTableSymbol(const zyl::Ref<IZylTreeNode>& node) {
+    const zyl::Ref<IZYLMetaData> metaData = editor_ ? editor_->GetMetaData() : zyl::Ref<IZYLMetaData>();
+    if (!metaData || !node)
+        return;
+    bool numeric = false;
+    const int tableId = property(node, QStringLiteral("REF_TABELL_ID")).toString().toInt(&numeric);
+    if (!numeric || tableId < 0)
+        return;
+    if (TZylMetaData_Table* table = metaData->FindTableByID(tableId))
+        applySymbol(node, table->GetObjectTypeKey());
+}
+
+void TLeksBrimlexTreeviewEventHandler::applySymbol(const zyl::Ref<IZylTreeNode>& node, const QString& symbolName) {
     const zyl::Ref<IZYLMetaData> metaData = editor_->GetMetaData();
-    if (!metaData)
-        return;
-    QString symbolName;
-    if (isOfType(node, BrimlexNode::Belegg)) {
-        bool numeric = false;
-        const int tableId = property(node, QStringLiteral("REF_TABELL_ID")).toString().toInt(&numeric);
-        if (!numeric || tableId < 0)
-            return;
-        TZylMetaData_Table* table = metaData->FindTableByID(tableId);
-        if (!table)
-            return;
-        symbolName = table->GetObjectTypeKey();
-    } else if (isOfType(node, BrimlexNode::TydingstekstKjeldeHeimfesting)) {
-        if (property(node, QStringLiteral("AUTOGENERERT")).toString() != QStringLiteral("1"))
-            return;
-        symbolName = QStringLiteral("Brimlex#HeimfestingAutogenerert");
-    } else {
-        return;
-    }
-    const zyl::Ref<IZylGraphicSymbolProvider> provider = metaData->GetGraphicSymbolProvider();
+    const zyl::Ref<IZylGraphicSymbolProvider> provider = metaData ? metaData->GetGraphicSymbolProvider()
+                                                                  : zyl::Ref<IZylGraphicSymbolProvider>();
     if (!provider)
         return;
     if (const zyl::Ref<IZYLGraphicSymbol> symbol = provider->FindSymbol(symbolName, false))

@@ -5,6 +5,8 @@
 
 #include "schema/ZYL_TreeviewEventSystem.h"
 
+#include <QString>
+
 class TZYLLeksBrimlexViewer;
 
 class TLeksBrimlexTreeviewEventHandler : public TZylTreeviewEventHandlerBase {
@@ -16,10 +18,15 @@ public:
     void OnNodeAdded(const zyl::Ref<IZylTreeview>& treeview, QObject* sender,
                      const zyl::Ref<IZylTreeview_NodeAddedEventArgs>& args) override;
 
+    // Gives a node its referenced table's symbol (REF_TABELL_ID), whatever its type;
+    // a node without a known table keeps its own.
+    void ApplyTableSymbol(const zyl::Ref<IZylTreeNode>& node);
     // The editor is going: later events reach nothing.
     void ForgetEditor() { editor_ = nullptr; }
     TZYLLeksBrimlexViewer* Editor() const { return editor_; }
 
 private:
+    void applySymbol(const zyl::Ref<IZylTreeNode>& node, const QString& symbolName);
+
     TZYLLeksBrimlexViewer* editor_;
 };

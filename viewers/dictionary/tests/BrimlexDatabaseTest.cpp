@@ -169,11 +169,13 @@ TEST_F(BrimlexDatabase, KanEndreArtikkelAsksForTheResponsibleEditorAndAChangeabl
 
 TEST_F(BrimlexDatabase, TabellStotterListsTheTablesOfEachKind) {
     const std::map<QString, QString> expected = {
-        {"lemma_metaordboka", "#1100#"}, {"def_tyding_belegg", ""}, {"def_tyding_litt_belegg", ""},
-        {"def_tyding_stad_belegg", ""}, {"def_tyding_kryssref", "#1000#1001#"},
-        {"def_samansetting_kryssref", "#1000#"}, {"hp_uttale_belegg", ""}, {"hp_skriftform_form_belegg", ""},
-        {"hp_skriftform_belegg", ""}, {"hp_eldre_kjelde_belegg", ""}, {"hp_etymologi_litt_belegg", ""},
-        {"hp_etymologi_spraak_belegg", ""}, {"hp_maalfoere_form_belegg", ""}, {"hp_maalfoere_belegg", ""},
+        {"lemma_metaordboka", "#1100#"}, {"def_tyding_belegg", "#1200#"}, {"def_tyding_litt_belegg", "#1200#"},
+        {"def_tyding_stad_belegg", "#1200#"}, {"def_tyding_kryssref", "#1000#1001#"},
+        {"def_samansetting_kryssref", "#1000#"}, {"hp_uttale_belegg", "#1200#"},
+        {"hp_skriftform_form_belegg", "#1200#"}, {"hp_skriftform_belegg", "#1200#"},
+        {"hp_eldre_kjelde_belegg", "#1200#"}, {"hp_etymologi_litt_belegg", "#1200#"},
+        {"hp_etymologi_spraak_belegg", "#1200#"}, {"hp_maalfoere_form_belegg", "#1200#"},
+        {"hp_maalfoere_belegg", "#1200#"},
         {"boyingsform", "#1000#1001#"}, {"ukjend_slag", ""}, {"DEF_TYDING_KRYSSREF", "#1000#1001#"},
     };
     for (const auto& [kind, list] : expected)

@@ -220,7 +220,7 @@ TEST_F(BrimlexEditor, ConnectingMakesSubEditorsTreePasteTargetsAndActions) {
         if (!action->isSeparator())
             captionsOnBar << (button && button->defaultAction() ? button->defaultAction()->text() : action->text());
     }
-    EXPECT_EQ(captionsOnBar, (QStringList{"Ny artikkel", "Lagre", "Angre", "Forrige", "Neste"}));
+    EXPECT_EQ(captionsOnBar, (QStringList{"Ny artikkel", "Lagre", "Angre", "Slett", "Forrige", "Neste"}));
     const struct {
         QAction* action;
         const char* tip;
@@ -529,13 +529,15 @@ TEST_F(BrimlexEditorRouting, EachNodeGoesToTheSubEditorThatEditsIt) {
         Node node;
         const char* front;
         TZylLeksBrimlexSubViewer* bound;   // the sub-editor that gets the node, if any
+        Node boundNode;                     // what it binds, when not the node itself
     } cases[] = {
         {"article", article, "Artikkel", nullptr},
         {"headword", lemma, "Oppslag", editor->SubLemma()},
         {"inflection", inflection, "Oppslag", editor->SubLemma()},
         {"bracket part", bracket, "Hakeparentes", editor->SubHakeparentes()},
         {"below the bracket part", belowBracket, "Hakeparentes", editor->SubHakeparentes()},
-        {"cross reference of a definition", crossReference, "Tydingsbolk", editor->SubDefinisjon()},
+        // The sense-block sub-editor binds the block above any node below it.
+        {"cross reference of a definition", crossReference, "Tydingsbolk", editor->SubDefinisjon(), firstSense},
         {"meta-dictionary link", metaLink, "Tilvising", nullptr},
         {"reference below a sense", reference, "Tilvising", nullptr},
     };
@@ -543,7 +545,7 @@ TEST_F(BrimlexEditorRouting, EachNodeGoesToTheSubEditorThatEditsIt) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(routed(c.node), QString::fromUtf8(c.front));
         if (c.bound)
-            EXPECT_EQ(c.bound->GetTreeNode(), c.node);
+            EXPECT_EQ(c.bound->GetTreeNode(), c.boundNode ? c.boundNode : c.node);
     }
     // The root has no row of its own to focus: the handler is told directly.
     editor->SubSorterar()->SetFocus();

@@ -1,0 +1,548 @@
+// The sense-block sub-editor in the article editor on the demo: binding any node below a
+// sense block binds the block and fills its number, texts, details and pages; renumbering;
+// the inline tags; the article-type rules; the cross references of a text record. Every
+// change is rolled back.
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksTydingDoeme.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
+#include "viewers/dictionary/tests/BrimlexEditorTestSupport.h"
+
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "platform/Exception.h"
+#include "schema/Zyl_Actions.h"
+#include "schema/Zyl_ClipBrd.h"
+#include "tests/support/DialogAnswerer.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace brimlextest {
+namespace {
+
+class BrimlexDefinisjon : public EditorTest {
+protected:
+    void TearDown() override {
+        if (editor)
+            editor->Rollback();
+        EditorTest::TearDown();
+    }
+    TZylLeksBrimlexDefinisjonViewer* sense() { return editor->SubDefinisjon(); }
+    QString routed(const Node& node) {
+        editor->SubSorterar()->SetFocus();
+        editor->GetTreeview()->SetFocusedNode(node);
+        return frontTab();
+    }
+    // The article's sense list ("Tydingar") and a sense in it by its full number.
+    Node senses() { return findBelow(editor->ArticleNode(), BrimlexNode::Definisjonar); }
+    Node senseWithId(const QString& id) {
+        const Node list = senses();
+        return list ? list->FindChild(id, BrimlexNodeType(BrimlexNode::Definisjon), 5, false) : Node();
+    }
+    static QStringList column(platform::DataSet* dataSet, const char* field) {
+        QStringList values;
+        if (!dataSet->isActive() || dataSet->isEmpty())
+            return values;
+        const platform::DataSet::Bookmark mark = dataSet->bookmark();
+        for (dataSet->first(); !dataSet->eof(); dataSet->next())
+            values << dataSet->fieldByName(QString::fromLatin1(field))->asString();
+        dataSet->gotoBookmark(mark);
+        return values;
+    }
+    static QString current(platform::DataSet* dataSet, const char* field) {
+        return dataSet->fieldByName(QString::fromLatin1(field))->asString();
+    }
+    QString page() { return sense()->PageControlDefDelar->tabText(sense()->PageControlDefDelar->currentIndex()); }
+    bool seriesPageEnabled() {
+        return sense()->PageControlDefDelar->isTabEnabled(sense()->PageControlDefDelar->indexOf(sense()->TabSheetSamansetting));
+    }
+    // Opens the cell editor of the field in the text grid's current row.
+    void openCell(TZylGrid* grid, const char* field) {
+        grid->window()->show();
+        grid->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid->window()));
+        grid->setFocus();
+        int column = -1;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->fieldName() == QLatin1String(field))
+                column = c;
+        ASSERT_GE(column, 0);
+        const int row = std::max(grid->focusedRow(), 0);
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        grid->edit(grid->currentIndex());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->editingCell(); }));
+    }
+    static void copy(std::initializer_list<std::pair<int, const char*>> objects) {
+        TZylTableObjectsClipboardObject set;
+        for (const auto& [table, key] : objects)
+            set.AddObject(table, QString::fromLatin1(key));
+        set.SaveToClipboard();
+    }
+};
+
+TEST_F(BrimlexDefinisjon, ANodeBelowASenseBindsTheBlockAndFillsItsNumberTextsAndPages) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node first = senseWithId(QStringLiteral("101"));
+    ASSERT_TRUE(first);
+    routed(senses());
+    EXPECT_EQ(routed(first), QStringLiteral("Tydingsbolk"));
+    EXPECT_EQ(sense()->GetTreeNode(), first);
+    EXPECT_EQ(sense()->DBEditFulltDefNr->text(), QStringLiteral("1"));
+    EXPECT_EQ(page(), QStringLiteral("Definisjon"));
+    TZylFrameTydingDoeme* definitions = sense()->FrameTyding;
+    EXPECT_TRUE(current(definitions->DataSetTyding, "TYDINGSTEKST").startsWith(QStringLiteral("papirark")));
+    EXPECT_EQ(column(definitions->DataSetTydingLitteratur, "KODE").join(u';'), QStringLiteral("Hald.;Vik."));
+    EXPECT_EQ(column(definitions->DataSetTydingHeimfesting, "BRIMLEXNAMN").join(u';'),
+              QStringLiteral("Voss (Vestland);Luster (Vestland)"));
+    EXPECT_EQ(column(definitions->DataSetTydingKrysstilvising, "INLINE").join(u';'), QStringLiteral("1;0"))
+        << "inline references first";
+    // Field group 0 is hidden when the editor connects.
+    EXPECT_FALSE(definitions->DBGridTyding->columnByFieldName(QStringLiteral("KJELDETEKST"))->visible());
+    EXPECT_FALSE(definitions->DBGridDefTydingKrysstilvising->columnByFieldName(QStringLiteral("TILVISINGTEKST"))->visible());
+    EXPECT_FALSE(sense()->DBGridSms->columnByFieldName(QStringLiteral("TEMP_SAMANSETTING"))->visible());
+    EXPECT_TRUE(sense()->HTMLViewerDefTekst->toPlainText().contains(QStringLiteral("papirark")));
+    // Refreshes asked for while the preview is held come once, at the last release.
+    sense()->HTMLViewerDefTekst->clear();
+    sense()->HoldPreview();
+    sense()->HoldPreview();
+    sense()->RefreshPreview();
+    sense()->ReleasePreview();
+    EXPECT_TRUE(sense()->HTMLViewerDefTekst->toPlainText().isEmpty());
+    sense()->ReleasePreview();
+    EXPECT_TRUE(sense()->HTMLViewerDefTekst->toPlainText().contains(QStringLiteral("papirark")));
+
+    // The quotation's node binds the block too and shows its page on that record.
+    const Node quotation = findBelow(first, BrimlexNode::Dome);
+    ASSERT_TRUE(quotation);
+    routed(quotation);
+    EXPECT_EQ(sense()->GetTreeNode(), first);
+    EXPECT_EQ(page(), QStringLiteral("Sitat/Døme"));
+    EXPECT_EQ(current(sense()->FrameDoeme->DataSetTyding, "TYDING_ID"), quotation->GetID());
+
+    // "lese": a sub-sense disables the number and the series; the list node empties all.
+    editor->ShowObject(QStringLiteral("4"), {});
+    const Node a = senseWithId(QStringLiteral("421"));
+    ASSERT_TRUE(a);
+    routed(a);
+    EXPECT_FALSE(sense()->DBEditFulltDefNr->isEnabled());
+    EXPECT_FALSE(seriesPageEnabled());
+    const Node a2 = senseWithId(QStringLiteral("412"));
+    routed(a2);
+    EXPECT_TRUE(sense()->DBEditFulltDefNr->isEnabled());
+    EXPECT_TRUE(seriesPageEnabled());
+    EXPECT_FALSE(sense()->HTMLViewerDefTekst->toPlainText().contains(QStringLiteral("seie fram")));
+    sense()->ActionDisplayHierarcy->setChecked(true);
+    EXPECT_TRUE(sense()->HTMLViewerDefTekst->toPlainText().contains(QStringLiteral("seie fram")));
+    EXPECT_TRUE(sense()->HTMLViewerDefTekst->toPlainText().contains(QStringLiteral("ved ei samling")));
+    sense()->ActionDisplayHierarcy->setChecked(false);
+    EXPECT_FALSE(sense()->HTMLViewerDefTekst->toPlainText().contains(QStringLiteral("seie fram")));
+    routed(senses());
+    EXPECT_FALSE(sense()->DataSetDefinisjonsdel->isActive());
+    EXPECT_EQ(sense()->DBEditFulltDefNr->text(), QString());
+    EXPECT_TRUE(column(sense()->FrameTyding->DataSetTyding, "TYDINGSTEKST").isEmpty());
+    EXPECT_TRUE(column(sense()->DataSetDefSamansettingsrekkje, "REKKJE_ID").isEmpty());
+}
+
+TEST_F(BrimlexDefinisjon, ANewNumberMovesTheBlockAndReloadsTheSenseList) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(senseWithId(QStringLiteral("101")));
+    QLineEdit* number = sense()->DBEditFulltDefNr;
+    testsupport::MessageRecorder boxes;
+
+    // Left unchanged: nothing happens.
+    const Node listBefore = senses()->GetChild(0);
+    sense()->MoveSenseBlock();
+    EXPECT_EQ(senses()->GetChild(0), listBefore);
+
+    // An unknown number is refused by the server; the tree stays.
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("9"));
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(boxes.texts().value(0).contains(QStringLiteral("Ugyldig definisjonsnummer: 9")), true)
+        << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(senses()->GetChild(0), listBefore) << "not reloaded";
+
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("2"));
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(boxes.texts().size(), 1);
+    ASSERT_TRUE(focused());
+    EXPECT_EQ(focused()->GetID(), QStringLiteral("101"));
+    EXPECT_TRUE(focused()->GetSelected());
+    EXPECT_EQ(sense()->DBEditFulltDefNr->text(), QStringLiteral("2"));
+    EXPECT_EQ(senses()->GetChild(0)->GetID(), QStringLiteral("102")) << "the former second sense comes first";
+}
+
+TEST_F(BrimlexDefinisjon, ArticleTypesRuleTheSeriesTypesAndWhichGridsTakeInput) {
+    ASSERT_TRUE(open());
+    const struct {
+        const char* article;
+        const char* seriesTypes;
+        bool series;
+        bool quotations;
+        bool definitionTexts;
+        bool crossReferences;
+    } cases[] = {
+        {"941", "i sms", true, false, true, true},
+        {"942", "hertil", true, false, true, true},
+        {"943", "i sms;hertil", false, false, false, true},
+        {"1", "i sms;hertil", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.article);
+        editor->ShowObject(QString::fromLatin1(c.article), {});
+        const Node block = findBelow(editor->ArticleNode(), BrimlexNode::Definisjon);
+        ASSERT_TRUE(block);
+        routed(block);
+        EXPECT_EQ(sense()->DBGridSms->columnByFieldName(QStringLiteral("REKKJETYPE"))->pickList().join(u';'),
+                  QString::fromLatin1(c.seriesTypes));
+        EXPECT_EQ(seriesPageEnabled(), c.series);
+        EXPECT_EQ(sense()->FrameDoeme->DBGridTyding->isEnabled(), c.quotations);
+        EXPECT_EQ(sense()->FrameDoeme->DBGridLitteratur->isEnabled(), c.quotations);
+        EXPECT_EQ(sense()->FrameTyding->DBGridTyding->isEnabled(), c.definitionTexts);
+        EXPECT_EQ(sense()->FrameTyding->DBGridHeimfesting->isEnabled(), c.definitionTexts);
+        EXPECT_EQ(sense()->FrameTyding->DBGridDefTydingKrysstilvising->isEnabled(), c.crossReferences);
+    }
+}
+
+TEST_F(BrimlexDefinisjon, TagsWrapTheSelectionOfColumnsThatTakeThem) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(senseWithId(QStringLiteral("101")));
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    TZylGrid* grid = frame->DBGridTyding;
+    openCell(grid, "TYDINGSTEKST");
+    grid->setCellEditorSelection(0, 8);
+    frame->UpdateTagActions();
+    EXPECT_TRUE(frame->ActionOrdform->isEnabled());
+    EXPECT_TRUE(frame->ActionMaal->isEnabled());
+    EXPECT_FALSE(frame->ActionSitatInnskot->isEnabled());
+    EXPECT_FALSE(frame->ActionOrgKursiv->isEnabled());
+    frame->ActionOrdform->trigger();
+    EXPECT_TRUE(grid->cellEditorText().startsWith(QStringLiteral("<ordform>papirark</ordform> bundne")));
+    EXPECT_EQ(grid->cellEditorSelStart(), 0);
+    EXPECT_EQ(grid->cellEditorSelLength(), 8 + 2 * 7 + 5);
+    EXPECT_TRUE(current(frame->DataSetTyding, "TYDINGSTEKST").startsWith(QStringLiteral("<ordform>papirark</ordform>")));
+    // Nothing selected: both tags at the caret, selected.
+    grid->setCellEditorSelection(3, 0);
+    frame->ActionMaal->trigger();
+    EXPECT_EQ(grid->cellEditorText().mid(3, 13), QStringLiteral("<maal></maal>"));
+    EXPECT_EQ(grid->cellEditorSelLength(), 13);
+
+    // No editor open, or read-only: no tags.
+    frame->window()->setFocus();
+    grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }));
+    frame->UpdateTagActions();
+    EXPECT_FALSE(frame->ActionOrdform->isEnabled());
+
+    // The quotation's SITAT takes the quotation tags, not <ordform>.
+    sense()->PageControlDefDelar->setCurrentWidget(sense()->TabSheetSitat);
+    TZylFrameTydingDoeme* quotes = sense()->FrameDoeme;
+    openCell(quotes->DBGridTyding, "SITAT");
+    quotes->UpdateTagActions();
+    EXPECT_TRUE(quotes->ActionSitatInnskot->isEnabled());
+    EXPECT_TRUE(quotes->ActionOrgKursiv->isEnabled());
+    EXPECT_TRUE(quotes->ActionMaal->isEnabled());
+    EXPECT_FALSE(quotes->ActionOrdform->isEnabled());
+    sense()->SetReadOnly(true);
+    quotes->UpdateTagActions();
+    EXPECT_FALSE(quotes->ActionMaal->isEnabled());
+    sense()->SetReadOnly(false);
+}
+
+TEST_F(BrimlexDefinisjon, PastedReferencesBecomeInlineMarkersInTheDefinitionText) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(senseWithId(QStringLiteral("102")));
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    TZylGrid* grid = frame->DBGridTyding;
+    const QString before = current(frame->DataSetTyding, "TYDINGSTEKST");
+
+    // Caret at the end of the open definition editor: two markers there.
+    copy({{1000, "2"}, {1000, "4"}});
+    openCell(grid, "TYDINGSTEKST");
+    grid->setCellEditorSelection(int(before.size()), 0);
+    frame->PasteReferences(grid);
+    const QStringList ids = column(frame->DataSetTydingKrysstilvising, "REF_ID");
+    const QStringList inline_ = column(frame->DataSetTydingKrysstilvising, "INLINE");
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(inline_.join(u';'), QStringLiteral("1;1"));
+    const QString markers = QStringLiteral("<iref id='%1'/>, <iref id='%2'/>").arg(ids.at(0), ids.at(1));
+    EXPECT_EQ(grid->cellEditorText(), before + markers);
+    EXPECT_EQ(current(frame->DataSetTyding, "TYDINGSTEKST"), before + markers);
+
+    // The same article again into the grid adds nothing; a drop adds a separate one on.
+    copy({{1000, "2"}});
+    frame->PasteReferences(frame->DBGridDefTydingKrysstilvising);
+    EXPECT_EQ(column(frame->DataSetTydingKrysstilvising, "REF_ID").size(), 2);
+    frame->DropReferences(1000, {QStringLiteral("3")});
+    EXPECT_EQ(column(frame->DataSetTydingKrysstilvising, "INLINE").join(u';'), QStringLiteral("1;1;0"));
+    EXPECT_EQ(column(frame->DataSetTydingKrysstilvising, "REKKEFOLGE").last(), QStringLiteral("2"));
+    // A key that is no whole number appends nothing.
+    EXPECT_THROW(frame->DropReferences(1000, {QStringLiteral("4"), QStringLiteral("x")}), platform::Exception);
+    EXPECT_EQ(column(frame->DataSetTydingKrysstilvising, "REF_ID").size(), 3);
+}
+
+TEST_F(BrimlexDefinisjon, MarkersGoOnlyIntoTheDefinitionText) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node quotation = findBelow(senseWithId(QStringLiteral("102")), BrimlexNode::Dome);
+    routed(quotation);
+    TZylFrameTydingDoeme* frame = sense()->FrameDoeme;
+    TZylGrid* grid = frame->DBGridTyding;
+    const QString quote = current(frame->DataSetTyding, "SITAT");
+    const QString definition = current(frame->DataSetTyding, "TYDINGSTEKST");
+    openCell(grid, "SITAT");
+    copy({{1000, "2"}});
+    frame->PasteReferences(grid);
+    const QString id = column(frame->DataSetTydingKrysstilvising, "REF_ID").value(0);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(grid->cellEditorText(), quote) << "the quotation's editor keeps its text";
+    EXPECT_EQ(current(frame->DataSetTyding, "TYDINGSTEKST"), definition + QStringLiteral("<iref id='%1'/>").arg(id))
+        << "appended to the stored definition text";
+}
+
+TEST_F(BrimlexDefinisjon, LiteratureAndPlacesAreChosenByTheirCodeOrName) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node second = senseWithId(QStringLiteral("102"));
+    routed(second);
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    const Node textNode = findBelow(second, BrimlexNode::Tydingstekst);
+    ASSERT_TRUE(textNode);
+    routed(textNode);
+    const auto type = [](TZylGrid* grid, const char* field, const QString& text) {
+        const int row = grid->rowCount() - 1;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->fieldName() == QLatin1String(field))
+                return grid->model()->setData(grid->model()->index(row, c), text, Qt::EditRole);
+        return false;
+    };
+    const struct {
+        const char* code;
+        BrimlexNode node;
+    } literature[] = {{"Vik.", BrimlexNode::TydingstekstKjldAndreLitttilv},
+                      {"Hald.", BrimlexNode::TydingstekstKjeldeEldreOrdsamling}};
+    for (const auto& c : literature) {
+        SCOPED_TRACE(c.code);
+        frame->DataSetTydingLitteratur->append();
+        ASSERT_TRUE(type(frame->DBGridLitteratur, "KODE", QString::fromLatin1(c.code)));
+        frame->DataSetTydingLitteratur->post();
+        EXPECT_EQ(current(frame->DataSetTydingLitteratur, "KODE"), QString::fromLatin1(c.code));
+        const Node node = textNode->FindChild(QStringLiteral("1003#%1#").arg(current(frame->DataSetTydingLitteratur, "BIBL_ID")),
+                                              BrimlexNodeType(c.node), 1, false);
+        EXPECT_TRUE(node);
+    }
+    EXPECT_EQ(column(frame->DataSetTydingLitteratur, "KODE").join(u';'), QStringLiteral("Vik.;Hald."));
+
+    frame->DataSetTydingHeimfesting->append();
+    ASSERT_TRUE(type(frame->DBGridHeimfesting, "BRIMLEXNAMN", QStringLiteral("Luster")));
+    EXPECT_EQ(current(frame->DataSetTydingHeimfesting, "STAD_ID"), QStringLiteral("12"));
+    frame->DataSetTydingHeimfesting->post();
+    EXPECT_TRUE(textNode->FindChild(QStringLiteral("1003#12#"), BrimlexNodeType(BrimlexNode::TydingstekstKjeldeHeimfesting), 1,
+                                    false));
+    // Nothing found: the dialog opens empty and cancelling refuses the text.
+    testsupport::MessageRecorder boxes;
+    frame->DataSetTydingHeimfesting->append();
+    testsupport::clickInNextModal(QStringLiteral("Avbryt"));
+    EXPECT_FALSE(type(frame->DBGridHeimfesting, "BRIMLEXNAMN", QStringLiteral("Qx")));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ingen data er valgt. Trykk 'Esc'-knappen for å angre endringar")});
+    frame->DataSetTydingHeimfesting->cancel();
+}
+
+TEST_F(BrimlexDefinisjon, AnOlderSourceChangedToOtherLiteratureGetsANodeOfTheOtherType) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node second = senseWithId(QStringLiteral("102"));
+    routed(senses());
+    routed(second);
+    const Node textNode = findBelow(second, BrimlexNode::Tydingstekst);
+    ASSERT_TRUE(textNode);
+    routed(textNode);
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    platform::DataSet* literature = frame->DataSetTydingLitteratur;
+    literature->append();
+    literature->fieldByName(QStringLiteral("BIBL_ID"))->setValue(1);
+    literature->post();
+    const auto nodeOf = [&](const char* bibl, BrimlexNode type) {
+        return textNode->FindChild(QStringLiteral("1003#%1#").arg(QLatin1String(bibl)), BrimlexNodeType(type), 1, false);
+    };
+    const Node older = nodeOf("1", BrimlexNode::TydingstekstKjeldeEldreOrdsamling);
+    ASSERT_TRUE(older);
+    EXPECT_EQ(focused(), older);
+    literature->edit();
+    literature->fieldByName(QStringLiteral("BIBL_ID"))->setValue(3);
+    literature->post();
+    EXPECT_FALSE(nodeOf("1", BrimlexNode::TydingstekstKjeldeEldreOrdsamling));
+    const Node other = nodeOf("3", BrimlexNode::TydingstekstKjldAndreLitttilv);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(focused(), other);
+    EXPECT_EQ(current(literature, "KODE"), QStringLiteral("Vik."));
+}
+
+TEST_F(BrimlexDefinisjon, AnEditedUsageLabelsNodeTakesItsNewIdBeforeItIsReadAgain) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node second = senseWithId(QStringLiteral("102"));
+    routed(senses());
+    routed(second);
+    const Node label = findBelow(second, BrimlexNode::TydingstekstBruksmarkering);
+    ASSERT_TRUE(label);
+    routed(label);
+    platform::DataSet* labels = sense()->FrameTyding->DataSetTydingBruksmarkering;
+    ASSERT_EQ(current(labels, "BRUKSMARKERING"), QStringLiteral("i uttrykk"));
+    labels->edit();
+    labels->fieldByName(QStringLiteral("BRUKSMARKERING"))->setValue(QStringLiteral("dial."));
+    labels->post();
+    EXPECT_EQ(label->GetID(), QStringLiteral("dial."));
+    EXPECT_TRUE(label->GetCaption().contains(QStringLiteral("dial."))) << label->GetCaption().toStdString();
+}
+
+TEST_F(BrimlexDefinisjon, TheFramesPanelTypeChoosesItsViewColumnsAndNodes) {
+    ASSERT_TRUE(open());
+    TZylFrameTydingDoeme* definitions = sense()->FrameTyding;
+    TZylFrameTydingDoeme* quotations = sense()->FrameDoeme;
+    EXPECT_EQ(definitions->objectName(), QStringLiteral("ZylFrameTydingDoeme%1").arg(
+                                             quotations->objectName().mid(19).toInt() - 1));
+    EXPECT_TRUE(definitions->DataSetTyding->sql().contains(QStringLiteral("from v_def_tyding ")));
+    EXPECT_TRUE(quotations->DataSetTyding->sql().contains(QStringLiteral("from v_def_doeme ")));
+    EXPECT_FALSE(definitions->DBGridTyding->columnByFieldName(QStringLiteral("SITAT"))->visible());
+    EXPECT_TRUE(quotations->DBGridTyding->columnByFieldName(QStringLiteral("SITATFORKLARING"))->visible());
+    EXPECT_EQ(definitions->DBGridTyding->columnByFieldName(QStringLiteral("TYDINGSTEKST"))->caption(), QStringLiteral("Definisjon"));
+    EXPECT_EQ(quotations->DBGridTyding->columnByFieldName(QStringLiteral("TYDINGSTEKST"))->caption(),
+              QStringLiteral("Redaksjonell forklaring"));
+    EXPECT_EQ(definitions->GetBasisNodetype(), QStringLiteral("Brimlex#Tydingstekst"));
+    EXPECT_EQ(quotations->GetBasisNodetype(), QStringLiteral("Brimlex#Dome"));
+
+    // A sense block without texts: entering a detail grid makes one empty record and its node.
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node first = senseWithId(QStringLiteral("101"));
+    routed(first);
+    sense()->PageControlDefDelar->setCurrentWidget(sense()->TabSheetSitat);
+    quotations->DataSetTyding->first();
+    quotations->DataSetTyding->deleteRecord();
+    ASSERT_TRUE(quotations->DataSetTyding->isEmpty());
+    quotations->EnsureTextRecord();
+    ASSERT_FALSE(quotations->DataSetTyding->isEmpty());
+    EXPECT_EQ(current(quotations->DataSetTyding, "ER_SITAT"), QStringLiteral("1"));
+    EXPECT_EQ(quotations->DBGridTyding->model()->index(0, 4).data(Qt::CheckStateRole).toInt(), Qt::Checked) << "Tom";
+    EXPECT_TRUE(first->FindChild(current(quotations->DataSetTyding, "TYDING_ID"), BrimlexNodeType(BrimlexNode::Dome), 1, false));
+
+    quotations->SetPanelType(2);
+    EXPECT_THROW(quotations->GetBasisNodetype(), std::exception);
+    quotations->SetPanelType(1);
+}
+
+TEST_F(BrimlexDefinisjon, AnArticleOfAnotherEditorTakesNoTypingPastingOrTags) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("3"), {});
+    const Node block = findBelow(editor->ArticleNode(), BrimlexNode::Definisjon);
+    ASSERT_TRUE(block);
+    routed(senses());
+    routed(block);
+    ASSERT_TRUE(sense()->GetReadOnly());
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    QAbstractItemModel* model = frame->DBGridTyding->model();
+    EXPECT_FALSE(model->flags(model->index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(sense()->DBGridSms->model()->flags(sense()->DBGridSms->model()->index(0, 0)) & Qt::ItemIsEditable);
+    copy({{1000, "2"}});
+    frame->DBGridTyding->window()->show();
+    frame->DBGridTyding->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->DBGridTyding->window()));
+    frame->DBGridTyding->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->DBGridTyding->hasFocus(); }));
+    TZylActionPaste paste(nullptr);
+    bool handles = true;
+    frame->ZylActionHandlerTyding->OnHandlesAction(&paste, frame->DBGridTyding, handles);
+    EXPECT_FALSE(handles) << "no paste";
+    frame->UpdateTagActions();
+    for (QAction* action : {frame->ActionOrdform, frame->ActionMaal, frame->ActionOrgKursiv, frame->ActionSitatInnskot})
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+}
+
+class BrimlexDefinisjonCompounds : public BrimlexDefinisjon {
+protected:
+    // The compounds of "bok" 1's series as "table:key" in order.
+    QStringList compounds() {
+        platform::DataSet* d = sense()->DataSetDefSamansettingsrekkjeTilvisingar;
+        const QStringList keys = column(d, "REF_OBJEKT");
+        const QStringList tables = column(d, "REF_TABELL_ID");
+        QStringList out;
+        for (int i = 0; i < keys.size(); ++i)
+            out << tables.at(i) + u':' + keys.at(i);
+        return out;
+    }
+    int articlesFor(const char* metaKey) {
+        return editorSession()
+            ->execute(QStringLiteral("select count(*) from zyl_leks_brimlex.v_artikkel_metaordboka where mo_artikkel_id = %1")
+                          .arg(QLatin1String(metaKey)))
+            .value(0, 0)
+            .toInt();
+    }
+};
+
+TEST_F(BrimlexDefinisjonCompounds, PastedMetaArticlesBecomeTheirArticlesOrNewOnes) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(senses());
+    routed(senseWithId(QStringLiteral("101")));
+    ASSERT_EQ(compounds(), (QStringList{"1000:2", "1000:3"}));
+    const struct {
+        const char* answer;   // the box's answer for "lese" (meta 4, one article)
+        QStringList added;
+        int boxes;
+    } cases[] = {
+        {"Hopp over", {}, 1},
+        {"Avbryt", {}, 1},
+        {"Bruk i samansetting", {"1000:4"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        testsupport::MessageRecorder boxes;
+        boxes.answerNext(QString::fromUtf8(c.answer));
+        copy({{1100, "4"}});
+        try {
+            sense()->PasteCompounds();
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(boxes.texts().size(), c.boxes);
+        EXPECT_EQ(boxes.texts().value(0), QStringLiteral("Det finst allereie 1 artikkel(ar) for metaordboksartikkel 4"));
+        EXPECT_EQ(compounds().mid(2), c.added);
+    }
+    // "lesar" (meta 8) has none: an article is made and the row points to it.
+    copy({{1100, "8"}});
+    testsupport::MessageRecorder none;
+    sense()->PasteCompounds();
+    EXPECT_TRUE(none.texts().isEmpty());
+    ASSERT_EQ(articlesFor("8"), 1);
+    const QString made = editorSession()
+                             ->execute(QStringLiteral("select artikkel_id || ':' || artikkeltype from "
+                                                      "zyl_leks_brimlex.v_artikkel where artikkel_id = (select artikkel_id "
+                                                      "from zyl_leks_brimlex.v_artikkel_metaordboka where mo_artikkel_id = 8)"))
+                             .text(0, 0);
+    EXPECT_TRUE(made.endsWith(QStringLiteral(":NORMALARTIKKEL"))) << made.toStdString();
+    EXPECT_EQ(compounds().last(), QStringLiteral("1000:") + made.section(u':', 0, 0));
+
+    // A failing creation rolls back to before the walk: the article made first is gone.
+    editor->Rollback();
+    routed(senses());
+    routed(senseWithId(QStringLiteral("101")));
+    copy({{1100, "8"}, {1100, "99999"}});
+    EXPECT_THROW(sense()->PasteCompounds(), std::exception);
+    EXPECT_EQ(articlesFor("8"), 0);
+    EXPECT_EQ(compounds(), (QStringList{"1000:2", "1000:3"}));
+
+    // A drop numbers on from the series' highest order number.
+    sense()->DropCompounds(1000, {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
+    EXPECT_EQ(column(sense()->DataSetDefSamansettingsrekkjeTilvisingar, "REKKEFOLGE").join(u','), QStringLiteral("0,1,2,3,4"));
+}
+
+} // namespace
+} // namespace brimlextest
