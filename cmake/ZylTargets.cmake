@@ -43,7 +43,8 @@ function(zyl_add_viewer_package stem dir)
   string(TOLOWER ${stem} lower)
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
   set(entries ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${stem}Entries.cpp)
   list(REMOVE_ITEM sources ${entries})
   add_library(${lower}_objects OBJECT ${sources})

@@ -8,6 +8,10 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 
+// The package's resources (style sheets, images) live in a static library when it is
+// linked into the program: naming them here keeps the linker from dropping them.
+static void InitializeResources() { Q_INIT_RESOURCE(dictionary); }
+
 namespace zylleksbrimlex {
 
 TZylPackageInit& PackageInit() {
@@ -19,6 +23,7 @@ void InitializePackage() {
     if (PackageInit().Initialized())
         return;
     PackageInit().Initialize();
+    InitializeResources();
     // The viewer units add their classes before the package is linked or registered.
     InitializeViewerUnit();
 }

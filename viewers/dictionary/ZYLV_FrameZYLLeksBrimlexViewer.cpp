@@ -84,9 +84,12 @@ TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController
     PlaceMoveActions();
     HTMLViewerArtikkel->hide();
     ArrangePanes();
+    CreateCommands();
+    PlaceCommands();
 }
 
 TZYLLeksBrimlexViewer::~TZYLLeksBrimlexViewer() {
+    ReleaseCommands();
     ReleaseTreeActions();
     ReleaseMoveActions();
     // The tree's event system may outlive the editor for a moment (it holds its

@@ -22,6 +22,9 @@ class QAction;
 class QMenu;
 class TZylActionHandler;
 class QSplitter;
+class QToolButton;
+class TImageList;
+class TZylSearchDialog;
 class QToolBar;
 class TfraMetaTreeview;
 class TZylLeksBrimlexArtikkelViewer;
@@ -149,6 +152,48 @@ public:
     QAction* ActionPrevious() const;
     QAction* ActionNext() const;
 
+    // The commands: their images and categories, tool bars, pop-up menus, status menu and
+    // the preview's style sheet.
+    void FillStatusMenu();
+    // Posts, moves the article to status on the server, commits and reads back what may be edited.
+    void SetStatus(const QString& status);
+    void SelectPreviewFormat();
+    void DisplayHTMLView();
+    void DisplayEditForm();
+    void DisplayTemporaryEditFields();
+    void RefreshSubTree();
+    void ExpandAllNodes();
+    void CollapseAllNodes();
+    void ToolButton9Click();
+    // Sets the states the enable rules of the commands give.
+    void UpdateCommands();
+    // The editor's action of that name; nullptr when none is made.
+    QAction* FindAction(const QString& name) const;
+
+    TImageList* DatabaseImageList = nullptr;
+    QWidget* ControlBar = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    QToolButton* ToolButtonNy = nullptr;
+    QToolButton* ToolButtonStatus = nullptr;
+    QToolButton* ToolButton9 = nullptr;
+    QMenu* PopupMenuNy = nullptr;
+    QMenu* PopupMenuStatus = nullptr;
+    QMenu* PopupMenuHTMLView = nullptr;
+    TZylSearchDialog* SearchDialogStylesheet = nullptr;
+    QAction* ActionOpprettMange = nullptr;
+    QAction* ActionRefreshSubTree = nullptr;
+    QAction* ActionSelectPreviewFormat = nullptr;
+    QAction* ActionDisplayHTMLView = nullptr;
+    QAction* ActionDisplayEditForm = nullptr;
+    QAction* ActionDisplayTemporaryEditFields = nullptr;
+    QAction* ActionDisplayPrintPreview = nullptr;
+    QAction* ActionDisplayCorpus = nullptr;
+    QAction* ActionHTMLViewRefresh = nullptr;
+    QAction* ActionHTMLViewCopy = nullptr;
+    QAction* ActionHTMLViewPrint = nullptr;
+    QAction* ActionStatusVisAlle = nullptr;
+    QAction* ActionExpandAll = nullptr;
+    QAction* ActionCollapsAll = nullptr;
     // The tree's clipboard: copy puts the selected nodes' objects on it, paste makes
     // each supported object a reference of the part the focused node stands for.
     void CopyFromTreeViewToClipboard();
@@ -224,9 +269,16 @@ private:
     void CreateMoveActions();
     void CreateMoveToSenseBlockAction();
     void CreateHeimfestingAction();
-    // On the tool bar and the tree's pop-up menu, once they exist.
+    // Connects the tree menu's enable checks of the moves (the commands place them).
     void PlaceMoveActions();
     void ReleaseMoveActions();
+    void CreateCommands();
+    // Puts the actions made so far onto the tool bars and menus in their order.
+    void PlaceCommands();
+    void ReleaseCommands();
+    void CommandsIdle(QObject* sender, bool& done);
+    // "Mange nye artiklar": the bulk dialog on the editor's session.
+    void OpprettMangeArtiklar();
     void CreateTreeActions();
     void ReleaseTreeActions();
     // Every selected node is an object of a table or a reference to one.
@@ -263,6 +315,7 @@ private:
     int metaordbokArtikkelTableId_ = 0;
     bool subViewersCreated_ = false;
     QObject* moveActionsUpdater_ = nullptr;
+    bool commandsIdleRegistered_ = false;
     bool treeIdleRegistered_ = false;
     bool readOnly_ = false;
     QString currentPersonId_;

@@ -80,12 +80,7 @@ void TZYLLeksBrimlexViewer::ReleaseMoveActions() {
 }
 
 void TZYLLeksBrimlexViewer::PlaceMoveActions() {
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({ActionFlyttFramover, ActionFlyttBakover, ActionFlyttTilTydingsbolk});
-    PopupMenuRedigerArtikkel->insertAction(ZylActionCopy, ActionFlyttTilTydingsbolk);
-    PopupMenuRedigerArtikkel->insertSeparator(ZylActionCopy);
-    PopupMenuRedigerArtikkel->insertAction(ZylActionCopy, ActionEkspanderHeimfesting);
-    PopupMenuRedigerArtikkel->insertSeparator(ZylActionCopy);
+    // The commands place them; the menu-only ones are checked as the menu opens.
     connect(PopupMenuRedigerArtikkel, &QMenu::aboutToShow, this, [this] {
         ActionFlyttTilTydingsbolkUpdate();
         ActionEkspanderHeimfestingUpdate();

@@ -297,6 +297,8 @@ TEST_F(ArticleOperations, AStatusAndAPersonHoldingQuotesGoThroughBound) {
             s.execute(QStringLiteral("delete from zyl_leks_brimlex.status_overgang where til_status = $1"),
                       {BoundValue(status)});
             s.execute(QStringLiteral("delete from zyl_leks_brimlex.status where status = $1"), {BoundValue(status)});
+            s.execute(QStringLiteral("delete from zyl_leks_brimlex.person_redaksjonsgruppe where person_id = $1"),
+                      {BoundValue(person)});
             s.execute(QStringLiteral("delete from zyl_leks_brimlex.person where person_id = $1"), {BoundValue(person)});
             s.commit();
         }
@@ -307,6 +309,9 @@ TEST_F(ArticleOperations, AStatusAndAPersonHoldingQuotesGoThroughBound) {
                    {BoundValue(status)});
     check->execute(QStringLiteral("insert into zyl_leks_brimlex.person (person_id, brukarnamn, aktiv) "
                                   "values ($1, 'O''NEILL', 1)"),
+                   {BoundValue(person)});
+    // An editor belongs to an editorial group.
+    check->execute(QStringLiteral("insert into zyl_leks_brimlex.person_redaksjonsgruppe (gruppe_id, person_id) values (1, $1)"),
                    {BoundValue(person)});
     check->commit();
     const QString id = make(QStringLiteral("prøveQ"));

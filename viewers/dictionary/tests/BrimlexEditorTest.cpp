@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -213,9 +214,12 @@ TEST_F(BrimlexEditor, ConnectingMakesSubEditorsTreePasteTargetsAndActions) {
 
     // The navigation tool bar with its texts and enable rules.
     QStringList captionsOnBar;
-    for (QAction* action : editor->ToolBarDatabaseNavigation->actions())
+    for (QAction* action : editor->ToolBarDatabaseNavigation->actions()) {
+        // "Ny artikkel" is a drop-down button.
+        auto* button = qobject_cast<QToolButton*>(editor->ToolBarDatabaseNavigation->widgetForAction(action));
         if (!action->isSeparator())
-            captionsOnBar << action->text();
+            captionsOnBar << (button && button->defaultAction() ? button->defaultAction()->text() : action->text());
+    }
     EXPECT_EQ(captionsOnBar, (QStringList{"Ny artikkel", "Lagre", "Angre", "Slett", "Forrige", "Neste"}));
     const struct {
         QAction* action;
@@ -283,23 +287,21 @@ TEST_F(BrimlexEditor, ServicesAnswerFromTheArticleAndTheMetadata) {
     editor->Rollback();
 }
 
-TEST_F(BrimlexEditor, ThePreviewStartsHiddenWithoutStyleSheetAndAFailingSheetIsReported) {
+TEST_F(BrimlexEditor, ThePreviewStartsHiddenWithTheStandardSheetAndAFailingSheetIsReported) {
     testsupport::MessageRecorder recorder;
     ASSERT_TRUE(open());
     EXPECT_TRUE(editor->HTMLViewerArtikkel->isHidden());
     EXPECT_FALSE(editor->PanelClientPCParent->isHidden());
     ASSERT_TRUE(editor->GetXSLT());
-    EXPECT_EQ(editor->GetXSLT()->GetStylesheetURL(), QString());
-    EXPECT_EQ(editor->GetStylesheetXML(), QString());
+    EXPECT_EQ(editor->GetXSLT()->GetStylesheetURL(), QStringLiteral("qrc:/dictionary/xsl/standard.xsl"));
+    EXPECT_TRUE(editor->GetStylesheetXML().contains(QStringLiteral("xsl:stylesheet")));
     EXPECT_EQ(recorder.texts(), QStringList());
 
-    const QString name = QStringLiteral("Borte") + suffix();
-    second->execute(QStringLiteral("insert into zyl_leks_brimlex.stylesheet (namn, type, href, felles, primarvalg) "
-                                   "values ('%1', 'HTML', 'http://127.0.0.1:9/borte.xsl', 1, 1)")
-                        .arg(name));
+    const QString broken = QStringLiteral("update zyl_leks_brimlex.stylesheet set href = '%1' where namn = 'Standard'");
+    second->execute(broken.arg(QStringLiteral("http://127.0.0.1:9/borte.xsl")));
     second->commit();
     editor->SetDefaultStylesheet();
-    second->execute(QStringLiteral("delete from zyl_leks_brimlex.stylesheet where namn = '%1'").arg(name));
+    second->execute(broken.arg(QStringLiteral("qrc:/dictionary/xsl/standard.xsl")));
     second->commit();
     ASSERT_EQ(recorder.texts().size(), 1);
     EXPECT_TRUE(recorder.texts().first().startsWith(QStringLiteral("Kan ikkje sette stilark: ")))

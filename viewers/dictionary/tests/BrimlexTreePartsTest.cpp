@@ -80,7 +80,7 @@ TEST_F(BrimlexTreeParts, NewSensesSubSensesAndSubEntriesFollowTheRules) {
         EXPECT_EQ(t.action->toolTip(), QString::fromUtf8(t.tip));
         EXPECT_EQ(t.action->statusTip(), QString::fromUtf8(t.status));
     }
-    // The moves follow them on the same bar.
+    // The bar goes on with the moves and the status button.
     EXPECT_EQ(editor->ToolBar1->actions().mid(0, 3),
               (QList<QAction*>{editor->ActionNyTyding, editor->ActionNyUndertyding, editor->ActionNyttUnderoppslag}));
     // "Ny tyding" on "Tydingar": sense 3, last and focused, both counts one higher.

@@ -1,0 +1,33 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!-- The preview's compact format: the whole article as one paragraph, sense blocks run
+     on with their numbers, examples in italics. -->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="html" encoding="UTF-8"/>
+
+  <xsl:template match="/">
+    <html><body><p class="kompakt"><xsl:apply-templates/></p></body></html>
+  </xsl:template>
+
+  <xsl:template match="lemma">
+    <b><xsl:value-of select="ord"/></b>
+    <xsl:if test="homografnr &gt; 0"><sup><xsl:value-of select="homografnr"/></sup></xsl:if>
+    <xsl:for-each select="grammatikk">
+      <xsl:text> </xsl:text><i><xsl:value-of select="ordklasse"/></i>
+    </xsl:for-each>
+    <xsl:text> </xsl:text>
+  </xsl:template>
+
+  <xsl:template match="definisjonsdel">
+    <b><xsl:number count="definisjonsdel" level="multiple" format="1"/></b>
+    <xsl:text> </xsl:text>
+    <xsl:apply-templates/>
+  </xsl:template>
+
+  <xsl:template match="tekst|innleiing">
+    <xsl:apply-templates/><xsl:text> </xsl:text>
+  </xsl:template>
+
+  <xsl:template match="sitat">
+    <i><xsl:apply-templates/></i><xsl:text> </xsl:text>
+  </xsl:template>
+</xsl:stylesheet>

@@ -1,0 +1,49 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!-- The preview's standard format: the headword in bold with its grammar, then one
+     numbered paragraph per sense block, examples in italics. Templates match elements,
+     so a headword section or a sense block alone renders too. -->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="html" encoding="UTF-8"/>
+
+  <xsl:template match="/">
+    <html><body><xsl:apply-templates/></body></html>
+  </xsl:template>
+
+  <xsl:template match="oppslag">
+    <p class="oppslag"><xsl:apply-templates/></p>
+  </xsl:template>
+
+  <xsl:template match="innleiing">
+    <xsl:apply-templates/><xsl:text> </xsl:text>
+  </xsl:template>
+
+  <xsl:template match="lemma">
+    <b><xsl:value-of select="ord"/></b>
+    <xsl:if test="homografnr &gt; 0"><sup><xsl:value-of select="homografnr"/></sup></xsl:if>
+    <xsl:apply-templates select="grammatikk"/>
+    <xsl:if test="following-sibling::lemma"><xsl:text>, </xsl:text></xsl:if>
+  </xsl:template>
+
+  <xsl:template match="grammatikk">
+    <xsl:text> </xsl:text><i><xsl:value-of select="ordklasse"/></i>
+    <xsl:for-each select="boying">
+      <xsl:text> </xsl:text><xsl:value-of select="form"/>
+    </xsl:for-each>
+  </xsl:template>
+
+  <xsl:template match="definisjonsdel">
+    <div class="tyding">
+      <b><xsl:number count="definisjonsdel" level="multiple" format="1"/></b>
+      <xsl:text> </xsl:text>
+      <xsl:apply-templates/>
+    </div>
+  </xsl:template>
+
+  <xsl:template match="tekst">
+    <xsl:apply-templates/><xsl:text> </xsl:text>
+  </xsl:template>
+
+  <xsl:template match="sitat">
+    <i><xsl:apply-templates/></i><xsl:text> </xsl:text>
+  </xsl:template>
+</xsl:stylesheet>
