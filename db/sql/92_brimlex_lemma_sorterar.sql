@@ -85,7 +85,7 @@ end $$;
 
 -- A name of a sorter or a column: not empty.
 create or replace function rediger.sorterar_gyldig_namn(namn text) returns text
-language plpgsql immutable security definer
+language plpgsql immutable
 set search_path = pg_catalog, pg_temp as $$
 begin
   if pg_catalog.btrim(coalesce(namn, '')) = '' then

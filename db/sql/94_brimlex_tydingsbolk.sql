@@ -16,7 +16,6 @@ declare
   maal bigint;
   rekkje bigint[];
   plass integer;
-  i integer;
 begin
   select d.forelder_definisjon into forelder from zyl_leks_brimlex.v_definisjonsdel d
    where d.definisjon_id = flytt_tydingsbolk.definisjon_id;
@@ -34,10 +33,9 @@ begin
   plass := array_position(rekkje, maal);
   rekkje := array_remove(rekkje, flytt_tydingsbolk.definisjon_id);
   rekkje := rekkje[1:plass - 1] || flytt_tydingsbolk.definisjon_id || rekkje[plass:];
-  for i in 1 .. cardinality(rekkje) loop
-    update zyl_leks_brimlex.v_definisjonsdel d set rekkefolge = i - 1
-     where d.definisjon_id = rekkje[i] and d.rekkefolge is distinct from i - 1;
-  end loop;
+  update zyl_leks_brimlex.v_definisjonsdel d set rekkefolge = n.nr - 1
+    from pg_catalog.unnest(rekkje) with ordinality n(id, nr)
+   where d.definisjon_id = n.id and d.rekkefolge is distinct from n.nr - 1;
 end $$;
 
 -- A stored text as XML content: as it stands when it is well-formed once its character

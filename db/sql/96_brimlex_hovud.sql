@@ -99,13 +99,8 @@ begin
   update zyl_leks_brimlex.artikkel a set redaktor_id = ny_redaktor where a.artikkel_id = sett_redaktor.artikkel_id;
 end $$;
 
--- Escapes a text for an XML attribute.
-create or replace function xml.attributt(verdi text) returns text
-language sql immutable
-set search_path = pg_catalog, pg_temp as $$
-  select pg_catalog.replace(pg_catalog.replace(pg_catalog.replace(pg_catalog.replace(
-           coalesce(verdi, ''), '&', '&amp;'), '<', '&lt;'), '>', '&gt;'), '"', '&quot;')
-$$;
+-- An escape function an earlier build of this file made (xml.verdi does the work).
+drop function if exists xml.attributt(text);
 
 -- A stand-in for the sense-block part that instances set up before it existed may hold.
 drop function if exists xml.definisjonsdel2xml(bigint, integer);
@@ -128,8 +123,8 @@ begin
   if not found then
     return '<artikkel/>';
   end if;
-  dokument := '<artikkel id="' || a.artikkel_id || '" type="' || xml.attributt(a.artikkeltype)
-    || '" status="' || xml.attributt(a.status) || '">'
+  dokument := '<artikkel id="' || a.artikkel_id || '" type="' || xml.verdi(a.artikkeltype)
+    || '" status="' || xml.verdi(a.status) || '">'
     || xml.oppslag2xml(a.artikkel_id)
     || coalesce((select pg_catalog.string_agg(xml.definisjonsdel2xml(d.definisjon_id, 1), ''
                                               order by d.rekkefolge, d.definisjon_id)
@@ -138,8 +133,10 @@ begin
                   where rot.artikkel_id = a.artikkel_id and rot.forelder_definisjon is null), '')
     || '</artikkel>';
   if pg_catalog.strpos(dokument, '&') > 0 then
+    -- Only the entities the document names: the table holds hundreds.
     for e in select t.entitet, t.verdi from zyl_metadata.tegnkart__entitet t
-              where t.entitet is not null and t.entitet <> '' order by t.entitet collate "C" loop
+              where t.entitet in (select m[1] from pg_catalog.regexp_matches(dokument, '&([^&;]+);', 'g') m)
+              order by t.entitet collate "C" loop
       dokument := pg_catalog.replace(dokument, '&' || e.entitet || ';', coalesce(nullif(e.verdi, ''), e.entitet));
     end loop;
     dokument := pg_catalog.regexp_replace(
@@ -306,7 +303,7 @@ $$;
 
 revoke execute on function rediger.brukar_person_krevd(), rediger.krev_ansvar(bigint, text),
   rediger.krev_endreleg(bigint), rediger.sett_status(bigint, text), rediger.sett_redaktor(bigint, text),
-  xml.attributt(text), xml.artikkel2xml(bigint), rediger.generer_logg(bigint), rediger.berekn_ramme(bigint),
+  xml.artikkel2xml(bigint), rediger.generer_logg(bigint), rediger.berekn_ramme(bigint),
   rediger.berekn_storleik(bigint), rediger.normaliser_artikkel(bigint),
   rediger.kommentar_send_til(bigint, varchar[]), rediger.kommentar_redaktor(bigint),
   rediger.gruppe_av(varchar, integer), rediger.kommentar_send_til_redaktor(bigint),

@@ -238,31 +238,30 @@ void TZylLeksBrimlexArtikkelViewer::buildActions() {
         {&ActionSendKommentar, "ActionSendKommentar", QStringLiteral("Send"),
          QStringLiteral("Send kommentar til mottakarliste"), [this] { SendKommentar(); }},
         {&ActionKommentarMottakarRedaktor, "ActionKommentarMottakarRedaktor", QStringLiteral("Redaktør"),
-         QStringLiteral("Send kommentar til redaktør"), [this] { SendTilGruppe(QStringLiteral("kommentar_send_til_redaktor")); }},
+         QStringLiteral("Send kommentar til redaktør"), {}},
         {&ActionKommentarMottakarMinGruppeleiar, "ActionKommentarMottakarMinGruppeleiar", QStringLiteral("Min gruppeleiar"),
-         QStringLiteral("Send kommentar til min gruppeleiar"),
-         [this] { SendTilGruppe(QStringLiteral("kommentar_send_til_min_grpleir")); }},
+         QStringLiteral("Send kommentar til min gruppeleiar"), {}},
         {&ActionKommentarMottakarRedGruppe, "ActionKommentarMottakarRedGruppe", QStringLiteral("Red. gruppe"),
-         QStringLiteral("Send kommentar til redaktør sin gruppe"),
-         [this] { SendTilGruppe(QStringLiteral("kommentar_send_til_red_grp")); }},
+         QStringLiteral("Send kommentar til redaktør sin gruppe"), {}},
         {&ActionKommentarMottakarHovudredaktor, "ActionKommentarMottakarHovudredaktor", QStringLiteral("Hovudredaktør"),
-         QStringLiteral("Send kommentar til hovudredaktør"),
-         [this] { SendTilGruppe(QStringLiteral("kommentar_send_til_h_redaktor")); }},
+         QStringLiteral("Send kommentar til hovudredaktør"), {}},
         {&ActionKommentarMottakarRedaktorsGruppeleiar, "ActionKommentarMottakarRedaktorsGruppeleiar",
-         QStringLiteral("Red. gruppeleiar"), QStringLiteral("Send kommentar til redaktør si gruppeleiar"),
-         [this] { SendTilGruppe(QStringLiteral("kommentar_send_til_red_grpleir")); }},
+         QStringLiteral("Red. gruppeleiar"), QStringLiteral("Send kommentar til redaktør si gruppeleiar"), {}},
         {&ActionKommentarMottakarMiGruppe, "ActionKommentarMottakarMiGruppe", QStringLiteral("Mi gruppe"),
-         QStringLiteral("Send kommentar til alle i mi gruppe"),
-         [this] { SendTilGruppe(QStringLiteral("kommentar_send_til_min_grp")); }},
+         QStringLiteral("Send kommentar til alle i mi gruppe"), {}},
     };
     for (const auto& a : actions) {
         auto* action = new QAction(a.caption, this);
         action->setObjectName(QString::fromLatin1(a.name));
         action->setToolTip(a.hint.isEmpty() ? a.caption : a.hint);
         action->setStatusTip(a.hint);
-        connect(action, &QAction::triggered, this, a.effect);
+        if (a.effect)
+            connect(action, &QAction::triggered, this, a.effect);
         *a.action = action;
     }
+    // The recipient groups send through the routine their one list names.
+    for (const auto& [action, routine] : GroupActions())
+        connect(action, &QAction::triggered, this, [this, routine] { SendTilGruppe(routine); });
 }
 
 QList<QPair<QAction*, QString>> TZylLeksBrimlexArtikkelViewer::GroupActions() const {

@@ -11,6 +11,7 @@
 #include "foundation/ZylWait.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
+#include "platform/Package.h"
 #include "schema/Fra_MetaTreeview.h"
 #include "schema/ZYL_InterfacedMetaControllerImp.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
@@ -310,7 +311,9 @@ void TZYLLeksBrimlexViewer::UpdateCommands() {
     ActionDisplayHTMLView->setChecked(!HTMLViewerArtikkel->isHidden());
     ActionDisplayEditForm->setChecked(!PanelClientPCParent->isHidden());
     ActionDisplayTemporaryEditFields->setChecked(!hiddenFieldGroups_.contains(0));
-    ActionOpprettMange->setEnabled(MangeNyeArtiklarEnabled(Services() && Services()->HasPendingChanges(this, true)));
+    // The record actions have asked about pending changes this pass ("Ny artikkel" is
+    // enabled exactly without them), and they survive a lost connection.
+    ActionOpprettMange->setEnabled(MangeNyeArtiklarEnabled(!ActionNew()->isEnabled()));
 }
 
 void TZYLLeksBrimlexViewer::OpprettMangeArtiklar() {
@@ -348,13 +351,13 @@ void TZYLLeksBrimlexViewer::FillStatusMenu() {
 }
 
 void TZYLLeksBrimlexViewer::SetStatus(const QString& status) {
-    const QString id = QString::number(ZylStrToInt(CurrentObjectID()));
+    const int id = ZylStrToInt(CurrentObjectID());
     PostPendingEdits();
     {
         const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
-        Services()->ExecSQL(QStringLiteral("begin perform rediger.sett_status(") + id + QStringLiteral(", ")
-                                + ZylQuotedSQLText(status) + QStringLiteral("); end;"),
-                            true);
+        OraclePackageRediger->callProcedure(QStringLiteral("sett_status"),
+                                            platform::NamedArgs{{QStringLiteral("ARTIKKEL_ID"), id},
+                                                                {QStringLiteral("STATUS"), status}});
     }
     OracleDataSet->refreshRecord();
     Commit();

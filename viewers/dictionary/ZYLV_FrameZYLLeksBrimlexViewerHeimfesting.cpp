@@ -5,6 +5,8 @@
 
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZylIntegerConversion.h"
+#include "foundation/ZylWait.h"
+#include "platform/Package.h"
 #include "shell/Units/ZylApplication.h"
 #include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexAutoekpanderHeimfesting.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
@@ -25,11 +27,6 @@ bool isBlock(const zyl::Ref<IZylTreeNode>& node) {
 bool isText(const zyl::Ref<IZylTreeNode>& node) {
     return isType(node, BrimlexNode::Tydingstekst) || isType(node, BrimlexNode::Dome);
 }
-
-// The id as the whole number it must be before it enters the statement.
-QString integerId(const QString& id) { return QString::number(ZylStrToInt(id)); }
-
-QString boolean(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 } // namespace
 
@@ -53,16 +50,18 @@ void TZYLLeksBrimlexViewer::ActionEkspanderHeimfestingUpdate() {
 }
 
 void TZYLLeksBrimlexViewer::ExpandHeimfestingForDefinisjon(const QString& definisjonId, bool recursive, bool deleteOld) {
-    Services()->ExecSQL(QStringLiteral("begin perform rediger.eksp_heimf_liste_for_def(") + integerId(definisjonId)
-                            + QStringLiteral(", ") + boolean(recursive) + QStringLiteral(", ") + boolean(deleteOld)
-                            + QStringLiteral("); end;"),
-                        true);
+    const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
+    OraclePackageRediger->callProcedure(QStringLiteral("eksp_heimf_liste_for_def"),
+                                        platform::NamedArgs{{QStringLiteral("DEFINISJON_ID"), ZylStrToInt(definisjonId)},
+                                                            {QStringLiteral("REKURSIV"), recursive},
+                                                            {QStringLiteral("SLETT_GAMLE"), deleteOld}});
 }
 
 void TZYLLeksBrimlexViewer::ExpandHeimfestingForTyding(const QString& tydingId, bool deleteOld) {
-    Services()->ExecSQL(QStringLiteral("begin perform rediger.eksp_heimf_liste_for_tyding(") + integerId(tydingId)
-                            + QStringLiteral(", ") + boolean(deleteOld) + QStringLiteral("); end;"),
-                        true);
+    const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
+    OraclePackageRediger->callProcedure(QStringLiteral("eksp_heimf_liste_for_tyding"),
+                                        platform::NamedArgs{{QStringLiteral("TYDING_ID"), ZylStrToInt(tydingId)},
+                                                            {QStringLiteral("SLETT_GAMLE"), deleteOld}});
 }
 
 void TZYLLeksBrimlexViewer::ReloadTextNodes(const zyl::Ref<IZylTreeNode>& node) {

@@ -301,8 +301,7 @@ TEST_F(BrimlexHostActions, TheStatusMenuOffersThePossibleStatusesAndAllOnRequest
     EXPECT_TRUE(editor->GetDBServices()->HasPendingChanges(editor, true));
     EXPECT_EQ(seen(id, "sortform"), QStringLiteral("prøveord") + suffix());
     // Bulk creation commits on its own: not while the editor holds changes.
-    editor->UpdateCommands();
-    EXPECT_FALSE(editor->ActionOpprettMange->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !editor->ActionOpprettMange->isEnabled(); }); }));
 
     // A possible one commits everything at once.
     editor->SetStatus(QStringLiteral("Under arbeid"));
