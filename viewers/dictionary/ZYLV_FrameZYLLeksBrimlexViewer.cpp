@@ -81,7 +81,6 @@ TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController
     CreateForm();
     velgTrenode_ = new TZYLLeksBrimlexVelgTrenode(this);
     CreateTreeActions();
-    PlaceMoveActions();
     HTMLViewerArtikkel->hide();
     ArrangePanes();
     CreateCommands();
@@ -91,7 +90,6 @@ TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController
 TZYLLeksBrimlexViewer::~TZYLLeksBrimlexViewer() {
     ReleaseCommands();
     ReleaseTreeActions();
-    ReleaseMoveActions();
     // The tree's event system may outlive the editor for a moment (it holds its
     // listeners while it tells them): its events must find no editor.
     if (treeviewEventHandler_)

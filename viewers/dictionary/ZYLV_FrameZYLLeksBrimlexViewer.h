@@ -269,14 +269,12 @@ private:
     void CreateMoveActions();
     void CreateMoveToSenseBlockAction();
     void CreateHeimfestingAction();
-    // Connects the tree menu's enable checks of the moves (the commands place them).
-    void PlaceMoveActions();
-    void ReleaseMoveActions();
     void CreateCommands();
     // Puts the actions made so far onto the tool bars and menus in their order.
     void PlaceCommands();
     void ReleaseCommands();
     void CommandsIdle(QObject* sender, bool& done);
+    void UpdateAllActions();
     // "Mange nye artiklar": the bulk dialog on the editor's session.
     void OpprettMangeArtiklar();
     void CreateTreeActions();
@@ -284,7 +282,6 @@ private:
     // Every selected node is an object of a table or a reference to one.
     bool SelectionIsCopyable();
     void BindTreeViewHandler();
-    void TreeActionsIdle(QObject* sender, bool& done);
     // Step A of a paste: the concrete node under a grouping target, chosen or made.
     zyl::Ref<IZylTreeNode> ChooseConcreteNode(const zyl::Ref<IZylTreeNode>& target);
     // Step B: the references of the objects at target.
@@ -314,9 +311,7 @@ private:
     int artikkelTableId_ = 0;
     int metaordbokArtikkelTableId_ = 0;
     bool subViewersCreated_ = false;
-    QObject* moveActionsUpdater_ = nullptr;
     bool commandsIdleRegistered_ = false;
-    bool treeIdleRegistered_ = false;
     bool readOnly_ = false;
     QString currentPersonId_;
     // The article made by the last GetNewObjectId until the browser has asked to show it.

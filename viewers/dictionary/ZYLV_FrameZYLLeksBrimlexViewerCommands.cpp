@@ -294,7 +294,7 @@ void TZYLLeksBrimlexViewer::PlaceCommands() {
                     "ActionFlyttTilTydingsbolk", "", "ActionEkspanderHeimfesting", "", "ZylActionCopy", "ZylActionCut",
                     "ZylActionPaste", "", "ActionSlettFraTre", "", "ActionRefreshSubTree", "", "ActionExpandAll",
                     "ActionCollapsAll"});
-    connect(treeMenu, &QMenu::aboutToShow, this, &TZYLLeksBrimlexViewer::UpdateCommands);
+    connect(treeMenu, &QMenu::aboutToShow, this, &TZYLLeksBrimlexViewer::UpdateAllActions);
 
     PopupMenuHTMLView->clear();
     PopupMenuHTMLView->addActions({ActionHTMLViewRefresh, ActionHTMLViewCopy, ActionHTMLViewPrint});
@@ -302,7 +302,17 @@ void TZYLLeksBrimlexViewer::PlaceCommands() {
 
 // ------------------------------------------------------------------ enable rules
 
-void TZYLLeksBrimlexViewer::CommandsIdle(QObject*, bool&) { UpdateCommands(); }
+// One idle pass runs every enable rule of the editor's actions.
+void TZYLLeksBrimlexViewer::CommandsIdle(QObject*, bool&) { UpdateAllActions(); }
+
+void TZYLLeksBrimlexViewer::UpdateAllActions() {
+    UpdateTreeActions();
+    ActionFlyttFramoverUpdate();
+    ActionFlyttBakoverUpdate();
+    ActionFlyttTilTydingsbolkUpdate();
+    ActionEkspanderHeimfestingUpdate();
+    UpdateCommands();
+}
 
 void TZYLLeksBrimlexViewer::UpdateCommands() {
     const bool focused = treeview_ && treeview_->GetFocusedNode();

@@ -34,7 +34,6 @@ void TZYLLeksBrimlexViewer::CreateHeimfestingAction() {
     ActionEkspanderHeimfesting = new QAction(QStringLiteral("Normaliser heimfestingsliste"), this);
     ActionEkspanderHeimfesting->setObjectName(QStringLiteral("ActionEkspanderHeimfesting"));
     ActionEkspanderHeimfesting->setProperty("category", QStringLiteral("Artikkel"));
-    ActionEkspanderHeimfesting->setProperty("imageIndex", 26);
     ActionEkspanderHeimfesting->setEnabled(false);
     connect(ActionEkspanderHeimfesting, &QAction::triggered, this, [this] { ActionEkspanderHeimfestingExecute(); });
 }

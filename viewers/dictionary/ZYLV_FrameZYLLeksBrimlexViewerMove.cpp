@@ -21,35 +21,6 @@
 
 namespace {
 
-// Runs the enable rules of the moves and of the place-list expansion in the application's idle cycle while the editor
-// lives.
-class MoveActionsUpdater : public QObject {
-public:
-    explicit MoveActionsUpdater(TZYLLeksBrimlexViewer* editor) : QObject(editor), editor_(editor) {
-        if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
-            application->AddIdleHandler(TZylIdleEvent(this, &MoveActionsUpdater::Idle));
-            registered_ = true;
-        }
-    }
-    ~MoveActionsUpdater() override {
-        if (!registered_)
-            return;
-        if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
-            application->RemoveIdleHandler(TZylIdleEvent(this, &MoveActionsUpdater::Idle));
-    }
-
-private:
-    void Idle(QObject*, bool&) {
-        editor_->ActionFlyttFramoverUpdate();
-        editor_->ActionFlyttBakoverUpdate();
-        editor_->ActionFlyttTilTydingsbolkUpdate();
-        editor_->ActionEkspanderHeimfestingUpdate();
-    }
-
-    TZYLLeksBrimlexViewer* editor_;
-    bool registered_ = false;
-};
-
 QAction* moveAction(TZYLLeksBrimlexViewer* editor, const char* name, const QString& caption, const QString& hint) {
     auto* action = new QAction(caption, editor);
     action->setObjectName(QString::fromLatin1(name));
@@ -64,27 +35,11 @@ QAction* moveAction(TZYLLeksBrimlexViewer* editor, const char* name, const QStri
 
 void TZYLLeksBrimlexViewer::CreateMoveActions() {
     ActionFlyttFramover = moveAction(this, "ActionFlyttFramover", QStringLiteral("Flytt fram"), QStringLiteral("Flytt noden framover"));
-    ActionFlyttFramover->setProperty("imageIndex", 14);
     ActionFlyttBakover = moveAction(this, "ActionFlyttBakover", QStringLiteral("Flytt bakover"), QStringLiteral("Flytt noden bakover"));
-    ActionFlyttBakover->setProperty("imageIndex", 15);
     connect(ActionFlyttFramover, &QAction::triggered, this, [this] { ActionFlyttFramoverExecute(); });
     connect(ActionFlyttBakover, &QAction::triggered, this, [this] { ActionFlyttBakoverExecute(); });
     CreateMoveToSenseBlockAction();
     CreateHeimfestingAction();
-    moveActionsUpdater_ = new MoveActionsUpdater(this);
-}
-
-void TZYLLeksBrimlexViewer::ReleaseMoveActions() {
-    // The idle cycle must not reach an editor being destroyed.
-    delete std::exchange(moveActionsUpdater_, nullptr);
-}
-
-void TZYLLeksBrimlexViewer::PlaceMoveActions() {
-    // The commands place them; the menu-only ones are checked as the menu opens.
-    connect(PopupMenuRedigerArtikkel, &QMenu::aboutToShow, this, [this] {
-        ActionFlyttTilTydingsbolkUpdate();
-        ActionEkspanderHeimfestingUpdate();
-    });
 }
 
 void TZYLLeksBrimlexViewer::ActionFlyttFramoverUpdate() {

@@ -43,7 +43,6 @@ void TZYLLeksBrimlexViewer::CreateMoveToSenseBlockAction() {
     ActionFlyttTilTydingsbolk->setToolTip(QStringLiteral("Flytt merka objekter til ny tydingsbolk"));
     ActionFlyttTilTydingsbolk->setStatusTip(QStringLiteral("Flytt merka objekter til ny tydingsbolk"));
     ActionFlyttTilTydingsbolk->setProperty("category", QStringLiteral("Artikkel"));
-    ActionFlyttTilTydingsbolk->setProperty("imageIndex", 17);
     ActionFlyttTilTydingsbolk->setEnabled(false);
     connect(ActionFlyttTilTydingsbolk, &QAction::triggered, this, [this] { ActionFlyttTilTydingsbolkExecute(); });
 }

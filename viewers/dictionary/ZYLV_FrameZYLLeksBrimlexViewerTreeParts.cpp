@@ -113,32 +113,14 @@ void TZYLLeksBrimlexViewer::CreateTreeActions() {
         FraMetaTreeview->addAction(a);
     }
 
-    ToolBarDatabaseNavigation->insertSeparator(ActionPrevious());
-    ToolBarDatabaseNavigation->insertAction(ActionPrevious(), ActionSlettFraTre);
+    // The commands put these on the tool bars and menus.
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->addActions({ActionNyTyding, ActionNyUndertyding, ActionNyttUnderoppslag});
-    if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
-        box->insertWidget(box->indexOf(ToolBarDatabaseNavigation) + 1, ToolBar1);
-
     PopupMenuRedigerArtikkel = new QMenu(this);
     PopupMenuRedigerArtikkel->setObjectName(QStringLiteral("PopupMenuRedigerArtikkel"));
-    PopupMenuRedigerArtikkel->addAction(ActionNew());
-    PopupMenuRedigerArtikkel->addSeparator();
-    PopupMenuRedigerArtikkel->addActions({ActionNyTyding, ActionNyUndertyding, ActionNyttUnderoppslag});
-    PopupMenuRedigerArtikkel->addSeparator();
-    PopupMenuRedigerArtikkel->addActions({ZylActionCopy, ZylActionCut, ZylActionPaste});
-    PopupMenuRedigerArtikkel->addSeparator();
-    PopupMenuRedigerArtikkel->addAction(ActionSlettFraTre);
-    connect(PopupMenuRedigerArtikkel, &QMenu::aboutToShow, this, [this] { UpdateTreeActions(); });
 
     ZylActionTreeViewHandler = new TZylActionHandler(this);
     ZylActionTreeViewHandler->setObjectName(QStringLiteral("ZylActionTreeViewHandler"));
-
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
-        application->AddIdleHandler(TZylIdleEvent(this, &TZYLLeksBrimlexViewer::TreeActionsIdle));
-        treeIdleRegistered_ = true;
-    }
 }
 
 void TZYLLeksBrimlexViewer::ReleaseTreeActions() {
@@ -148,10 +130,6 @@ void TZYLLeksBrimlexViewer::ReleaseTreeActions() {
     delete std::exchange(ZylActionCut, nullptr);
     delete std::exchange(ZylActionPaste, nullptr);
     delete std::exchange(ZylActionTreeViewHandler, nullptr);
-    if (!treeIdleRegistered_)
-        return;
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
-        application->RemoveIdleHandler(TZylIdleEvent(this, &TZYLLeksBrimlexViewer::TreeActionsIdle));
 }
 
 void TZYLLeksBrimlexViewer::BindTreeViewHandler() {
@@ -206,8 +184,6 @@ bool TZYLLeksBrimlexViewer::SelectionIsCopyable() {
     }
     return true;
 }
-
-void TZYLLeksBrimlexViewer::TreeActionsIdle(QObject*, bool&) { UpdateTreeActions(); }
 
 void TZYLLeksBrimlexViewer::UpdateTreeActions() {
     ActionNyTydingUpdate(ActionNyTyding);
