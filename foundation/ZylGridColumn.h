@@ -80,6 +80,9 @@ public:
     // list may change at any time and is read when an editor opens.
     void setPickList(const QStringList& items) { pickList_ = items; }
     const QStringList& pickList() const { return pickList_; }
+    // A list-only pick list takes none but its own strings: its drop-down has no text part.
+    void setPickListOnly(bool on) { pickListOnly_ = on; }
+    bool pickListOnly() const { return pickListOnly_; }
     // An unbound column whose value a function computes from the row (read-only).
     void setComputedValue(TZylGridComputedValue compute);
     const TZylGridComputedValue& computedValue() const { return computedValue_; }
@@ -106,5 +109,6 @@ private:
     QString lookupKeyField_;
     TZylLookupItems lookupItems_;
     QStringList pickList_;
+    bool pickListOnly_ = false;
     TZylGridComputedValue computedValue_;
 };

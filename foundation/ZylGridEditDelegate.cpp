@@ -26,6 +26,12 @@ QWidget* TZylGridEditDelegate::createEditor(QWidget* parent, const QStyleOptionV
     }
     if (!column->pickList().isEmpty()) {
         auto* choices = new QComboBox(parent);
+        if (column->pickListOnly()) {
+            // Each item carries its own text as the value the cell takes.
+            for (const QString& item : column->pickList())
+                choices->addItem(item, item);
+            return choices;
+        }
         choices->setEditable(true);
         choices->setInsertPolicy(QComboBox::NoInsert);
         choices->addItems(column->pickList());

@@ -1,7 +1,8 @@
 // A grid's cell editors seen from outside: memo cells edit several lines and Enter ends
-// the edit; a pick list offers its strings and takes any text; an unbound check column
-// shows a value computed from its row; the open editor's text and selection can be read
-// and set; columns the user sizes keep their width; entering the grid is told.
+// the edit; a pick list offers its strings and takes any text, a list-only one none but
+// its strings; an unbound check column shows a value computed from its row; the open
+// editor's text and selection can be read and set; columns the user sizes keep their
+// width; entering the grid is told.
 
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
@@ -121,6 +122,29 @@ TEST_F(GridCellEditor, APickListOffersItsStringsAndTakesAnyText) {
     choices = qobject_cast<QComboBox*>(editor());
     ASSERT_TRUE(choices);
     EXPECT_EQ(choices->count(), 1);
+}
+
+TEST_F(GridCellEditor, AListOnlyPickListTakesNoneButItsOwnStrings) {
+    grid.column(Type)->setPickListOnly(true);
+    open(0, Type);
+    auto* choices = qobject_cast<QComboBox*>(editor());
+    ASSERT_TRUE(choices);
+    EXPECT_FALSE(choices->isEditable()) << "no text part to type into";
+    EXPECT_FALSE(grid.cellEditorIsText());
+    ASSERT_EQ(choices->count(), 2);
+    choices->setCurrentIndex(1);
+    QTest::keyClick(choices, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+    EXPECT_EQ(value(0, "TYPE"), "hertil");
+
+    // The editor opens on the cell's own item; leaving it unchanged keeps the value.
+    open(0, Type);
+    choices = qobject_cast<QComboBox*>(editor());
+    ASSERT_TRUE(choices);
+    EXPECT_EQ(choices->currentText(), "hertil");
+    QTest::keyClick(choices, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+    EXPECT_EQ(value(0, "TYPE"), "hertil");
 }
 
 TEST_F(GridCellEditor, AnUnboundCheckColumnShowsItsRowsComputedValueCentred) {

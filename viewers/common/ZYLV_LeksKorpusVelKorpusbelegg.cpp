@@ -20,6 +20,7 @@
 #include "schema/ZYL_ExportGrid.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_MetaDataTable.h"
+#include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "viewers/common/ZYLV_LeksKorpusFormBody.h"
 #include "viewers/common/ZYLV_LeksKorpusSortKeys.h"
@@ -140,18 +141,37 @@ TZYLFormCorpus::TZYLFormCorpus(QWidget* parent) : QWidget(parent)
 
     detailQuery_ = new platform::Query(this);
 
-    copyAction_ = new QAction(QStringLiteral("Kopier"), grid_);
-    copyAction_->setShortcut(QKeySequence::Copy);
-    copyAction_->setShortcutContext(Qt::WidgetShortcut);
-    grid_->addAction(copyAction_);
-    connect(copyAction_, &QAction::triggered, this, [this] {
+    // The application's copy reaches the grid as "copy as citations", and its copy and
+    // select all reach the detail views as copy of the selection and select all.
+    gridHandler_ = new TZylActionHandler(this);
+    gridHandler_->SetComponent(grid_);
+    gridHandler_->OnHandlesAction = [this](QAction* action, QObject* target, bool& handles) {
+        handles = target == grid_ && qobject_cast<TZylActionCopy*>(action);
+    };
+    gridHandler_->OnUpdate = [this](QAction* action, QObject*) { action->setEnabled(CanCopyAsCitations()); };
+    gridHandler_->OnExecute = [this](QAction*, QObject*) {
         try {
-            if (CanCopyAsCitations())
-                CopyAsCitations();
+            CopyAsCitations();
         } catch (const std::exception& e) {
             Report(e);
         }
-    });
+    };
+    for (QTextBrowser* view : {lineText_, lineInfo_}) {
+        auto* handler = new TZylActionHandler(this);
+        handler->SetComponent(view);
+        handler->OnHandlesAction = [view](QAction* action, QObject* target, bool& handles) {
+            handles = target == view && (qobject_cast<TZylActionCopy*>(action) || qobject_cast<TZylActionSelectAll*>(action));
+        };
+        handler->OnUpdate = [view](QAction* action, QObject*) {
+            action->setEnabled(qobject_cast<TZylActionSelectAll*>(action) || view->textCursor().hasSelection());
+        };
+        handler->OnExecute = [view](QAction* action, QObject*) {
+            if (qobject_cast<TZylActionCopy*>(action))
+                view->copy();
+            else
+                view->selectAll();
+        };
+    }
 
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -24,6 +24,7 @@ class QCheckBox;
 class QComboBox;
 class QSpinBox;
 class QTextBrowser;
+class TZylActionHandler;
 class TZylDataSource;
 class TZylGrid;
 namespace platform {
@@ -75,7 +76,8 @@ public:
     QSpinBox* Level() const { return level_; }
     QTextBrowser* LineText() const { return lineText_; }
     QTextBrowser* LineInfo() const { return lineInfo_; }
-    QAction* CopyAction() const { return copyAction_; }
+    // Serves the application's copy on the grid.
+    TZylActionHandler* GridActionHandler() const { return gridHandler_; }
 
 private:
     void FillResults();
@@ -105,7 +107,7 @@ private:
     QSpinBox* level_;
     QTextBrowser* lineText_;
     QTextBrowser* lineInfo_;
-    QAction* copyAction_;
+    TZylActionHandler* gridHandler_;
     bool filling_ = false;
     TZylCorpusCollation collation_;
     std::unordered_map<QString, QCollatorSortKey> sortKeys_;   // one per value, for this result   // rows change in a batch: the details wait for its end

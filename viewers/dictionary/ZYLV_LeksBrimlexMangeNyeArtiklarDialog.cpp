@@ -112,6 +112,8 @@ TZylLeksBrimlexMangeNyeArtiklarDialog::TZylLeksBrimlexMangeNyeArtiklarDialog(QWi
                               || QByteArray(c.field) == "HOMOGRAFNUMMER";
         column->setReadOnly(!editable);
     }
+    // Only the known types can be generated; their list comes with the services.
+    grid_->columnByFieldName(QStringLiteral("ARTIKKELTYPE"))->setPickListOnly(true);
     grid_->endUpdate();
     grid_->setEditing(true);
     topLayout->addWidget(grid_->groupPanel());
@@ -237,8 +239,10 @@ void TZylLeksBrimlexMangeNyeArtiklarDialog::SetDBServices(const zyl::Ref<IZylDBS
     services_->SelectIntoStrings(
         QStringLiteral("select initcap(artikkeltype) from v_artikkeltyper where artikkeltype <> 'UNDERARTIKKEL' order by artikkeltype"),
         &types, false, 0);
+    QStringList typeNames;
     for (int i = 0; i < types.count(); ++i) {
         const QString type = types[i];
+        typeNames << type;
         typeMenu_->addAction(type, this, [this, type] {
             try {
                 SetArticleType(QString(type).remove(QLatin1Char('&')));
@@ -247,6 +251,7 @@ void TZylLeksBrimlexMangeNyeArtiklarDialog::SetDBServices(const zyl::Ref<IZylDBS
             }
         });
     }
+    grid_->columnByFieldName(QStringLiteral("ARTIKKELTYPE"))->setPickList(typeNames);
     viewer_->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(this));
 }
 
@@ -326,8 +331,16 @@ void TZylLeksBrimlexMangeNyeArtiklarDialog::ForEachSelectedRow(const std::functi
         throw;
     }
     source_->enableControls();
+    // The posts above were held back from the grid: it shows the changed rows only when
+    // it reads them again, and the user keeps the selection.
+    grid_->refresh();
     if (focused >= 0)
         grid_->setFocusedRow(focused);
+    grid_->clearSelection();
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        if (!grid_->isGroupRow(r) && rows.contains(grid_->rowBookmark(r)))
+            grid_->selectionModel()->select(grid_->model()->index(r, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TZylLeksBrimlexMangeNyeArtiklarDialog::SetTick(int value)

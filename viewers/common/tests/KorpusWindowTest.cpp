@@ -1,7 +1,8 @@
 // The corpus window on the demo database and an in-process corpus server behind a test
 // corpus row: the corpora and their forms, a search through the form into the grid, the
-// details of the focused line, copying lines as excerpts (once each, and nothing kept
-// when a save fails), and the replies and corpus rows it refuses.
+// details of the focused line with the application's copy and select all, copying lines
+// as excerpts (once each, and nothing kept when a save fails), and the replies and
+// corpus rows it refuses.
 #include "viewers/common/ZYLV_LeksKorpusVelKorpusbelegg.h"
 #include "viewers/common/ZYLV_LeksKorpusSortKeys.h"
 
@@ -14,6 +15,7 @@
 #include "platform/HtmlFormView.h"
 #include "platform/PopupMenu.h"
 #include "platform/Session.h"
+#include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
@@ -193,6 +195,32 @@ TEST_F(KorpusWindow, ASearchFillsTheGridAndTheDetailsFollowTheFocusedLine) {
     window->Level()->setValue(1);
     EXPECT_GT(window->LineText()->toPlainText().size(), sentence.size());
 
+    // The application's copy and select all reach the detail views through their handlers.
+    TZylActionCopy copy(nullptr);
+    TZylActionSelectAll selectAll(nullptr);
+    for (QTextBrowser* view : {window->LineText(), window->LineInfo()}) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        ASSERT_TRUE(FindActionHandler(view));
+        ASSERT_TRUE(copy.HandlesTarget(view));
+        ASSERT_TRUE(selectAll.HandlesTarget(view));
+        view->moveCursor(QTextCursor::Start);
+        copy.UpdateTarget(view);
+        EXPECT_FALSE(copy.isEnabled()) << "nothing selected";
+        selectAll.UpdateTarget(view);
+        EXPECT_TRUE(selectAll.isEnabled());
+        selectAll.ExecuteTarget(view);
+        EXPECT_EQ(view->textCursor().selectedText().size(), view->toPlainText().size());
+        copy.UpdateTarget(view);
+        ASSERT_TRUE(copy.isEnabled());
+        QApplication::clipboard()->clear();
+        copy.ExecuteTarget(view);
+        EXPECT_EQ(QApplication::clipboard()->text(), view->toPlainText());
+    }
+    // On the grid the copy is "copy as citations": off unless the grid has the focus.
+    window->LineText()->setFocus();
+    copy.UpdateTarget(grid);
+    EXPECT_FALSE(copy.isEnabled());
+
     // The pop-up menu: its items; "Kopier alle som tekst" copies every line and leaves the
     // selection as it was.
     QStringList items;
@@ -244,8 +272,12 @@ TEST_F(KorpusWindow, CopyingSavesEachLineOnceAndAFailedCopyKeepsNothing) {
     ASSERT_GE(window->Results()->recordCount(), 2);
     const QString before = excerptCount();
     selectRows({0, 1});
-    ASSERT_TRUE(window->CanCopyAsCitations());
-    window->CopyAsCitations();
+    // Ctrl+C: the application's copy on the focused grid.
+    TZylActionCopy copy(nullptr);
+    ASSERT_TRUE(copy.HandlesTarget(window->Grid()));
+    copy.UpdateTarget(window->Grid());
+    ASSERT_TRUE(copy.isEnabled());
+    copy.ExecuteTarget(window->Grid());
     const QString first = QApplication::clipboard()->mimeData()->text();
     TZylTableObjectsClipboardObject objects;
     objects.LoadFromClipboard();

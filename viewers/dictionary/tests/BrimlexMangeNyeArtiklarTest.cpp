@@ -1,14 +1,18 @@
 // "Generer nye artiklar" on the demo database: the headword search on the worker, the
 // generation of articles on the dialog's own session (with its error dialog), the tick
-// and type actions, and the dialog's closing rules. Nothing is committed.
+// and type actions, and the dialog's closing rules. Only "OK/Lagre" commits, and its
+// articles are deleted again.
 #include "viewers/dictionary/ZYLV_LeksBrimlexMangeNyeArtiklarDialog.h"
 
 #include "foundation/ZYL_DOABasis.h"
 #include "schema/ZYL_InterfacedMetaController.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
 #include "platform/DataSet.h"
+#include "platform/BoundValue.h"
 #include "platform/Field.h"
+#include "platform/PgResult.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
@@ -16,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -210,6 +217,29 @@ TEST_F(BrimlexMangeNyeArtiklar, TicksTypesAndTheViewersBrowser) {
     dialog->UntickAction()->trigger();
     EXPECT_EQ(value(QStringLiteral("sol"), "GENERER"), "0");
 
+    // The type cell takes only a listed type, chosen in its drop-down.
+    TZylGridColumn* typeColumn = grid->columnByFieldName(QStringLiteral("ARTIKKELTYPE"));
+    EXPECT_TRUE(typeColumn->pickListOnly());
+    EXPECT_EQ(typeColumn->pickList(), types);
+    int typeIndex = 0;
+    while (grid->column(typeIndex) != typeColumn)
+        ++typeIndex;
+    const QModelIndex typeCell = grid->model()->index(rowOf(QStringLiteral("skog")), typeIndex);
+    grid->setFocus();
+    grid->setCurrentIndex(typeCell);
+    grid->setCurrentIndex(typeCell);
+    grid->edit(typeCell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->editingCell(); }));
+    auto* choices = qobject_cast<QComboBox*>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_TRUE(choices);
+    EXPECT_FALSE(choices->isEditable());
+    EXPECT_EQ(choices->currentText(), types.constLast()) << "the grid shows the type the menu set";
+    choices->setCurrentIndex(choices->findText(QStringLiteral("Normalartikkel")));
+    QTest::keyClick(choices, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }));
+    EXPECT_EQ(value(QStringLiteral("skog"), "ARTIKKELTYPE"), "Normalartikkel");
+    EXPECT_EQ(value(QStringLiteral("sol"), "ARTIKKELTYPE"), types.constLast());
+
     // Ctrl+G toggles the focused row and moves on.
     grid->setFocusedRow(sol);
     dialog->UpdateActions();
@@ -263,6 +293,50 @@ TEST_F(BrimlexMangeNyeArtiklar, DiscardingRollsTheRunBackAndTheDialogStaysForThe
         EXPECT_EQ(articles(services.get(), QStringLiteral("sol")), "");
     }
     FreeMangeNyeArtiklarDialog();
+}
+
+TEST_F(BrimlexMangeNyeArtiklar, OkLagreCommitsTheRunForEveryone) {
+    // The committed articles go again however the test ends, through the editor's own
+    // delete routine, so the demo stays as it was.
+    const std::unique_ptr<platform::Session> cleaner = testsupport::connectedSession(QStringLiteral("demo"));
+    auto removeArticles = [&] {
+        const platform::PgResult made = cleaner->execute(QStringLiteral(
+            "select al.artikkel_id from zyl_leks_brimlex.artikkel_lemma al"
+            " join zyl_leks_brimlex.lemma_metaordboka lm on lm.lemma_id = al.lemma_id"
+            " join zyl_leks_metaordbok.oppslagsform o on o.artikkel::text = lm.ref_objekt"
+            " where o.oppslagsform = 'sol'"));
+        for (int r = 0; r < made.rowCount(); ++r)
+            cleaner->execute(QStringLiteral("select rediger.slett_artikkel($1::bigint)"), {platform::BoundValue(made.text(r, 0))});
+        cleaner->commit();
+    };
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{removeArticles};
+
+    testsupport::inNextModal([&](QWidget* modal) {
+        auto* bulk = qobject_cast<TZylLeksBrimlexMangeNyeArtiklarDialog*>(modal);
+        ASSERT_TRUE(bulk);
+        bulk->Headword()->setText(QStringLiteral("sol"));
+        bulk->UpdateActions();
+        bulk->SearchAction()->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !bulk->Searching(); }));
+        bulk->Results()->edit();
+        bulk->Results()->fieldByName(QStringLiteral("GENERER"))->setValue(1);
+        bulk->Results()->fieldByName(QStringLiteral("HOMOGRAFNUMMER"))->setValue(QStringLiteral("1 2"));
+        bulk->Results()->post();
+        bulk->GenerateAction()->trigger();
+        EXPECT_EQ(bulk->Results()->fieldByName(QStringLiteral("STATUS"))->asString(), "Nygenerert");
+        EXPECT_EQ(articles(services.get(), QStringLiteral("sol")), "") << "not before OK/Lagre";
+        bulk->OkButton()->click();
+    });
+    EXPECT_TRUE(RunMangeNyeArtiklar(services, {}, {}));
+    FreeMangeNyeArtiklarDialog();
+    EXPECT_EQ(articles(services.get(), QStringLiteral("sol")), "1 2");
+    services->Rollback();
+
+    removeArticles();
+    EXPECT_EQ(articles(services.get(), QStringLiteral("sol")), "");
 }
 
 TEST_F(BrimlexMangeNyeArtiklar, AvbrytBreaksASearchHeldBackByALock) {
