@@ -461,24 +461,22 @@ void TZYLFormCorpus::ShowLineDetails()
 {
     if (!results_->isActive() || results_->isEmpty() || !CurrentCorpus())
         return;
+    // Plain selects with bound values: the line changes at every move through the grid.
     detailQuery_->deleteVariables();
-    detailQuery_->setSql(QStringLiteral("begin :context := %1.corpus_getcontextfromtextid(:textid, :levels); end;")
-                             .arg(QuotedSchema()));
-    detailQuery_->declareVariable(QStringLiteral("context"), platform::otString);
+    detailQuery_->setSql(QStringLiteral("select %1.corpus_getcontextfromtextid(:textid, :levels)").arg(QuotedSchema()));
     detailQuery_->declareVariable(QStringLiteral("textid"), platform::otInteger);
     detailQuery_->declareVariable(QStringLiteral("levels"), platform::otInteger);
     detailQuery_->setVariable(QStringLiteral("textid"), results_->fieldByName(QStringLiteral("TEXTID"))->value());
     detailQuery_->setVariable(QStringLiteral("levels"), level_->value());
     detailQuery_->execute();
-    lineText_->setHtml(detailQuery_->getVariable(QStringLiteral("context")).toString());
+    lineText_->setHtml(detailQuery_->fieldAsString(0));
 
     detailQuery_->deleteVariables();
-    detailQuery_->setSql(QStringLiteral("begin :reftext := bibliografi.litt_html_from_ref(:refid); end;"));
-    detailQuery_->declareVariable(QStringLiteral("reftext"), platform::otString);
+    detailQuery_->setSql(QStringLiteral("select bibliografi.litt_html_from_ref(:refid)"));
     detailQuery_->declareVariable(QStringLiteral("refid"), platform::otString);
     detailQuery_->setVariable(QStringLiteral("refid"), results_->fieldByName(QStringLiteral("REFID"))->value());
     detailQuery_->execute();
-    lineInfo_->setHtml(detailQuery_->getVariable(QStringLiteral("reftext")).toString());
+    lineInfo_->setHtml(detailQuery_->fieldAsString(0));
 }
 
 int TZYLFormCorpus::SaveExcerpt()
@@ -487,9 +485,7 @@ int TZYLFormCorpus::SaveExcerpt()
         return 0;
     detailQuery_->deleteVariables();
     detailQuery_->setSql(
-        QStringLiteral("begin :object_id := %1.corpus_saveexcerpt(:textid, :corpus, :refabbr, :searchstring, :hit); end;")
-            .arg(QuotedSchema()));
-    detailQuery_->declareVariable(QStringLiteral("object_id"), platform::otInteger);
+        QStringLiteral("select %1.corpus_saveexcerpt(:textid, :corpus, :refabbr, :searchstring, :hit)").arg(QuotedSchema()));
     detailQuery_->declareVariable(QStringLiteral("textid"), platform::otInteger);
     detailQuery_->declareVariable(QStringLiteral("corpus"), platform::otString);
     detailQuery_->declareVariable(QStringLiteral("refabbr"), platform::otString);
@@ -501,7 +497,7 @@ int TZYLFormCorpus::SaveExcerpt()
     detailQuery_->setVariable(QStringLiteral("searchstring"), concordance_.Header().SearchStr());
     detailQuery_->setVariable(QStringLiteral("hit"), results_->fieldByName(QStringLiteral("SEARCHED"))->value());
     detailQuery_->execute();
-    return detailQuery_->getVariable(QStringLiteral("object_id")).toInt();
+    return int(detailQuery_->fieldAsInteger(0));
 }
 
 bool TZYLFormCorpus::CanCopyAsCitations() const

@@ -206,16 +206,21 @@ TZylLeksBrimlexMangeNyeArtiklarDialog::TZylLeksBrimlexMangeNyeArtiklarDialog(QWi
     });
     connect(headword_, &QLineEdit::textChanged, this, &TZylLeksBrimlexMangeNyeArtiklarDialog::UpdateActions);
     // The enable rules follow the grid's selection and focus as the idle cycle would.
-    auto* idle = new QTimer(this);
-    connect(idle, &QTimer::timeout, this, &TZylLeksBrimlexMangeNyeArtiklarDialog::UpdateActions);
-    idle->start(200);
+    // The dialog is kept for the program: its actions are checked only while it shows.
+    idle_ = new QTimer(this);
+    idle_->setInterval(200);
+    connect(idle_, &QTimer::timeout, this, &TZylLeksBrimlexMangeNyeArtiklarDialog::UpdateActions);
     UpdateActions();
 }
 
 TZylLeksBrimlexMangeNyeArtiklarDialog::~TZylLeksBrimlexMangeNyeArtiklarDialog()
 {
-    if (searching_ && results_->session())
+    // The search's thread reads into the result set and the cloned session: both must
+    // outlive it.
+    if (searching_ && results_->session()) {
         results_->session()->breakExecution();
+        ZylWaitForSearch(results_->session());
+    }
 }
 
 bool TZylLeksBrimlexMangeNyeArtiklarDialog::queryInterface(const zyl::Guid& iid, void** out)
@@ -304,8 +309,12 @@ void TZylLeksBrimlexMangeNyeArtiklarDialog::Search()
 
 void TZylLeksBrimlexMangeNyeArtiklarDialog::BreakSearch()
 {
-    if (searching_ && results_->session())
+    // The search's thread reads into the result set and the cloned session: both must
+    // outlive it.
+    if (searching_ && results_->session()) {
         results_->session()->breakExecution();
+        ZylWaitForSearch(results_->session());
+    }
 }
 
 void TZylLeksBrimlexMangeNyeArtiklarDialog::ForEachSelectedRow(const std::function<void()>& change)
@@ -459,6 +468,7 @@ void TZylLeksBrimlexMangeNyeArtiklarDialog::showEvent(QShowEvent* event)
         results_->close();
     grid_->refresh();
     UpdateActions();
+    idle_->start();
     QDialog::showEvent(event);
 }
 
@@ -472,6 +482,7 @@ void TZylLeksBrimlexMangeNyeArtiklarDialog::done(int result)
     viewer_->CloseQuery(action);
     if (action == caNone)
         return;
+    idle_->stop();
     QDialog::done(result);
 }
 

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+class QTimer;
+
 #include <functional>
 
 class IZylDBServices;
@@ -106,6 +108,7 @@ private:
     QAction* toggleAction_;
     QAction* selectAllAction_;
     QAction* showAction_;
+    QTimer* idle_ = nullptr;
     bool searching_ = false;
 };
 
