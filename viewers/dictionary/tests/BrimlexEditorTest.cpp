@@ -509,7 +509,7 @@ TEST_F(BrimlexEditorRouting, EachNodeGoesToTheSubEditorThatEditsIt) {
     // A reference planted below the first sense of "bok", in the editor's transaction.
     editorSession()->execute(QStringLiteral(
         "insert into zyl_leks_brimlex.v_def_tyding_belegg (tyding_id, ref_id, ref_tabell_id, ref_objekt) "
-        "values (1001, 9001, 1000, '3')"));
+        "values (1001, 9001, 1200, '1873')"));
     editor->ShowObject(QStringLiteral("1"), {});
     const Node article = editor->ArticleNode();
     const Node lemma = findBelow(article, BrimlexNode::Lemma);
@@ -558,8 +558,8 @@ TEST_F(BrimlexEditorRouting, EachNodeGoesToTheSubEditorThatEditsIt) {
     EXPECT_EQ(editor->SubTilvising()->ShownTableId(), 1100);
     EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("1"));
     routed(reference);
-    EXPECT_EQ(editor->SubTilvising()->ShownTableId(), 1000);
-    EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("3"));
+    EXPECT_EQ(editor->SubTilvising()->ShownTableId(), 1200);
+    EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("1873"));
     editor->Rollback();
 
     // A sub-entry brings the header to the front and rebinds nothing.
@@ -586,20 +586,20 @@ TEST_F(BrimlexEditorRouting, NewNodesGetTheSymbolsOfTheirTables) {
     ASSERT_TRUE(open());
     editorSession()->execute(QStringLiteral(
         "insert into zyl_leks_brimlex.v_def_tyding_belegg (tyding_id, ref_id, ref_tabell_id, ref_objekt) values "
-        "(1001, 9001, 1000, '3'), (1001, 9002, 1001, '301')"));
+        "(1001, 9001, 1200, '1873'), (1001, 9002, 1200, '1874')"));
     editor->ShowObject(QStringLiteral("1"), {});
     const zyl::Ref<IZylGraphicSymbolProvider> provider = editor->GetMetaData()->GetGraphicSymbolProvider();
-    const zyl::Ref<IZYLGraphicSymbol> articleSymbol =
-        provider->FindSymbol(QStringLiteral("ObjectType:ZYL_LEKS_BRIMLEX.V_ARTIKKEL"), false);
+    const zyl::Ref<IZYLGraphicSymbol> slipSymbol =
+        provider->FindSymbol(editor->GetMetaData()->FindTableByID(1200)->GetObjectTypeKey(), false);
     const zyl::Ref<IZYLGraphicSymbol> generated =
         provider->FindSymbol(QStringLiteral("Brimlex#HeimfestingAutogenerert"), false);
-    ASSERT_TRUE(articleSymbol && generated);
+    ASSERT_TRUE(slipSymbol && generated);
     const Node firstSense = findBelow(editor->ArticleNode(), BrimlexNode::Definisjon);
     const Node group = findBelow(firstSense, BrimlexNode::TydingstekstBelegg);
     ASSERT_TRUE(group);
     group->LoadChildrenIfNeeded();
     ASSERT_EQ(group->GetChildCount(), 2);
-    EXPECT_EQ(group->GetChild(0)->GetGraphicSymbol(), articleSymbol);
+    EXPECT_EQ(group->GetChild(0)->GetGraphicSymbol(), slipSymbol);
     const Node place = findBelow(firstSense, BrimlexNode::TydingstekstKjeldeHeimfesting);
     ASSERT_TRUE(place);
     EXPECT_EQ(place->GetGraphicSymbol(), generated);

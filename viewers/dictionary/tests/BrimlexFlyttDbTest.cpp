@@ -93,7 +93,7 @@ begin
   for i in 1..3 loop
     x := x || nextval('zyl_leks_brimlex.seq_belegg_refid');
     insert into zyl_leks_brimlex.v_def_tyding_belegg (ref_id, tyding_id, ref_tabell_id, ref_objekt, rekkefolge)
-    values (x[i], t[1], 1000, i::text, i - 1);
+    values (x[i], t[1], 1200, (1870 + i)::text, i - 1);
   end loop;
   insert into flytt_liste values ('tyding_belegg', t[1], x::text[]);
   -- The bracket part: each list three rows under the first row of the list above it.
@@ -140,7 +140,7 @@ begin
     for i in 1..3 loop
       x := x || nextval('zyl_leks_brimlex.seq_belegg_refid');
       execute format('insert into zyl_leks_brimlex.%I (ref_id, del_id, rekkefolge, ref_tabell_id, ref_objekt)
-                      values ($1, $2, $3, 1000, $4)', 'v_' || del || '_belegg') using x[i], forelder::text, i - 1, i::text;
+                      values ($1, $2, $3, 1200, $4)', 'v_' || del || '_belegg') using x[i], forelder::text, i - 1, (1870 + i)::text;
     end loop;
     insert into flytt_liste values (del || '_belegg', forelder, x::text[]);
   end loop;

@@ -248,7 +248,7 @@ TEST_F(BrimlexFlytt, AnAttestationOfAnotherKindOfGroupCallsNothingButIsFocusedAg
     ASSERT_TRUE(source);
     editorSession()->execute(QStringLiteral("insert into zyl_leks_brimlex.v_def_tyding_litt_belegg"
                                             " (tyding_id, bibl_id, ref_id, ref_tabell_id, ref_objekt, rekkefolge)"
-                                            " values (1001, %1, nextval('zyl_leks_brimlex.seq_belegg_refid'), 1000, '2', 0)")
+                                            " values (1001, %1, nextval('zyl_leks_brimlex.seq_belegg_refid'), 1200, '1872', 0)")
                                  .arg(source->GetProperties()->GetValue(QStringLiteral("BIBL_ID")).toString()));
     source->Reload();
     const Node attestation = findBelow(source, BrimlexNode::Belegg);

@@ -155,6 +155,13 @@ TEST_F(BrimlexHostActions, ToolBarsAndMenusHoldTheActionsInOrderWithTheirLooks) 
         {"ActionExpandAll", "TreeView", "Ekspander alle", "Ekspander alle", "Ekspander alle", -1, true},
         {"ActionCollapsAll", "TreeView", "Fold sammen alle", "Fold sammen alle", "Fold sammen alle", -1, true},
         {"ActionNew", "Artikkel", "Ny artikkel", "Ny", "Opprett nytt objekt", 0, true},
+        {"ActionNyTyding", "Artikkel", "Ny tyding", "Ny tyding", "Opprett ny tyding", 11, false},
+        {"ActionNyUndertyding", "Artikkel", "Ny undertyding", "Ny undertyding", "Ny undertyding", 12, false},
+        {"ActionNyttUnderoppslag", "Artikkel", "Nytt underoppslag", "Nytt underoppslag", "Nytt underoppslag", 13, false},
+        {"ActionSlettFraTre", "Artikkel", "Slett", "Slett", "Slett objekt", 3, false},
+        {"ZylActionCopy", "TreeView", "Kopier", "Kopier", "", -1, false},
+        {"ZylActionCut", "TreeView", "Klipp ut", "Klipp ut", "", -1, false},
+        {"ZylActionPaste", "TreeView", "Lim inn", "Lim inn", "", -1, false},
         {"ActionCommit", "Database", "Lagre", "Lagre", "Lagre gjeldene objekt", 1, false},
     };
     editor->ShowObject(QStringLiteral("1"), {});

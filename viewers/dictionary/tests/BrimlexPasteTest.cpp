@@ -300,10 +300,12 @@ TEST_F(BrimlexPaste, TheLemmaTakesEveryObjectUntilOneFails) {
     const Node lemma = findBelow(article, BrimlexNode::Lemma);
     copyToClipboard({{1100, "2"}, {1200, "1873"}});
     editor->GetTreeview()->SetFocusedNode(lemma);
-    editor->PasteFromClipboardToTreeView();
+    // The database refuses the slip; the paste stops there and the link before it stays.
+    EXPECT_TRUE(messageOf([&] { editor->PasteFromClipboardToTreeView(); })
+                    .contains(QStringLiteral("Tabell 1200 kan ikkje refererast her")));
     EXPECT_EQ(inEditor("select string_agg(ref_tabell_id || ':' || ref_objekt, ',' order by ref_id) "
                        "from zyl_leks_brimlex.v_lemma_metaordboka where lemma_id = " + lemma->GetID().toUtf8()),
-              QStringLiteral("1100:1,1100:2,1200:1873"));
+              QStringLiteral("1100:1,1100:2"));
     EXPECT_EQ(childCaptions(lemma).size(), lemma->GetChildCount());
 
     // A hostile key is refused before anything runs.

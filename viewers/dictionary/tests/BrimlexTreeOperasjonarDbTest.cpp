@@ -72,6 +72,21 @@ TEST_F(BrimlexTreeOperasjonarDb, RoutinesCreateLastAndRefuseWhatTheTreeWouldNotO
         {"select rediger.ref_hp_uttale_belegg_ny(currval('seq_hp_uttale_id')::text, 1200, '1873')", "!duplicate key"},
         {"select rediger.ref_hp_uttale_belegg_ny(currval('seq_hp_uttale_id')::text, 1000, '3')", "-1"},
         {"select rediger.ref_hp_maalfoere_form_ny(currval('seq_hp_mf_formid')::text, 1200, '1876') > 0", "t"},
+        // Written straight into the views, a table the kind does not list is refused too.
+        {"insert into v_hp_uttale_belegg (del_id, ref_id, ref_tabell_id, ref_objekt) "
+         "values (currval('seq_hp_uttale_id')::text, nextval('seq_belegg_refid'), 1000, '3')",
+         "!Tabell 1000 kan ikkje refererast her"},
+        {"insert into v_def_tyding_belegg (tyding_id, ref_id, ref_tabell_id, ref_objekt) "
+         "values (1001, nextval('seq_belegg_refid'), 1001, '301')", "!Tabell 1001 kan ikkje refererast her"},
+        {"insert into v_def_tyding_belegg (tyding_id, ref_id, ref_tabell_id, ref_objekt) "
+         "values (1001, nextval('seq_belegg_refid'), 1500, '1')", "<no row>"},
+        {"update v_def_tyding_belegg set ref_tabell_id = 1100 where ref_id = currval('seq_belegg_refid')",
+         "!Tabell 1100 kan ikkje refererast her"},
+        {"insert into v_lemma_metaordboka (lemma_id, ref_id, ref_tabell_id, ref_objekt) "
+         "values (1, nextval('seq_lemma_metaordboka_refid'), 1200, '1873')", "!Tabell 1200 kan ikkje refererast her"},
+        {"insert into v_lemma_metaordboka (lemma_id, ref_id, ref_tabell_id, ref_objekt) "
+         "values (1, nextval('seq_lemma_metaordboka_refid'), 1100, '2')", "<no row>"},
+        {"select count(*) from v_lemma_metaordboka where lemma_id = 1", "2"},
         {"select rediger.slett_artikkel(1)", "!Kan ikkje slette: 2 tilvisingar peikar hit"},
         {"select rediger.slett_tydingsbolk('101')", "!Kan ikkje slette: 1 tilvisingar peikar hit"},
         {"select rediger.slett_tydingsbolk('100')", "!Rotbolken kan ikkje slettast"},

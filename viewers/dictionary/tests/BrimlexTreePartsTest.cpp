@@ -2,7 +2,11 @@
 // transaction; the deletion of a whole article commits, on an article the test makes.
 
 #include "BrimlexEditorTestSupport.h"
+#include "foundation/ZylMessageDlg.h"
+#include "foundation/ZylSuppressedMessages.h"
+#include "platform/DatabaseError.h"
 #include "platform/Exception.h"
+#include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
@@ -257,6 +261,59 @@ TEST_F(BrimlexTreeParts, TheWholeArticleGoesAfterAskingAndCommitsAtOnce) {
     EXPECT_TRUE(editor->CurrentObjectID().isEmpty());
     EXPECT_EQ(editor->RootNode()->GetChildCount(), 0);
     EXPECT_FALSE(listedIds().contains(id));
+}
+
+TEST_F(BrimlexTreeParts, ARememberedAnswerDeletesWithoutAskingAndALockedRowWaitsOnlySoLong) {
+    openBok();
+    const QString headword = QStringLiteral("låst") + suffix();
+    const QString id = editor->CreateArticle(QStringLiteral("NORMALARTIKKEL"), headword, 0, 0);
+    ASSERT_FALSE(id.isEmpty());
+    editor->Commit();
+    search(QStringLiteral("ORD"), headword);
+    ASSERT_EQ(listedIds(), QStringList{id});
+    focusRow(0);
+    ASSERT_EQ(editor->CurrentObjectID(), id);
+    const Node senses = findBelow(editor->ArticleNode(), BrimlexNode::Definisjonar);
+    ASSERT_TRUE(enabledOn(editor->ActionNyTyding, senses));
+    editor->ActionNyTyding->trigger();
+    const QString pending = focused()->GetID();
+    editor->GetTreeview()->SetFocusedNode(editor->ArticleNode());
+
+    // A row of the article held by another session: the delete gives up with the lock
+    // time-out and is rolled back alone; the article and the pending change stay.
+    second->execute(QStringLiteral("update zyl_leks_brimlex.artikkel set artikkeltype = artikkeltype "
+                                   "where artikkel_id = %1").arg(id));
+    testsupport::MessageRecorder messages;
+    messages.answerNext(QStringLiteral("&Slett"));
+    QString state;
+    try {
+        editor->ActionSlettFraTreExecute();
+    } catch (const platform::DatabaseError& e) {
+        state = e.sqlState();
+    }
+    EXPECT_EQ(state, QStringLiteral("55P03"));
+    second->rollback();
+    EXPECT_EQ(editor->CurrentObjectID(), id);
+    EXPECT_EQ(inEditor("select count(*) from zyl_leks_brimlex.v_definisjonsdel where definisjon_id = "
+                       + pending.toUtf8()),
+              QStringLiteral("1"));
+    EXPECT_EQ(caption("select count(*) from zyl_leks_brimlex.artikkel where artikkel_id = " + id.toUtf8()),
+              QStringLiteral("1"));
+
+    // Once "&Slett" is remembered for the box, the next delete asks nothing.
+    const QString key = QStringLiteral("\\Software\\ZYL\\HiddenMessages");
+    ZylSuppressMessage(key, ZylMessageSignature(
+                                QStringLiteral("Slett artikkel"), ZylMessageType::Confirmation,
+                                QStringLiteral("Vil du slette heile artikkelen? Denne operasjonen kan du ikkje angre "
+                                               "i ettertid."),
+                                {QStringLiteral("&Slett"), QStringLiteral("&Avbryt")}, 0, 1));
+    const qsizetype asked = messages.messages().size();
+    editor->ActionSlettFraTreExecute();
+    ZylClearSuppressedMessages(key);
+    EXPECT_EQ(messages.messages().size(), asked);
+    EXPECT_EQ(caption("select count(*) from zyl_leks_brimlex.artikkel where artikkel_id = " + id.toUtf8()),
+              QStringLiteral("0"));
+    EXPECT_TRUE(editor->CurrentObjectID().isEmpty());
 }
 
 TEST_F(BrimlexTreeParts, ARefusedDeleteKeepsTheArticleAndItsPendingChanges) {

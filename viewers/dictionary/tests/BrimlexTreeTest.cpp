@@ -217,12 +217,12 @@ TEST_F(BrimlexTree, EveryNodeOfEveryDemoArticleHasItsIdAndPropertiesAndRefreshes
 
 TEST_F(BrimlexTree, AttestationsHangBelowTheirGroupsWithTheirOwnDeleteStatement) {
     session->executeScript(
-        "insert into zyl_leks_brimlex.v_def_tyding_belegg (tyding_id, ref_id, ref_tabell_id, ref_objekt) values (1001, 9001, 1000, '3');"
+        "insert into zyl_leks_brimlex.v_def_tyding_belegg (tyding_id, ref_id, ref_tabell_id, ref_objekt) values (1001, 9001, 1200, '1871');"
         "insert into zyl_leks_brimlex.v_def_tyding_litt_belegg (tyding_id, bibl_id, ref_id, ref_tabell_id, ref_objekt)"
-        " values (1001, 3, 9002, 1000, '2');"
+        " values (1001, 3, 9002, 1200, '1872');"
         "insert into zyl_leks_brimlex.v_def_tyding_stad_belegg (tyding_id, stad_id, ref_id, ref_tabell_id, ref_objekt)"
-        " values (1001, 11, 9003, 1001, '301');"
-        "insert into zyl_leks_brimlex.v_hp_uttale_belegg (del_id, ref_id, ref_tabell_id, ref_objekt) values ('1', 9004, 1000, '4');");
+        " values (1001, 11, 9003, 1200, '1873');"
+        "insert into zyl_leks_brimlex.v_hp_uttale_belegg (del_id, ref_id, ref_tabell_id, ref_objekt) values ('1', 9004, 1200, '1875');");
     const Node article = showArticle("1");
     const Node text = child(child(child(article, "Tydingar"), "1 papirark bundne saman mellom permar, til"),
                             "papirark bundne saman mellom permar, til å lese i eller skrive i");
@@ -233,10 +233,10 @@ TEST_F(BrimlexTree, AttestationsHangBelowTheirGroupsWithTheirOwnDeleteStatement)
         const char* view;
     };
     const Case cases[] = {
-        {child(text, "Belegg"), "bokstav", "9001", "v_def_tyding_belegg"},
-        {child(text, "Vik."), "bokhandel", "9002", "v_def_tyding_litt_belegg"},
-        {child(text, "Voss (Vestland)"), "bokstav 1", "9003", "v_def_tyding_stad_belegg"},
-        {child(child(child(child(article, "Hakeparentes"), "Uttale"), "bo:k"), "Belegg"), "lese", "9004", "v_hp_uttale_belegg"},
+        {child(text, "Belegg"), "Setel 1871: han kjøpte ei bok på marknaden", "9001", "v_def_tyding_belegg"},
+        {child(text, "Vik."), "Setel 1872: boki låg open på bordet", "9002", "v_def_tyding_litt_belegg"},
+        {child(text, "Voss (Vestland)"), "Setel 1873: ho las i ei gamal bok", "9003", "v_def_tyding_stad_belegg"},
+        {child(child(child(child(article, "Hakeparentes"), "Uttale"), "bo:k"), "Belegg"), "Setel 1875: han las boka til endes", "9004", "v_hp_uttale_belegg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view);
