@@ -45,13 +45,8 @@ create table if not exists zyl_leks_korpus.setning (
   unique (tekst_nr, setning_nr)
 );
 
--- Text as HTML text.
-create or replace function zyl_leks_korpus.html_escape(p_text text) returns text
-language sql immutable
-set search_path = pg_catalog, pg_temp as $$
-  select pg_catalog.replace(pg_catalog.replace(pg_catalog.replace(pg_catalog.replace(
-           p_text, '&', '&amp;'), '<', '&lt;'), '>', '&gt;'), '"', '&quot;')
-$$;
+-- Texts are escaped by xml.verdi; an earlier build of this file had its own copy.
+drop function if exists zyl_leks_korpus.html_escape(text);
 
 -- The sentences from p_levels before to p_levels after the given one in its text, the
 -- given one in bold; '' for an unknown id.
@@ -61,8 +56,8 @@ language sql stable security definer
 set search_path = pg_catalog, pg_temp as $$
   select coalesce(pg_catalog.string_agg(
            case when s.textid = p_textid
-                then '<b>' || zyl_leks_korpus.html_escape(s.setning) || '</b>'
-                else zyl_leks_korpus.html_escape(s.setning) end,
+                then '<b>' || xml.verdi(s.setning) || '</b>'
+                else xml.verdi(s.setning) end,
            ' ' order by s.setning_nr), '')
     from zyl_leks_korpus.setning g
     join zyl_leks_korpus.setning s
@@ -95,9 +90,9 @@ create or replace function bibliografi.litt_html_from_ref(p_refid text) returns 
 language sql stable security definer
 set search_path = pg_catalog, pg_temp as $$
   select coalesce((
-    select '<p><b>' || zyl_leks_korpus.html_escape(l.ref) || '</b>: '
-           || zyl_leks_korpus.html_escape(coalesce(l.forfattar, '')) || ': <i>'
-           || zyl_leks_korpus.html_escape(coalesce(l.tittel, '')) || '</i>'
+    select '<p><b>' || xml.verdi(l.ref) || '</b>: '
+           || xml.verdi(coalesce(l.forfattar, '')) || ': <i>'
+           || xml.verdi(coalesce(l.tittel, '')) || '</i>'
            || coalesce(' (' || l.aar || ')', '') || '</p>'
       from zyl_leks_korpus.litteratur l
      where l.ref = p_refid), '')
