@@ -183,6 +183,15 @@ TEST_F(BrimlexDefinisjon, ANewNumberMovesTheBlockAndReloadsTheSenseList) {
     EXPECT_TRUE(focused()->GetSelected());
     EXPECT_EQ(sense()->DBEditFulltDefNr->text(), QStringLiteral("2"));
     EXPECT_EQ(senses()->GetChild(0)->GetID(), QStringLiteral("102")) << "the former second sense comes first";
+
+    // "Angre" puts the senses back in their order.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }))
+        << "the move is a pending change";
+    editor->ActionRollback()->trigger();
+    ASSERT_TRUE(senses());
+    EXPECT_EQ(senses()->GetChild(0)->GetID(), QStringLiteral("101"));
+    routed(senseWithId(QStringLiteral("101")));
+    EXPECT_EQ(sense()->DBEditFulltDefNr->text(), QStringLiteral("1"));
 }
 
 TEST_F(BrimlexDefinisjon, ArticleTypesRuleTheSeriesTypesAndWhichGridsTakeInput) {
@@ -469,7 +478,6 @@ TEST_F(BrimlexDefinisjon, LiteratureAndPlacesAreChosenByTheirCodeOrName) {
     EXPECT_FALSE(type(frame->DBGridHeimfesting, "BRIMLEXNAMN", QStringLiteral("Qx")));
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ingen data er valgt. Trykk 'Esc'-knappen for å angre endringar")});
     frame->DataSetTydingHeimfesting->cancel();
-
 }
 
 TEST_F(BrimlexDefinisjon, AnOlderSourceChangedToOtherLiteratureGetsANodeOfTheOtherType) {
