@@ -58,6 +58,8 @@ public:
     void MoveSenseBlock();
     bool Locating() const { return locating_; }
 
+    // Whether the compound grid takes a drag of the table's objects (any number).
+    bool CompoundAcceptsDrag(int tableId);
     // Compounds: a drop appends and posts one reference per object, numbered on; a paste
     // inserts the clipboard's references after turning meta-dictionary articles into
     // references to their articles (CreateArticlesForMetaArticles).

@@ -14,6 +14,7 @@
 #include "schema/Zyl_ClipBrd.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexTableObjectsDrop.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 
 #include <QAction>
@@ -57,6 +58,15 @@ void TZylLeksBrimlexDefinisjonViewer::buildCompoundHandler() {
         else
             PasteCompounds();
     };
+    ConnectTableObjectsDrop(
+        DBGridSmsKryssref, [this](int tableId, int) { return CompoundAcceptsDrag(tableId); },
+        [this](int tableId, const QStringList& objectKeys) { DropCompounds(tableId, objectKeys); });
+}
+
+bool TZylLeksBrimlexDefinisjonViewer::CompoundAcceptsDrag(int tableId) {
+    // A read-only article takes no dropped references either.
+    return !GetReadOnly() && DataSetDefSamansettingsrekkjeTilvisingar->isActive() &&
+           compoundPasteList_.contains(u'#' + QString::number(tableId) + u'#');
 }
 
 bool TZylLeksBrimlexDefinisjonViewer::CompoundPasteOffered() {

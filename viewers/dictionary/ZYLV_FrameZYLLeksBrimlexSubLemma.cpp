@@ -6,8 +6,6 @@
 #include "foundation/ZylFieldBinding.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
-#include "foundation/L1StringList.h"
-#include "foundation/ZylGridDropTarget.h"
 #include "foundation/ZylProperties.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylWait.h"
@@ -17,13 +15,12 @@
 #include "platform/FieldType.h"
 #include "platform/Package.h"
 #include "schema/ZYL_SQLText.h"
-#include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_SearchDialog.h"
-#include "schema/ZYL_TableObjectsDragObject.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "foundation/ZylIntegerConversion.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexTableObjectsDrop.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_Application.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
@@ -442,30 +439,10 @@ bool TZylLeksBrimlexLemmaViewer::DBGridBoyingsformAcceptsDrag(int tableId, int c
            count == 1;
 }
 
-namespace {
-
-// The table id of a drag of table objects; 0 for any other drag.
-int draggedTableId(platform::DragControlObject* drag) {
-    auto* objects = qobject_cast<TZylTableObjectsDragObject*>(drag);
-    TZylMetaData_Table* table = objects ? objects->GetSourceTable() : nullptr;
-    return table ? table->TableID() : 0;
-}
-
-} // namespace
-
 void TZylLeksBrimlexLemmaViewer::buildDropTarget() {
-    DBGridBoyingsformDropTarget = new TZylGridDropTarget(DBGridBoyingsform);
-    DBGridBoyingsformDropTarget->OnDragOver = [this](TZylGrid*, platform::DragControlObject* drag, QPoint,
-                                                      platform::DragState, bool& accept) {
-        const int tableId = draggedTableId(drag);
-        accept = tableId != 0 &&
-                 DBGridBoyingsformAcceptsDrag(tableId, static_cast<TZylTableObjectsDragObject*>(drag)->GetObjectIDs()->count());
-    };
-    DBGridBoyingsformDropTarget->OnDragDrop = [this](TZylGrid*, platform::DragControlObject* drag, QPoint) {
-        const int tableId = draggedTableId(drag);
-        if (tableId != 0)
-            DBGridBoyingsformDragDrop(tableId, static_cast<TZylTableObjectsDragObject*>(drag)->GetObjectIDs()->strings(0));
-    };
+    DBGridBoyingsformDropTarget = ConnectTableObjectsDrop(
+        DBGridBoyingsform, [this](int tableId, int count) { return DBGridBoyingsformAcceptsDrag(tableId, count); },
+        [this](int tableId, const QStringList& objectKeys) { DBGridBoyingsformDragDrop(tableId, objectKeys.value(0)); });
 }
 
 void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformDragDrop(int tableId, const QString& objectKey) {

@@ -109,6 +109,7 @@ TZylFrameTydingDoeme::TZylFrameTydingDoeme(TZylLeksBrimlexDefinisjonViewer* owne
     buildTagActions();
     buildSearchDialogs();
     buildPasteHandlers();
+    buildDropTargets();
     SetPanelType(0);
 }
 

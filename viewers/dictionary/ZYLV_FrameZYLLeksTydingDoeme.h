@@ -109,6 +109,7 @@ private:
     void buildTagActions();
     void buildSearchDialogs();
     void buildPasteHandlers();
+    void buildDropTargets();
     void InitConnections();
     void FillAltHeimfesting();
     void PostOnLeaving();

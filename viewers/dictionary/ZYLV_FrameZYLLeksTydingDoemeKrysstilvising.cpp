@@ -17,6 +17,7 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexTableObjectsDrop.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeFollow.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 
@@ -139,7 +140,16 @@ bool TZylFrameTydingDoeme::CanPaste() const {
 }
 
 bool TZylFrameTydingDoeme::AcceptsDrag(int tableId) const {
-    return DataSetTydingKrysstilvising->isActive() && InCrossReferencePasteList(tableId);
+    // A read-only article takes no dropped references either.
+    return !readOnly_ && DataSetTydingKrysstilvising->isActive() && InCrossReferencePasteList(tableId);
+}
+
+void TZylFrameTydingDoeme::buildDropTargets() {
+    // A drop on the literature grid adds cross references too.
+    for (TZylGrid* grid : {DBGridDefTydingKrysstilvising, DBGridLitteratur})
+        ConnectTableObjectsDrop(
+            grid, [this](int tableId, int) { return AcceptsDrag(tableId); },
+            [this](int tableId, const QStringList& objectKeys) { DropReferences(tableId, objectKeys); });
 }
 
 void TZylFrameTydingDoeme::DataSetTydingKrysstilvisingNewRecord(platform::DataSet* dataSet) {

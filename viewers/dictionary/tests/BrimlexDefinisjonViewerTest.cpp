@@ -4,18 +4,24 @@
 // change is rolled back.
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksTydingDoeme.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/tests/BrimlexEditorTestSupport.h"
 
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "platform/DragEngine.h"
 #include "platform/Exception.h"
+#include "schema/ZYL_MetaData.h"
+#include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "tests/support/DialogAnswerer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -177,6 +183,15 @@ TEST_F(BrimlexDefinisjon, ANewNumberMovesTheBlockAndReloadsTheSenseList) {
     EXPECT_TRUE(focused()->GetSelected());
     EXPECT_EQ(sense()->DBEditFulltDefNr->text(), QStringLiteral("2"));
     EXPECT_EQ(senses()->GetChild(0)->GetID(), QStringLiteral("102")) << "the former second sense comes first";
+
+    // "Angre" puts the senses back in their order.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }))
+        << "the move is a pending change";
+    editor->ActionRollback()->trigger();
+    ASSERT_TRUE(senses());
+    EXPECT_EQ(senses()->GetChild(0)->GetID(), QStringLiteral("101"));
+    routed(senseWithId(QStringLiteral("101")));
+    EXPECT_EQ(sense()->DBEditFulltDefNr->text(), QStringLiteral("1"));
 }
 
 TEST_F(BrimlexDefinisjon, ArticleTypesRuleTheSeriesTypesAndWhichGridsTakeInput) {
@@ -255,6 +270,39 @@ TEST_F(BrimlexDefinisjon, TagsWrapTheSelectionOfColumnsThatTakeThem) {
     quotes->UpdateTagActions();
     EXPECT_FALSE(quotes->ActionMaal->isEnabled());
     sense()->SetReadOnly(false);
+
+    // SPESIFISERING of a literature row takes <ordform> and <maal> on both pages, and the
+    // tag goes into that cell.
+    const struct {
+        const char* page;
+        QWidget* sheet;
+        TZylFrameTydingDoeme* frame;
+    } pages[] = {{"Sitat/Døme", sense()->TabSheetSitat, quotes}, {"Definisjon", sense()->TabSheetTydingstekst, frame}};
+    testsupport::MessageRecorder boxes;
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        sense()->PageControlDefDelar->setCurrentWidget(p.sheet);
+        platform::DataSet* literature = p.frame->DataSetTydingLitteratur;
+        if (literature->isEmpty()) {
+            literature->append();
+            literature->fieldByName(QStringLiteral("BIBL_ID"))->setValue(1);
+        }
+        openCell(p.frame->DBGridLitteratur, "SPESIFISERING");
+        p.frame->UpdateTagActions();
+        EXPECT_TRUE(p.frame->ActionOrdform->isEnabled());
+        EXPECT_TRUE(p.frame->ActionMaal->isEnabled());
+        EXPECT_FALSE(p.frame->ActionSitatInnskot->isEnabled());
+        EXPECT_FALSE(p.frame->ActionOrgKursiv->isEnabled());
+        p.frame->DBGridLitteratur->setCellEditorSelection(0, 0);
+        p.frame->ActionMaal->trigger();
+        EXPECT_TRUE(p.frame->DBGridLitteratur->cellEditorText().startsWith(QStringLiteral("<maal></maal>")));
+        EXPECT_TRUE(current(literature, "SPESIFISERING").startsWith(QStringLiteral("<maal></maal>")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.frame->DBGridLitteratur->editingCell(); }));
+        if (literature->state() != platform::dsBrowse)
+            literature->cancel();
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
 TEST_F(BrimlexDefinisjon, PastedReferencesBecomeInlineMarkersInTheDefinitionText) {
@@ -277,6 +325,11 @@ TEST_F(BrimlexDefinisjon, PastedReferencesBecomeInlineMarkersInTheDefinitionText
     const QString markers = QStringLiteral("<iref id='%1'/>, <iref id='%2'/>").arg(ids.at(0), ids.at(1));
     EXPECT_EQ(grid->cellEditorText(), before + markers);
     EXPECT_EQ(current(frame->DataSetTyding, "TYDINGSTEKST"), before + markers);
+    const Node textNode = findBelow(senseWithId(QStringLiteral("102")), BrimlexNode::Tydingstekst);
+    ASSERT_TRUE(textNode);
+    for (const QString& id : ids)
+        EXPECT_TRUE(textNode->FindChild(id, BrimlexNodeType(BrimlexNode::TydingstekstTilvisingInline), 1, false))
+            << "an inline node under the text node for " << id.toStdString();
 
     // The same article again into the grid adds nothing; a drop adds a separate one on.
     copy({{1000, "2"}});
@@ -288,6 +341,76 @@ TEST_F(BrimlexDefinisjon, PastedReferencesBecomeInlineMarkersInTheDefinitionText
     // A key that is no whole number appends nothing.
     EXPECT_THROW(frame->DropReferences(1000, {QStringLiteral("4"), QStringLiteral("x")}), platform::Exception);
     EXPECT_EQ(column(frame->DataSetTydingKrysstilvising, "REF_ID").size(), 3);
+}
+
+// Drags of table objects through the program's drag engine: onto the cross-reference grid
+// and the literature grid of a text record they add separate references numbered on,
+// onto the compound grid compounds; another table and a read-only article are refused.
+TEST_F(BrimlexDefinisjon, ADragThroughTheDragEngineAddsReferencesNumberedOn) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(senses());
+    routed(senseWithId(QStringLiteral("102")));
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    const zyl::Ref<IZYLMetaData> metadata = ZylCurrentMetaData();
+    TZylMetaData_Table* articles = metadata->FindTableByID(1000);
+    TZylMetaData_Table* other = nullptr;
+    for (int i = 0; i < metadata->GetTableCount() && !other; ++i)
+        if (!frame->InCrossReferencePasteList(metadata->GetTable(i)->TableID()))
+            other = metadata->GetTable(i);
+    ASSERT_TRUE(articles && other);
+    platform::DragEngine& engine = platform::DragEngine::instance();
+    const auto drag = [&](TZylGrid* grid, TZylMetaData_Table* table, const QStringList& ids) {
+        // The next drag object frees this one.
+        auto* objects = new TZylTableObjectsDragObject(frame->DBGridTyding, table);
+        for (const QString& id : ids)
+            objects->GetObjectIDs()->add(id);
+        engine.start(objects);
+        engine.moveTo(grid->viewport(), grid->viewport()->rect().center());
+        const bool accepted = engine.isAccepted();
+        EXPECT_EQ(engine.target(), static_cast<QWidget*>(grid));
+        engine.drop();
+        EXPECT_FALSE(engine.isDragging());
+        return accepted;
+    };
+    platform::DataSet* references = frame->DataSetTydingKrysstilvising;
+    ASSERT_TRUE(column(references, "REF_ID").isEmpty());
+
+    // "bokstav" onto the cross-reference grid, then two more onto the literature grid.
+    EXPECT_TRUE(drag(frame->DBGridDefTydingKrysstilvising, articles, {QStringLiteral("3")}));
+    EXPECT_EQ(column(references, "REF_OBJEKT").join(u';'), QStringLiteral("3"));
+    EXPECT_EQ(column(references, "INLINE").join(u';'), QStringLiteral("0")) << "a separate reference";
+    // Its "Tilvisingstekst" button shows the object; a row without one shows nothing.
+    references->append();
+    frame->DBGridDefTydingKrysstilvisingREF_TITTELButtonClick(0);
+    EXPECT_EQ(frontTab(), QStringLiteral("Tydingsbolk"));
+    EXPECT_TRUE(editor->SubTilvising()->ShownObjectKey().isEmpty());
+    references->cancel();
+    frame->DBGridDefTydingKrysstilvisingREF_TITTELButtonClick(0);
+    EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
+    EXPECT_EQ(editor->SubTilvising()->ShownTableId(), 1000);
+    EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("3"));
+    EXPECT_TRUE(drag(frame->DBGridLitteratur, articles, {QStringLiteral("2"), QStringLiteral("4")}));
+    EXPECT_EQ(column(references, "REF_OBJEKT").join(u';'), QStringLiteral("3;2;4"));
+    EXPECT_EQ(column(references, "REKKEFOLGE").join(u';'), QStringLiteral("0;1;2"));
+    EXPECT_EQ(references->state(), platform::dsBrowse) << "each row posted";
+    EXPECT_TRUE(column(frame->DataSetTydingLitteratur, "BIBL_ID").isEmpty()) << "no literature row";
+
+    EXPECT_FALSE(drag(frame->DBGridDefTydingKrysstilvising, other, {QStringLiteral("5")}));
+    sense()->SetReadOnly(true);
+    EXPECT_FALSE(drag(frame->DBGridDefTydingKrysstilvising, articles, {QStringLiteral("5")}));
+    EXPECT_FALSE(drag(sense()->DBGridSmsKryssref, articles, {QStringLiteral("5")}));
+    sense()->SetReadOnly(false);
+    EXPECT_EQ(column(references, "REF_OBJEKT").size(), 3);
+
+    // The compound grid of sense 1's series.
+    routed(senseWithId(QStringLiteral("101")));
+    platform::DataSet* compounds = sense()->DataSetDefSamansettingsrekkjeTilvisingar;
+    ASSERT_EQ(column(compounds, "REF_OBJEKT").join(u';'), QStringLiteral("2;3"));
+    EXPECT_FALSE(drag(sense()->DBGridSmsKryssref, other, {QStringLiteral("5")}));
+    EXPECT_TRUE(drag(sense()->DBGridSmsKryssref, articles, {QStringLiteral("4"), QStringLiteral("5")}));
+    EXPECT_EQ(column(compounds, "REF_OBJEKT").join(u';'), QStringLiteral("2;3;4;5"));
+    EXPECT_EQ(column(compounds, "REKKEFOLGE").join(u';'), QStringLiteral("0;1;2;3"));
 }
 
 TEST_F(BrimlexDefinisjon, MarkersGoOnlyIntoTheDefinitionText) {
