@@ -122,8 +122,11 @@ TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
         const char* typed;
         const char* box;   // "" for none
     } cases[] = {{"feil", "Ugyldig"}, {"spør", "Ingen valt"}};
+    // Leaving by Tab must not move on to the next cell either.
+    for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab})
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Return");
         grid.setFocus();
         grid.setCurrentIndex(cell);
         grid.edit(cell);
@@ -132,12 +135,14 @@ TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
         validations = 0;
         line->setText(QString::fromUtf8(c.typed));
-        QTest::keyClick(line, Qt::Key_Return);
+        QTest::keyClick(line, leave);
         ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == shown + 1; }));
         EXPECT_EQ(boxes.texts().last(), QString::fromUtf8(c.box));
         ++shown;
         EXPECT_EQ(validations, 1);
         EXPECT_TRUE(grid.editingCell());
+        EXPECT_EQ(grid.currentIndex(), cell);
+        EXPECT_TRUE(line->isVisible());
         EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>(), line);
         EXPECT_EQ(line->text(), QString::fromUtf8(c.typed));
         EXPECT_EQ(value("NAVN"), QStringLiteral("a"));
