@@ -20,6 +20,7 @@
 #include "shell/Units/ZYL_Application.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,18 +40,6 @@
 namespace {
 
 const QString kClass = QStringLiteral("TZylLeksBrimlexArtikkelViewer");
-
-bool hasCurrentRecord(platform::DataSet* dataSet) {
-    return dataSet->isActive() && dataSet->recNo() > 0 && dataSet->recordCount() > 0;
-}
-
-bool editing(platform::DataSet* dataSet) {
-    return dataSet->state() == platform::dsEdit || dataSet->state() == platform::dsInsert;
-}
-
-QString fieldText(platform::DataSet* dataSet, const char* field) {
-    return dataSet->fieldByName(QString::fromLatin1(field))->asString();
-}
 
 TZylGridColumn* addColumn(TZylGrid* grid, const char* field, const QString& caption,
                           TZylGridColumnClass columnClass = TZylGridColumnClass::Mask, bool visible = true) {
@@ -329,7 +318,7 @@ void TZylLeksBrimlexArtikkelViewer::buildTopPanel(QVBoxLayout* layout) {
     DBGridPublisering->setDataSource(sources_.at(1));
     DBGridPublisering->setEditing(true);
     connect(DBGridPublisering, &TZylGrid::gridExited, this, [this] {
-        if (editing(DataSetPublisering))
+        if (IsEditing(DataSetPublisering))
             DataSetPublisering->cancel();
     });
     topLayout->addWidget(DBGridPublisering, 1);
@@ -444,7 +433,7 @@ QWidget* TZylLeksBrimlexArtikkelViewer::buildCommentPage() {
         DataSetPersonar->readAllRows();
         const platform::DataSet::Bookmark at = DataSetPersonar->bookmark();
         for (DataSetPersonar->first(); !DataSetPersonar->eof(); DataSetPersonar->next()) {
-            const QString person = fieldText(DataSetPersonar, "PERSON_ID");
+            const QString person = FieldText(DataSetPersonar, "PERSON_ID");
             items.append({person, person});
         }
         if (at)
@@ -500,7 +489,7 @@ bool TZylLeksBrimlexArtikkelViewer::eventFilter(QObject* watched, QEvent* event)
 }
 
 void TZylLeksBrimlexArtikkelViewer::DBGridKommentarDistrEnter() {
-    if (editing(DataSetArtikkelKommentar))
+    if (IsEditing(DataSetArtikkelKommentar))
         DataSetArtikkelKommentar->post();
 }
 
@@ -579,8 +568,8 @@ void TZylLeksBrimlexArtikkelViewer::idle(QObject*, bool&) { UpdateActions(); }
 
 bool TZylLeksBrimlexArtikkelViewer::CommentAuthorIsUser() const {
     const QString person = Editor() ? Editor()->GetCurrentPersonId() : QString();
-    return !person.isEmpty() && hasCurrentRecord(DataSetArtikkelKommentar)
-           && fieldText(DataSetArtikkelKommentar, "PERSON_ID") == person;
+    return !person.isEmpty() && HasCurrentRecord(DataSetArtikkelKommentar)
+           && FieldText(DataSetArtikkelKommentar, "PERSON_ID") == person;
 }
 
 void TZylLeksBrimlexArtikkelViewer::UpdateActions() {
@@ -589,9 +578,9 @@ void TZylLeksBrimlexArtikkelViewer::UpdateActions() {
         action->setEnabled(writable);
     ActionEndreRedaktor->setEnabled(true);
     const QString person = Editor() ? Editor()->GetCurrentPersonId() : QString();
-    const bool recipientRow = hasCurrentRecord(DataSetArtikkelKommentarDist);
+    const bool recipientRow = HasCurrentRecord(DataSetArtikkelKommentarDist);
     ActionKvitterKommentar->setEnabled(recipientRow && !person.isEmpty()
-                                       && fieldText(DataSetArtikkelKommentarDist, "PERSON_ID") == person);
+                                       && FieldText(DataSetArtikkelKommentarDist, "PERSON_ID") == person);
     ActionSendKommentar->setEnabled(recipientRow && CommentAuthorIsUser());
     const bool groups = DataSetArtikkelKommentarDist->isActive() && CommentAuthorIsUser();
     for (const auto& [action, routine] : GroupActions())
@@ -608,13 +597,13 @@ void TZylLeksBrimlexArtikkelViewer::DataSetPubliseringApplyRecord(platform::Data
     }
     if (action != 'U')
         return;
-    const QString verdi = fieldText(dataSet, "VERDI");
+    const QString verdi = FieldText(dataSet, "VERDI");
     if (verdi != QLatin1String("0") && verdi != QLatin1String("1"))
         throw platform::Exception(QStringLiteral("Ugyldig verdi for publiseringsflagg: ") + verdi);
     services_->ExecSQL(QStringLiteral("update v_artikkel_publ_invertert set verdi = ") + verdi + QStringLiteral(" ")
-                           + QStringLiteral("where artikkel_id = ") + strictId(fieldText(dataSet, "ARTIKKEL_ID"))
+                           + QStringLiteral("where artikkel_id = ") + strictId(FieldText(dataSet, "ARTIKKEL_ID"))
                            + QStringLiteral(" and ") + QStringLiteral("publisering = ")
-                           + ZylQuotedSQLText(fieldText(dataSet, "PUBLISERING")),
+                           + ZylQuotedSQLText(FieldText(dataSet, "PUBLISERING")),
                        true);
     applied = true;
 }
@@ -625,7 +614,7 @@ zyl::Ref<IZylTreeNode> TZylLeksBrimlexArtikkelViewer::FindArticleNode(platform::
     const zyl::Ref<IZylTreeview> treeview = Editor()->GetTreeview();
     const zyl::Ref<IZylTreeNode> root = treeview ? treeview->GetRootNode() : zyl::Ref<IZylTreeNode>();
     const zyl::Ref<IZylTreeNode> node =
-        root ? root->FindChild(fieldText(dataSet, "ARTIKKEL_ID"), BrimlexNodeType(BrimlexNode::Artikkel), 1, false)
+        root ? root->FindChild(FieldText(dataSet, "ARTIKKEL_ID"), BrimlexNodeType(BrimlexNode::Artikkel), 1, false)
              : zyl::Ref<IZylTreeNode>();
     if (!node)
         ZylInternalError(QStringLiteral("Finner ikkje artikkelnoden"), kClass + QStringLiteral(".FindArticleNode"));
@@ -639,7 +628,7 @@ void TZylLeksBrimlexArtikkelViewer::DataSetArtikkelBeforePost(platform::DataSet*
 void TZylLeksBrimlexArtikkelViewer::DataSetArtikkelAfterPost(platform::DataSet* dataSet) {
     // The other sub-editors read the type from the node: they see the new one at once.
     FindArticleNode(dataSet)->GetProperties()->SetValue(QStringLiteral("ARTIKKELTYPE"),
-                                                        fieldText(dataSet, "ARTIKKELTYPE"));
+                                                        FieldText(dataSet, "ARTIKKELTYPE"));
 }
 
 // ------------------------------------------------------------------ actions
@@ -685,14 +674,14 @@ void TZylLeksBrimlexArtikkelViewer::EndreRedaktor() {
 
 void TZylLeksBrimlexArtikkelViewer::PostCommentEdits() {
     for (platform::DataSet* dataSet : {DataSetArtikkelKommentar, DataSetArtikkelKommentarDist})
-        if (editing(dataSet))
+        if (IsEditing(dataSet))
             dataSet->post();
 }
 
 QString TZylLeksBrimlexArtikkelViewer::CurrentCommentId(platform::DataSet* dataSet) const {
-    if (!hasCurrentRecord(dataSet))
+    if (!HasCurrentRecord(dataSet))
         throw platform::Exception(QStringLiteral("Ingen kommentar er vald"));
-    return strictId(fieldText(dataSet, "KOMMENTAR_ID"));
+    return strictId(FieldText(dataSet, "KOMMENTAR_ID"));
 }
 
 void TZylLeksBrimlexArtikkelViewer::KvitterKommentar() {

@@ -24,6 +24,7 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,29 +41,6 @@
 namespace {
 
 const QString kClass = QStringLiteral("TZylLeksBrimlexDefinisjonViewer");
-
-bool isType(const zyl::Ref<IZylTreeNode>& node, BrimlexNode type) {
-    return node && BrimlexNodeType(type) && node->GetNodeType() == BrimlexNodeType(type);
-}
-
-QString text(platform::DataSet* dataSet, const char* field) {
-    return dataSet->fieldByName(QString::fromLatin1(field))->asString();
-}
-
-bool hasCurrentRecord(platform::DataSet* dataSet) {
-    return dataSet->isActive() && dataSet->recNo() > 0 && dataSet->recordCount() > 0;
-}
-
-TZylGridColumn* addColumn(TZylGrid* grid, const char* field, const QString& caption, int width, bool visible = true,
-                          TZylGridColumnClass columnClass = TZylGridColumnClass::Mask) {
-    TZylGridColumn* column = grid->createColumn(columnClass);
-    column->setFieldName(QString::fromLatin1(field));
-    column->setCaption(caption);
-    if (width > 0)
-        column->setWidth(width);
-    column->setVisible(visible);
-    return column;
-}
 
 // Typing Enter in the number edit moves the block as leaving it does.
 class NumberEdit : public QLineEdit {
@@ -205,12 +183,12 @@ void TZylLeksBrimlexDefinisjonViewer::buildSeriesGrids() {
     DBGridSms->setToolTip(QStringLiteral("Samasettingsrekkjer|Lag ei rad for kvar samasettingsrekkje. "
                                          "Legg til ord i rekkja i feltet til høgre"));
     DBGridSms->setDataSource(DataSourceDefSamansettingsrekkje);
-    addColumn(DBGridSms, "INNLEIING", QStringLiteral("Innleiing"), 80);
-    addColumn(DBGridSms, "REKKJETYPE", QStringLiteral("Rekkjetype"), 70);
-    addColumn(DBGridSms, "ALTERNATIVT_LEDD", QStringLiteral("Alternativt ledd"), 90);
-    addColumn(DBGridSms, "TEMP_SAMANSETTING", QStringLiteral("Mellombels tekst"), 110);
+    AddGridColumn(DBGridSms, "INNLEIING", QStringLiteral("Innleiing"), 80);
+    AddGridColumn(DBGridSms, "REKKJETYPE", QStringLiteral("Rekkjetype"), 70);
+    AddGridColumn(DBGridSms, "ALTERNATIVT_LEDD", QStringLiteral("Alternativt ledd"), 90);
+    AddGridColumn(DBGridSms, "TEMP_SAMANSETTING", QStringLiteral("Mellombels tekst"), 110);
     for (const char* field : {"DEFINISJON_ID", "REKKJE_ID", "REKKEFOLGE"})
-        addColumn(DBGridSms, field, QString(), 0, false);
+        AddGridColumn(DBGridSms, field, QString(), 0, false);
     DBGridSms->setEditing(true);
     DBGridSms->setAllowAppend(true);
     DBGridSms->setAllowInsert(true);
@@ -219,12 +197,12 @@ void TZylLeksBrimlexDefinisjonViewer::buildSeriesGrids() {
     DBGridSmsKryssref = new TZylGrid(splitter);
     DBGridSmsKryssref->setObjectName(QStringLiteral("DBGridSmsKryssref"));
     DBGridSmsKryssref->setDataSource(DataSourceDefSamansettingsrekkjeTilvisingar);
-    addColumn(DBGridSmsKryssref, "TILVISINGTEKST", QStringLiteral("Tilvisingstekst"), 100);
-    addColumn(DBGridSmsKryssref, "REF_TITTEL", QStringLiteral("Artikkel/definisjonstekst"), 200, true,
+    AddGridColumn(DBGridSmsKryssref, "TILVISINGTEKST", QStringLiteral("Tilvisingstekst"), 100);
+    AddGridColumn(DBGridSmsKryssref, "REF_TITTEL", QStringLiteral("Artikkel/definisjonstekst"), 200, true,
               TZylGridColumnClass::Button)
         ->setOnEditButtonClick([this](TZylGridColumn& column, int button, QString&) {
             ZYL_ASSERT(column.columnClass() == TZylGridColumnClass::Button);
-            const QString object = text(DataSetDefSamansettingsrekkjeTilvisingar, "REF_OBJEKT");
+            const QString object = FieldText(DataSetDefSamansettingsrekkjeTilvisingar, "REF_OBJEKT");
             if (button != 0 || object.isEmpty())
                 return;
             Editor()->ShowReferencedObject(
@@ -232,7 +210,7 @@ void TZylLeksBrimlexDefinisjonViewer::buildSeriesGrids() {
                 object, QString());
         });
     for (const char* field : {"REF_ID", "REKKJE_ID", "REKKEFOLGE", "REF_TABELL_ID", "REF_OBJEKT"})
-        addColumn(DBGridSmsKryssref, field, QString(), 0, false);
+        AddGridColumn(DBGridSmsKryssref, field, QString(), 0, false);
     DBGridSmsKryssref->setEditing(true);
     splitter->addWidget(DBGridSmsKryssref);
     pageLayout->addWidget(splitter);
@@ -287,7 +265,7 @@ void TZylLeksBrimlexDefinisjonViewer::SetDBServices(const zyl::Ref<IZylDBService
 
 QString TZylLeksBrimlexDefinisjonViewer::GetDefinisjonId() {
     const zyl::Ref<IZylTreeNode> node = GetTreeNode();
-    return isType(node, BrimlexNode::Definisjon) ? node->GetID() : QString();
+    return IsBrimlexNode(node, BrimlexNode::Definisjon) ? node->GetID() : QString();
 }
 
 QString TZylLeksBrimlexDefinisjonViewer::GetArtikkeltype() {
@@ -311,14 +289,14 @@ void TZylLeksBrimlexDefinisjonViewer::DoTreeNodeChanged() {
             node, {BrimlexNodeType(BrimlexNode::Definisjon), BrimlexNodeType(BrimlexNode::Definisjonar)});
         if (path.isEmpty())
             ZylInternalError(QStringLiteral("Finner ikkje definisjonsnode"), place);
-        if (isType(path.last(), BrimlexNode::Definisjon))
+        if (IsBrimlexNode(path.last(), BrimlexNode::Definisjon))
             senseBlockNode_ = path.last();
         const QList<zyl::Ref<IZylTreeNode>> toArticle = GetNodePathUpToType(
             node, {BrimlexNodeType(BrimlexNode::Artikkel), BrimlexNodeType(BrimlexNode::UnderArtikkel)});
         if (toArticle.isEmpty())
             ZylInternalError(QStringLiteral("Finner ikkje artikkelnode"), place);
         artikkelNode_ = toArticle.last();
-        ZYL_ASSERT(isType(artikkelNode_, BrimlexNode::Artikkel) || isType(artikkelNode_, BrimlexNode::UnderArtikkel));
+        ZYL_ASSERT(IsBrimlexNode(artikkelNode_, BrimlexNode::Artikkel) || IsBrimlexNode(artikkelNode_, BrimlexNode::UnderArtikkel));
         if (senseBlockNode_) {
             ReplaceTreeNode(senseBlockNode_);
             LocateRecordsFromAncestorList(path);
@@ -346,11 +324,11 @@ void TZylLeksBrimlexDefinisjonViewer::LoadDefinisjon() {
         HTMLViewerDefTekst->clear();
         return;
     }
-    if (!isType(node, BrimlexNode::Definisjon))
+    if (!IsBrimlexNode(node, BrimlexNode::Definisjon))
         ZylInternalError(QStringLiteral("Ukjend nodetype"), kClass + QStringLiteral(".LoadDefinisjon"));
     DataSetDefinisjonsdel->setVariable(QStringLiteral("DEFINISJON_ID"), node->GetID());
     DataSetDefinisjonsdel->open();
-    const QString type = text(DataSetDefinisjonsdel, "TYPE");
+    const QString type = FieldText(DataSetDefinisjonsdel, "TYPE");
     DBEditFulltDefNr->setEnabled(type == QLatin1String("NORMALTYDING"));
     RefreshPreview();
     const QString articleType = GetArtikkeltype();
@@ -374,7 +352,7 @@ void TZylLeksBrimlexDefinisjonViewer::LocateRecordsFromAncestorList(const QList<
     const int n = int(path.size());
     if (n == 0)
         return;
-    if (!isType(path.at(n - 1), BrimlexNode::Definisjon))
+    if (!IsBrimlexNode(path.at(n - 1), BrimlexNode::Definisjon))
         ZylInternalError(QStringLiteral("Finner ikkje definisjonsnoden"), place);
     SetTreeNode(path.at(n - 1));
     LoadDefinisjon();
@@ -382,27 +360,27 @@ void TZylLeksBrimlexDefinisjonViewer::LocateRecordsFromAncestorList(const QList<
         return;
     const zyl::Ref<IZylTreeNode>& below = path.at(n - 2);
     const QList<zyl::Ref<IZylTreeNode>> rest = path.mid(0, n - 1);
-    if (isType(below, BrimlexNode::Tydingstekst)) {
+    if (IsBrimlexNode(below, BrimlexNode::Tydingstekst)) {
         FrameTyding->LocateRecordsFromAncestorList(rest);
         PageControlDefDelar->setCurrentWidget(TabSheetTydingstekst);
-    } else if (isType(below, BrimlexNode::Dome)) {
+    } else if (IsBrimlexNode(below, BrimlexNode::Dome)) {
         FrameDoeme->LocateRecordsFromAncestorList(rest);
         PageControlDefDelar->setCurrentWidget(TabSheetSitat);
-    } else if (isType(below, BrimlexNode::Samansettingsrekkjer)) {
+    } else if (IsBrimlexNode(below, BrimlexNode::Samansettingsrekkjer)) {
         PageControlDefDelar->setCurrentWidget(TabSheetSamansetting);
         if (!DataSetDefSamansettingsrekkje->locate(QStringLiteral("REKKJE_ID"), below->GetID()))
             ZylInternalError(QStringLiteral("Finner ikkje samansettingsrekkja"), place);
-        if (n >= 3 && isType(path.at(n - 3), BrimlexNode::Samansetting) &&
+        if (n >= 3 && IsBrimlexNode(path.at(n - 3), BrimlexNode::Samansetting) &&
             !DataSetDefSamansettingsrekkjeTilvisingar->locate(QStringLiteral("REF_ID"), path.at(n - 3)->GetID()))
             ZylInternalError(QStringLiteral("Kan ikkje finne tilvisingsnoden"), place);
     }
 }
 
 zyl::Ref<IZylTreeNode> TZylLeksBrimlexDefinisjonViewer::SeriesNode() {
-    const QString id = text(DataSetDefSamansettingsrekkje, "REKKJE_ID");
+    const QString id = FieldText(DataSetDefSamansettingsrekkje, "REKKJE_ID");
     const zyl::Ref<IZylTreeview> treeview = Editor()->GetTreeview();
     const zyl::Ref<IZylTreeNode> focused = treeview ? treeview->GetFocusedNode() : zyl::Ref<IZylTreeNode>();
-    if (isType(focused, BrimlexNode::Samansettingsrekkjer) && focused->GetID() == id)
+    if (IsBrimlexNode(focused, BrimlexNode::Samansettingsrekkjer) && focused->GetID() == id)
         return focused;
     return FindChildNode(senseBlockNode_, id, BrimlexNodeType(BrimlexNode::Samansettingsrekkjer));
 }
@@ -412,17 +390,17 @@ void TZylLeksBrimlexDefinisjonViewer::SyncTreeWithCurrentRecord() {
     if (!bound || locating_)
         return;
     platform::DataSet* dataSet = GetActiveDataSet(this);
-    if (!dataSet || !hasCurrentRecord(dataSet) || dataSet->state() == platform::dsInsert)
+    if (!dataSet || !HasCurrentRecord(dataSet) || dataSet->state() == platform::dsInsert)
         return;
     zyl::Ref<IZylTreeNode> target;
     if (dataSet == DataSetDefinisjonsdel) {
         target = bound;
     } else if (dataSet == DataSetDefSamansettingsrekkje) {
-        target = FindChildNode(bound, text(dataSet, "REKKJE_ID"), BrimlexNodeType(BrimlexNode::Samansettingsrekkjer), 5);
+        target = FindChildNode(bound, FieldText(dataSet, "REKKJE_ID"), BrimlexNodeType(BrimlexNode::Samansettingsrekkjer), 5);
     } else if (dataSet == DataSetDefSamansettingsrekkjeTilvisingar) {
-        const zyl::Ref<IZylTreeNode> series = bound->FindChild(text(DataSetDefSamansettingsrekkje, "REKKJE_ID"),
+        const zyl::Ref<IZylTreeNode> series = bound->FindChild(FieldText(DataSetDefSamansettingsrekkje, "REKKJE_ID"),
                                                                BrimlexNodeType(BrimlexNode::Samansettingsrekkjer), 5, true);
-        target = FindChildNode(series, text(dataSet, "REF_ID"), BrimlexNodeType(BrimlexNode::Samansetting), 2);
+        target = FindChildNode(series, FieldText(dataSet, "REF_ID"), BrimlexNodeType(BrimlexNode::Samansetting), 2);
     } else if (PageControlDefDelar->currentWidget() == TabSheetTydingstekst) {
         target = FrameTyding->FindNodeForCurrentRecord();
     } else if (PageControlDefDelar->currentWidget() == TabSheetSitat) {
@@ -473,10 +451,10 @@ void TZylLeksBrimlexDefinisjonViewer::AfterPost(platform::DataSet* dataSet) {
     if (stateBeforePost_ == platform::dsInsert) {
         if (dataSet == DataSetDefSamansettingsrekkje && senseBlockNode_) {
             node = senseBlockNode_->AddChild(BrimlexNodeType(BrimlexNode::Samansettingsrekkjer));
-            node->SetID(text(dataSet, "REKKJE_ID"));
+            node->SetID(FieldText(dataSet, "REKKJE_ID"));
         } else if (const zyl::Ref<IZylTreeNode> series = SeriesNode()) {
             node = series->AddChild(BrimlexNodeType(BrimlexNode::Samansetting));
-            node->SetID(text(dataSet, "REF_ID"));
+            node->SetID(FieldText(dataSet, "REF_ID"));
         }
     } else if (const zyl::Ref<IZylTreeview> treeview = Editor()->GetTreeview()) {
         node = treeview->GetFocusedNode();
@@ -486,10 +464,10 @@ void TZylLeksBrimlexDefinisjonViewer::AfterPost(platform::DataSet* dataSet) {
 }
 
 void TZylLeksBrimlexDefinisjonViewer::MoveSenseBlock() {
-    if (!DBEditFulltDefNr->isModified() || !hasCurrentRecord(DataSetDefinisjonsdel))
+    if (!DBEditFulltDefNr->isModified() || !HasCurrentRecord(DataSetDefinisjonsdel))
         return;
     DBEditFulltDefNr->setModified(false);
-    const QString id = text(DataSetDefinisjonsdel, "DEFINISJON_ID");
+    const QString id = FieldText(DataSetDefinisjonsdel, "DEFINISJON_ID");
     const QString typed = DBEditFulltDefNr->text();
     if (DataSetDefinisjonsdel->state() == platform::dsEdit)
         DataSetDefinisjonsdel->post();
@@ -573,18 +551,18 @@ void TZylLeksBrimlexDefinisjonViewer::DeleteNode(const zyl::Ref<IZylTreeNode>& n
     if (path.isEmpty())
         return;
     const zyl::Ref<IZylTreeNode>& top = path.last();
-    if (isType(top, BrimlexNode::Tydingstekst)) {
+    if (IsBrimlexNode(top, BrimlexNode::Tydingstekst)) {
         FrameTyding->DeleteNode(node);
-    } else if (isType(top, BrimlexNode::Dome)) {
+    } else if (IsBrimlexNode(top, BrimlexNode::Dome)) {
         FrameDoeme->DeleteNode(node);
-    } else if (isType(node, BrimlexNode::Samansettingsrekkjer)) {
-        if (hasCurrentRecord(DataSetDefSamansettingsrekkje))
+    } else if (IsBrimlexNode(node, BrimlexNode::Samansettingsrekkjer)) {
+        if (HasCurrentRecord(DataSetDefSamansettingsrekkje))
             DataSetDefSamansettingsrekkje->deleteRecord();
         node->Delete();
         RefreshPreview();
     } else {
-        ZYL_ASSERT_MSG(isType(node, BrimlexNode::Samansetting), QStringLiteral("Ukjent foreldernode"));
-        if (hasCurrentRecord(DataSetDefSamansettingsrekkjeTilvisingar))
+        ZYL_ASSERT_MSG(IsBrimlexNode(node, BrimlexNode::Samansetting), QStringLiteral("Ukjent foreldernode"));
+        if (HasCurrentRecord(DataSetDefSamansettingsrekkjeTilvisingar))
             DataSetDefSamansettingsrekkjeTilvisingar->deleteRecord();
         node->Delete();
         RefreshPreview();

@@ -16,18 +16,15 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTableObjectsDrop.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
 #include <QAction>
 #include <QApplication>
 
 namespace {
 
-bool hasCurrentRecord(platform::DataSet* dataSet) {
-    return dataSet->isActive() && dataSet->recNo() > 0 && dataSet->recordCount() > 0;
-}
-
 void postIfEditing(platform::DataSet* dataSet) {
-    if (dataSet->state() == platform::dsEdit || dataSet->state() == platform::dsInsert)
+    if (IsEditing(dataSet))
         dataSet->post();
 }
 
@@ -42,7 +39,7 @@ void TZylLeksBrimlexDefinisjonViewer::buildCompoundHandler() {
         handles = (qobject_cast<TZylActionCopy*>(action) || qobject_cast<TZylActionPaste*>(action)) &&
                   sender == DBGridSmsKryssref && !GetReadOnly() &&
                   (focus == DBGridSmsKryssref || DBGridSmsKryssref->isAncestorOf(focus)) && dataSet->isActive() &&
-                  (!dataSet->master() || hasCurrentRecord(dataSet->master()));
+                  (!dataSet->master() || HasCurrentRecord(dataSet->master()));
     };
     ZylActionHandlerSamansettingKrysstilvising->OnUpdate = [this](QAction* action, QObject*) {
         if (qobject_cast<TZylActionCopy*>(action))

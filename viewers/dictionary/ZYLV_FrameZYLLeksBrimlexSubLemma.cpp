@@ -30,6 +30,7 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,36 +45,13 @@ namespace {
 
 const QString kClass = QStringLiteral("TZylLeksBrimlexLemmaViewer");
 
-bool isType(const zyl::Ref<IZylTreeNode>& node, BrimlexNode type) {
-    return node && BrimlexNodeType(type) && node->GetNodeType() == BrimlexNodeType(type);
-}
-
 bool isArticle(const zyl::Ref<IZylTreeNode>& node) {
-    return isType(node, BrimlexNode::Artikkel) || isType(node, BrimlexNode::UnderArtikkel);
+    return IsBrimlexNode(node, BrimlexNode::Artikkel) || IsBrimlexNode(node, BrimlexNode::UnderArtikkel);
 }
 
 QVariant nodeProperty(const zyl::Ref<IZylTreeNode>& node, const QString& name) {
     const zyl::Ref<IZylProperties> properties = node->GetProperties();
     return properties ? properties->GetValue(name) : QVariant();
-}
-
-QString text(platform::DataSet* dataSet, const char* field) {
-    return dataSet->fieldByName(QString::fromLatin1(field))->asString();
-}
-
-bool hasCurrentRecord(platform::DataSet* dataSet) {
-    return dataSet->isActive() && dataSet->recNo() > 0 && dataSet->recordCount() > 0;
-}
-
-TZylGridColumn* addColumn(TZylGrid* grid, const char* field, const QString& caption, int width, bool visible = true,
-                          TZylGridColumnClass columnClass = TZylGridColumnClass::Mask) {
-    TZylGridColumn* column = grid->createColumn(columnClass);
-    column->setFieldName(QString::fromLatin1(field));
-    column->setCaption(caption);
-    if (width > 0)
-        column->setWidth(width);
-    column->setVisible(visible);
-    return column;
 }
 
 } // namespace
@@ -224,37 +202,37 @@ void TZylLeksBrimlexLemmaViewer::PostOnLeaving() {
 void TZylLeksBrimlexLemmaViewer::buildGrids() {
     DBGridLemma = new TZylGrid(this);
     DBGridLemma->setObjectName(QStringLiteral("DBGridLemma"));
-    addColumn(DBGridLemma, "HOMOGRAFNR", QStringLiteral("Hom#"), 40);
-    addColumn(DBGridLemma, "ORD", QStringLiteral("Oppslag"), 192);
-    addColumn(DBGridLemma, "VOKALPARENTES", QStringLiteral("Vokalparentes"), 52);
-    addColumn(DBGridLemma, "LEDDANALYSE", QStringLiteral("Leddanalyse"), 243);
-    addColumn(DBGridLemma, "REKKEFOLGE", QStringLiteral("Posisjon"), 0, false);
-    addColumn(DBGridLemma, "LEMMA_ID", QStringLiteral("Id"), 0, false);
+    AddGridColumn(DBGridLemma, "HOMOGRAFNR", QStringLiteral("Hom#"), 40);
+    AddGridColumn(DBGridLemma, "ORD", QStringLiteral("Oppslag"), 192);
+    AddGridColumn(DBGridLemma, "VOKALPARENTES", QStringLiteral("Vokalparentes"), 52);
+    AddGridColumn(DBGridLemma, "LEDDANALYSE", QStringLiteral("Leddanalyse"), 243);
+    AddGridColumn(DBGridLemma, "REKKEFOLGE", QStringLiteral("Posisjon"), 0, false);
+    AddGridColumn(DBGridLemma, "LEMMA_ID", QStringLiteral("Id"), 0, false);
     DBGridLemma->setDataSource(DataSourceLemma);
     DBGridLemma->setEditing(true);
 
     DBGridGrammatikk = new TZylGrid(this);
     DBGridGrammatikk->setObjectName(QStringLiteral("DBGridGrammatikk"));
-    addColumn(DBGridGrammatikk, "ORDKLASSE", QStringLiteral("Ordklasse"), 120, true, TZylGridColumnClass::Button);
-    addColumn(DBGridGrammatikk, "TILSTAND", QStringLiteral("Tilstand"), 100, true, TZylGridColumnClass::Button);
-    addColumn(DBGridGrammatikk, "LEMMA_ID", QString(), 0, false);
-    addColumn(DBGridGrammatikk, "GRM_NR", QString(), 0, false);
-    addColumn(DBGridGrammatikk, "REKKEFOLGE", QString(), 0, false);
+    AddGridColumn(DBGridGrammatikk, "ORDKLASSE", QStringLiteral("Ordklasse"), 120, true, TZylGridColumnClass::Button);
+    AddGridColumn(DBGridGrammatikk, "TILSTAND", QStringLiteral("Tilstand"), 100, true, TZylGridColumnClass::Button);
+    AddGridColumn(DBGridGrammatikk, "LEMMA_ID", QString(), 0, false);
+    AddGridColumn(DBGridGrammatikk, "GRM_NR", QString(), 0, false);
+    AddGridColumn(DBGridGrammatikk, "REKKEFOLGE", QString(), 0, false);
     DBGridGrammatikk->setDataSource(DataSourceGrammatikk);
     DBGridGrammatikk->setEditing(true);
 
     DBGridBoyingsform = new TZylGrid(this);
     DBGridBoyingsform->setObjectName(QStringLiteral("DBGridBoyingsform"));
-    addColumn(DBGridBoyingsform, "PARADIGMEGRUPPE", QStringLiteral("ParGr"), 40);
-    addColumn(DBGridBoyingsform, "PARADIGMENUMMER", QStringLiteral("ParNum"), 40);
-    addColumn(DBGridBoyingsform, "TRYKK_TILSTAND", QStringLiteral("Trykk tilstand"), 40, true, TZylGridColumnClass::Check);
-    addColumn(DBGridBoyingsform, "TILSTAND", QStringLiteral("Tilstand"), 60, true, TZylGridColumnClass::Button);
-    addColumn(DBGridBoyingsform, "TRYKK_BOYINGSFORM", QStringLiteral("Trykk bøyingsform"), 40, true,
+    AddGridColumn(DBGridBoyingsform, "PARADIGMEGRUPPE", QStringLiteral("ParGr"), 40);
+    AddGridColumn(DBGridBoyingsform, "PARADIGMENUMMER", QStringLiteral("ParNum"), 40);
+    AddGridColumn(DBGridBoyingsform, "TRYKK_TILSTAND", QStringLiteral("Trykk tilstand"), 40, true, TZylGridColumnClass::Check);
+    AddGridColumn(DBGridBoyingsform, "TILSTAND", QStringLiteral("Tilstand"), 60, true, TZylGridColumnClass::Button);
+    AddGridColumn(DBGridBoyingsform, "TRYKK_BOYINGSFORM", QStringLiteral("Trykk bøyingsform"), 40, true,
               TZylGridColumnClass::Check);
-    addColumn(DBGridBoyingsform, "BOYINGSFORM", QStringLiteral("Bøyingsform"), 120);
-    addColumn(DBGridBoyingsform, "REF_TITTEL", QStringLiteral("Sjå artikkel"), 120, true, TZylGridColumnClass::Button);
+    AddGridColumn(DBGridBoyingsform, "BOYINGSFORM", QStringLiteral("Bøyingsform"), 120);
+    AddGridColumn(DBGridBoyingsform, "REF_TITTEL", QStringLiteral("Sjå artikkel"), 120, true, TZylGridColumnClass::Button);
     for (const char* hidden : {"LEMMA_ID", "GRM_NR", "ORDKLASSE", "REF_ID", "REF_TABELL_ID", "REF_OBJEKT"})
-        addColumn(DBGridBoyingsform, hidden, QString(), 0, false);
+        AddGridColumn(DBGridBoyingsform, hidden, QString(), 0, false);
     DBGridBoyingsform->setDataSource(DataSourceBoyingsform);
     DBGridBoyingsform->setEditing(true);
     for (TZylGrid* grid : {DBGridLemma, DBGridGrammatikk, DBGridBoyingsform}) {
@@ -297,7 +275,7 @@ void TZylLeksBrimlexLemmaViewer::buildSearchDialogs() {
     };
     ZylSearchDialogTilstand->OnQueryRequest = [this](QString& searchText, QString& query) {
         query = QStringLiteral("select tilstand from v_ordklasse_tilstand where ordklasse = ") +
-                ZylQuotedSQLText(text(DataSetGrammatikk, "ORDKLASSE")) + QStringLiteral(" and tilstand like ") +
+                ZylQuotedSQLText(FieldText(DataSetGrammatikk, "ORDKLASSE")) + QStringLiteral(" and tilstand like ") +
                 ZylQuotedLikePattern(searchText) + QStringLiteral(" order by rekkefolge");
     };
     DBGridGrammatikk->columnByFieldName(QStringLiteral("ORDKLASSE"))
@@ -341,7 +319,7 @@ void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformTILSTANDValidate(TZylGridColum
 void TZylLeksBrimlexLemmaViewer::ValidateTilstand(QString& typed) {
     if (typed.isEmpty() || validating_)
         return;
-    if (text(DataSetGrammatikk, "ORDKLASSE").isEmpty())
+    if (FieldText(DataSetGrammatikk, "ORDKLASSE").isEmpty())
         throw platform::Exception(QStringLiteral("Du må først velge ordklasse"));
     const TZylFlagGuard guard(validating_);
     ZylSearchDialogTilstand->SetSearchText(typed);
@@ -370,7 +348,7 @@ bool TZylLeksBrimlexLemmaViewer::DBGridGrammatikkORDKLASSEEditButtonClick(QStrin
 }
 
 bool TZylLeksBrimlexLemmaViewer::TilstandEditButtonClick(QString& typed) {
-    if (text(DataSetGrammatikk, "ORDKLASSE").isEmpty()) {
+    if (FieldText(DataSetGrammatikk, "ORDKLASSE").isEmpty()) {
         ZylShowMessage(QStringLiteral("Du må først velge ordklasse"));
         return false;
     }
@@ -388,7 +366,7 @@ void TZylLeksBrimlexLemmaViewer::buildPasteHandler() {
         const QWidget* focus = QApplication::focusWidget();
         handles = qobject_cast<TZylActionPaste*>(action) && sender == DBGridBoyingsform &&
                   (focus == DBGridBoyingsform || DBGridBoyingsform->isAncestorOf(focus)) &&
-                  DataSetBoyingsform->isActive() && (!master || hasCurrentRecord(master));
+                  DataSetBoyingsform->isActive() && (!master || HasCurrentRecord(master));
     };
     ZylActionHandlerBoyingsform->OnUpdate = [this](QAction* action, QObject* sender) {
         ZYL_ASSERT(qobject_cast<TZylGrid*>(sender));
@@ -450,7 +428,7 @@ void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformDragDrop(int tableId, const QS
 }
 
 void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformXREF_TEKSTButtonClick(int button) {
-    const QString object = text(DataSetBoyingsform, "REF_OBJEKT");
+    const QString object = FieldText(DataSetBoyingsform, "REF_OBJEKT");
     if (button != 0 || object.isEmpty())
         return;
     Editor()->ShowReferencedObject(int(DataSetBoyingsform->fieldByName(QStringLiteral("REF_TABELL_ID"))->asInteger()),
@@ -535,15 +513,15 @@ void TZylLeksBrimlexLemmaViewer::LocateRecordsFromAncestorList(const QList<zyl::
         ZylInternalError(QStringLiteral("Artikkel-node stemmer ikkje med lemma sin artikkel-node"), place);
     if (!isArticle(article))
         ZylInternalError(QStringLiteral("Finner ikkje artikkelnoden"), place);
-    if (n < 2 || !isType(path.at(n - 2), BrimlexNode::Lemma))
+    if (n < 2 || !IsBrimlexNode(path.at(n - 2), BrimlexNode::Lemma))
         return;
     if (!DataSetLemma->locate(QStringLiteral("LEMMA_ID"), path.at(n - 2)->GetID()))
         ZylInternalError(QStringLiteral("Kan ikkje lokalisere lemma. Prøv å friske opp treet på nytt"), place);
-    if (n < 3 || !isType(path.at(n - 3), BrimlexNode::Grammatikk))
+    if (n < 3 || !IsBrimlexNode(path.at(n - 3), BrimlexNode::Grammatikk))
         return;
     if (!DataSetGrammatikk->locate(QStringLiteral("GRM_NR"), nodeProperty(path.at(n - 3), QStringLiteral("GRM_NR"))))
         ZylInternalError(QStringLiteral("Kan ikkje lokalisere grammatikk. Prøv å friske opp treet på nytt"), place);
-    if (n < 4 || !isType(path.at(n - 4), BrimlexNode::GrammatikkBoying))
+    if (n < 4 || !IsBrimlexNode(path.at(n - 4), BrimlexNode::GrammatikkBoying))
         return;
     const zyl::Ref<IZylTreeNode>& boying = path.at(n - 4);
     QVariantList values;
@@ -553,16 +531,16 @@ void TZylLeksBrimlexLemmaViewer::LocateRecordsFromAncestorList(const QList<zyl::
         ZylInternalError(QStringLiteral("Kan ikkje lokalisere bøying. Prøv å friske opp treet på nytt"), place);
 }
 
-QString TZylLeksBrimlexLemmaViewer::LemmaNodeId() const { return text(DataSetLemma, "LEMMA_ID"); }
+QString TZylLeksBrimlexLemmaViewer::LemmaNodeId() const { return FieldText(DataSetLemma, "LEMMA_ID"); }
 
 QString TZylLeksBrimlexLemmaViewer::GrammatikkNodeId() const {
-    return text(DataSetGrammatikk, "LEMMA_ID") + u'#' + text(DataSetGrammatikk, "GRM_NR") + u'#';
+    return FieldText(DataSetGrammatikk, "LEMMA_ID") + u'#' + FieldText(DataSetGrammatikk, "GRM_NR") + u'#';
 }
 
 QString TZylLeksBrimlexLemmaViewer::BoyingsformNodeId() const {
     QString id;
     for (const char* field : {"LEMMA_ID", "GRM_NR", "ORDKLASSE", "PARADIGMEGRUPPE", "PARADIGMENUMMER", "TILSTAND"})
-        id += text(DataSetBoyingsform, field) + u'#';
+        id += FieldText(DataSetBoyingsform, field) + u'#';
     return id;
 }
 
@@ -582,21 +560,21 @@ void TZylLeksBrimlexLemmaViewer::SyncTreeWithCurrentRecord() {
     if (locating_ || !artikkelNode_)
         return;
     platform::DataSet* dataSet = GetActiveDataSet(this);
-    if (!dataSet || !hasCurrentRecord(dataSet) || dataSet->state() == platform::dsInsert)
+    if (!dataSet || !HasCurrentRecord(dataSet) || dataSet->state() == platform::dsInsert)
         return;
     const zyl::Ref<IZylTreeview> treeview = Editor()->GetTreeview();
     const zyl::Ref<IZylTreeNode> focused = treeview ? treeview->GetFocusedNode() : zyl::Ref<IZylTreeNode>();
     zyl::Ref<IZylTreeNode> target;
     if (dataSet == DataSetLemma) {
-        if (isType(focused, BrimlexNode::Lemma) && focused->GetID() == LemmaNodeId())
+        if (IsBrimlexNode(focused, BrimlexNode::Lemma) && focused->GetID() == LemmaNodeId())
             return;
         target = FindLemmaNode();
     } else if (dataSet == DataSetGrammatikk) {
-        if (isType(focused, BrimlexNode::Grammatikk) && focused->GetID() == GrammatikkNodeId())
+        if (IsBrimlexNode(focused, BrimlexNode::Grammatikk) && focused->GetID() == GrammatikkNodeId())
             return;
         target = FindGrammatikkNode();
     } else if (dataSet == DataSetBoyingsform) {
-        if (isType(focused, BrimlexNode::GrammatikkBoying) && focused->GetID() == BoyingsformNodeId())
+        if (IsBrimlexNode(focused, BrimlexNode::GrammatikkBoying) && focused->GetID() == BoyingsformNodeId())
             return;
         target = FindBoyingsformNode();
     }
@@ -645,7 +623,7 @@ void TZylLeksBrimlexLemmaViewer::DataSetLemmaApplyRecord(platform::DataSet* data
 
 void TZylLeksBrimlexLemmaViewer::DataSetGrammatikkNewRecord(platform::DataSet* dataSet) {
     // The first entry of a lemma is number 1.
-    const QString lemmaId = text(DataSetLemma, "LEMMA_ID");
+    const QString lemmaId = FieldText(DataSetLemma, "LEMMA_ID");
     dataSet->fieldByName(QStringLiteral("GRM_NR"))->setValue(BoundSelectInteger(
         services_, QStringLiteral("select coalesce(max(grm_nr), 0) + 1 from v_grammatikk where lemma_id = $1::bigint"),
         {lemmaId}, 1));
@@ -665,12 +643,12 @@ zyl::Ref<IZylTreeNode> TZylLeksBrimlexLemmaViewer::AddLemmaNode() {
     const int count = artikkelNode_->GetChildCount();
     int firstLemma = -1;
     for (int i = 0; i < count && firstLemma < 0; ++i)
-        if (isType(artikkelNode_->GetChild(i), BrimlexNode::Lemma))
+        if (IsBrimlexNode(artikkelNode_->GetChild(i), BrimlexNode::Lemma))
             firstLemma = i;
     if (firstLemma < 0)
         return count == 0 ? artikkelNode_->AddChild(lemmaType) : artikkelNode_->GetChild(0)->AddSibling(lemmaType);
     for (int i = firstLemma + 1; i < count; ++i)
-        if (!isType(artikkelNode_->GetChild(i), BrimlexNode::Lemma))
+        if (!IsBrimlexNode(artikkelNode_->GetChild(i), BrimlexNode::Lemma))
             return artikkelNode_->GetChild(i)->AddSibling(lemmaType);
     return artikkelNode_->AddChild(lemmaType);
 }
@@ -695,7 +673,7 @@ void TZylLeksBrimlexLemmaViewer::AfterPost(platform::DataSet* dataSet) {
         node = treeview->GetFocusedNode();
         // An inflection's id holds its key fields: the node takes the row's new id before
         // its refresh query looks it up.
-        if (dataSet == DataSetBoyingsform && isType(node, BrimlexNode::GrammatikkBoying))
+        if (dataSet == DataSetBoyingsform && IsBrimlexNode(node, BrimlexNode::GrammatikkBoying))
             node->SetID(BoyingsformNodeId());
     }
     if (node)
@@ -724,7 +702,7 @@ void TZylLeksBrimlexLemmaViewer::SetReadOnly(bool value) {
 void TZylLeksBrimlexLemmaViewer::DeleteNode(const zyl::Ref<IZylTreeNode>& node) {
     TZylLeksBrimlexSubViewer::DeleteNode(node);
     auto same = [node](platform::DataSet* dataSet, std::initializer_list<const char*> fields) {
-        if (!hasCurrentRecord(dataSet))
+        if (!HasCurrentRecord(dataSet))
             return false;
         for (const char* field : fields)
             if (!SameNodeValue(nodeProperty(node, QString::fromLatin1(field)), dataSet->fieldByName(QString::fromLatin1(field))->value()))
@@ -732,13 +710,13 @@ void TZylLeksBrimlexLemmaViewer::DeleteNode(const zyl::Ref<IZylTreeNode>& node) 
         return true;
     };
     platform::DataSet* target = nullptr;
-    if (isType(node, BrimlexNode::Lemma)) {
-        if (hasCurrentRecord(DataSetLemma) && node->GetID() == LemmaNodeId())
+    if (IsBrimlexNode(node, BrimlexNode::Lemma)) {
+        if (HasCurrentRecord(DataSetLemma) && node->GetID() == LemmaNodeId())
             target = DataSetLemma;
-    } else if (isType(node, BrimlexNode::Grammatikk)) {
+    } else if (IsBrimlexNode(node, BrimlexNode::Grammatikk)) {
         if (same(DataSetGrammatikk, {"LEMMA_ID", "GRM_NR"}))
             target = DataSetGrammatikk;
-    } else if (isType(node, BrimlexNode::GrammatikkBoying)) {
+    } else if (IsBrimlexNode(node, BrimlexNode::GrammatikkBoying)) {
         if (same(DataSetBoyingsform, {"LEMMA_ID", "GRM_NR", "PARADIGMEGRUPPE", "PARADIGMENUMMER", "TILSTAND"}))
             target = DataSetBoyingsform;
     } else {
@@ -752,11 +730,11 @@ void TZylLeksBrimlexLemmaViewer::DeleteNode(const zyl::Ref<IZylTreeNode>& node) 
 }
 
 platform::DataSet* TZylLeksBrimlexLemmaViewer::DataSetForNode(const zyl::Ref<IZylTreeNode>& node) {
-    if (isType(node, BrimlexNode::Lemma))
+    if (IsBrimlexNode(node, BrimlexNode::Lemma))
         return DataSetLemma;
-    if (isType(node, BrimlexNode::Grammatikk))
+    if (IsBrimlexNode(node, BrimlexNode::Grammatikk))
         return DataSetGrammatikk;
-    if (isType(node, BrimlexNode::GrammatikkBoying))
+    if (IsBrimlexNode(node, BrimlexNode::GrammatikkBoying))
         return DataSetBoyingsform;
     ZylInternalError(QStringLiteral("Ukjent nodetype"), kClass + QStringLiteral(".DataSetForNode"));
 }

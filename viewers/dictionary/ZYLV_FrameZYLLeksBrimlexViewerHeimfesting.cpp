@@ -15,17 +15,12 @@
 
 namespace {
 
-bool isType(const zyl::Ref<IZylTreeNode>& node, BrimlexNode type) {
-    const zyl::Ref<IZylTreeNodeType>& known = BrimlexNodeType(type);
-    return node && known && node->GetNodeType() == known;
-}
-
 bool isBlock(const zyl::Ref<IZylTreeNode>& node) {
-    return isType(node, BrimlexNode::Definisjonar) || isType(node, BrimlexNode::Definisjon);
+    return IsBrimlexNode(node, BrimlexNode::Definisjonar) || IsBrimlexNode(node, BrimlexNode::Definisjon);
 }
 
 bool isText(const zyl::Ref<IZylTreeNode>& node) {
-    return isType(node, BrimlexNode::Tydingstekst) || isType(node, BrimlexNode::Dome);
+    return IsBrimlexNode(node, BrimlexNode::Tydingstekst) || IsBrimlexNode(node, BrimlexNode::Dome);
 }
 
 } // namespace
@@ -80,9 +75,9 @@ void TZYLLeksBrimlexViewer::ActionEkspanderHeimfestingExecute() {
         const zyl::Ref<IZylTreeNodeList> selected = treeview_->GetSelectedNodes();
         bool senseBlockFound = false;
         for (int i = 0; i < selected->GetCount() && !senseBlockFound; ++i) {
-            if (isType(selected->GetItem(i), BrimlexNode::Definisjonar))
+            if (IsBrimlexNode(selected->GetItem(i), BrimlexNode::Definisjonar))
                 dialog->SetRecursiveChecked(true);
-            senseBlockFound = isType(selected->GetItem(i), BrimlexNode::Definisjon);
+            senseBlockFound = IsBrimlexNode(selected->GetItem(i), BrimlexNode::Definisjon);
         }
         dialog->SetRecursiveEnabled(senseBlockFound);
 

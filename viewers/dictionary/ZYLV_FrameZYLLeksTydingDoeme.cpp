@@ -21,6 +21,7 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,32 +38,9 @@ namespace {
 const QString kClass = QStringLiteral("TZylFrameTydingDoeme");
 int frameCount = 0;
 
-bool isType(const zyl::Ref<IZylTreeNode>& node, BrimlexNode type) {
-    return node && BrimlexNodeType(type) && node->GetNodeType() == BrimlexNodeType(type);
-}
-
-QString text(platform::DataSet* dataSet, const char* field) {
-    return dataSet->fieldByName(QString::fromLatin1(field))->asString();
-}
-
 QVariant nodeProperty(const zyl::Ref<IZylTreeNode>& node, const char* name) {
     const zyl::Ref<IZylProperties> properties = node->GetProperties();
     return properties ? properties->GetValue(QString::fromLatin1(name)) : QVariant();
-}
-
-bool hasCurrentRecord(platform::DataSet* dataSet) {
-    return dataSet->isActive() && dataSet->recNo() > 0 && dataSet->recordCount() > 0;
-}
-
-TZylGridColumn* addColumn(TZylGrid* grid, const char* field, const QString& caption, int width, bool visible = true,
-                          TZylGridColumnClass columnClass = TZylGridColumnClass::Mask) {
-    TZylGridColumn* column = grid->createColumn(columnClass);
-    column->setFieldName(QString::fromLatin1(field));
-    column->setCaption(caption);
-    if (width > 0)
-        column->setWidth(width);
-    column->setVisible(visible);
-    return column;
 }
 
 TZylGrid* newGrid(QWidget* parent, const char* name, TZylDataSource* source) {
@@ -191,10 +169,10 @@ void TZylFrameTydingDoeme::buildLayout() {
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     DBGridTyding = newGrid(splitter, "DBGridTyding", DataSourceTyding);
-    addColumn(DBGridTyding, "SITAT", QStringLiteral("Sitat/Døme"), 152, true, TZylGridColumnClass::Memo);
-    addColumn(DBGridTyding, "SITATFORKLARING", QStringLiteral("Forklaring"), 105, true, TZylGridColumnClass::Memo);
-    addColumn(DBGridTyding, "TYDINGSTEKST", QStringLiteral("Definisjon"), 241, true, TZylGridColumnClass::Memo);
-    addColumn(DBGridTyding, "KJELDETEKST", QStringLiteral("Mellombels kjeldetekst"), 152, true, TZylGridColumnClass::Memo);
+    AddGridColumn(DBGridTyding, "SITAT", QStringLiteral("Sitat/Døme"), 152, true, TZylGridColumnClass::Memo);
+    AddGridColumn(DBGridTyding, "SITATFORKLARING", QStringLiteral("Forklaring"), 105, true, TZylGridColumnClass::Memo);
+    AddGridColumn(DBGridTyding, "TYDINGSTEKST", QStringLiteral("Definisjon"), 241, true, TZylGridColumnClass::Memo);
+    AddGridColumn(DBGridTyding, "KJELDETEKST", QStringLiteral("Mellombels kjeldetekst"), 152, true, TZylGridColumnClass::Memo);
     TZylGridColumn* empty = DBGridTyding->createColumn(TZylGridColumnClass::Check);
     empty->setCaption(QStringLiteral("Tom"));
     empty->setComputedValue([](const platform::DataSet& d) {
@@ -204,19 +182,19 @@ void TZylFrameTydingDoeme::buildLayout() {
         return QVariant(QStringLiteral("True"));
     });
     for (const char* field : {"TYDING_ID", "DEFINISJON_ID", "REKKEFOLGE", "ER_SITAT"})
-        addColumn(DBGridTyding, field, QString(), 0, false);
+        AddGridColumn(DBGridTyding, field, QString(), 0, false);
     splitter->addWidget(DBGridTyding);
 
     auto* middle = new QSplitter(Qt::Horizontal, splitter);
     DBGridBruksmarkering = newGrid(middle, "DBGridBruksmarkering", DataSourceTydingBruksmarkering);
     DBGridBruksmarkering->setMaximumWidth(400);
-    TZylGridColumn* label = addColumn(DBGridBruksmarkering, "BRUKSMARKERING", QStringLiteral("Bruksmarkering"), 107);
+    TZylGridColumn* label = AddGridColumn(DBGridBruksmarkering, "BRUKSMARKERING", QStringLiteral("Bruksmarkering"), 107);
     label->setLookup(QStringLiteral("BRUKSMARKERING"), [this] {
         QList<QPair<QVariant, QString>> items;
         if (!DataSetBruksmarkeringLookup->isActive())
             return items;
         for (DataSetBruksmarkeringLookup->first(); !DataSetBruksmarkeringLookup->eof(); DataSetBruksmarkeringLookup->next()) {
-            const QString value = text(DataSetBruksmarkeringLookup, "BRUKSMARKERING");
+            const QString value = FieldText(DataSetBruksmarkeringLookup, "BRUKSMARKERING");
             items.append({value, value});
         }
         return items;
@@ -227,11 +205,11 @@ void TZylFrameTydingDoeme::buildLayout() {
     splitter->addWidget(middle);
 
     DBGridLitteratur = newGrid(splitter, "DBGridLitteratur", DataSourceTydingLitteratur);
-    addColumn(DBGridLitteratur, "INNLEIING", QStringLiteral("Innleiing"), 109);
-    addColumn(DBGridLitteratur, "KODE", QStringLiteral("Litteraturkode"), 383, true, TZylGridColumnClass::Button);
-    addColumn(DBGridLitteratur, "SPESIFISERING", QStringLiteral("Spesifisering"), 228);
-    addColumn(DBGridLitteratur, "TYDING_ID", QString(), 0, false);
-    addColumn(DBGridLitteratur, "BIBL_ID", QString(), 0, false);
+    AddGridColumn(DBGridLitteratur, "INNLEIING", QStringLiteral("Innleiing"), 109);
+    AddGridColumn(DBGridLitteratur, "KODE", QStringLiteral("Litteraturkode"), 383, true, TZylGridColumnClass::Button);
+    AddGridColumn(DBGridLitteratur, "SPESIFISERING", QStringLiteral("Spesifisering"), 228);
+    AddGridColumn(DBGridLitteratur, "TYDING_ID", QString(), 0, false);
+    AddGridColumn(DBGridLitteratur, "BIBL_ID", QString(), 0, false);
     splitter->addWidget(DBGridLitteratur);
 
     auto* places = new QWidget(splitter);
@@ -251,12 +229,12 @@ void TZylFrameTydingDoeme::buildLayout() {
     alternative->addStretch();
     placesLayout->addLayout(alternative);
     DBGridHeimfesting = newGrid(places, "DBGridHeimfesting", DataSourceTydingHeimfesting);
-    addColumn(DBGridHeimfesting, "AUTOGENERERT", QStringLiteral("Auto"), 40, true, TZylGridColumnClass::Check)
+    AddGridColumn(DBGridHeimfesting, "AUTOGENERERT", QStringLiteral("Auto"), 40, true, TZylGridColumnClass::Check)
         ->setReadOnly(true);
-    addColumn(DBGridHeimfesting, "BRIMLEXNAMN", QStringLiteral("Heimfesting"), 211, true, TZylGridColumnClass::Button);
-    addColumn(DBGridHeimfesting, "SPESIFISERING", QStringLiteral("Spesifisering"), 452);
-    addColumn(DBGridHeimfesting, "TYDING_ID", QString(), 0, false);
-    addColumn(DBGridHeimfesting, "STAD_ID", QString(), 0, false);
+    AddGridColumn(DBGridHeimfesting, "BRIMLEXNAMN", QStringLiteral("Heimfesting"), 211, true, TZylGridColumnClass::Button);
+    AddGridColumn(DBGridHeimfesting, "SPESIFISERING", QStringLiteral("Spesifisering"), 452);
+    AddGridColumn(DBGridHeimfesting, "TYDING_ID", QString(), 0, false);
+    AddGridColumn(DBGridHeimfesting, "STAD_ID", QString(), 0, false);
     placesLayout->addWidget(DBGridHeimfesting);
     splitter->addWidget(places);
     layout->addWidget(splitter);
@@ -265,10 +243,10 @@ void TZylFrameTydingDoeme::buildLayout() {
     connect(DataSourceTyding, &TZylDataSource::dataChanged, this, [this] { FillAltHeimfesting(); });
     connect(DataSourceTyding, &TZylDataSource::dataSetChanged, this, [this] { FillAltHeimfesting(); });
     connect(DBLookupEditAltHeimfesting->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (fillingAltHeimfesting_ || !hasCurrentRecord(DataSetTyding) || readOnly_)
+        if (fillingAltHeimfesting_ || !HasCurrentRecord(DataSetTyding) || readOnly_)
             return;
         const QString typed = DBLookupEditAltHeimfesting->currentText();
-        if (typed == text(DataSetTyding, "ALTERNATIV_HEIMFESTING"))
+        if (typed == FieldText(DataSetTyding, "ALTERNATIV_HEIMFESTING"))
             return;
         try {
             if (DataSetTyding->state() == platform::dsBrowse)
@@ -302,12 +280,12 @@ void TZylFrameTydingDoeme::buildLayout() {
 
 void TZylFrameTydingDoeme::FillAltHeimfesting() {
     const TZylFlagGuard guard(fillingAltHeimfesting_);
-    const QString value = DataSetTyding->isActive() && hasCurrentRecord(DataSetTyding)
-                              ? text(DataSetTyding, "ALTERNATIV_HEIMFESTING")
+    const QString value = DataSetTyding->isActive() && HasCurrentRecord(DataSetTyding)
+                              ? FieldText(DataSetTyding, "ALTERNATIV_HEIMFESTING")
                               : QString();
     if (DBLookupEditAltHeimfesting->count() == 0 && DataSetAltHeimfestingLookup->isActive())
         for (DataSetAltHeimfestingLookup->first(); !DataSetAltHeimfestingLookup->eof(); DataSetAltHeimfestingLookup->next())
-            DBLookupEditAltHeimfesting->addItem(text(DataSetAltHeimfestingLookup, "ALTERNATIV_HEIMFESTING"));
+            DBLookupEditAltHeimfesting->addItem(FieldText(DataSetAltHeimfestingLookup, "ALTERNATIV_HEIMFESTING"));
     DBLookupEditAltHeimfesting->setEditText(value);
     DBTextAltHeimfesting->setText(value);
 }
@@ -549,13 +527,13 @@ zyl::Ref<IZylTreeview> TZylFrameTydingDoeme::Treeview() const {
 }
 
 zyl::Ref<IZylTreeNode> TZylFrameTydingDoeme::LocateTydingNode() {
-    const QString id = text(DataSetTyding, "TYDING_ID");
+    const QString id = FieldText(DataSetTyding, "TYDING_ID");
     const zyl::Ref<IZylTreeview> treeview = Treeview();
     const zyl::Ref<IZylTreeNode> focused = treeview ? treeview->GetFocusedNode() : zyl::Ref<IZylTreeNode>();
-    if (focused && focused->GetID() == id && (isType(focused, BrimlexNode::Tydingstekst) || isType(focused, BrimlexNode::Dome)))
+    if (focused && focused->GetID() == id && (IsBrimlexNode(focused, BrimlexNode::Tydingstekst) || IsBrimlexNode(focused, BrimlexNode::Dome)))
         return focused;
     const zyl::Ref<IZylTreeNode> block = owner_->SenseBlockNode();
-    ZYL_ASSERT_MSG(isType(block, BrimlexNode::Definisjon), QStringLiteral("No sense block bound"));
+    ZYL_ASSERT_MSG(IsBrimlexNode(block, BrimlexNode::Definisjon), QStringLiteral("No sense block bound"));
     if (panelType_ != 0 && panelType_ != 1)
         ZylInternalError(QStringLiteral("Uhandtert paneltype"), kClass + QStringLiteral(".LocateCurrentTreeNode"));
     const zyl::Ref<IZylTreeNode> node =
@@ -567,13 +545,13 @@ zyl::Ref<IZylTreeNode> TZylFrameTydingDoeme::LocateTydingNode() {
 
 QString TZylFrameTydingDoeme::DetailNodeId(platform::DataSet* dataSet) const {
     if (dataSet == DataSetTydingBruksmarkering)
-        return text(dataSet, "BRUKSMARKERING");
+        return FieldText(dataSet, "BRUKSMARKERING");
     if (dataSet == DataSetTydingKrysstilvising)
-        return text(dataSet, "REF_ID");
+        return FieldText(dataSet, "REF_ID");
     if (dataSet == DataSetTydingLitteratur)
-        return text(DataSetTyding, "TYDING_ID") + u'#' + text(dataSet, "BIBL_ID") + u'#';
+        return FieldText(DataSetTyding, "TYDING_ID") + u'#' + FieldText(dataSet, "BIBL_ID") + u'#';
     if (dataSet == DataSetTydingHeimfesting)
-        return text(DataSetTyding, "TYDING_ID") + u'#' + text(dataSet, "STAD_ID") + u'#';
+        return FieldText(DataSetTyding, "TYDING_ID") + u'#' + FieldText(dataSet, "STAD_ID") + u'#';
     return {};
 }
 
@@ -592,7 +570,7 @@ zyl::Ref<IZylTreeNode> TZylFrameTydingDoeme::FindDetailNode(platform::DataSet* d
     const zyl::Ref<IZylTreeview> treeview = Treeview();
     const zyl::Ref<IZylTreeNode> focused = treeview ? treeview->GetFocusedNode() : zyl::Ref<IZylTreeNode>();
     for (BrimlexNode type : types)
-        if (isType(focused, type) && focused->GetID() == id)
+        if (IsBrimlexNode(focused, type) && focused->GetID() == id)
             return focused;
     const zyl::Ref<IZylTreeNode> textNode = LocateTydingNode();
     for (BrimlexNode type : types)
@@ -603,7 +581,7 @@ zyl::Ref<IZylTreeNode> TZylFrameTydingDoeme::FindDetailNode(platform::DataSet* d
 
 zyl::Ref<IZylTreeNode> TZylFrameTydingDoeme::FindNodeForCurrentRecord() {
     platform::DataSet* dataSet = GetActiveDataSet(this);
-    if (!dataSet || !hasCurrentRecord(dataSet) || dataSet->state() != platform::dsBrowse)
+    if (!dataSet || !HasCurrentRecord(dataSet) || dataSet->state() != platform::dsBrowse)
         return {};
     if (dataSet == DataSetTyding)
         return LocateTydingNode();
@@ -618,7 +596,7 @@ void TZylFrameTydingDoeme::LocateRecordsFromAncestorList(const QList<zyl::Ref<IZ
     GetBasisNodetype();
     int textIndex = -1;
     for (int i = int(path.size()) - 1; i >= 0 && textIndex < 0; --i)
-        if (isType(path.at(i), BasisNode()))
+        if (IsBrimlexNode(path.at(i), BasisNode()))
             textIndex = i;
     if (textIndex < 0)
         return;
@@ -627,17 +605,17 @@ void TZylFrameTydingDoeme::LocateRecordsFromAncestorList(const QList<zyl::Ref<IZ
     if (textIndex == 0)
         return;
     const zyl::Ref<IZylTreeNode>& detail = path.at(textIndex - 1);
-    if (isType(detail, BrimlexNode::TydingstekstBruksmarkering)) {
+    if (IsBrimlexNode(detail, BrimlexNode::TydingstekstBruksmarkering)) {
         if (!locateWithRefresh(DataSetTydingBruksmarkering, "BRUKSMARKERING", detail->GetID()))
             ZylInternalError(QStringLiteral("Finn ikkje bruksmarkeringsnoden"), place);
-    } else if (isType(detail, BrimlexNode::TydingstekstKjeldeEldreOrdsamling) ||
-               isType(detail, BrimlexNode::TydingstekstKjldAndreLitttilv)) {
+    } else if (IsBrimlexNode(detail, BrimlexNode::TydingstekstKjeldeEldreOrdsamling) ||
+               IsBrimlexNode(detail, BrimlexNode::TydingstekstKjldAndreLitttilv)) {
         if (!locateWithRefresh(DataSetTydingLitteratur, "BIBL_ID", nodeProperty(detail, "BIBL_ID")))
             ZylInternalError(QStringLiteral("Finn ikkje litteraturnoden"), place);
-    } else if (isType(detail, BrimlexNode::TydingstekstTilvising) || isType(detail, BrimlexNode::TydingstekstTilvisingInline)) {
+    } else if (IsBrimlexNode(detail, BrimlexNode::TydingstekstTilvising) || IsBrimlexNode(detail, BrimlexNode::TydingstekstTilvisingInline)) {
         if (!locateWithRefresh(DataSetTydingKrysstilvising, "REF_ID", detail->GetID()))
             ZylInternalError(QStringLiteral("Finn ikkje tilvisingsnoden"), place);
-    } else if (isType(detail, BrimlexNode::TydingstekstKjeldeHeimfesting)) {
+    } else if (IsBrimlexNode(detail, BrimlexNode::TydingstekstKjeldeHeimfesting)) {
         if (!locateWithRefresh(DataSetTydingHeimfesting, "STAD_ID", nodeProperty(detail, "STAD_ID")))
             ZylInternalError(QStringLiteral("Finn ikkje tilvisingsnoden"), place);
     }
@@ -711,19 +689,19 @@ void TZylFrameTydingDoeme::AfterPost(platform::DataSet* dataSet) {
         if (!parent)
             return;
         node = parent->AddChild(BrimlexNodeType(type));
-        node->SetID(dataSet == DataSetTyding ? text(dataSet, "TYDING_ID") : DetailNodeId(dataSet));
+        node->SetID(dataSet == DataSetTyding ? FieldText(dataSet, "TYDING_ID") : DetailNodeId(dataSet));
     } else if (treeview) {
         node = treeview->GetFocusedNode();
         if (dataSet == DataSetTydingLitteratur && node) {
             const BrimlexNode wanted = IsOlderSource(dataSet->fieldByName(QStringLiteral("BIBL_ID"))->value())
                                            ? BrimlexNode::TydingstekstKjeldeEldreOrdsamling
                                            : BrimlexNode::TydingstekstKjldAndreLitttilv;
-            if (!isType(node, wanted)) {
+            if (!IsBrimlexNode(node, wanted)) {
                 const zyl::Ref<IZylTreeNode> textNode = LocateTydingNode();
                 node->Delete();
                 node = textNode->AddChild(BrimlexNodeType(wanted));
             }
-            node->SetID(LocateTydingNode()->GetID() + u'#' + text(dataSet, "BIBL_ID") + u'#');
+            node->SetID(LocateTydingNode()->GetID() + u'#' + FieldText(dataSet, "BIBL_ID") + u'#');
         } else if (node && (dataSet == DataSetTydingBruksmarkering || dataSet == DataSetTydingHeimfesting) &&
                    node->GetParent() == LocateTydingNode()) {
             // The row's key may have changed: the node takes its new id before it is read again.
@@ -752,17 +730,17 @@ void TZylFrameTydingDoeme::DeleteNode(const zyl::Ref<IZylTreeNode>& node) {
     QList<zyl::Ref<IZylTreeNode>> path = GetNodePathUpToType(node, {BrimlexNodeType(BrimlexNode::Definisjon)});
     LocateRecordsFromAncestorList(path);
     platform::DataSet* target = nullptr;
-    if (isType(node, BasisNode()))
+    if (IsBrimlexNode(node, BasisNode()))
         target = DataSetTyding;
-    else if (isType(node, BrimlexNode::TydingstekstBruksmarkering))
+    else if (IsBrimlexNode(node, BrimlexNode::TydingstekstBruksmarkering))
         target = DataSetTydingBruksmarkering;
-    else if (isType(node, BrimlexNode::TydingstekstKjeldeEldreOrdsamling) || isType(node, BrimlexNode::TydingstekstKjldAndreLitttilv))
+    else if (IsBrimlexNode(node, BrimlexNode::TydingstekstKjeldeEldreOrdsamling) || IsBrimlexNode(node, BrimlexNode::TydingstekstKjldAndreLitttilv))
         target = DataSetTydingLitteratur;
-    else if (isType(node, BrimlexNode::TydingstekstTilvising) || isType(node, BrimlexNode::TydingstekstTilvisingInline))
+    else if (IsBrimlexNode(node, BrimlexNode::TydingstekstTilvising) || IsBrimlexNode(node, BrimlexNode::TydingstekstTilvisingInline))
         target = DataSetTydingKrysstilvising;
-    else if (isType(node, BrimlexNode::TydingstekstKjeldeHeimfesting))
+    else if (IsBrimlexNode(node, BrimlexNode::TydingstekstKjeldeHeimfesting))
         target = DataSetTydingHeimfesting;
-    if (target && hasCurrentRecord(target))
+    if (target && HasCurrentRecord(target))
         target->deleteRecord();
     node->Delete();
     owner_->RefreshPreview();

@@ -20,26 +20,12 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexTableObjectsDrop.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeFollow.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
 #include <QAction>
 #include <QApplication>
 
 namespace {
-
-TZylGridColumn* addColumn(TZylGrid* grid, const char* field, const QString& caption, int width, bool visible = true,
-                          TZylGridColumnClass columnClass = TZylGridColumnClass::Mask) {
-    TZylGridColumn* column = grid->createColumn(columnClass);
-    column->setFieldName(QString::fromLatin1(field));
-    column->setCaption(caption);
-    if (width > 0)
-        column->setWidth(width);
-    column->setVisible(visible);
-    return column;
-}
-
-bool hasCurrentRecord(platform::DataSet* dataSet) {
-    return dataSet->isActive() && dataSet->recNo() > 0 && dataSet->recordCount() > 0;
-}
 
 // Suspends a grid's updates for a scope, also when it is left by an exception.
 class GridUpdate {
@@ -76,21 +62,21 @@ void TZylFrameTydingDoeme::buildCrossReferenceGrid() {
     DBGridDefTydingKrysstilvising = new TZylGrid(this);
     DBGridDefTydingKrysstilvising->setObjectName(QStringLiteral("DBGridDefTydingKrysstilvising"));
     DBGridDefTydingKrysstilvising->setDataSource(DataSourceTydingKrysstilvising);
-    addColumn(DBGridDefTydingKrysstilvising, "REF_ID", QStringLiteral("Id"), 38)->setReadOnly(true);
-    addColumn(DBGridDefTydingKrysstilvising, "INNLEIING", QStringLiteral("Innleiing"), 99);
-    addColumn(DBGridDefTydingKrysstilvising, "REF_TITTEL", QStringLiteral("Tilvisingstekst"), 255, true,
+    AddGridColumn(DBGridDefTydingKrysstilvising, "REF_ID", QStringLiteral("Id"), 38)->setReadOnly(true);
+    AddGridColumn(DBGridDefTydingKrysstilvising, "INNLEIING", QStringLiteral("Innleiing"), 99);
+    AddGridColumn(DBGridDefTydingKrysstilvising, "REF_TITTEL", QStringLiteral("Tilvisingstekst"), 255, true,
               TZylGridColumnClass::Button)
         ->setOnEditButtonClick([this](TZylGridColumn& column, int button, QString&) {
             ZYL_ASSERT(column.columnClass() == TZylGridColumnClass::Button);
             DBGridDefTydingKrysstilvisingREF_TITTELButtonClick(button);
         });
-    addColumn(DBGridDefTydingKrysstilvising, "AVSLUTTING", QStringLiteral("Avslutting"), 102);
-    addColumn(DBGridDefTydingKrysstilvising, "SAMANSETTINGSORD", QStringLiteral("Mellomord"), 76);
-    addColumn(DBGridDefTydingKrysstilvising, "TILVISINGTEKST", QStringLiteral("Fritekst"), 135);
-    addColumn(DBGridDefTydingKrysstilvising, "INLINE", QStringLiteral("I tekst"), 40, true, TZylGridColumnClass::Check)
+    AddGridColumn(DBGridDefTydingKrysstilvising, "AVSLUTTING", QStringLiteral("Avslutting"), 102);
+    AddGridColumn(DBGridDefTydingKrysstilvising, "SAMANSETTINGSORD", QStringLiteral("Mellomord"), 76);
+    AddGridColumn(DBGridDefTydingKrysstilvising, "TILVISINGTEKST", QStringLiteral("Fritekst"), 135);
+    AddGridColumn(DBGridDefTydingKrysstilvising, "INLINE", QStringLiteral("I tekst"), 40, true, TZylGridColumnClass::Check)
         ->setReadOnly(true);
     for (const char* field : {"TYDING_ID", "REKKEFOLGE", "REF_TABELL_ID", "REF_OBJEKT"})
-        addColumn(DBGridDefTydingKrysstilvising, field, QString(), 0, false);
+        AddGridColumn(DBGridDefTydingKrysstilvising, field, QString(), 0, false);
     DBGridDefTydingKrysstilvising->setEditing(true);
     DBGridDefTydingKrysstilvising->setAllowDelete(true);
     DBGridDefTydingKrysstilvising->setUserMovesColumns(true);
@@ -113,7 +99,7 @@ void TZylFrameTydingDoeme::buildPasteHandlers() {
             const QWidget* focus = QApplication::focusWidget();
             handles = qobject_cast<TZylActionPaste*>(action) && sender == grid &&
                       (focus == grid || grid->isAncestorOf(focus)) && CanPaste() && dataSet->isActive() &&
-                      (!master || hasCurrentRecord(master));
+                      (!master || HasCurrentRecord(master));
         };
         h.handler->OnUpdate = [](QAction* action, QObject*) { action->setEnabled(true); };
         h.handler->OnExecute = [this, grid](QAction*, QObject*) { PasteReferences(grid); };
@@ -199,13 +185,13 @@ void TZylFrameTydingDoeme::PasteReferences(TZylGrid* target) {
     const TZylFlagGuard numbering(numberingRows_);
     if (target != DBGridTyding) {
         InsertReferenceObjects(DataSetTydingKrysstilvising, objects.get(), {}, QStringLiteral("REKKEFOLGE"), first, true);
-        if (hasCurrentRecord(DataSetTydingKrysstilvising))
+        if (HasCurrentRecord(DataSetTydingKrysstilvising))
             DataSetTydingKrysstilvising->refreshRecord();
         return;
     }
     InsertReferenceObjects(DataSetTydingKrysstilvising, objects.get(), {QStringLiteral("INLINE"), 1},
                            QStringLiteral("REKKEFOLGE"), first, true);
-    if (hasCurrentRecord(DataSetTydingKrysstilvising))
+    if (HasCurrentRecord(DataSetTydingKrysstilvising))
         DataSetTydingKrysstilvising->refreshRecord();
     QStringList markers;
     for (int i = 0; i < objects->GetCount(); ++i)

@@ -76,6 +76,11 @@ QString BrimlexNodeTypeName(BrimlexNode node) {
 
 const zyl::Ref<IZylTreeNodeType>& BrimlexNodeType(BrimlexNode node) { return nodeTypes().at(size_t(node)); }
 
+bool IsBrimlexNode(const zyl::Ref<IZylTreeNode>& node, BrimlexNode type) {
+    const zyl::Ref<IZylTreeNodeType>& known = BrimlexNodeType(type);
+    return node && known && node->GetNodeType() == known;
+}
+
 void LookUpNodeTypes(const zyl::Ref<IZylTreeViewSystem>& treeViewSystem) {
     for (int i = 0; i < kNodeTypeCount; ++i)
         nodeTypes()[size_t(i)] = treeViewSystem->FindNodeTypeByName(BrimlexNodeTypeName(BrimlexNode(i)), false);

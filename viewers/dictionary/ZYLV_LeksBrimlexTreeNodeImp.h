@@ -73,6 +73,8 @@ enum class BrimlexNode {
 QString BrimlexNodeTypeName(BrimlexNode node);
 // The looked-up type; empty before the first lookup and for a type the metadata lacks.
 const zyl::Ref<IZylTreeNodeType>& BrimlexNodeType(BrimlexNode node);
+// Whether the node is of the type (false for no node and for a type the metadata lacks).
+bool IsBrimlexNode(const zyl::Ref<IZylTreeNode>& node, BrimlexNode type);
 
 // Looks every type up by name in the tree-view system (which must be given), without
 // raising: a missing type leaves its reference empty. Runs at every editor connection.
