@@ -236,11 +236,11 @@ void TfrmSearchTreeLayoutEditor::LoadLayouts()
     } columns[] = {{TZylGridColumnClass::Mask, "SOEKE_OPPSETT_ID", "ID", 83},
                    {TZylGridColumnClass::Mask, "NAVN", "Navn", 279},
                    {TZylGridColumnClass::Memo, "BESKRIVELSE", "Beskrivelse", 591}};
-    for (const auto& spec : columns) {
-        TZylGridColumn* column = dxDBGrid1->createColumn(spec.columnClass);
-        column->setFieldName(QString::fromLatin1(spec.field));
-        column->setCaption(QString::fromUtf8(spec.caption));
-        column->setWidth(spec.width);
+    for (const auto& wanted : columns) {
+        TZylGridColumn* column = dxDBGrid1->createColumn(wanted.columnClass);
+        column->setFieldName(QString::fromLatin1(wanted.field));
+        column->setCaption(QString::fromUtf8(wanted.caption));
+        column->setWidth(wanted.width);
     }
     dxDBGrid1->setKeyField(QStringLiteral("SOEKE_OPPSETT_ID"));
     dxDBGrid1->endUpdate();
