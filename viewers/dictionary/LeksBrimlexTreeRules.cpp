@@ -127,8 +127,3 @@ BrimlexNode BrimlexNodeOf(const zyl::Ref<IZylTreeNode>& node) {
             return BrimlexNode(i);
     return BrimlexNode::Count;
 }
-
-QVariant BrimlexNodeProperty(const zyl::Ref<IZylTreeNode>& node, const QString& name) {
-    const zyl::Ref<IZylProperties> properties = node->GetProperties();
-    return properties ? properties->GetValue(name) : QVariant();
-}

@@ -69,5 +69,3 @@ const InsertRule* FindInsertRule(BrimlexNode target);
 
 // The node type of a node, as one of ours; Count for none or an unknown type.
 BrimlexNode BrimlexNodeOf(const zyl::Ref<IZylTreeNode>& node);
-// A node property by name; null when the node has no properties.
-QVariant BrimlexNodeProperty(const zyl::Ref<IZylTreeNode>& node, const QString& name);

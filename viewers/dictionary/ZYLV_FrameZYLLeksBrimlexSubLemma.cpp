@@ -49,11 +49,6 @@ bool isArticle(const zyl::Ref<IZylTreeNode>& node) {
     return IsBrimlexNode(node, BrimlexNode::Artikkel) || IsBrimlexNode(node, BrimlexNode::UnderArtikkel);
 }
 
-QVariant nodeProperty(const zyl::Ref<IZylTreeNode>& node, const QString& name) {
-    const zyl::Ref<IZylProperties> properties = node->GetProperties();
-    return properties ? properties->GetValue(name) : QVariant();
-}
-
 } // namespace
 
 TZylLeksBrimlexLemmaViewer::TZylLeksBrimlexLemmaViewer(QWidget* owner)
@@ -453,7 +448,7 @@ void TZylLeksBrimlexLemmaViewer::SetDBServices(const zyl::Ref<IZylDBServices>& s
 QString TZylLeksBrimlexLemmaViewer::GetArtikkelId() const { return artikkelNode_ ? artikkelNode_->GetID() : QString(); }
 
 QString TZylLeksBrimlexLemmaViewer::GetArtikkeltype() const {
-    return artikkelNode_ ? nodeProperty(artikkelNode_, QStringLiteral("ARTIKKELTYPE")).toString() : QString();
+    return artikkelNode_ ? BrimlexNodeProperty(artikkelNode_, QStringLiteral("ARTIKKELTYPE")).toString() : QString();
 }
 
 void TZylLeksBrimlexLemmaViewer::SetArtikkelNode(const zyl::Ref<IZylTreeNode>& node) {
@@ -519,14 +514,14 @@ void TZylLeksBrimlexLemmaViewer::LocateRecordsFromAncestorList(const QList<zyl::
         ZylInternalError(QStringLiteral("Kan ikkje lokalisere lemma. Prøv å friske opp treet på nytt"), place);
     if (n < 3 || !IsBrimlexNode(path.at(n - 3), BrimlexNode::Grammatikk))
         return;
-    if (!DataSetGrammatikk->locate(QStringLiteral("GRM_NR"), nodeProperty(path.at(n - 3), QStringLiteral("GRM_NR"))))
+    if (!DataSetGrammatikk->locate(QStringLiteral("GRM_NR"), BrimlexNodeProperty(path.at(n - 3), QStringLiteral("GRM_NR"))))
         ZylInternalError(QStringLiteral("Kan ikkje lokalisere grammatikk. Prøv å friske opp treet på nytt"), place);
     if (n < 4 || !IsBrimlexNode(path.at(n - 4), BrimlexNode::GrammatikkBoying))
         return;
     const zyl::Ref<IZylTreeNode>& boying = path.at(n - 4);
     QVariantList values;
     for (const char* name : {"ORDKLASSE", "PARADIGMEGRUPPE", "PARADIGMENUMMER", "TILSTAND"})
-        values << nodeProperty(boying, QString::fromLatin1(name));
+        values << BrimlexNodeProperty(boying, QString::fromLatin1(name));
     if (!DataSetBoyingsform->locate(QStringLiteral("ORDKLASSE;PARADIGMEGRUPPE;PARADIGMENUMMER;TILSTAND"), values))
         ZylInternalError(QStringLiteral("Kan ikkje lokalisere bøying. Prøv å friske opp treet på nytt"), place);
 }
@@ -705,7 +700,7 @@ void TZylLeksBrimlexLemmaViewer::DeleteNode(const zyl::Ref<IZylTreeNode>& node) 
         if (!HasCurrentRecord(dataSet))
             return false;
         for (const char* field : fields)
-            if (!SameNodeValue(nodeProperty(node, QString::fromLatin1(field)), dataSet->fieldByName(QString::fromLatin1(field))->value()))
+            if (!SameNodeValue(BrimlexNodeProperty(node, QString::fromLatin1(field)), dataSet->fieldByName(QString::fromLatin1(field))->value()))
                 return false;
         return true;
     };

@@ -38,11 +38,6 @@ namespace {
 const QString kClass = QStringLiteral("TZylFrameTydingDoeme");
 int frameCount = 0;
 
-QVariant nodeProperty(const zyl::Ref<IZylTreeNode>& node, const char* name) {
-    const zyl::Ref<IZylProperties> properties = node->GetProperties();
-    return properties ? properties->GetValue(QString::fromLatin1(name)) : QVariant();
-}
-
 TZylGrid* newGrid(QWidget* parent, const char* name, TZylDataSource* source) {
     auto* grid = new TZylGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
@@ -610,13 +605,13 @@ void TZylFrameTydingDoeme::LocateRecordsFromAncestorList(const QList<zyl::Ref<IZ
             ZylInternalError(QStringLiteral("Finn ikkje bruksmarkeringsnoden"), place);
     } else if (IsBrimlexNode(detail, BrimlexNode::TydingstekstKjeldeEldreOrdsamling) ||
                IsBrimlexNode(detail, BrimlexNode::TydingstekstKjldAndreLitttilv)) {
-        if (!locateWithRefresh(DataSetTydingLitteratur, "BIBL_ID", nodeProperty(detail, "BIBL_ID")))
+        if (!locateWithRefresh(DataSetTydingLitteratur, "BIBL_ID", BrimlexNodeProperty(detail, QStringLiteral("BIBL_ID"))))
             ZylInternalError(QStringLiteral("Finn ikkje litteraturnoden"), place);
     } else if (IsBrimlexNode(detail, BrimlexNode::TydingstekstTilvising) || IsBrimlexNode(detail, BrimlexNode::TydingstekstTilvisingInline)) {
         if (!locateWithRefresh(DataSetTydingKrysstilvising, "REF_ID", detail->GetID()))
             ZylInternalError(QStringLiteral("Finn ikkje tilvisingsnoden"), place);
     } else if (IsBrimlexNode(detail, BrimlexNode::TydingstekstKjeldeHeimfesting)) {
-        if (!locateWithRefresh(DataSetTydingHeimfesting, "STAD_ID", nodeProperty(detail, "STAD_ID")))
+        if (!locateWithRefresh(DataSetTydingHeimfesting, "STAD_ID", BrimlexNodeProperty(detail, QStringLiteral("STAD_ID"))))
             ZylInternalError(QStringLiteral("Finn ikkje tilvisingsnoden"), place);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylDataSource.h"
+#include "foundation/ZylProperties.h"
 
 #include <QApplication>
 #include <QVariant>
@@ -79,6 +80,11 @@ const zyl::Ref<IZylTreeNodeType>& BrimlexNodeType(BrimlexNode node) { return nod
 bool IsBrimlexNode(const zyl::Ref<IZylTreeNode>& node, BrimlexNode type) {
     const zyl::Ref<IZylTreeNodeType>& known = BrimlexNodeType(type);
     return node && known && node->GetNodeType() == known;
+}
+
+QVariant BrimlexNodeProperty(const zyl::Ref<IZylTreeNode>& node, const QString& name) {
+    const zyl::Ref<IZylProperties> properties = node->GetProperties();
+    return properties ? properties->GetValue(name) : QVariant();
 }
 
 void LookUpNodeTypes(const zyl::Ref<IZylTreeViewSystem>& treeViewSystem) {

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 
@@ -75,6 +76,8 @@ QString BrimlexNodeTypeName(BrimlexNode node);
 const zyl::Ref<IZylTreeNodeType>& BrimlexNodeType(BrimlexNode node);
 // Whether the node is of the type (false for no node and for a type the metadata lacks).
 bool IsBrimlexNode(const zyl::Ref<IZylTreeNode>& node, BrimlexNode type);
+// A node property by name; null when the node has no properties.
+QVariant BrimlexNodeProperty(const zyl::Ref<IZylTreeNode>& node, const QString& name);
 
 // Looks every type up by name in the tree-view system (which must be given), without
 // raising: a missing type leaves its reference empty. Runs at every editor connection.

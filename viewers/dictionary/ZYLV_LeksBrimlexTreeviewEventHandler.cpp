@@ -15,16 +15,6 @@
 
 namespace {
 
-bool isOfType(const zyl::Ref<IZylTreeNode>& node, BrimlexNode type) {
-    const zyl::Ref<IZylTreeNodeType>& wanted = BrimlexNodeType(type);
-    return wanted && node->GetNodeType() == wanted;
-}
-
-QVariant property(const zyl::Ref<IZylTreeNode>& node, const QString& name) {
-    const zyl::Ref<IZylProperties> properties = node->GetProperties();
-    return properties ? properties->GetValue(name) : QVariant();
-}
-
 void bindAndBringToFront(TZylLeksBrimlexSubViewer* subViewer, const zyl::Ref<IZylTreeNode>& node) {
     subViewer->SetTreeNode(node);
     subViewer->SetFocus();
@@ -47,19 +37,19 @@ void TLeksBrimlexTreeviewEventHandler::OnChangeNode(const zyl::Ref<IZylTreeview>
     if (path.isEmpty())
         return;
     const zyl::Ref<IZylTreeNode>& deciding = path.last();
-    if (isOfType(deciding, BrimlexNode::Lemma)) {
+    if (IsBrimlexNode(deciding, BrimlexNode::Lemma)) {
         bindAndBringToFront(editor_->SubLemma(), node);
-    } else if (isOfType(deciding, BrimlexNode::Hakeparentes)) {
+    } else if (IsBrimlexNode(deciding, BrimlexNode::Hakeparentes)) {
         bindAndBringToFront(editor_->SubHakeparentes(), node);
-    } else if (isOfType(deciding, BrimlexNode::Definisjonar) || isOfType(deciding, BrimlexNode::Definisjon)) {
+    } else if (IsBrimlexNode(deciding, BrimlexNode::Definisjonar) || IsBrimlexNode(deciding, BrimlexNode::Definisjon)) {
         bindAndBringToFront(editor_->SubDefinisjon(), node);
-    } else if (isOfType(deciding, BrimlexNode::Artikkel) || isOfType(deciding, BrimlexNode::UnderArtikkel)) {
+    } else if (IsBrimlexNode(deciding, BrimlexNode::Artikkel) || IsBrimlexNode(deciding, BrimlexNode::UnderArtikkel)) {
         editor_->SubArtikkel()->SetFocus();
     } else {
-        ZYL_ASSERT_MSG(isOfType(node, BrimlexNode::Belegg) || isOfType(node, BrimlexNode::Metaordboksartikkel),
+        ZYL_ASSERT_MSG(IsBrimlexNode(node, BrimlexNode::Belegg) || IsBrimlexNode(node, BrimlexNode::Metaordboksartikkel),
                        QStringLiteral("A reference is routed from its own node only"));
-        editor_->ShowReferencedObject(property(node, QStringLiteral("REF_TABELL_ID")).toInt(),
-                                      property(node, QStringLiteral("REF_OBJEKT")).toString(), QString());
+        editor_->ShowReferencedObject(BrimlexNodeProperty(node, QStringLiteral("REF_TABELL_ID")).toInt(),
+                                      BrimlexNodeProperty(node, QStringLiteral("REF_OBJEKT")).toString(), QString());
     }
 }
 
@@ -68,10 +58,10 @@ void TLeksBrimlexTreeviewEventHandler::OnNodeAdded(const zyl::Ref<IZylTreeview>&
     const zyl::Ref<IZylTreeNode> node = args->GetNode();
     if (!editor_ || !node)
         return;
-    if (isOfType(node, BrimlexNode::Belegg))
+    if (IsBrimlexNode(node, BrimlexNode::Belegg))
         ApplyTableSymbol(node);
-    else if (isOfType(node, BrimlexNode::TydingstekstKjeldeHeimfesting)
-             && property(node, QStringLiteral("AUTOGENERERT")).toString() == QStringLiteral("1"))
+    else if (IsBrimlexNode(node, BrimlexNode::TydingstekstKjeldeHeimfesting)
+             && BrimlexNodeProperty(node, QStringLiteral("AUTOGENERERT")).toString() == QStringLiteral("1"))
         applySymbol(node, QStringLiteral("Brimlex#HeimfestingAutogenerert"));
 }
 
@@ -80,7 +70,7 @@ void TLeksBrimlexTreeviewEventHandler::ApplyTableSymbol(const zyl::Ref<IZylTreeN
     if (!metaData || !node)
         return;
     bool numeric = false;
-    const int tableId = property(node, QStringLiteral("REF_TABELL_ID")).toString().toInt(&numeric);
+    const int tableId = BrimlexNodeProperty(node, QStringLiteral("REF_TABELL_ID")).toString().toInt(&numeric);
     if (!numeric || tableId < 0)
         return;
     if (TZylMetaData_Table* table = metaData->FindTableByID(tableId))
