@@ -17,15 +17,14 @@ class Field;
 void L1ExpressGrid_SetGroupMode(TZylGrid* grid, bool on);
 void L1ExpressGrid_UngroupAll(TZylGrid* grid);
 void L1ExpressGrid_ApplyBestFitAll(TZylGrid* grid);
-// Appends the named field's text of every selected row, in selection order; with no
-// selection on a single-select grid, the focused row's value. Returns how many
-// selected rows were visited (0 when only the focused row was taken).
 // Puts the dataset on every selected row in selection order, with its controls
 // disabled, and calls visit there; the dataset stays on the last one. Returns the
 // number of rows visited.
 int L1ExpressGrid_ForEachSelectedRecord(TZylGrid* grid, const std::function<void()>& visit);
+// Appends the named field's text of every selected row, in selection order; with no
+// selection on a single-select grid, the focused row's value. Returns how many
+// selected rows were visited (0 when only the focused row was taken).
 int L1ExpressGrid_AddIDsOfSelectedRecords(TZylGrid* grid, const QString& fieldName, TStringList& list);
-class TZylDataSource;
 // Deletes the dataset's rows of the selected grid rows, one by one, with the controls
 // disabled; a delete that raises stops there, the rows before it stay deleted.
 void L1ExpressGrid_DeleteSelectedRecords(TZylGrid* grid);

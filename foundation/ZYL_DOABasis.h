@@ -117,6 +117,10 @@ void CloneOracleSession(platform::Session* source, platform::Session* target);
 // Gives the connected target source's enabled roles and current schema.
 void CopySessionRolesAndSchema(platform::Session* source, platform::Session* target);
 
+// A window that commits on its own session waits at most 5 s for a row another session
+// holds and then reports the lock error, instead of freezing; rollbacks keep the setting.
+void LimitLockWaits(IZylDBServices* services);
+
 // Fills the session's logon from the command-line switch whose value is
 // user/password@database; false (session unchanged) when the value is missing or
 // not of that form.

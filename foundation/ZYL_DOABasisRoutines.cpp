@@ -67,6 +67,10 @@ void CopySessionRolesAndSchema(Session* source, Session* target) {
         ZylExecBound(target, QStringLiteral("select zyl_role_admin.set_roles(:roles)"), QStringLiteral("roles"), roles);
 }
 
+void LimitLockWaits(IZylDBServices* services) {
+    services->ExecSQL(QStringLiteral("set lock_timeout = '5s'"), false);
+}
+
 void CloneOracleSession(Session* source, Session* target) {
     ZYL_ASSERT(source);
     ZYL_ASSERT(target);

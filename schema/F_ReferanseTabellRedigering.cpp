@@ -5,6 +5,7 @@
 #include "foundation/L1StringList.h"
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_Basis.h"
+#include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylControlDisabler.h"
 #include "foundation/ZylDBNavigator.h"
@@ -89,10 +90,7 @@ TfrmReferanseTabellRedigering* ShowReferenceTableEditor(TZYL_MetaController* met
     zyl::Ref<IZylDBServices> services = arguments->GetDBServices();
     if (!services) {
         services = metaController->GetDBServices()->CloneConnection();
-        // A row another session holds gives an error after a while, never a frozen window.
-        services->ExecSQL(QStringLiteral("select set_config('lock_timeout', '5s', false) "
-                                         "where current_setting('lock_timeout') = '0'"),
-                          false);
+        LimitLockWaits(services.get());
     }
     EnableRolesForMetaTable(services.get(), table);
 

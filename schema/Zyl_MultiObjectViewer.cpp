@@ -3,6 +3,7 @@
 #include "foundation/L1DebugWindow.h"
 #include "foundation/L1TraceBlock.h"
 #include "foundation/ZYL_Basis.h"
+#include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylMessage.h"
 #include "schema/ZYL_InterfacedMetaController.h"
@@ -81,10 +82,8 @@ public:
         browser_ = browser;
         const zyl::Ref<IZylDBServices> outer = browser ? browser->GetDBServices() : zyl::Ref<IZylDBServices>();
         services_ = outer ? outer->CloneConnection() : zyl::Ref<IZylDBServices>();
-        // A viewer waiting on a row another session holds gives up after a while and says
-        // so, instead of freezing the window; the session keeps the setting over rollbacks.
         if (services_)
-            services_->ExecSQL(QStringLiteral("set lock_timeout = '5s'"), false);
+            LimitLockWaits(services_.get());
     }
 
     bool Next(bool skipSameObject) override { return browser_ && browser_->Next(skipSameObject); }

@@ -247,6 +247,13 @@ TEST_F(DOABasis, CloneHasTheSameUserSchemaAndRolesOnItsOwnConnection) {
     EXPECT_NE(clone->GetSessionID(), services->GetSessionID());
 }
 
+TEST_F(DOABasis, LockWaitsAreLimitedAndTheLimitOutlivesARollback) {
+    services->ExecSQL("set lock_timeout = 0", false);
+    LimitLockWaits(services.get());
+    services->Rollback();
+    EXPECT_EQ(services->SelectString("select current_setting('lock_timeout')", QString()), "5s");
+}
+
 TEST_F(DOABasis, CloneOfAFailingLogonAsksUntilTheUserGivesUp) {
     session->setLogonPassword("wrong");
     testsupport::MessageRecorder recorder;

@@ -6,6 +6,7 @@
 #include "foundation/L1Utils.h"
 #include "foundation/L1WaitCursor.h"
 #include "foundation/ZYL_Basis.h"
+#include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylControlDisabler.h"
 #include "foundation/ZylDataSetThread.h"
@@ -145,9 +146,7 @@ TfrmObjektRedigering* TfrmObjektRedigering::BrowseTable(TZYL_MetaController* met
     zyl::Ref<IZylDBServices> services = arguments->GetDBServices();
     if (!services)
         services = metaController->GetDBServices()->CloneConnection();
-    // The window commits on its own through its viewer: a row another session holds
-    // gives an error after a while instead of freezing the program.
-    services->ExecSQL(QStringLiteral("select set_config('lock_timeout', '5s', false)"), false);
+    LimitLockWaits(services.get());
     EnableRolesForMetaTable(services.get(), table);
 
     auto* form = new TfrmObjektRedigering(table, services);

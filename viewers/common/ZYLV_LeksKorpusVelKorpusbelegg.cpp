@@ -3,6 +3,7 @@
 #include "foundation/L1ExpressGrid.h"
 #include "foundation/L1WaitCursor.h"
 #include "foundation/ZYL_Basis.h"
+#include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
@@ -256,11 +257,7 @@ void TZYLFormCorpus::SetDBServices(const zyl::Ref<IZylDBServices>& services)
 {
     services_ = services;
     services_->AssignConnectionToAll(this);
-    // A row another session holds gives the lock error instead of a frozen window; set
-    // outside any transaction, so a rollback keeps it.
-    services_->Commit();
-    services_->ExecSQL(QStringLiteral("set lock_timeout = '5s'"), false);
-    services_->Commit();
+    LimitLockWaits(services_.get());
 }
 
 void TZYLFormCorpus::SetMetaData(const zyl::Ref<IZYLMetaData>& metaData)

@@ -1,5 +1,6 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 
+#include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylDBNavigator.h"
 #include "foundation/ZylDataSource.h"
@@ -521,12 +522,7 @@ void TZylLeksBrimlexArtikkelViewer::SetDBServices(const zyl::Ref<IZylDBServices>
     if (!services_)
         return;
     commentServices_ = services_->CloneConnection();
-    // A comment row another editor holds gives an error, never a frozen window.
-    if (commentServices_->SelectString(QStringLiteral("select current_setting('lock_timeout')"), QString())
-        == QLatin1String("0")) {
-        commentServices_->ExecSQL(QStringLiteral("set lock_timeout = '5s'"), false);
-        commentServices_->Commit();
-    }
+    LimitLockWaits(commentServices_.get());
     services_->AssignConnectionToAll(this);
     commentServices_->AssignConnectionTo(DataSetArtikkelKommentar);
     commentServices_->AssignConnectionTo(DataSetArtikkelKommentarDist);

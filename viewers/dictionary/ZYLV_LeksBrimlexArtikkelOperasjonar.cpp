@@ -1,6 +1,5 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
 
-#include "foundation/L1DBBasis.h"
 #include "foundation/L1WaitCursor.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
@@ -42,9 +41,8 @@ public:
         schema_ = table->Schema();
         clone_ = table->GetDBServices()->CloneConnection();
         session_ = zyl::queryInterface<IZylOracleDOADBServices>(clone_)->GetSession();
-        // An article that an editor's pending changes lock fails after a while like a
-        // refused one, instead of hanging the run.
-        L1ExecSQL(session_, QStringLiteral("set lock_timeout = '5s'"));
+        // An article that an editor's pending changes lock fails like a refused one.
+        LimitLockWaits(clone_.get());
     }
 
     // The distinct object ids in iteration order, each a whole number.

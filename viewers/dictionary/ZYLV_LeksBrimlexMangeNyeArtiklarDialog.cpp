@@ -4,6 +4,7 @@
 
 #include "foundation/L1ExpressGrid.h"
 #include "foundation/ZYL_Basis.h"
+#include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylDataSource.h"
@@ -234,11 +235,7 @@ void TZylLeksBrimlexMangeNyeArtiklarDialog::SetDBServices(const zyl::Ref<IZylDBS
     results_->close();
     services_ = services->CloneConnection();
     services_->AssignConnectionToAll(this);
-    // A row another session holds gives the lock error instead of a frozen dialog; set
-    // outside any transaction, so a rollback keeps it.
-    services_->Commit();
-    services_->ExecSQL(QStringLiteral("set lock_timeout = '5s'"), false);
-    services_->Commit();
+    LimitLockWaits(services_.get());
     typeMenu_->clear();
     TStringList types;
     services_->SelectIntoStrings(
