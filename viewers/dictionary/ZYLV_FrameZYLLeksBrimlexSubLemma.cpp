@@ -415,11 +415,7 @@ void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformDragDrop(int tableId, const QS
 }
 
 void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformXREF_TEKSTButtonClick(int button) {
-    const QString object = FieldText(DataSetBoyingsform, "REF_OBJEKT");
-    if (button != 0 || object.isEmpty())
-        return;
-    Editor()->ShowReferencedObject(int(DataSetBoyingsform->fieldByName(QStringLiteral("REF_TABELL_ID"))->asInteger()),
-                                   object, QString());
+    ShowReferencedObjectOfRow(Editor(), DataSetBoyingsform, button);
 }
 
 void TZylLeksBrimlexLemmaViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {

@@ -200,9 +200,5 @@ void TZylFrameTydingDoeme::PasteReferences(TZylGrid* target) {
 }
 
 void TZylFrameTydingDoeme::DBGridDefTydingKrysstilvisingREF_TITTELButtonClick(int button) {
-    const QString object = DataSetTydingKrysstilvising->fieldByName(QStringLiteral("REF_OBJEKT"))->asString();
-    if (button != 0 || object.isEmpty())
-        return;
-    owner_->Editor()->ShowReferencedObject(
-        int(DataSetTydingKrysstilvising->fieldByName(QStringLiteral("REF_TABELL_ID"))->asInteger()), object, QString());
+    ShowReferencedObjectOfRow(owner_->Editor(), DataSetTydingKrysstilvising, button);
 }

@@ -11,6 +11,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/Field.h"
 #include "schema/Zyl_ClipBrd.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 
 #include <QGuiApplication>
 #include <QClipboard>
@@ -191,4 +192,11 @@ bool PasteListHoldsTable(const QString& pasteList, int tableId) {
 bool ClipboardHoldsPasteListTable(const QString& pasteList) {
     const QList<int> tableIds = ZylClipboardTableIds();
     return std::any_of(tableIds.cbegin(), tableIds.cend(), [&](int tableId) { return PasteListHoldsTable(pasteList, tableId); });
+}
+
+void ShowReferencedObjectOfRow(IZylLeksOrdbokViewer* editor, platform::DataSet* dataSet, int button) {
+    const QString object = dataSet->fieldByName(QStringLiteral("REF_OBJEKT"))->asString();
+    if (button != 0 || object.isEmpty())
+        return;
+    editor->ShowReferencedObject(int(dataSet->fieldByName(QStringLiteral("REF_TABELL_ID"))->asInteger()), object, QString());
 }

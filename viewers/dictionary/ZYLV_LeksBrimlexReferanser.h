@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantList>
 
+class IZylLeksOrdbokViewer;
 class QWidget;
 class TStringList;
 
@@ -133,3 +134,8 @@ bool PasteListHoldsTable(const QString& pasteList, int tableId);
 // Whether the table objects on the clipboard include one of a listed table; reads the
 // cached clipboard table ids, so rules run on every idle pass may ask it.
 bool ClipboardHoldsPasteListTable(const QString& pasteList);
+
+// The title button of a reference row: button 0 on a row with REF_OBJEKT shows the
+// referenced object (REF_TABELL_ID, REF_OBJEKT as text, no argument) in the editor's
+// reference sub-editor; another button or a row without an object does nothing.
+void ShowReferencedObjectOfRow(IZylLeksOrdbokViewer* editor, platform::DataSet* dataSet, int button);

@@ -3,6 +3,7 @@
 // pasteable ones, duplicates skipped, a bad key refused before any row, and the round
 // trip into another article.
 #include "viewers/dictionary/ZYLV_LeksBrimlexEtymTilvisingHandler.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 
 #include "foundation/L1ExpressGrid.h"
 #include "foundation/ZYL_DOABasis.h"
@@ -18,6 +19,7 @@
 #include "schema/Zyl_ClipBrd.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/dictionary/tests/BrimlexTestEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +234,16 @@ TEST_F(BrimlexEtymTilvising, SelectedRowsCopiedFromOneArticleArePastedIntoAnothe
     EXPECT_EQ(offer(paste), std::make_pair(true, true));
     EXPECT_EQ(stored(4), "1000:2@0,1000:3@1");
     EXPECT_EQ(stored(1), "1000:3@0,1000:2@1");
+}
+
+TEST_F(BrimlexEtymTilvising, TheTitleButtonShowsTheReferencedObjectOfARowThatHasOne) {
+    brimlextest::TestEditor editor;
+    ShowReferencedObjectOfRow(&editor, &references, 1);
+    ShowReferencedObjectOfRow(&editor, &references, 0);
+    references.append();
+    ShowReferencedObjectOfRow(&editor, &references, 0);
+    EXPECT_EQ(editor.shownObjects, QStringList{QStringLiteral("1000:3:")});
+    EXPECT_EQ(references.state(), platform::dsInsert) << "the row is left as it was";
 }
 
 } // namespace
