@@ -167,7 +167,7 @@ TEST_F(BrimlexHakeparentesDb, OlderSourcesAndPlacesWithoutOrderGoLast) {
         {"insert into v_hp_eldre_kjelde (ek_id, artikkel_id, bibl_id) values (nextval('seq_hp_eldre_kjelde_id'), 1, 3)", "3"},
         {"insert into v_hp_eldre_kjelde (ek_id, artikkel_id, bibl_id) values (nextval('seq_hp_eldre_kjelde_id'), {A}, 3)", "0"},
         {"insert into v_hp_eldre_kjelde (ek_id, artikkel_id, bibl_id, ordning, rekkefolge) values (nextval('seq_hp_eldre_kjelde_id'), {A}, 3, 7, 7)", "7"},
-        {"insert into v_hp_maalfoere_kjelde (mf_kjelde_id, mf_form_id, stad_id) values (nextval('seq_hp_mf_kjeldeid'), 1, 12)", "1"},
+        {"insert into v_hp_maalfoere_kjelde (mf_kjelde_id, mf_form_id, stad_id) values (nextval('seq_hp_mf_kjeldeid'), 1, 12)", "2"},
         {"insert into v_hp_maalfoere_kjelde (mf_kjelde_id, mf_form_id, stad_id) values (nextval('seq_hp_mf_kjeldeid'), {F}, 12)", "0"},
         {"insert into v_hp_maalfoere_kjelde (mf_kjelde_id, mf_form_id, stad_id) values (nextval('seq_hp_mf_kjeldeid'), {F}, 11)", "1"},
     };
