@@ -50,7 +50,7 @@ protected:
         // "bok" (1) refers to "bokstav"; "lese" (4) has no cross reference.
         articles.setSql(QStringLiteral("select artikkel_id, rowid from v_artikkel where artikkel_id in (1, 4) order by artikkel_id"));
         references.setSql(QStringLiteral(
-            "select ref_id, artikkel_id, rekkefolge, ref_tabell_id, ref_tittel, ref_objekt, rowid "
+            "select ref_id,artikkel_id, rekkefolge, innleiing, spesifisering, ref_tabell_id, ref_tittel, ref_objekt, rowid "
             "from v_hp_etymologi_tilvising where artikkel_id = :ARTIKKEL_ID order by rekkefolge"));
         references.setMaster(&articles);
         references.setDetailFields(QStringLiteral("ARTIKKEL_ID"));
