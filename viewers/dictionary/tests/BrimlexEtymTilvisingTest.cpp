@@ -163,9 +163,16 @@ TEST_F(BrimlexEtymTilvising, AnEditedRowIsPostedFirstAndAKeyThatIsNoNumberStopsT
     EXPECT_EQ(stored(1), "1000:3@0");
     EXPECT_EQ(references.state(), platform::dsEdit) << "nothing posted before the keys are checked";
 
+    // The frame's scope around a paste, where it may join the refreshes the posts ask for.
+    QStringList scoped;
+    handler->PasteScope = [&](const std::function<void()>& run) {
+        scoped << stored(1);
+        run();
+        scoped << stored(1);
+    };
     copy({{1000, "2"}});
     EXPECT_EQ(offer(paste), std::make_pair(true, true));
-    EXPECT_EQ(stored(1), "1000:3@7,1000:2@8");
+    EXPECT_EQ(scoped, (QStringList{"1000:3@0", "1000:3@7,1000:2@8"}));
 }
 
 TEST_F(BrimlexEtymTilvising, OnlyTheFocusedGridOfAnOpenListWithAnArticleTakesTheCommands) {
