@@ -11,12 +11,12 @@
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/FieldType.h"
-#include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "schema/Zyl_Actions.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexSearchColumn.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexSearchDialogKind.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeFollow.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
@@ -45,6 +45,29 @@ TZylGrid* newGrid(QWidget* parent, const char* name, TZylDataSource* source) {
     return grid;
 }
 
+// The sense block's two search dialogs: both take a single hit at once.
+const TZylLeksBrimlexSearchDialogKind kLitteraturDialog{
+    "ZylSearchDialogLitteratur",
+    "Finn litteraturtilvising",
+    "BIBL_ID",
+    TZylSearchDialogKeyUse::GridKey,
+    "NY_KODE",
+    {{{"NY_KODE", "Kode"}, {"TITTEL", "Tittel"}, {"FORFATTAR", "Forfattar"}}},
+    true,
+    false,
+    LiteratureSearchStatement};
+
+const TZylLeksBrimlexSearchDialogKind kHeimfestingDialog{
+    "ZylSearchDialogHeimfesting",
+    "Finn heimfesting",
+    "STAD_ID",
+    TZylSearchDialogKeyUse::ResultOnly,
+    "BRIMLEXNAMN",
+    {},
+    true,
+    false,
+    PlaceSearchStatement};
+
 // Locates a detail row, reading the dataset again once when the row came after it was read.
 bool locateWithRefresh(platform::DataSet* dataSet, const char* field, const QVariant& value) {
     if (dataSet->locate(QString::fromLatin1(field), value))
@@ -69,8 +92,8 @@ TZylFrameTydingDoeme::TZylFrameTydingDoeme(TZylLeksBrimlexDefinisjonViewer* owne
       DataSourceTydingKrysstilvising(new TZylDataSource(this)),
       DataSourceTydingLitteratur(new TZylDataSource(this)),
       DataSourceTydingHeimfesting(new TZylDataSource(this)),
-      ZylSearchDialogLitteratur(new TZylSearchDialog(this)),
-      ZylSearchDialogHeimfesting(new TZylSearchDialog(this)),
+      ZylSearchDialogLitteratur(CreateSearchDialog(kLitteraturDialog, this)),
+      ZylSearchDialogHeimfesting(CreateSearchDialog(kHeimfestingDialog, this)),
       ZylActionHandlerKrysstilvising(new TZylActionHandler(this)),
       ZylActionHandlerTyding(new TZylActionHandler(this)),
       owner_(owner) {
@@ -377,61 +400,12 @@ void TZylFrameTydingDoeme::SetInlineTag(QAction* action) {
 }
 
 void TZylFrameTydingDoeme::buildSearchDialogs() {
-    const struct {
-        TZylSearchDialog* dialog;
-        const char* name;
-        QString caption;
-    } dialogs[] = {{ZylSearchDialogLitteratur, "ZylSearchDialogLitteratur", QStringLiteral("Finn litteraturtilvising")},
-                   {ZylSearchDialogHeimfesting, "ZylSearchDialogHeimfesting", QStringLiteral("Finn heimfesting")}};
-    for (const auto& d : dialogs) {
-        d.dialog->setObjectName(QString::fromLatin1(d.name));
-        d.dialog->SetCaption(d.caption);
-        d.dialog->SetWidth(380);
-        d.dialog->SetHeigth(280);
-        d.dialog->SetSearchTextLabel(QStringLiteral("Søkje&tekst"));
-        d.dialog->SetAutoSearch(true);
-        d.dialog->SetAutoReturn(true);
-        d.dialog->SetMultiSelect(false);
-    }
-    ZylSearchDialogLitteratur->SetKeyField(QStringLiteral("BIBL_ID"));
-    ZylSearchDialogLitteratur->Headers().append({QStringLiteral("NY_KODE"), QStringLiteral("Kode")});
-    ZylSearchDialogLitteratur->Headers().append({QStringLiteral("TITTEL"), QStringLiteral("Tittel")});
-    ZylSearchDialogLitteratur->Headers().append({QStringLiteral("FORFATTAR"), QStringLiteral("Forfattar")});
-    ZylSearchDialogLitteratur->OnQueryRequest = [](QString& searchText, QString& query) {
-        query = QStringLiteral(
-                    "select distinct bibl_id, litteratur_pkg.felt(bibl_id, 91, 'a') ny_kode, "
-                    "litteratur_pkg.tittel(bibl_id) tittel, litteratur_pkg.forfattar(bibl_id) forfattar "
-                    "from zyl_leks_setlark.v_bibl_litt_sokefelt where tekst like ") +
-                ZylQuotedLikePattern(searchText) + QStringLiteral("  order by ny_kode");
-    };
-    ZylSearchDialogHeimfesting->OnQueryRequest = [](QString& searchText, QString& query) {
-        const QString pattern = ZylQuotedLikePattern(searchText);
-        query = QStringLiteral("select stad_id, stadtype, brimlexnamn, fullt_namn from v_stad where brimlexnamn like ") +
-                pattern + QStringLiteral(" or fullt_namn like ") + pattern +
-                QStringLiteral(" and brimlexnamn is not null order by rekkefolge");
-    };
-    // A chosen row starts a row when the list is empty, then fills the key and the text.
-    const auto choose = [](platform::DataSet* dataSet, const char* key, const char* display) {
-        return [dataSet, key, display](TZylSearchDialog& dialog, QString& chosenText) {
-            if (dataSet->isEmpty() && dataSet->state() == platform::dsBrowse)
-                dataSet->append();
-            else if (dataSet->state() == platform::dsBrowse)
-                dataSet->edit();
-            dataSet->fieldByName(QString::fromLatin1(key))->setValue(dialog.GetFieldValue(QString::fromLatin1(key)).toLongLong());
-            chosenText = dialog.GetFieldValue(QString::fromLatin1(display)).toString();
-        };
-    };
     searchLitteratur_ = new TZylLeksBrimlexSearchColumn(DBGridLitteratur->columnByFieldName(QStringLiteral("KODE")),
                                                         ZylSearchDialogLitteratur,
-                                                        [this, choose](TZylSearchDialog& d, QString& t) {
-                                                            choose(DataSetTydingLitteratur, "BIBL_ID", "NY_KODE")(d, t);
-                                                        },
-                                                        this);
+                                                        ChooseKeyAndCode(DataSetTydingLitteratur, kLitteraturDialog), this);
     searchHeimfesting_ = new TZylLeksBrimlexSearchColumn(DBGridHeimfesting->columnByFieldName(QStringLiteral("BRIMLEXNAMN")),
                                                          ZylSearchDialogHeimfesting,
-                                                         [this, choose](TZylSearchDialog& d, QString& t) {
-                                                             choose(DataSetTydingHeimfesting, "STAD_ID", "BRIMLEXNAMN")(d, t);
-                                                         },
+                                                         ChooseKeyAndCode(DataSetTydingHeimfesting, kHeimfestingDialog),
                                                          this);
 }
 
