@@ -762,6 +762,55 @@ TEST_F(BrimlexDefinisjonCompounds, PastedMetaArticlesBecomeTheirArticlesOrNewOne
     EXPECT_EQ(column(sense()->DataSetDefSamansettingsrekkjeTilvisingar, "REKKEFOLGE").join(u','), QStringLiteral("0,1,2,3,4"));
 }
 
+// Meta articles among other objects of one paste: "Hopp over" drops only its own object
+// and the walk goes on; "Avbryt" adds nothing and takes back the article made for an
+// object before it; a meta article with two articles asks once and adds both.
+TEST_F(BrimlexDefinisjonCompounds, EachAnswerForAMetaArticleInAPasteOfSeveral) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const struct {
+        const char* answer;
+        std::initializer_list<std::pair<int, const char*>> objects;
+        bool secondArticle;   // "lese opp" linked to the meta article of "lese" too
+        QStringList added;
+        const char* box;
+        int madeForLesar;
+    } cases[] = {
+        {"Hopp over", {{1100, "4"}, {1000, "5"}}, false, {"1000:5"}, "1", 0},
+        {"Avbryt", {{1100, "8"}, {1100, "4"}, {1000, "5"}}, false, {}, "1", 0},
+        {"Bruk i samansetting", {{1100, "4"}, {1000, "5"}}, true, {"1000:4", "1000:6", "1000:5"}, "2", 0},
+        {"Hopp over", {{1100, "4"}, {1100, "8"}}, false, {"1000:new"}, "1", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        editor->Rollback();
+        routed(senses());
+        routed(senseWithId(QStringLiteral("101")));
+        ASSERT_EQ(compounds(), (QStringList{"1000:2", "1000:3"}));
+        if (c.secondArticle)
+            editorSession()->execute(QStringLiteral("insert into zyl_leks_brimlex.v_artikkel_metaordboka "
+                                                    "(artikkel_id, mo_artikkel_id) values (6, 4)"));
+        testsupport::MessageRecorder boxes;
+        boxes.answerNext(QString::fromUtf8(c.answer));
+        copy(c.objects);
+        try {
+            sense()->PasteCompounds();
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Det finst allereie %1 artikkel(ar) for metaordboksartikkel 4")
+                                                 .arg(QLatin1String(c.box))});
+        EXPECT_EQ(articlesFor("8"), c.madeForLesar);
+        QStringList added = c.added;
+        if (c.madeForLesar)
+            added.replaceInStrings(QStringLiteral(":new"),
+                                   u':' + editorSession()
+                                              ->execute(QStringLiteral("select artikkel_id from zyl_leks_brimlex."
+                                                                       "v_artikkel_metaordboka where mo_artikkel_id = 8"))
+                                              .text(0, 0));
+        EXPECT_EQ(compounds().mid(2), added);
+    }
+}
+
 // "Lagre" commits the article made for a meta article and the compound pointing to it, so
 // another session sees both; until then it sees neither. The committed rows go again.
 TEST_F(BrimlexDefinisjonCompounds, ASavedNewCompoundArticleIsSeenByAnotherSession) {
