@@ -597,7 +597,9 @@ void TZylGrid::followDataSet() {
 }
 
 // Rows the copy gains or loses move the view's focus; the dataset's row stays and the
-// focus goes back to it (to the row being inserted, which has no bookmark).
+// focus goes back to it (to the row being inserted, which has no bookmark). A focus
+// already on that row stays in its cell: a field the cell's own commit set (a validation
+// filling the row) must not move it, nor close the editor being committed.
 void TZylGrid::followChange(platform::DataSetChange change) {
     bool followed = false;
     {
@@ -608,9 +610,10 @@ void TZylGrid::followChange(platform::DataSetChange change) {
         refresh();
         return;
     }
-    if (model_->insertingRow() >= 0)
-        setFocusedRow(model_->insertingRow());
-    else
+    if (model_->insertingRow() >= 0) {
+        if (model_->insertingRow() != focusedRow())
+            setFocusedRow(model_->insertingRow());
+    } else
         followDataSet();
 }
 

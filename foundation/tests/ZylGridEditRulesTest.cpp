@@ -171,6 +171,40 @@ TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
     }
 }
 
+// A validation that fills other fields of a new row leaves the focus in the cell it
+// validates, so Tab then moves on to the next cell.
+TEST_F(GridEditRules, TabMovesOnFromACellWhoseValidationFillsTheNewRow) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    grid.setParent(&window);
+    const auto unparent = qScopeGuard([&] { grid.setParent(nullptr); });
+    layout->addWidget(&grid);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid.column(1)->setOnValidate([&](TZylGridColumn&, QString& text) {
+        dataSet.fieldByName(QStringLiteral("NAVN"))->setAsString(QStringLiteral("fylt"));
+        text = text.toUpper();
+    });
+    grid.setFocus();
+    dataSet.append();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.focusedRow() == 1; }));
+    const QModelIndex cell = grid.model()->index(1, 1);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    QPointer<QLineEdit> line = grid.indexWidget(cell)->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+    line->setText(QStringLiteral("k"));
+    QTest::keyClick(line, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() != cell; }));
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 2));
+    EXPECT_FALSE(grid.indexWidget(cell));
+    EXPECT_EQ(value("KODE"), QStringLiteral("K"));
+    EXPECT_EQ(value("NAVN"), QStringLiteral("fylt"));
+    dataSet.cancel();
+}
+
 TEST_F(GridEditRules, AReadOnlyColumnTakesNoTyping) {
     QAbstractItemModel* model = grid.model();
     EXPECT_TRUE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);

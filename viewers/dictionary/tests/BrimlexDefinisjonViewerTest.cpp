@@ -533,6 +533,58 @@ TEST_F(BrimlexDefinisjon, ARefusedPlaceStaysInEditWhetherLeftByTabOrReturn) {
     EXPECT_EQ(shown, 2);
 }
 
+// A literature code or a place typed into a new row and left by Tab: the single hit is
+// taken at once and the editor moves on to the next cell.
+TEST_F(BrimlexDefinisjon, ACodeOrPlaceLeftByTabIsPickedAtOnceAndTheEditMovesOn) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node second = senseWithId(QStringLiteral("102"));
+    routed(second);
+    const Node textNode = findBelow(second, BrimlexNode::Tydingstekst);
+    ASSERT_TRUE(textNode);
+    routed(textNode);
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    for (QWidget* page = editor; page && page->parentWidget(); page = page->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+            tabs->setCurrentWidget(page);
+    const struct {
+        TZylGrid* grid;
+        platform::DataSet* dataSet;
+        const char* field;
+        const char* typed;
+        const char* keyField;
+        const char* shown;
+    } cases[] = {
+        {frame->DBGridLitteratur, frame->DataSetTydingLitteratur, "KODE", "Vik.", "BIBL_ID", "Vik."},
+        {frame->DBGridHeimfesting, frame->DataSetTydingHeimfesting, "BRIMLEXNAMN", "Luster", "STAD_ID",
+         "Luster (Vestland)"},
+    };
+    testsupport::MessageRecorder boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The row is appended in the grid that has the focus, as Down on its last row does.
+        c.grid->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.grid->hasFocus(); }));
+        c.dataSet->append();
+        openCell(c.grid, c.field);
+        const QModelIndex cell = c.grid->currentIndex();
+        QPointer<QLineEdit> line = c.grid->indexWidget(cell)->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+        line->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(line, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.grid->currentIndex() != cell; }));
+        EXPECT_EQ(c.grid->currentIndex().row(), cell.row());
+        EXPECT_EQ(current(c.dataSet, c.field), QString::fromUtf8(c.shown));
+        EXPECT_FALSE(current(c.dataSet, c.keyField).isEmpty());
+        if (c.grid->editingCell())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.grid->editingCell(); }));
+        c.dataSet->cancel();
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
 // A text record the tree has no node for (written by a statement after the tree was
 // read): the idle synchronisation's error shows one box, not one each idle pass, and
 // shows again only once the situation changed and came back.
