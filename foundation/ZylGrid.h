@@ -116,6 +116,7 @@ public:
     // row is left; a refused post is cancelled and shown.
     bool postEachEdit() const { return postEachEdit_; }
     void setPostEachEdit(bool on) { postEachEdit_ = on; }
+    // Opens the cell's editor (the view's own, kept beside the protected override).
     using QTableView::edit;
     // Whether a cell's editor is open.
     bool editingCell() const { return state() == QAbstractItemView::EditingState; }
