@@ -254,9 +254,39 @@ TZylGrid::~TZylGrid() {
 
 TZylGridGroupPanel* TZylGrid::groupPanel() const { return groupPanel_.data(); }
 
+bool TZylGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (QWidget* editor = editing ? indexWidget(index) : nullptr) {
+        QWidget* part = editor;
+        while (part->focusProxy())
+            part = part->focusProxy();
+        if (part != editor)
+            part->installEventFilter(this);
+    }
+    return editing;
+}
+
+bool TZylGrid::editorPartEvent(QObject* watched, QEvent* event) {
+    auto* part = qobject_cast<QWidget*>(watched);
+    QWidget* editor = cellEditorWidget();
+    if (!part || !editor || part == editor || !editor->isAncestorOf(part))
+        return false;
+    bool editorsOwn = false;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        editorsOwn = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    } else if (event->type() == QEvent::FocusOut) {
+        // A dialog the editor's button opens is no leaving.
+        const QWidget* now = QApplication::focusWidget();
+        editorsOwn = now && now->window() == window();
+    }
+    QObject* delegate = itemDelegateForIndex(currentIndex());
+    return editorsOwn && delegate && delegate->eventFilter(editor, event);
+}
+
 bool TZylGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched != horizontalHeader()->viewport())
-        return QTableView::eventFilter(watched, event);
+        return editorPartEvent(watched, event) || QTableView::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         headerPress_ = static_cast<QMouseEvent*>(event)->position().toPoint();
@@ -581,7 +611,9 @@ void TZylGrid::followDataSet() {
 }
 
 // Rows the copy gains or loses move the view's focus; the dataset's row stays and the
-// focus goes back to it (to the row being inserted, which has no bookmark).
+// focus goes back to it (to the row being inserted, which has no bookmark). A focus
+// already on that row stays in its cell: a field the cell's own commit set (a validation
+// filling the row) must not move it, nor close the editor being committed.
 void TZylGrid::followChange(platform::DataSetChange change) {
     bool followed = false;
     {
@@ -592,9 +624,10 @@ void TZylGrid::followChange(platform::DataSetChange change) {
         refresh();
         return;
     }
-    if (model_->insertingRow() >= 0)
-        setFocusedRow(model_->insertingRow());
-    else
+    if (model_->insertingRow() >= 0) {
+        if (model_->insertingRow() != focusedRow())
+            setFocusedRow(model_->insertingRow());
+    } else
         followDataSet();
 }
 

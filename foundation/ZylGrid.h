@@ -116,6 +116,8 @@ public:
     // row is left; a refused post is cancelled and shown.
     bool postEachEdit() const { return postEachEdit_; }
     void setPostEachEdit(bool on) { postEachEdit_ = on; }
+    // Opens the cell's editor (the view's own, kept beside the protected override).
+    using QTableView::edit;
     // Whether a cell's editor is open.
     bool editingCell() const { return state() == QAbstractItemView::EditingState; }
     // The open cell editor's text, when it is a text editor (line, memo, button or pick
@@ -172,6 +174,11 @@ protected:
     // A header dragged away carries its column to the group panel; a grouping column
     // dropped on the header is ungrouped.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // An editor made of parts (a line edit beside a button) has its focus on an inner part,
+    // which sees the keys first: the ones that part would take for itself (Tab moves the
+    // focus on) and its losing the focus to another widget of the window go to the cell
+    // delegate as the editor's, so the cell commits and closes as a one-widget editor does.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     // A cell whose validation refused the typed text stays open in edit with that text.
     // A commit made while another runs (the focus taken by a validation's dialog) is
     // left to the running one, and so is the closing that comes with it.
@@ -190,6 +197,7 @@ private:
     void updateFooter();
     void spanGroupRows();
     QWidget* cellEditorWidget() const;
+    bool editorPartEvent(QObject* watched, QEvent* event);
     // Runs a change of the lines shown and puts the focus back on its data row.
     void keepingFocus(const std::function<void()>& change);
 

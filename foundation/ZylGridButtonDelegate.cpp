@@ -33,10 +33,6 @@ QWidget* TZylGridButtonDelegate::createEditor(QWidget* parent, const QStyleOptio
         line->setText(text);
         line->setFocus();
     });
-    connect(line, &QLineEdit::returnPressed, editor, [this, editor] {
-        emit const_cast<TZylGridButtonDelegate*>(this)->commitData(editor);
-        emit const_cast<TZylGridButtonDelegate*>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    });
     return editor;
 }
 

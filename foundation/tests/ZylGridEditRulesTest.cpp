@@ -16,6 +16,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -85,7 +86,8 @@ TEST_F(GridEditRules, ValidationReplacesOrRefusesTheTypedText) {
 }
 
 // A refused text leaves its cell open in edit with the text as typed, also when the
-// validation's own dialog took the focus; an accepted one closes it.
+// validation's dialog took the focus; in a plain and in a button column (whose line edit
+// is the focus of a composite editor), left by Return or by Tab.
 TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -96,7 +98,7 @@ TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     int validations = 0;
-    grid.column(0)->setOnValidate([&](TZylGridColumn&, QString& text) {
+    const auto validate = [&](TZylGridColumn&, QString& text) {
         ++validations;
         if (text == QStringLiteral("spør")) {
             // The dialog takes the focus while the cell is in edit; it is cancelled.
@@ -114,19 +116,28 @@ TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
         }
         if (text == QLatin1String("feil"))
             throw platform::Exception(QStringLiteral("Ugyldig"));
-    });
+    };
+    grid.column(0)->setOnValidate(validate);
+    grid.column(1)->setOnValidate(validate);
     testsupport::MessageRecorder boxes;
-    const QModelIndex cell = grid.model()->index(0, 0);
     int shown = 0;
     const struct {
         const char* typed;
         const char* box;   // "" for none
     } cases[] = {{"feil", "Ugyldig"}, {"spør", "Ingen valt"}};
+    const struct {
+        int column;
+        const char* field;
+        const char* stored;
+    } columns[] = {{0, "NAVN", "a"}, {1, "KODE", "x"}};
+    for (const auto& col : columns)
     // Leaving by Tab must not move on to the next cell either.
     for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab})
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Return");
+        SCOPED_TRACE(col.field);
+        const QModelIndex cell = grid.model()->index(0, col.column);
         grid.setFocus();
         grid.setCurrentIndex(cell);
         grid.edit(cell);
@@ -145,17 +156,53 @@ TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
         EXPECT_TRUE(line->isVisible());
         EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>(), line);
         EXPECT_EQ(line->text(), QString::fromUtf8(c.typed));
-        EXPECT_EQ(value("NAVN"), QStringLiteral("a"));
+        EXPECT_EQ(value(col.field), QString::fromLatin1(col.stored));
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
-        // A good text then closes the cell and is stored.
+        // A good text then closes the cell and is stored, validated once.
+        validations = 0;
         line->setText(QStringLiteral("god"));
         QTest::keyClick(line, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
-        EXPECT_EQ(value("NAVN"), QStringLiteral("god"));
+        EXPECT_EQ(value(col.field), QStringLiteral("god"));
+        EXPECT_EQ(validations, 1);
         dataSet.cancel();
     }
+}
+
+// A validation that fills other fields of a new row leaves the focus in the cell it
+// validates, so Tab then moves on to the next cell.
+TEST_F(GridEditRules, TabMovesOnFromACellWhoseValidationFillsTheNewRow) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    grid.setParent(&window);
+    const auto unparent = qScopeGuard([&] { grid.setParent(nullptr); });
+    layout->addWidget(&grid);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid.column(1)->setOnValidate([&](TZylGridColumn&, QString& text) {
+        dataSet.fieldByName(QStringLiteral("NAVN"))->setAsString(QStringLiteral("fylt"));
+        text = text.toUpper();
+    });
+    grid.setFocus();
+    dataSet.append();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.focusedRow() == 1; }));
+    const QModelIndex cell = grid.model()->index(1, 1);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    QPointer<QLineEdit> line = grid.indexWidget(cell)->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+    line->setText(QStringLiteral("k"));
+    QTest::keyClick(line, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() != cell; }));
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 2));
+    EXPECT_FALSE(grid.indexWidget(cell));
+    EXPECT_EQ(value("KODE"), QStringLiteral("K"));
+    EXPECT_EQ(value("NAVN"), QStringLiteral("fylt"));
+    dataSet.cancel();
 }
 
 TEST_F(GridEditRules, AReadOnlyColumnTakesNoTyping) {
@@ -205,7 +252,57 @@ TEST_F(GridEditRules, AButtonColumnsEditorReportsItsButtonAndTakesTheChosenText)
     auto* line = grid.viewport()->findChild<QLineEdit*>();
     ASSERT_TRUE(line);
     EXPECT_EQ(line->text(), QStringLiteral("valt"));
+    // Return commits as in the other columns, once the line edit has seen the key.
     QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+    EXPECT_EQ(value("KODE"), QStringLiteral("valt"));
+}
+
+// Leaving a button cell for another widget of the window commits its text, as leaving a
+// plain cell does; a dialog its button opens is no leaving.
+TEST_F(GridEditRules, AButtonCellLeftForAnotherWidgetCommitsItsText) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    grid.setParent(&window);
+    const auto unparent = qScopeGuard([&] { grid.setParent(nullptr); });
+    layout->addWidget(&grid);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QPointer<QLineEdit> line;
+    grid.column(1)->setOnEditButtonClick([&](TZylGridColumn&, int, QString& text) {
+        QDialog dialog(&window);
+        auto* box = new QLineEdit(&dialog);
+        auto* choose = new QPushButton(QStringLiteral("OK"), &dialog);
+        QObject::connect(choose, &QPushButton::clicked, &dialog, &QDialog::accept);
+        auto* dialogLayout = new QVBoxLayout(&dialog);
+        dialogLayout->addWidget(box);
+        dialogLayout->addWidget(choose);
+        box->setFocus();
+        testsupport::clickInNextModal(QStringLiteral("OK"));
+        if (dialog.exec() == QDialog::Accepted)
+            text = QStringLiteral("valt");
+    });
+    const QModelIndex cell = grid.model()->index(0, 1);
+    grid.setFocus();
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    line = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+    grid.viewport()->findChild<QToolButton*>()->click();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(grid.editingCell());
+    EXPECT_EQ(line->text(), QStringLiteral("valt"));
+    EXPECT_EQ(value("KODE"), QStringLiteral("x"));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    line->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line && line->hasFocus(); }));
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
     EXPECT_EQ(value("KODE"), QStringLiteral("valt"));
 }
 

@@ -1,7 +1,5 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexMoveRules.h"
 
-#include "foundation/ZylProperties.h"
-
 namespace {
 
 using S = MoveArgumentSource;
@@ -96,7 +94,7 @@ QVariant MoveArgumentValue(const MoveArgument& argument, const zyl::Ref<IZylTree
     case S::NodeId:
         return node->GetID();
     case S::NodeProperty:
-        return node->GetProperties()->GetValue(argument.property);
+        return BrimlexNodeProperty(node, argument.property);
     case S::ParentId:
         return node->GetParent()->GetID();
     case S::GrandparentId:

@@ -23,6 +23,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 namespace brimlextest {
@@ -480,6 +482,151 @@ TEST_F(BrimlexDefinisjon, LiteratureAndPlacesAreChosenByTheirCodeOrName) {
     frame->DataSetTydingHeimfesting->cancel();
 }
 
+// A typed place that finds nothing, left by Tab or Return: the empty search is cancelled and
+// the cell stays in edit on its own column with the typed text; Escape then undoes it.
+TEST_F(BrimlexDefinisjon, ARefusedPlaceStaysInEditWhetherLeftByTabOrReturn) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node second = senseWithId(QStringLiteral("102"));
+    routed(second);
+    const Node textNode = findBelow(second, BrimlexNode::Tydingstekst);
+    ASSERT_TRUE(textNode);
+    routed(textNode);
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    TZylGrid* grid = frame->DBGridHeimfesting;
+    // The editor's page of the window in front, so the grid and its editor show.
+    for (QWidget* page = editor; page && page->parentWidget(); page = page->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+            tabs->setCurrentWidget(page);
+    testsupport::MessageRecorder boxes;
+    int shown = 0;
+    for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Return");
+        frame->DataSetTydingHeimfesting->append();
+        openCell(grid, "BRIMLEXNAMN");
+        ASSERT_TRUE(grid->isVisible());
+        const QModelIndex cell = grid->currentIndex();
+        // The line edit of this cell's editor (a closed one may not be gone yet).
+        QPointer<QLineEdit> line = grid->indexWidget(cell)->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+        line->setText(QStringLiteral("Qx"));
+        testsupport::clickInNextModal(QStringLiteral("Avbryt"));
+        QTest::keyClick(line, leave);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == shown + 1; }));
+        ++shown;
+        EXPECT_EQ(boxes.texts().last(), QStringLiteral("Ingen data er valgt. Trykk 'Esc'-knappen for å angre endringar"));
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(grid->editingCell());
+        EXPECT_EQ(grid->currentIndex(), cell);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(grid->indexWidget(cell)->findChild<QLineEdit*>(), line.data());
+        EXPECT_EQ(grid->cellEditorText(), QStringLiteral("Qx"));
+        EXPECT_TRUE(current(frame->DataSetTydingHeimfesting, "STAD_ID").isEmpty());
+        grid->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid->window()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line && line->hasFocus(); }));
+        QTest::keyClick(line, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }));
+        frame->DataSetTydingHeimfesting->cancel();
+    }
+    EXPECT_EQ(shown, 2);
+}
+
+// A literature code or a place typed into a new row and left by Tab: the single hit is
+// taken at once and the editor moves on to the next cell.
+TEST_F(BrimlexDefinisjon, ACodeOrPlaceLeftByTabIsPickedAtOnceAndTheEditMovesOn) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const Node second = senseWithId(QStringLiteral("102"));
+    routed(second);
+    const Node textNode = findBelow(second, BrimlexNode::Tydingstekst);
+    ASSERT_TRUE(textNode);
+    routed(textNode);
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    for (QWidget* page = editor; page && page->parentWidget(); page = page->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+            tabs->setCurrentWidget(page);
+    const struct {
+        TZylGrid* grid;
+        platform::DataSet* dataSet;
+        const char* field;
+        const char* typed;
+        const char* keyField;
+        const char* shown;
+    } cases[] = {
+        {frame->DBGridLitteratur, frame->DataSetTydingLitteratur, "KODE", "Vik.", "BIBL_ID", "Vik."},
+        {frame->DBGridHeimfesting, frame->DataSetTydingHeimfesting, "BRIMLEXNAMN", "Luster", "STAD_ID",
+         "Luster (Vestland)"},
+    };
+    testsupport::MessageRecorder boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The row is appended in the grid that has the focus, as Down on its last row does.
+        c.grid->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.grid->hasFocus(); }));
+        c.dataSet->append();
+        openCell(c.grid, c.field);
+        const QModelIndex cell = c.grid->currentIndex();
+        QPointer<QLineEdit> line = c.grid->indexWidget(cell)->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+        line->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(line, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.grid->currentIndex() != cell; }));
+        EXPECT_EQ(c.grid->currentIndex().row(), cell.row());
+        EXPECT_EQ(current(c.dataSet, c.field), QString::fromUtf8(c.shown));
+        EXPECT_FALSE(current(c.dataSet, c.keyField).isEmpty());
+        if (c.grid->editingCell())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.grid->editingCell(); }));
+        c.dataSet->cancel();
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
+// A text record the tree has no node for (written by a statement after the tree was
+// read): the idle synchronisation's error shows one box, not one each idle pass, and
+// shows again only once the situation changed and came back.
+TEST_F(BrimlexDefinisjon, ATextRecordWithoutItsNodeShowsOneBoxAtIdle) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(senses());
+    routed(senseWithId(QStringLiteral("101")));
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    const QString id = editorSession()
+                           ->execute(QStringLiteral("insert into zyl_leks_brimlex.v_def_tyding (tyding_id, definisjon_id, "
+                                                    "tydingstekst, rekkefolge, er_sitat) values "
+                                                    "(nextval('zyl_leks_brimlex.seq_tyding_id'), 101, 'utan node', 9, 0) "
+                                                    "returning tyding_id"))
+                           .text(0, 0);
+    platform::DataSet* texts = frame->DataSetTyding;
+    texts->refresh();
+    ASSERT_TRUE(texts->locate(QStringLiteral("TYDING_ID"), id));
+    testsupport::MessageRecorder boxes;
+    frame->DBGridTyding->window()->show();
+    frame->DBGridTyding->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->DBGridTyding->window()));
+    frame->DBGridTyding->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->DBGridTyding->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !boxes.texts().isEmpty(); }); }));
+    for (int pass = 0; pass < 5; ++pass)
+        afterIdle([] { return true; });
+    const QString box = QStringLiteral("Kan ikkje lokalisere tydingsnode");
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_NE(boxes.texts().first().indexOf(box), -1) << boxes.texts().first().toStdString();
+    // Another row and back: a new situation, a new box.
+    texts->first();
+    for (int pass = 0; pass < 3; ++pass)
+        afterIdle([] { return true; });
+    EXPECT_EQ(boxes.texts().size(), 1);
+    ASSERT_TRUE(texts->locate(QStringLiteral("TYDING_ID"), id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return boxes.texts().size() == 2; }); }));
+    for (int pass = 0; pass < 3; ++pass)
+        afterIdle([] { return true; });
+    EXPECT_EQ(boxes.texts().size(), 2);
+}
+
 TEST_F(BrimlexDefinisjon, AnOlderSourceChangedToOtherLiteratureGetsANodeOfTheOtherType) {
     ASSERT_TRUE(open());
     editor->ShowObject(QStringLiteral("1"), {});
@@ -665,6 +812,94 @@ TEST_F(BrimlexDefinisjonCompounds, PastedMetaArticlesBecomeTheirArticlesOrNewOne
     // A drop numbers on from the series' highest order number.
     sense()->DropCompounds(1000, {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
     EXPECT_EQ(column(sense()->DataSetDefSamansettingsrekkjeTilvisingar, "REKKEFOLGE").join(u','), QStringLiteral("0,1,2,3,4"));
+}
+
+// Meta articles among other objects of one paste: "Hopp over" drops only its own object
+// and the walk goes on; "Avbryt" adds nothing and takes back the article made for an
+// object before it; a meta article with two articles asks once and adds both.
+TEST_F(BrimlexDefinisjonCompounds, EachAnswerForAMetaArticleInAPasteOfSeveral) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const struct {
+        const char* answer;
+        std::initializer_list<std::pair<int, const char*>> objects;
+        bool secondArticle;   // "lese opp" linked to the meta article of "lese" too
+        QStringList added;
+        const char* box;
+        int madeForLesar;
+    } cases[] = {
+        {"Hopp over", {{1100, "4"}, {1000, "5"}}, false, {"1000:5"}, "1", 0},
+        {"Avbryt", {{1100, "8"}, {1100, "4"}, {1000, "5"}}, false, {}, "1", 0},
+        {"Bruk i samansetting", {{1100, "4"}, {1000, "5"}}, true, {"1000:4", "1000:6", "1000:5"}, "2", 0},
+        {"Hopp over", {{1100, "4"}, {1100, "8"}}, false, {"1000:new"}, "1", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        editor->Rollback();
+        routed(senses());
+        routed(senseWithId(QStringLiteral("101")));
+        ASSERT_EQ(compounds(), (QStringList{"1000:2", "1000:3"}));
+        if (c.secondArticle)
+            editorSession()->execute(QStringLiteral("insert into zyl_leks_brimlex.v_artikkel_metaordboka "
+                                                    "(artikkel_id, mo_artikkel_id) values (6, 4)"));
+        testsupport::MessageRecorder boxes;
+        boxes.answerNext(QString::fromUtf8(c.answer));
+        copy(c.objects);
+        try {
+            sense()->PasteCompounds();
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Det finst allereie %1 artikkel(ar) for metaordboksartikkel 4")
+                                                 .arg(QLatin1String(c.box))});
+        EXPECT_EQ(articlesFor("8"), c.madeForLesar);
+        QStringList added = c.added;
+        if (c.madeForLesar)
+            added.replaceInStrings(QStringLiteral(":new"),
+                                   u':' + editorSession()
+                                              ->execute(QStringLiteral("select artikkel_id from zyl_leks_brimlex."
+                                                                       "v_artikkel_metaordboka where mo_artikkel_id = 8"))
+                                              .text(0, 0));
+        EXPECT_EQ(compounds().mid(2), added);
+    }
+}
+
+// "Lagre" commits the article made for a meta article and the compound pointing to it, so
+// another session sees both; until then it sees neither. The committed rows go again.
+TEST_F(BrimlexDefinisjonCompounds, ASavedNewCompoundArticleIsSeenByAnotherSession) {
+    ASSERT_TRUE(open());
+    const auto removeSaved = qScopeGuard([&] {
+        second->rollback();
+        const QString made = QStringLiteral("(select artikkel_id from zyl_leks_brimlex.artikkel_metaordboka "
+                                            "where mo_artikkel_id = $1)");
+        const QList<platform::BoundValue> meta{platform::BoundValue(8)};
+        second->execute(QStringLiteral("create temp table saved_lemma on commit drop as select lemma_id from "
+                                       "zyl_leks_brimlex.artikkel_lemma where artikkel_id in ") + made, meta);
+        second->execute(QStringLiteral("delete from zyl_leks_brimlex.def_samansetting_kryssref where ref_tabell_id = 1000 "
+                                       "and ref_objekt in (select artikkel_id::text from zyl_leks_brimlex.artikkel_metaordboka "
+                                       "where mo_artikkel_id = $1)"), meta);
+        second->execute(QStringLiteral("delete from zyl_leks_brimlex.artikkel where artikkel_id in ") + made, meta);
+        second->execute(QStringLiteral("delete from zyl_leks_brimlex.lemma where lemma_id in (select lemma_id from saved_lemma)"));
+        second->commit();
+    });
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(senses());
+    routed(senseWithId(QStringLiteral("101")));
+    copy({{1100, "8"}});
+    sense()->PasteCompounds();
+    ASSERT_EQ(articlesFor("8"), 1);
+    const QString seenArticle =
+        QStringLiteral("select count(*) from zyl_leks_brimlex.v_artikkel a join zyl_leks_brimlex.v_artikkel_metaordboka m "
+                       "using (artikkel_id) where m.mo_artikkel_id = 8 and a.ord = 'lesar' and a.artikkeltype = 'NORMALARTIKKEL'");
+    const QString seenCompound =
+        QStringLiteral("select count(*) from zyl_leks_brimlex.v_def_samansetting_kryssref k join "
+                       "zyl_leks_brimlex.v_artikkel_metaordboka m on k.ref_objekt = m.artikkel_id::text "
+                       "where m.mo_artikkel_id = 8 and k.ref_tabell_id = 1000");
+    EXPECT_EQ(caption(seenArticle), QStringLiteral("0"));
+    EXPECT_EQ(caption(seenCompound), QStringLiteral("0"));
+    ASSERT_TRUE(afterIdle([&] { return editor->ActionCommit()->isEnabled(); }));
+    editor->ActionCommit()->trigger();
+    EXPECT_EQ(caption(seenArticle), QStringLiteral("1"));
+    EXPECT_EQ(caption(seenCompound), QStringLiteral("1"));
 }
 
 } // namespace
