@@ -496,6 +496,9 @@ int TZylGrid::rowOfKey(const QVariant& key) const {
 void TZylGrid::applyBestFit() {
     beginUpdate();
     for (int c = 0; c < columnCount(); ++c) {
+        // A hidden column shows nothing to fit; measuring its texts costs as much as a shown one's.
+        if (!column(c)->visible())
+            continue;
         resizeColumnToContents(c);
         column(c)->setWidth(columnWidth(c));
     }
