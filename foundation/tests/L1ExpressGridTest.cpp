@@ -523,12 +523,18 @@ TEST_F(GridFixture, RowsAddedAtOnceAreShownInOneReset) {
     EXPECT_EQ(shownIds(), (QStringList{"50", "20", "40", "60", "10", "30", "80", "70"}));
 }
 
-// Best fit sizes the shown columns to their texts and leaves a hidden one alone.
+// Best fit sizes the shown columns to their texts, leaves a hidden one alone and reads no
+// row again.
 TEST_F(GridFixture, BestFitSizesOnlyTheShownColumns) {
     L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), true);
     ASSERT_FALSE(grid.column(0)->visible());
     ASSERT_EQ(grid.column(0)->width(), 0);
+    int resets = 0;
+    QObject::connect(grid.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
     L1ExpressGrid_ApplyBestFitAll(&grid);
     EXPECT_EQ(grid.column(0)->width(), 0);
-    EXPECT_GT(grid.column(columnOf("GRP"))->width(), 0);
+    const int grp = columnOf("GRP");
+    EXPECT_GT(grid.column(grp)->width(), 0);
+    EXPECT_EQ(grid.column(grp)->width(), grid.columnWidth(grp));
+    EXPECT_EQ(resets, 0) << "the rows are not read again";
 }

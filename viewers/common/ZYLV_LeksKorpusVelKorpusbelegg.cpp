@@ -341,10 +341,18 @@ int TZYLFormCorpus::CompareLines(const QList<QVariant>& a, const QList<QVariant>
 
 const QCollatorSortKey& TZYLFormCorpus::SortKey(const QVariant& value)
 {
-    // Nearly every value is a text: read in place, not copied, as a sort asks for it often.
+    // A sort asks twice per comparison. Nearly every value is a text the grid shares with
+    // the dataset: found by its characters' address, without hashing or copying the text;
+    // the entry holds the text, so no other text can take that address while it is kept.
     if (value.typeId() != QMetaType::QString)
         return SortKey(value.toString());
-    return SortKey(*static_cast<const QString*>(value.constData()));
+    const QString& text = *static_cast<const QString*>(value.constData());
+    const auto shared = keysOfShared_.find(text.constData());
+    if (shared != keysOfShared_.end() && shared->second.text.size() == text.size())
+        return *shared->second.key;
+    const QCollatorSortKey& key = SortKey(text);
+    keysOfShared_.insert_or_assign(text.constData(), SharedTextKey{text, &key});
+    return key;
 }
 
 const QCollatorSortKey& TZYLFormCorpus::SortKey(const QString& text)
@@ -367,6 +375,7 @@ void TZYLFormCorpus::ClearResults()
     grid_->endUpdate();
     leftColumn_ = smartColumn_ = -1;
     concordance_.Clear();
+    keysOfShared_.clear();
     sortKeys_.clear();
 }
 
@@ -426,8 +435,10 @@ void TZYLFormCorpus::FillResults()
     for (int i = 0; i < concordance_.LineCount(); ++i) {
         const TZylLeksConcordanceLine& line = concordance_.Line(i);
         const QString leftContext = line.LeftContext();
-        rows.append({line.TextId(), line.Ref(), leftContext, line.Searched(), line.RightContext(),
-                     SmartSortKey(leftContext), tableId, QStringLiteral("0")});
+        platform::RowValues& row = rows.emplace_back();
+        row.reserve(std::size(kFields));
+        row << line.TextId() << line.Ref() << leftContext << line.Searched() << line.RightContext()
+            << SmartSortKey(leftContext) << tableId << QStringLiteral("0");
     }
     if (rows.isEmpty())
         return;

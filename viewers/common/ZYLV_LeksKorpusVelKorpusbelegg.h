@@ -114,6 +114,11 @@ private:
     int smartColumn_ = -1;
     TZylCorpusCollation collation_;
     std::unordered_map<QString, QCollatorSortKey> sortKeys_;   // one per value, for this result
+    struct SharedTextKey {
+        QString text;
+        const QCollatorSortKey* key;
+    };
+    std::unordered_map<const QChar*, SharedTextKey> keysOfShared_;   // by the text's characters
 };
 
 // Opens a corpus window as a child of the main window's workspace, on a clone of the
