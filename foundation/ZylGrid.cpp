@@ -529,13 +529,16 @@ int TZylGrid::rowOfKey(const QVariant& key) const {
     return -1;
 }
 
+// The view has the widths already: the columns keep them without a rebuild, which would
+// read every row again.
 void TZylGrid::applyBestFit() {
-    beginUpdate();
     for (int c = 0; c < columnCount(); ++c) {
+        // A hidden column shows nothing to fit; measuring its texts costs as much as a shown one's.
+        if (!column(c)->visible())
+            continue;
         resizeColumnToContents(c);
-        column(c)->setWidth(columnWidth(c));
+        column(c)->rememberWidth(columnWidth(c));
     }
-    endUpdate();
 }
 
 void TZylGrid::rebuild() {

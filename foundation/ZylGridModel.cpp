@@ -97,6 +97,7 @@ void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
     const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
     dataSet->visitReadRows(rows_.empty() ? 0 : rows_.back().bookmark, [&](platform::DataSet::Bookmark bookmark) {
         Row row{bookmark, {}, key ? key->value() : QVariant()};
+        row.values.reserve(fields.size());
         for (int c = 0; c < fields.size(); ++c)
             row.values.append(cellValue(c, fields.at(c), *dataSet));
         rows_.push_back(std::move(row));

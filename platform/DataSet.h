@@ -60,9 +60,10 @@ enum RefreshOption { RefreshBeforeEdit = 0x1, RefreshAfterInsert = 0x2, RefreshA
 
 enum LocateOption { LocateCaseInsensitive = 0x1, LocatePartialKey = 0x2 };
 
-// What a change notice tells: the rows were opened or closed, another row became
-// current, the state changed (edit or insert began), a field's value changed, the row
-// was posted, its edit cancelled or the row deleted.
+// What a change notice tells: the rows were opened (or read again, or many added at
+// once) or closed, another row became current, the state changed (edit or insert
+// began), a field's value changed, the row was posted, its edit cancelled or the row
+// deleted.
 enum class DataSetChange { Opened, Closed, Scrolled, StateChanged, FieldChanged, Posted, Cancelled, Deleted };
 
 // Handlers for the dataset's events. onNewRecord runs once a new row has its master
@@ -128,6 +129,13 @@ public:
     int readNextBlock() { return fetchMore(); }
     // Reads every row not read yet in one round trip, without moving.
     int readAllRows() { return fetchMore(true); }
+    // Adds many rows at once after every row of the statement (the rest are read first):
+    // rows the program makes itself, kept as if the statement had given them, so nothing
+    // is written and no handler is asked. Each row gives the statement's fields' values
+    // in order (missing ones null), each converted as setValue converts it. The current
+    // row stays (an empty dataset gets the first new row) and one Opened notice tells the
+    // views. A value that does not fit raises and leaves the dataset as it was.
+    void appendRows(QList<RowValues> rows);
     int recNo() const;                                            // counted from 1; 0 when empty
     // Moves to the first row whose fields ("A;B") hold the values (one value, or a
     // QVariantList with one per field); false and no move when none does.

@@ -67,6 +67,32 @@ int DataSet::appendRecords(const PgResult& block) {
     return rows;
 }
 
+void DataSet::appendRows(QList<RowValues> rows) {
+    checkBrowseMode();
+    fetchMore(true);
+    if (rows.isEmpty()) return;
+    const int columns = columnFieldCount();
+    // Converted apart from the rows held, so a value that does not fit changes nothing.
+    QList<DataSetRecord> added;
+    added.reserve(rows.size());
+    for (RowValues& given : rows) {
+        if (given.size() > columns)
+            throw Exception(QStringLiteral("Raden har %1 verdier, datasettet %2 felt").arg(given.size()).arg(columns));
+        given.resize(columns);
+        for (int c = 0; c < columns; ++c) given[c] = fieldStorageValue(fields_[size_t(c)]->dataType(), given[c]);
+        added.append(newRecord(std::move(given)));
+    }
+    const bool wasEmpty = records_.isEmpty();
+    records_.append(std::move(added));
+    if (wasEmpty) {
+        current_ = 0;
+        bof_ = true;
+        eof_ = false;
+        notifyDetails();
+    }
+    notifyChange(DataSetChange::Opened);
+}
+
 // Makes the row current and tells the details when it is another row.
 void DataSet::moveTo(int index) {
     const bool changed = index != current_;

@@ -83,7 +83,8 @@ QVariant fieldStorageValue(TFieldType type, const QVariant& value) {
     case ftDateTime: case ftTimeStamp: return variantAsDateTime(value);
     case ftBlob: case ftBytes: case ftVarBytes: case ftGraphic: case ftOraBlob: case ftTypedBinary:
         return value.typeId() == QMetaType::QByteArray ? value : QVariant(variantAsString(value).toUtf8());
-    default: return variantAsString(value);
+    // A text is kept as given: filling many rows converts nothing.
+    default: return value.typeId() == QMetaType::QString ? value : QVariant(variantAsString(value));
     }
 }
 

@@ -504,3 +504,37 @@ TEST_F(GridFixture, TheDataSetsOwnDisabledControlsHoldItsSourcesAndGrids) {
     }
     EXPECT_FALSE(source.controlsDisabled());
 }
+
+// Rows added to the dataset at once reach the grid in one reset, flat and grouped.
+TEST_F(GridFixture, RowsAddedAtOnceAreShownInOneReset) {
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), false);
+    int resets = 0;
+    QObject::connect(grid.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    dataSet->appendRows({{QVariant(), 60, QStringLiteral("a"), 3}, {QVariant(), 70, QStringLiteral("c"), 1}});
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(shownIds(), (QStringList{"10", "20", "30", "40", "50", "60", "70"}));
+    EXPECT_EQ(grid.focusedRow(), 0) << "the dataset's row stays current";
+
+    L1ExpressGrid_SetGroupMode(&grid, true);
+    grid.groupBy(grid.columnByFieldName("GRP"));
+    resets = 0;
+    dataSet->appendRows({{QVariant(), 80, QStringLiteral("b"), 1}});
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(shownIds(), (QStringList{"50", "20", "40", "60", "10", "30", "80", "70"}));
+}
+
+// Best fit sizes the shown columns to their texts, leaves a hidden one alone and reads no
+// row again.
+TEST_F(GridFixture, BestFitSizesOnlyTheShownColumns) {
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), true);
+    ASSERT_FALSE(grid.column(0)->visible());
+    ASSERT_EQ(grid.column(0)->width(), 0);
+    int resets = 0;
+    QObject::connect(grid.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    L1ExpressGrid_ApplyBestFitAll(&grid);
+    EXPECT_EQ(grid.column(0)->width(), 0);
+    const int grp = columnOf("GRP");
+    EXPECT_GT(grid.column(grp)->width(), 0);
+    EXPECT_EQ(grid.column(grp)->width(), grid.columnWidth(grp));
+    EXPECT_EQ(resets, 0) << "the rows are not read again";
+}

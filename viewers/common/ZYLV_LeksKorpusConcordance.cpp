@@ -20,6 +20,9 @@ QString textOf(xmlNode* node)
 {
     if (!node)
         return {};
+    // Nearly always one text node: read in place, without the copy the general path makes.
+    if (xmlNode* only = node->children; only && !only->next && only->type == XML_TEXT_NODE)
+        return QString::fromUtf8(reinterpret_cast<const char*>(only->content));
     xmlChar* content = xmlNodeGetContent(node);
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
     xmlFree(content);

@@ -1,17 +1,18 @@
 #include "viewers/common/ZYLV_LeksKorpusSortKeys.h"
 
-#include <QStringList>
-
-#include <algorithm>
-
 QString SmartSortKey(const QString& text)
 {
-    QStringList words = text.split(QLatin1Char(' '));
-    std::reverse(words.begin(), words.end());
+    // Made once per line of a reply: the pieces are copied from the end, without a list.
     QString key;
-    for (const QString& w : words)
-        key += w + QLatin1Char(' ');
-    return key;
+    key.reserve(text.size() + 1);
+    for (qsizetype end = text.size();;) {
+        const qsizetype blank = end > 0 ? text.lastIndexOf(QLatin1Char(' '), end - 1) : -1;
+        key += QStringView(text).sliced(blank + 1, end - blank - 1);
+        key += QLatin1Char(' ');
+        if (blank < 0)
+            return key;
+        end = blank;
+    }
 }
 
 // Norwegian, not the system's locale: every machine sorts alike.

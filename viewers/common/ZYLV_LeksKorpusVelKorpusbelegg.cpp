@@ -331,12 +331,25 @@ QByteArray TZYLFormCorpus::FetchResource(const QString& url)
 
 int TZYLFormCorpus::CompareLines(const QList<QVariant>& a, const QList<QVariant>& b, int column)
 {
-    int c = column;
-    if (smartSort_->isChecked() && grid_->column(column)->fieldName() == QLatin1String("LEFTCONTEXT"))
-        for (int i = 0; i < grid_->columnCount(); ++i)
-            if (grid_->column(i)->fieldName() == QLatin1String("LEFTCONTEXT_SMARTSORT"))
-                c = i;
-    return TZylCorpusCollation::Compare(SortKey(a.at(c).toString()), SortKey(b.at(c).toString()));
+    // Called for every pair a sort compares: the columns were found when they were made.
+    const int c = column == leftColumn_ && smartSort_->isChecked() ? smartColumn_ : column;
+    return TZylCorpusCollation::Compare(SortKey(a.at(c)), SortKey(b.at(c)));
+}
+
+const QCollatorSortKey& TZYLFormCorpus::SortKey(const QVariant& value)
+{
+    // A sort asks twice per comparison. Nearly every value is a text the grid shares with
+    // the dataset: found by its characters' address, without hashing or copying the text;
+    // the entry holds the text, so no other text can take that address while it is kept.
+    if (value.typeId() != QMetaType::QString)
+        return SortKey(value.toString());
+    const QString& text = *static_cast<const QString*>(value.constData());
+    const auto shared = keysOfShared_.find(text.constData());
+    if (shared != keysOfShared_.end() && shared->second.text.size() == text.size())
+        return *shared->second.key;
+    const QCollatorSortKey& key = SortKey(text);
+    keysOfShared_.insert_or_assign(text.constData(), SharedTextKey{text, &key});
+    return key;
 }
 
 const QCollatorSortKey& TZYLFormCorpus::SortKey(const QString& text)
@@ -349,11 +362,17 @@ const QCollatorSortKey& TZYLFormCorpus::SortKey(const QString& text)
 
 void TZYLFormCorpus::ClearResults()
 {
+    // The rows go first and the grid rebuilds once, empty: ungrouping a grid that still
+    // held them would read and sort them all again.
+    results_->close();
+    grid_->beginUpdate();
     L1ExpressGrid_UngroupAll(grid_);
     L1ExpressGrid_SetGroupMode(grid_, false);
-    results_->close();
     grid_->destroyColumns();
+    grid_->endUpdate();
+    leftColumn_ = smartColumn_ = -1;
     concordance_.Clear();
+    keysOfShared_.clear();
     sortKeys_.clear();
 }
 
@@ -395,53 +414,35 @@ void TZYLFormCorpus::FillResults()
         column->setFieldName(text(f.name));
         column->setCaption(text(f.label));
         column->setVisible(f.visible);
-        if (QByteArray(f.name) == "LEFTCONTEXT")
+        if (QByteArray(f.name) == "LEFTCONTEXT") {
             column->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        else if (QByteArray(f.name) == "SEARCHED")
+            leftColumn_ = grid_->columnCount() - 1;
+        } else if (QByteArray(f.name) == "SEARCHED") {
             column->setAlignment(Qt::AlignCenter);
+        } else if (QByteArray(f.name) == "LEFTCONTEXT_SMARTSORT") {
+            smartColumn_ = grid_->columnCount() - 1;
+        }
     }
     grid_->endUpdate();
 
-    source_->disableControls();
-    filling_ = true;
-    try {
-        platform::Field* const textId = results_->fieldByName(QStringLiteral("TEXTID"));
-        platform::Field* const refId = results_->fieldByName(QStringLiteral("REFID"));
-        platform::Field* const left = results_->fieldByName(QStringLiteral("LEFTCONTEXT"));
-        platform::Field* const searched = results_->fieldByName(QStringLiteral("SEARCHED"));
-        platform::Field* const right = results_->fieldByName(QStringLiteral("RIGHTCONTEXT"));
-        platform::Field* const smart = results_->fieldByName(QStringLiteral("LEFTCONTEXT_SMARTSORT"));
-        platform::Field* const table = results_->fieldByName(QStringLiteral("REF_TABELL_ID"));
-        platform::Field* const object = results_->fieldByName(QStringLiteral("REF_OBJEKT"));
-        for (int i = 0; i < concordance_.LineCount(); ++i) {
-            const TZylLeksConcordanceLine& line = concordance_.Line(i);
-            const int id = line.TextId();
-            const QString leftContext = line.LeftContext();
-            results_->append();
-            textId->setValue(id);
-            refId->setValue(line.Ref());
-            left->setValue(leftContext);
-            searched->setValue(line.Searched());
-            right->setValue(line.RightContext());
-            smart->setValue(SmartSortKey(leftContext));
-            table->setValue(tableId);
-            object->setValue(QStringLiteral("0"));
-            results_->post();
-        }
-        results_->first();
-    } catch (...) {
-        filling_ = false;
-        source_->enableControls();
-        throw;
+    // Built apart and added at once, so a line that fails to convert adds none of them;
+    // group mode goes on first, so the grid reads the rows once.
+    QList<platform::RowValues> rows;
+    rows.reserve(concordance_.LineCount());
+    for (int i = 0; i < concordance_.LineCount(); ++i) {
+        const TZylLeksConcordanceLine& line = concordance_.Line(i);
+        const QString leftContext = line.LeftContext();
+        platform::RowValues& row = rows.emplace_back();
+        row.reserve(std::size(kFields));
+        row << line.TextId() << line.Ref() << leftContext << line.Searched() << line.RightContext()
+            << SmartSortKey(leftContext) << tableId << QStringLiteral("0");
     }
-    filling_ = false;
-    source_->enableControls();
-    grid_->refresh();
+    if (rows.isEmpty())
+        return;
+    L1ExpressGrid_SetGroupMode(grid_, true);
+    results_->appendRows(std::move(rows));
     ShowLineDetails();
-    if (!results_->isEmpty()) {
-        L1ExpressGrid_SetGroupMode(grid_, true);
-        L1ExpressGrid_ApplyBestFitAll(grid_);
-    }
+    L1ExpressGrid_ApplyBestFitAll(grid_);
 }
 
 QString TZYLFormCorpus::QuotedSchema() const

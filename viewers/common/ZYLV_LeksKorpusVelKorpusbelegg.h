@@ -89,6 +89,7 @@ private:
     // Lines in Norwegian order without case; the left context by its smart key when
     // "Smart venstresortering" is checked.
     int CompareLines(const QList<QVariant>& a, const QList<QVariant>& b, int column);
+    const QCollatorSortKey& SortKey(const QVariant& value);
     const QCollatorSortKey& SortKey(const QString& text);
 
     zyl::Ref<IZylDBServices> services_;
@@ -108,9 +109,16 @@ private:
     QTextBrowser* lineText_;
     QTextBrowser* lineInfo_;
     TZylActionHandler* gridHandler_;
-    bool filling_ = false;
+    bool filling_ = false;   // rows change in a batch: the details wait for its end
+    int leftColumn_ = -1;    // the grid columns of the left context and its smart key
+    int smartColumn_ = -1;
     TZylCorpusCollation collation_;
-    std::unordered_map<QString, QCollatorSortKey> sortKeys_;   // one per value, for this result   // rows change in a batch: the details wait for its end
+    std::unordered_map<QString, QCollatorSortKey> sortKeys_;   // one per value, for this result
+    struct SharedTextKey {
+        QString text;
+        const QCollatorSortKey* key;
+    };
+    std::unordered_map<const QChar*, SharedTextKey> keysOfShared_;   // by the text's characters
 };
 
 // Opens a corpus window as a child of the main window's workspace, on a clone of the

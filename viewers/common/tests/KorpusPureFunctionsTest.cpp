@@ -35,6 +35,8 @@ TEST(KorpusSortKeys, SmartKeysAndNorwegianOrderWithoutCase)
     EXPECT_EQ(SmartSortKey("og så kom han"), QStringLiteral("han kom så og "));
     EXPECT_EQ(SmartSortKey("a  b"), "b  a ");   // empty pieces kept
     EXPECT_EQ(SmartSortKey(""), " ");
+    EXPECT_EQ(SmartSortKey(" a"), "a  ");   // a blank at either end is an empty piece there
+    EXPECT_EQ(SmartSortKey("a "), " a ");
 
     const TZylCorpusCollation collation;
     struct Case {
