@@ -92,6 +92,7 @@ TZYLLeksBrimlexPrintGenerator::~TZYLLeksBrimlexPrintGenerator() {
     delete std::exchange(xmlQuery_, nullptr);
     delete std::exchange(pdfQuery_, nullptr);
     listener_->SetActive(false);
+    RemovePipe();
     try {
         ClosePDF();
     } catch (const std::exception&) {
@@ -197,7 +198,6 @@ void TZYLLeksBrimlexPrintGenerator::Prepare(const zyl::Ref<IZylDBServices>& serv
                                             const zyl::Ref<IZylOperationArguments>& arguments) {
     const bool schemaChanged = schema.compare(schema_, Qt::CaseInsensitive) != 0;
     idList_.clear();
-    hasIdList_ = false;
     schema_ = schema;
     arguments_ = arguments;
     articleId_ = articleId;
@@ -205,6 +205,7 @@ void TZYLLeksBrimlexPrintGenerator::Prepare(const zyl::Ref<IZylDBServices>& serv
     if (!services_ || schemaChanged) {
         listener_->SetActive(false);
         listener_->SetDBServices(nullptr);
+        RemovePipe();
         xmlQuery_->setSession(nullptr);
         pdfQuery_->setSession(nullptr);
         session_ = nullptr;
@@ -235,14 +236,12 @@ void TZYLLeksBrimlexPrintGenerator::Prepare(const zyl::Ref<IZylDBServices>& serv
                 throw platform::EConvertError(QStringLiteral("'%1' er ikkje ein gyldig artikkel-id").arg(text));
             idList_ << QString::number(id);
         }
-        hasIdList_ = true;
     } else if (!articleId_.isEmpty()) {
         bool ok = false;
         const qlonglong id = articleId_.trimmed().toLongLong(&ok);
         if (!ok)
             throw platform::EConvertError(QStringLiteral("'%1' er ikkje ein gyldig artikkel-id").arg(articleId_));
         idList_ << QString::number(id);
-        hasIdList_ = true;
     }
     arguments_ = nullptr;
 
@@ -265,6 +264,20 @@ void TZYLLeksBrimlexPrintGenerator::Prepare(const zyl::Ref<IZylDBServices>& serv
     fillingStyleSheets_ = false;
 }
 
+void TZYLLeksBrimlexPrintGenerator::RemovePipe() {
+    if (!session_)
+        return;
+    // orafce keeps few pipes: the clone's progress pipe goes with the clone.
+    try {
+        platform::Query remove;
+        remove.setSession(session_);
+        remove.setSql(QStringLiteral("select dbms_pipe.remove_pipe(zyl_background.get_pipename())"));
+        remove.execute();
+    } catch (const std::exception&) {
+        // A lost connection took its pipe's reader along; nothing more to tidy.
+    }
+}
+
 void TZYLLeksBrimlexPrintGenerator::StartGeneration() {
     show();
     raise();
@@ -272,7 +285,7 @@ void TZYLLeksBrimlexPrintGenerator::StartGeneration() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (hasIdList_ && !IsBusy())
+            if (!idList_.isEmpty() && !IsBusy())
                 GenerateXML();
         },
         Qt::QueuedConnection);
@@ -461,9 +474,22 @@ void TZYLLeksBrimlexPrintGenerator::hideEvent(QHideEvent* event) {
 
 // ------------------------------------------------------------------ the handler
 
+namespace {
+
+// The registered handler, not owned: the package's registration holds it, and a second
+// owner would keep the package file from ever being unloaded.
+TZYLLeksBrimlexPrintOperations*& registeredPrintHandler() {
+    static TZYLLeksBrimlexPrintOperations* handler = nullptr;
+    return handler;
+}
+
+} // namespace
+
 TZYLLeksBrimlexPrintOperations::TZYLLeksBrimlexPrintOperations() = default;
 
 TZYLLeksBrimlexPrintOperations::~TZYLLeksBrimlexPrintOperations() {
+    if (registeredPrintHandler() == this)
+        registeredPrintHandler() = nullptr;
     if (window_)
         window_->hide();
     delete window_.data();
@@ -516,24 +542,18 @@ void TZYLLeksBrimlexPrintOperations::PrintArticle(const zyl::Ref<IZylDBServices>
     Window()->StartGeneration();
 }
 
+
 namespace zylleksbrimlex {
 
-namespace {
-
-zyl::Ref<IZylOperationHandler>& keptPrintHandler() {
-    static zyl::Ref<IZylOperationHandler> handler;
-    return handler;
-}
-
-} // namespace
-
-zyl::Ref<IZylOperationHandler> PrintHandler() { return keptPrintHandler(); }
+zyl::Ref<IZylOperationHandler> PrintHandler() { return zyl::Ref<IZylOperationHandler>(registeredPrintHandler()); }
 
 void RegisterPrintHandler() {
-    keptPrintHandler() = zyl::Ref<IZylOperationHandler>(new TZYLLeksBrimlexPrintOperations);
-    PackageInit().RegisterOperationHandler(QStringLiteral("ZYL_LEKS_BRIMLEX_UTSKRIFT"), keptPrintHandler());
+    const zyl::Ref<TZYLLeksBrimlexPrintOperations> handler(new TZYLLeksBrimlexPrintOperations);
+    registeredPrintHandler() = handler.get();
+    PackageInit().RegisterOperationHandler(QStringLiteral("ZYL_LEKS_BRIMLEX_UTSKRIFT"),
+                                           zyl::Ref<IZylOperationHandler>(handler.get()));
 }
 
-void ReleasePrintHandler() { keptPrintHandler() = nullptr; }
+void ReleasePrintHandler() { registeredPrintHandler() = nullptr; }
 
 } // namespace zylleksbrimlex

@@ -106,6 +106,7 @@ private:
     void ShowPdf();
     void RenderLocally(const TZYLLeksBrimlexStyleSheet& sheet);
     void RenderOnServer(const TZYLLeksBrimlexStyleSheet& sheet);
+    void RemovePipe();
 
     QString schema_;
     zyl::Ref<IZylDBServices> services_;
@@ -113,7 +114,6 @@ private:
     zyl::Ref<IZylOperationArguments> arguments_;
     QString articleId_;
     QStringList idList_;
-    bool hasIdList_ = false;
     QString xml_;
     QString pdfFile_;
     QList<TZYLLeksBrimlexStyleSheet> styleSheets_;
@@ -149,9 +149,10 @@ private:
 
 namespace zylleksbrimlex {
 
-// The print handler the editor's unit registered; none before that or after finalizing.
+// The print handler the editor's unit registered, while its registration holds it; none
+// before that or after finalizing.
 zyl::Ref<IZylOperationHandler> PrintHandler();
-// The unit's initialization and finalization of the print handler.
+// The unit's initialization registers the print handler; finalizing forgets it.
 void RegisterPrintHandler();
 void ReleasePrintHandler();
 

@@ -26,7 +26,11 @@ protected:
         session = testsupport::connectedSession(QStringLiteral("demo"));
         session->execute(QStringLiteral("select zyl_role_admin.enable_roles_for_schema('ZYL_LEKS_BRIMLEX')"));
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        session->rollback();
+        // orafce keeps few pipes: whoever reports through one removes it.
+        session->execute(QStringLiteral("select dbms_pipe.remove_pipe(zyl_background.get_pipename())"));
+    }
 
     QString value(const QString& sql, const QList<BoundValue>& params = {}) {
         const platform::PgResult r = session->execute(sql, params);
@@ -94,6 +98,13 @@ TEST_F(BrimlexUtskriftDatabase, ArticlesComeInListOrderWithDuplicatesAndProgress
     }
     EXPECT_EQ(reports, (QStringList{QStringLiteral("0|Artikkel 1 av 2|1|50.0|2|lese"),
                                     QStringLiteral("0|Artikkel 2 av 2|1|100.0|2|bok")}));
+    // A pipe nobody empties loses reports, never the document.
+    session->execute(QStringLiteral("select xml.progresjon_paa()"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from unnest(xpath('/artiklar/artikkel', "
+                                   "xml.artiklar2xml(array_fill($1::bigint, array[500]))::xml))"),
+                    {BoundValue(lese)}),
+              "500");
+    value(QStringLiteral("select dbms_pipe.purge(zyl_background.get_pipename())"));
     // Without the setting nothing is reported.
     value(QStringLiteral("select xml.artiklar2xml($1::bigint[])"), {BoundValue(u'{' + lese + u'}')});
     EXPECT_EQ(value(QStringLiteral("select dbms_pipe.receive_message(zyl_background.get_pipename(), 0)")), "1");

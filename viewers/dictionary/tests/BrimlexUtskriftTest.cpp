@@ -76,6 +76,8 @@ protected:
 
     TZylMetaData_Table* articles = nullptr;
     zyl::Ref<TZYLLeksBrimlexPrintOperations> handler;
+    // Every box is answered, so an unexpected one fails the test instead of hanging it.
+    testsupport::MessageRecorder messages;
 };
 
 TEST_F(PrintWindow, ThreeSelectedArticlesPrintOnTheServerInSelectionOrder) {
@@ -84,6 +86,7 @@ TEST_F(PrintWindow, ThreeSelectedArticlesPrintOnTheServerInSelectionOrder) {
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(window()->IdList(), ids);
     ASSERT_TRUE(waitForPdf(1)) << log().join(u'\n').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList());
 
     const QStringList lines = log();
     EXPECT_EQ(lines.first(), "Genererer XML frå databasen");
@@ -151,6 +154,7 @@ TEST_F(PrintWindow, TheEditorsArticlePrintsAsCommittedOnTheSameCloneWithinASchem
     EXPECT_EQ(window()->StyleSheetBox->currentIndex(), 1);
     EXPECT_TRUE(window()->PdfView->text().contains(QStringLiteral("bok")));
     EXPECT_FALSE(window()->PdfView->text().contains(QStringLiteral("ulagra_endring")));
+    EXPECT_EQ(messages.texts(), QStringList());
     session->rollback();
 }
 
@@ -217,7 +221,6 @@ TEST_F(PrintWindow, TheLocalProgramRendersLogsItsFailuresAndLeavesNoInputFile) {
 }
 
 TEST_F(PrintWindow, ABusyWindowRefusesASecondRequestAndClosingAndCancelsTheFetch) {
-    testsupport::MessageRecorder messages;
     const QString bok = idOf("bok"), lese = idOf("lese");
     session->rollback();   // lets go of the article table
     const std::unique_ptr<platform::Session> locker = testsupport::connectedSession(QStringLiteral("zyltest"));
