@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +157,41 @@ TEST_F(PrintWindow, TheEditorsArticlePrintsAsCommittedOnTheSameCloneWithinASchem
     EXPECT_FALSE(window()->PdfView->text().contains(QStringLiteral("ulagra_endring")));
     EXPECT_EQ(messages.texts(), QStringList());
     session->rollback();
+}
+
+TEST_F(PrintWindow, AnotherSchemaGetsItsOwnCloneAndStyleSheetsWithoutRendering) {
+    const zyl::Ref<IZylDBServices> services = articles->GetDBServices();
+    const QString bok = idOf("bok");
+    struct Step {
+        const char* schema;
+        QStringList sheets;
+        bool newSession;
+    };
+    const Step steps[] = {
+        {"ZYL_LEKS_BRIMLEX", {"Brimlex A4 [XSL-FO]", "Brimlex kompakt [XSL-FO]"}, true},
+        {"zyl_leks_brimlex", {"Brimlex A4 [XSL-FO]", "Brimlex kompakt [XSL-FO]"}, false},
+        {"ZYL_TEST_UTSKRIFT", {"Prøveark [XSL-FO]"}, true},
+        {"ZYL_LEKS_BRIMLEX", {"Brimlex A4 [XSL-FO]", "Brimlex kompakt [XSL-FO]"}, true},
+    };
+    int pid = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.schema);
+        window()->Prepare(services, QString::fromUtf8(step.schema), bok, {});
+        QStringList shown;
+        for (int i = 0; i < window()->StyleSheetBox->count(); ++i)
+            shown << window()->StyleSheetBox->itemText(i);
+        EXPECT_EQ(shown, step.sheets);
+        EXPECT_EQ(window()->StyleSheetBox->currentIndex(), 0);
+        EXPECT_EQ(window()->Session()->backendPid() != pid, step.newSession);
+        pid = window()->Session()->backendPid();
+        EXPECT_EQ(window()->IdList(), QStringList{bok});
+    }
+    // Filling and selecting the first sheet renders nothing.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window()->Log->toPlainText().isEmpty());
+    EXPECT_FALSE(window()->IsBusy());
+    EXPECT_TRUE(window()->PdfFile().isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList());
 }
 
 TEST_F(PrintWindow, TheLocalProgramRendersLogsItsFailuresAndLeavesNoInputFile) {
