@@ -126,7 +126,8 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     EXPECT_EQ(column(c, "select rolname from pg_authid where rolcanlogin and rolpassword is not null"), QStringList());
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname in ('demo', 'zyltest', 'zylgjest')"), QStringList());
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname like 'zyl%' or rolname = 'developer' order by 1"),
-              QStringList({"developer", "zyl_brukar", "zyl_forvaltar", "zyl_owner", "zylr_brimlex", "zylr_lokaladm"}));
+              QStringList({"developer", "zyl_brukar", "zyl_forvaltar", "zyl_owner", "zyl_xep", "zylr_brimlex",
+                           "zylr_lokaladm"}));
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_demo_ordbok.artikkel"), QStringList{"t"});
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_metadata.lister__liste"), QStringList{"t"});
     EXPECT_EQ(column(c, "select count(*) from pg_proc p join pg_roles r on r.oid = p.proowner "

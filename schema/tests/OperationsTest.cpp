@@ -142,7 +142,9 @@ TEST_F(Operations, TheDemoApplicationsSeeOnlyTheOperationsOfTheirOwnTables)
     const std::pair<int, QStringList> cases[] = {
         {1, {"SLAA_SAMAN", "SET_STATUS", "KNYT_TIL_KJELDE", "EKSPORTER"}},
         {2, {"EKSPORTER"}},
-        {-1, {"ZYL_LEKS_BRIMLEX_STATUS", "ZYL_LEKS_BRIMLEX_REDAKTØR", "ZYL_LEKS_BRIMLEX_KOMMENTAR"}},
+        {-1,
+         {"ZYL_LEKS_BRIMLEX_UTSKRIFT", "ZYL_LEKS_BRIMLEX_STATUS", "ZYL_LEKS_BRIMLEX_REDAKTØR",
+          "ZYL_LEKS_BRIMLEX_KOMMENTAR"}},
     };
     for (const auto& [applicationId, names] : cases) {
         SCOPED_TRACE(applicationId);

@@ -7,6 +7,7 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexUtskriftGenerer.h"
 
 // The package's resources (style sheets, images) live in a static library when it is
 // linked into the program: naming them here keeps the linker from dropping them.
@@ -33,6 +34,7 @@ void FinalizePackage() {
     ReleaseSharedUtilities();
     ReleaseNyArtikkelDialog();
     ReleaseKommentarForm();
+    ReleasePrintHandler();
     FreeMangeNyeArtiklarDialog();
     ReleaseAutoekspanderHeimfestingDialog();
     PackageInit().Finalize();

@@ -29,6 +29,7 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexDockSites.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexUtskriftGenerer.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
@@ -513,6 +514,7 @@ namespace zylleksbrimlex {
 
 void InitializeViewerUnit() {
     PackageInit().RegisterViewer(ZylViewerClass<TZYLLeksBrimlexViewer>());
+    RegisterPrintHandler();
     RegisterArticleOperationHandlers();
 }
 

@@ -158,6 +158,8 @@ public:
     // Posts, moves the article to status on the server, commits and reads back what may be edited.
     void SetStatus(const QString& status);
     void SelectPreviewFormat();
+    // "Generer PDF": the open article through the print handler, as committed.
+    void PrintArticle();
     void DisplayHTMLView();
     void DisplayEditForm();
     void DisplayTemporaryEditFields();

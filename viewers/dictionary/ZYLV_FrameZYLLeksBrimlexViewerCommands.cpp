@@ -15,6 +15,7 @@
 #include "schema/Fra_MetaTreeview.h"
 #include "schema/ZYL_InterfacedMetaControllerImp.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
+#include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
@@ -24,6 +25,7 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexMangeNyeArtiklarDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexPrintController.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexUtskriftGenerer.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 
 #include <QAction>
@@ -121,7 +123,7 @@ void TZYLLeksBrimlexViewer::CreateCommands() {
         {&ActionDisplayTemporaryEditFields, "ActionDisplayTemporaryEditFields", QStringLiteral("Vis mellombels tekst"),
          QStringLiteral("Vis mellombels tekst|Vis mellombels tekst"), true, [this] { DisplayTemporaryEditFields(); }},
         {&ActionDisplayPrintPreview, "ActionDisplayPrintPreview", QStringLiteral("Generer PDF"),
-         QStringLiteral("Generer PDF|Generer PDF av artikkel"), false, {}},
+         QStringLiteral("Generer PDF|Generer PDF av artikkel"), false, [this] { PrintArticle(); }},
         {&ActionDisplayCorpus, "ActionDisplayCorpus", QStringLiteral("Søk i korpus"),
          QStringLiteral("Korpus|Søk i korpus"), false, [this] { OpenCorpusWindow(Services(), GetMetaData()); }},
         {&ActionHTMLViewRefresh, "ActionHTMLViewRefresh", QStringLiteral("Frisk opp"), {}, false,
@@ -375,6 +377,13 @@ void TZYLLeksBrimlexViewer::SetStatus(const QString& status) {
 }
 
 // ------------------------------------------------------------------ preview and panes
+
+void TZYLLeksBrimlexViewer::PrintArticle() {
+    const zyl::Ref<IZYLLeksBrimlexArticlePrinter> printer =
+        zyl::queryInterface<IZYLLeksBrimlexArticlePrinter>(zylleksbrimlex::PrintHandler());
+    if (printer)
+        printer->PrintArticle(Services(), Table()->Schema(), CurrentObjectID());
+}
 
 void TZYLLeksBrimlexViewer::SelectPreviewFormat() {
     SetDefaultStylesheet();

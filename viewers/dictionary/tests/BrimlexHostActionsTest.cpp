@@ -146,7 +146,7 @@ TEST_F(BrimlexHostActions, ToolBarsAndMenusHoldTheActionsInOrderWithTheirLooks) 
          true},
         {"ActionDisplayTemporaryEditFields", "Display", "Vis mellombels tekst", "Vis mellombels tekst",
          "Vis mellombels tekst", 22, true},
-        {"ActionDisplayPrintPreview", "Display", "Generer PDF", "Generer PDF", "Generer PDF av artikkel", 21, false},
+        {"ActionDisplayPrintPreview", "Display", "Generer PDF", "Generer PDF", "Generer PDF av artikkel", 21, true},
         {"ActionDisplayCorpus", "Display", "Søk i korpus", "Korpus", "Søk i korpus", 25, true},
         {"ActionHTMLViewRefresh", "HTMLView", "Frisk opp", "Frisk opp", "Frisk opp", -1, true},
         {"ActionHTMLViewCopy", "HTMLView", "Kopier", "Kopier", "Kopier", -1, true},

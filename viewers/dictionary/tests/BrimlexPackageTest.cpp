@@ -10,6 +10,7 @@
 #include "tests/support/TestSession.h"
 #include "viewers/ZylLinkedPackages.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexUtskriftGenerer.h"
 #include "shell/tests/StartedDataModule.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ TEST_F(BrimlexPackage, TheFileExportsItsEntriesAndLoadsAndUnloads) {
     // they let go.
     EXPECT_FALSE(package.Unload());
     EXPECT_TRUE(package.ModuleHandle()->isLoaded());
-    for (const char* operation : {"ZYL_LEKS_BRIMLEX_STATUS", "ZYL_LEKS_BRIMLEX_REDAKTØR", "ZYL_LEKS_BRIMLEX_KOMMENTAR"})
+    for (const char* operation : {"ZYL_LEKS_BRIMLEX_UTSKRIFT", "ZYL_LEKS_BRIMLEX_STATUS", "ZYL_LEKS_BRIMLEX_REDAKTØR",
+                                  "ZYL_LEKS_BRIMLEX_KOMMENTAR"})
         EXPECT_TRUE(ZYLFdmMain->SetOperationHandler(QString::fromUtf8(operation), {}));
     EXPECT_TRUE(package.Unload());
     EXPECT_FALSE(package.ModuleHandle()->isLoaded());
@@ -66,13 +68,16 @@ TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
     EXPECT_EQ(ZylLoadablePackageList()->Item(0)->PackageName(), QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(1)->PackageName(), QStringLiteral("ZYLLEKSBRIMLEX.SO"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(1)->GetPackage()->GetViewerNames(), QStringLiteral("TZYLLeksBrimlexViewer"));
-    // The operations on many articles have their handlers.
+    // The operations on many articles have their handlers; the print handler is also the
+    // article printer.
     const zyl::Ref<IZylOperations> operations = ZYLFdmMain->GetMetaData()->GetOperationSystem()->GetOperations();
     const auto handler = [&](const char* name) {
         const zyl::Ref<IZylOperation> operation =
             operations->Find(QStringLiteral("ZYL_LEKS_BRIMLEX"), QStringLiteral("V_ARTIKKEL"), QString::fromUtf8(name));
         return operation ? operation->GetHandler().get() : nullptr;
     };
+    EXPECT_TRUE(dynamic_cast<TZYLLeksBrimlexPrintOperations*>(handler("ZYL_LEKS_BRIMLEX_UTSKRIFT")));
+    EXPECT_EQ(handler("ZYL_LEKS_BRIMLEX_UTSKRIFT"), zylleksbrimlex::PrintHandler().get());
     EXPECT_TRUE(dynamic_cast<TZYLLeksBrimlexSetStatusOperations*>(handler("ZYL_LEKS_BRIMLEX_STATUS")));
     EXPECT_TRUE(dynamic_cast<TZYLLeksBrimlexSetRedaktorOperations*>(handler("ZYL_LEKS_BRIMLEX_REDAKTØR")));
     EXPECT_TRUE(dynamic_cast<TZYLLeksBrimlexSetKommentarOperations*>(handler("ZYL_LEKS_BRIMLEX_KOMMENTAR")));
