@@ -413,6 +413,9 @@ void TZYLLeksBrimlexPrintGenerator::PdfFinished() {
         const QByteArray pdf = pdfQuery_->field(0).toByteArray();
         pdfQuery_->close();
         SetOperation(QStringLiteral("Fullført transformasjon til PDF"), true);
+        // The renderer reports no progress of its own: the bar would stay where the
+        // transform's start left it.
+        ProgressBar->setValue(100);
         pdfFile_ = ZylGetTempFileName();
         QFile file(pdfFile_);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf) != pdf.size())
