@@ -332,7 +332,7 @@ create table if not exists zyl_leks_brimlex.def_samansetting_kryssref (
 create table if not exists zyl_leks_brimlex.hp_uttale (
   utt_id bigint primary key,
   artikkel_id bigint not null references zyl_leks_brimlex.artikkel on delete cascade,
-  uttale varchar(200),
+  uttale varchar(1000),
   rekkefolge integer not null default 0,
   rowid bigint generated always as identity unique
 );
@@ -343,7 +343,7 @@ create table if not exists zyl_leks_brimlex.hp_eldre_kjelde (
   artikkel_id bigint not null references zyl_leks_brimlex.artikkel on delete cascade,
   bibl_id bigint references zyl_leks_setlark.bibliografi,
   innleiing varchar(200),
-  spesifisering varchar(200),
+  spesifisering varchar(4000),
   rekkefolge integer not null default 0,
   rowid bigint generated always as identity unique
 );
@@ -353,7 +353,7 @@ create table if not exists zyl_leks_brimlex.hp_skriftform (
   sf_id bigint primary key,
   artikkel_id bigint not null references zyl_leks_brimlex.artikkel on delete cascade,
   rekkefolge integer not null default 0,
-  innleiingstekst varchar(200),
+  innleiingstekst varchar(40),
   rowid bigint generated always as identity unique
 );
 create index if not exists hp_skriftform_artikkel on zyl_leks_brimlex.hp_skriftform (artikkel_id);
@@ -362,7 +362,7 @@ create table if not exists zyl_leks_brimlex.hp_skriftform_form (
   sf_form_id bigint primary key,
   sf_id bigint not null references zyl_leks_brimlex.hp_skriftform on delete cascade,
   rekkefolge integer not null default 0,
-  skriftform varchar(200),
+  skriftform varchar(1000),
   rowid bigint generated always as identity unique
 );
 create index if not exists hp_skriftform_form_sf on zyl_leks_brimlex.hp_skriftform_form (sf_id);
@@ -380,8 +380,8 @@ create index if not exists hp_skriftform_kjelde_form on zyl_leks_brimlex.hp_skri
 create table if not exists zyl_leks_brimlex.hp_maalfoere (
   mf_id bigint primary key,
   artikkel_id bigint not null references zyl_leks_brimlex.artikkel on delete cascade,
-  innleiingstekst varchar(200),
-  fritekst varchar(1000),
+  innleiingstekst varchar(40),
+  fritekst varchar(4000),
   rekkefolge integer not null default 0,
   rowid bigint generated always as identity unique
 );
@@ -391,7 +391,7 @@ create table if not exists zyl_leks_brimlex.hp_maalfoere_underkategori (
   mf_ukat_id bigint primary key,
   mf_id bigint not null references zyl_leks_brimlex.hp_maalfoere on delete cascade,
   rekkefolge integer not null default 0,
-  underkategori varchar(200),
+  underkategori varchar(40),
   rowid bigint generated always as identity unique
 );
 create index if not exists hp_maalfoere_underkategori_mf on zyl_leks_brimlex.hp_maalfoere_underkategori (mf_id);
@@ -400,7 +400,7 @@ create table if not exists zyl_leks_brimlex.hp_maalfoere_form (
   mf_form_id bigint primary key,
   mf_ukat_id bigint not null references zyl_leks_brimlex.hp_maalfoere_underkategori on delete cascade,
   rekkefolge integer not null default 0,
-  form varchar(200),
+  form varchar(1000),
   vis_form integer not null default 1,
   stad_id bigint references zyl_leks_brimlex.stad,
   rowid bigint generated always as identity unique
@@ -412,7 +412,7 @@ create table if not exists zyl_leks_brimlex.hp_maalfoere_kjelde (
   mf_form_id bigint not null references zyl_leks_brimlex.hp_maalfoere_form on delete cascade,
   rekkefolge integer not null default 0,
   bibl_id bigint references zyl_leks_setlark.bibliografi,
-  spesifisering varchar(200),
+  spesifisering varchar(4000),
   rowid bigint generated always as identity unique
 );
 create index if not exists hp_maalfoere_kjelde_form on zyl_leks_brimlex.hp_maalfoere_kjelde (mf_form_id);
@@ -443,11 +443,66 @@ create table if not exists zyl_leks_brimlex.hp_etymologi_litteratur (
   el_id bigint primary key,
   artikkel_id bigint not null references zyl_leks_brimlex.artikkel on delete cascade,
   bibl_id bigint references zyl_leks_setlark.bibliografi,
-  spesifisering varchar(200),
+  spesifisering varchar(4000),
   rekkefolge integer not null default 0,
   rowid bigint generated always as identity unique
 );
 create index if not exists hp_etymologi_litteratur_artikkel on zyl_leks_brimlex.hp_etymologi_litteratur (artikkel_id);
+
+-- Instances made before the bracket part's texts had their editor's sizes and columns:
+-- the views over these tables go first (90_brimlex_40_views.sql makes them again), since
+-- a column a view shows cannot change its type.
+do $$
+declare
+  v text;
+begin
+  if exists (select 1 from information_schema.columns c
+              where c.table_schema = 'zyl_leks_brimlex' and c.table_name = 'hp_etymologi_spraak'
+                and c.column_name = 'spraak_id')
+     and not exists (
+       select 1 from (values
+           ('hp_uttale', 'uttale', 1000), ('hp_eldre_kjelde', 'spesifisering', 4000),
+           ('hp_skriftform', 'innleiingstekst', 40), ('hp_skriftform_form', 'skriftform', 1000),
+           ('hp_maalfoere', 'innleiingstekst', 40), ('hp_maalfoere', 'fritekst', 4000),
+           ('hp_maalfoere_underkategori', 'underkategori', 40), ('hp_maalfoere_form', 'form', 1000),
+           ('hp_maalfoere_kjelde', 'spesifisering', 4000), ('hp_etymologi_litteratur', 'spesifisering', 4000)) x(t, k, n)
+         join information_schema.columns c
+           on c.table_schema = 'zyl_leks_brimlex' and c.table_name = x.t and c.column_name = x.k
+        where c.character_maximum_length <> x.n) then
+    return;
+  end if;
+  foreach v in array array['v_hp_uttale', 'v_hp_eldre_kjelde', 'v_hp_skriftform', 'v_hp_skriftform_form',
+                           'v_hp_maalfoere', 'v_hp_maalfoere_underkategori', 'v_hp_maalfoere_form',
+                           'v_hp_maalfoere_kjelde', 'v_hp_etymologi_spraak', 'v_hp_etymologi_tilvising',
+                           'v_hp_etymologi_litteratur', 'v_spraak'] loop
+    execute format('drop view if exists zyl_leks_brimlex.%I', v);
+  end loop;
+  alter table zyl_leks_brimlex.hp_uttale alter column uttale type varchar(1000);
+  alter table zyl_leks_brimlex.hp_eldre_kjelde alter column spesifisering type varchar(4000);
+  alter table zyl_leks_brimlex.hp_skriftform alter column innleiingstekst type varchar(40);
+  alter table zyl_leks_brimlex.hp_skriftform_form alter column skriftform type varchar(1000);
+  alter table zyl_leks_brimlex.hp_maalfoere alter column innleiingstekst type varchar(40),
+                                            alter column fritekst type varchar(4000);
+  alter table zyl_leks_brimlex.hp_maalfoere_underkategori alter column underkategori type varchar(40);
+  alter table zyl_leks_brimlex.hp_maalfoere_form alter column form type varchar(1000);
+  alter table zyl_leks_brimlex.hp_maalfoere_kjelde alter column spesifisering type varchar(4000);
+  alter table zyl_leks_brimlex.hp_etymologi_litteratur alter column spesifisering type varchar(4000);
+end $$;
+
+-- A language is chosen by its number; places of a dialect form carry a binding text and
+-- the place; the etymology's rows have an introduction and a specification.
+alter table zyl_leks_brimlex.spraak add column if not exists spraak_id bigint generated by default as identity unique;
+alter table zyl_leks_brimlex.hp_etymologi_spraak
+  add column if not exists spraak_id bigint references zyl_leks_brimlex.spraak (spraak_id),
+  add column if not exists innleiing varchar(200),
+  add column if not exists spesifisering varchar(4000);
+alter table zyl_leks_brimlex.hp_etymologi_tilvising
+  add column if not exists innleiing varchar(200),
+  add column if not exists spesifisering varchar(4000);
+alter table zyl_leks_brimlex.hp_etymologi_litteratur add column if not exists innleiing varchar(200);
+alter table zyl_leks_brimlex.hp_maalfoere_kjelde
+  add column if not exists bindetekst varchar(40),
+  add column if not exists stad_id bigint references zyl_leks_brimlex.stad;
 
 -- Attestations of a text record, of its literature and of its places: references to an
 -- object of another table (a slip, an excerpt, ...).

@@ -196,7 +196,8 @@ create or replace trigger skriv instead of insert or update or delete on zyl_lek
   for each row execute function zyl_leks_brimlex.skriv_basis('def_tyding_litteratur');
 
 create or replace view zyl_leks_brimlex.v_spraak as
-select spraak_kode, namn, rekkefolge, rowid from zyl_leks_brimlex.spraak;
+select spraak_kode, namn, rekkefolge, rowid, spraak_id, spraak_kode as brimlex_kode, namn as brimlex_fullskrift
+  from zyl_leks_brimlex.spraak;
 
 -- brimlexnamn: a municipality with its county ("Voss (Vestland)"), a county alone.
 create or replace view zyl_leks_brimlex.v_stad as
@@ -261,14 +262,16 @@ create or replace view zyl_leks_brimlex.v_hp_maalfoere_form as
 select mf_form_id, mf_ukat_id, rekkefolge, form, vis_form, stad_id, rowid from zyl_leks_brimlex.hp_maalfoere_form;
 
 create or replace view zyl_leks_brimlex.v_hp_maalfoere_kjelde as
-select mf_kjelde_id, mf_form_id, rekkefolge, bibl_id, litteratur_pkg.felt(bibl_id, '91', 'a') as kode,
-       spesifisering, rowid
-  from zyl_leks_brimlex.hp_maalfoere_kjelde;
+select k.mf_kjelde_id, k.mf_form_id, k.rekkefolge, k.bibl_id, litteratur_pkg.felt(k.bibl_id, '91', 'a') as kode,
+       k.spesifisering, k.rowid, k.bindetekst, k.stad_id, s.brimlexnamn
+  from zyl_leks_brimlex.hp_maalfoere_kjelde k
+  left join zyl_leks_brimlex.v_stad s on s.stad_id = k.stad_id;
 create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_hp_maalfoere_kjelde
   for each row execute function zyl_leks_brimlex.skriv_basis('hp_maalfoere_kjelde');
 
 create or replace view zyl_leks_brimlex.v_hp_etymologi_spraak as
-select e.es_id, e.artikkel_id, e.spraak_kode, s.namn as spraak, e.form, e.tyding, e.rekkefolge, e.rowid
+select e.es_id, e.artikkel_id, e.spraak_kode, s.spraak_kode as spraak, e.form, e.tyding, e.rekkefolge, e.rowid,
+       e.spraak_id, e.innleiing, e.spesifisering
   from zyl_leks_brimlex.hp_etymologi_spraak e
   left join zyl_leks_brimlex.spraak s on s.spraak_kode = e.spraak_kode;
 create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_hp_etymologi_spraak
@@ -276,14 +279,15 @@ create or replace trigger skriv instead of insert or update or delete on zyl_lek
 
 create or replace view zyl_leks_brimlex.v_hp_etymologi_tilvising as
 select ref_id, artikkel_id, rekkefolge, tilvisingtekst, ref_tabell_id,
-       referanse.tittel_fra_objektid(ref_tabell_id, ref_objekt) as ref_tittel, ref_objekt, rowid
+       referanse.tittel_fra_objektid(ref_tabell_id, ref_objekt) as ref_tittel, ref_objekt, rowid,
+       innleiing, spesifisering
   from zyl_leks_brimlex.hp_etymologi_tilvising;
 create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_hp_etymologi_tilvising
   for each row execute function zyl_leks_brimlex.skriv_basis('hp_etymologi_tilvising');
 
 create or replace view zyl_leks_brimlex.v_hp_etymologi_litteratur as
 select el_id, artikkel_id, bibl_id, litteratur_pkg.felt(bibl_id, '91', 'a') as kode, spesifisering,
-       rekkefolge, rowid
+       rekkefolge, rowid, innleiing
   from zyl_leks_brimlex.hp_etymologi_litteratur;
 create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_hp_etymologi_litteratur
   for each row execute function zyl_leks_brimlex.skriv_basis('hp_etymologi_litteratur');

@@ -1,6 +1,6 @@
 -- The article header: status and editor changes, logs, dimensioning figures, the order
--- numbers of an article's parts, comments with their recipients, and the whole article
--- as XML for the editor's preview. Nothing here commits: the editor's transaction does.
+-- numbers of an article's parts and comments with their recipients (the whole article as
+-- XML is in 99_brimlex_hakeparentes.sql). Nothing here commits: the editor's transaction does.
 
 -- Chief editors may change any article's status and editor, and get comments sent to them.
 alter table zyl_leks_brimlex.person add column if not exists hovudredaktor integer not null default 0;
@@ -104,46 +104,6 @@ drop function if exists xml.attributt(text);
 
 -- A stand-in for the sense-block part that instances set up before it existed may hold.
 drop function if exists xml.definisjonsdel2xml(bigint, integer);
-
--- The whole article: its headword section and each top sense block. Character entities
--- are replaced by their characters, and every other "&" that starts no character
--- reference is escaped, so the document is always well-formed.
-create or replace function xml.artikkel2xml(artikkel_id bigint) returns text
-language plpgsql stable security definer
-set search_path = pg_catalog, pg_temp as $$
-declare
-  a record;
-  dokument text;
-  e record;
-begin
-  select x.artikkel_id, x.artikkeltype, sh.status into a
-    from zyl_leks_brimlex.artikkel x
-    left join zyl_leks_brimlex.status_historie sh on sh.status_id = x.status_id
-   where x.artikkel_id = artikkel2xml.artikkel_id;
-  if not found then
-    return '<artikkel/>';
-  end if;
-  dokument := '<artikkel id="' || a.artikkel_id || '" type="' || xml.verdi(a.artikkeltype)
-    || '" status="' || xml.verdi(a.status) || '">'
-    || xml.oppslag2xml(a.artikkel_id)
-    || coalesce((select pg_catalog.string_agg(xml.definisjonsdel2xml(d.definisjon_id, 1), ''
-                                              order by d.rekkefolge, d.definisjon_id)
-                   from zyl_leks_brimlex.definisjonsdel d
-                   join zyl_leks_brimlex.definisjonsdel rot on rot.definisjon_id = d.forelder_definisjon
-                  where rot.artikkel_id = a.artikkel_id and rot.forelder_definisjon is null), '')
-    || '</artikkel>';
-  if pg_catalog.strpos(dokument, '&') > 0 then
-    -- Only the entities the document names: the table holds hundreds.
-    for e in select t.entitet, t.verdi from zyl_metadata.tegnkart__entitet t
-              where t.entitet in (select m[1] from pg_catalog.regexp_matches(dokument, '&([^&;]+);', 'g') m)
-              order by t.entitet collate "C" loop
-      dokument := pg_catalog.replace(dokument, '&' || e.entitet || ';', coalesce(nullif(e.verdi, ''), e.entitet));
-    end loop;
-    dokument := pg_catalog.regexp_replace(
-      dokument, '&(?!(#[0-9]+|#[xX][0-9A-Fa-f]+|amp|lt|gt|quot|apos);)', '&amp;', 'g');
-  end if;
-  return dokument;
-end $$;
 
 create or replace function rediger.generer_logg(artikkel_id bigint) returns void
 language plpgsql security definer
@@ -303,7 +263,7 @@ $$;
 
 revoke execute on function rediger.brukar_person_krevd(), rediger.krev_ansvar(bigint, text),
   rediger.krev_endreleg(bigint), rediger.sett_status(bigint, text), rediger.sett_redaktor(bigint, text),
-  xml.artikkel2xml(bigint), rediger.generer_logg(bigint), rediger.berekn_ramme(bigint),
+  rediger.generer_logg(bigint), rediger.berekn_ramme(bigint),
   rediger.berekn_storleik(bigint), rediger.normaliser_artikkel(bigint),
   rediger.kommentar_send_til(bigint, varchar[]), rediger.kommentar_redaktor(bigint),
   rediger.gruppe_av(varchar, integer), rediger.kommentar_send_til_redaktor(bigint),
@@ -311,7 +271,7 @@ revoke execute on function rediger.brukar_person_krevd(), rediger.krev_ansvar(bi
   rediger.kommentar_send_til_h_redaktor(bigint), rediger.kommentar_send_til_red_grpleir(bigint),
   rediger.kommentar_send_til_min_grp(bigint) from public;
 grant execute on function rediger.sett_status(bigint, text), rediger.sett_redaktor(bigint, text),
-  xml.artikkel2xml(bigint), rediger.generer_logg(bigint), rediger.berekn_ramme(bigint),
+  rediger.generer_logg(bigint), rediger.berekn_ramme(bigint),
   rediger.berekn_storleik(bigint), rediger.normaliser_artikkel(bigint),
   rediger.kommentar_send_til_redaktor(bigint), rediger.kommentar_send_til_min_grpleir(bigint),
   rediger.kommentar_send_til_red_grp(bigint), rediger.kommentar_send_til_h_redaktor(bigint),

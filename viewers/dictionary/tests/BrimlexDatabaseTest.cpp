@@ -363,13 +363,16 @@ QString demoContents(platform::Session& s) {
 }
 
 TEST_F(BrimlexDatabase, TheDemoLoadsAgainWithoutChange) {
-    QFile demo(QStringLiteral(ZYL_SOURCE_DIR "/db/fixtures/90_brimlex_10_demo.sql"));
-    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
     std::unique_ptr<platform::Session> owner = testsupport::connectedSession(QStringLiteral("zyltest"));
     const QString before = demoContents(*owner);
     EXPECT_TRUE(before.contains("zyl_leks_brimlex.artikkel:"));
-    owner->executeScript(QString::fromUtf8(demo.readAll()));
-    EXPECT_EQ(demoContents(*owner), before);
+    for (const char* fixture : {"90_brimlex_10_demo.sql", "99_brimlex_hakeparentes_demo.sql"}) {
+        SCOPED_TRACE(fixture);
+        QFile demo(QStringLiteral(ZYL_SOURCE_DIR "/db/fixtures/") + QString::fromLatin1(fixture));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        owner->executeScript(QString::fromUtf8(demo.readAll()));
+        EXPECT_EQ(demoContents(*owner), before);
+    }
     owner->rollback();
 }
 

@@ -230,6 +230,8 @@ const MoveCase moveCases[] = {
      "rediger.flytt_tyding_belegg(tyding_id => '{P}', ref_id => '{K}', flytt_framover => {D})"},
     {"hp_uttale", "hp_uttale", "artikkel_id", "utt_id", "",
      "rediger.flytt_hp_uttale(artikkel_id => '{P}', utt_id => '{K}', flytt_framover => {D})"},
+    {"hp_eldre_kjelde", "hp_eldre_kjelde", "artikkel_id", "ek_id", "",
+     "rediger.flytt_hp_eldre_kjelde(artikkel_id => '{P}', ek_id => '{K}', flytt_framover => {D})"},
     {"hp_skriftform", "hp_skriftform", "artikkel_id", "sf_id", "",
      "rediger.flytt_hp_skriftform(artikkel_id => '{P}', sf_id => '{K}', flytt_framover => {D})"},
     {"hp_skriftform_form", "hp_skriftform_form", "sf_id", "sf_form_id", "",
@@ -355,6 +357,7 @@ TEST_F(BrimlexFlyttDb, ARowOfAnArticleTheUserMayNotChangeIsNotMoved) {
         "rediger.flytt_tyding(tyding_id => '3001', ny_definisjon_id => %1)",
         "rediger.flytt_tyding(tyding_id => '%2', ny_definisjon_id => 301)",
         "rediger.eksp_heimf_liste_for_tyding(tyding_id => 3001, slett_gamle => true)",
+        "rediger.flytt_hp_eldre_kjelde(artikkel_id => 3, ek_id => 1, flytt_framover => true)",
     };
     for (const char* call : calls) {
         SCOPED_TRACE(call);

@@ -166,6 +166,7 @@ TEST_F(BrimlexTree, EveryNodeOfEveryDemoArticleHasItsIdAndPropertiesAndRefreshes
         {"TydingstekstTilvisingInline", {"^\\d+$", {"REF_TABELL_ID", "REF_OBJEKT", "TYDING_ID"}}},
         {"TydingstekstBruksmarkering", {"^i uttrykk$", {}}},
         {"TydingstekstBelegg", {"^\\d+$", {}}},
+        {"Belegg", {"^\\d+$", {"REF_TABELL_ID", "REF_OBJEKT"}}},
     };
     const QStringList articles = {"1", "2", "3", "4", "5", "7"};
     std::set<QString> seen;

@@ -46,4 +46,32 @@
   <xsl:template match="sitat">
     <i><xsl:apply-templates/></i><xsl:text> </xsl:text>
   </xsl:template>
+
+  <!-- The bracket part in square brackets, its sections in order and separated by
+       semicolons; a dialect form marked vis="0" is left out. -->
+  <xsl:template match="hakeparentes">
+    <xsl:if test=".//*[@id]"><p class="hakeparentes">[<xsl:apply-templates/>]</p></xsl:if>
+  </xsl:template>
+
+  <xsl:template match="uttalar|eldre_kjelder|avvikande_skriftformer|maalfoereformer|etymologi">
+    <xsl:if test="*">
+      <xsl:apply-templates/>
+      <xsl:if test="following-sibling::*[*]"><xsl:text>; </xsl:text></xsl:if>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template match="uttale">
+    <xsl:apply-templates/>
+    <xsl:if test="following-sibling::uttale"><xsl:text>, </xsl:text></xsl:if>
+  </xsl:template>
+
+  <xsl:template match="maalfoereform[@vis = '0']"/>
+
+  <xsl:template match="hakeparentes//form">
+    <i><xsl:apply-templates/></i><xsl:text> </xsl:text>
+  </xsl:template>
+
+  <xsl:template match="hakeparentes//kode|hakeparentes//spraak|hakeparentes//namn|hakeparentes//tittel|hakeparentes//spesifisering|hakeparentes//fritekst|hakeparentes//bindetekst">
+    <xsl:if test="normalize-space(.)"><xsl:apply-templates/><xsl:text> </xsl:text></xsl:if>
+  </xsl:template>
 </xsl:stylesheet>
