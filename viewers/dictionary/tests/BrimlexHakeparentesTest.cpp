@@ -219,18 +219,13 @@ TEST_F(BrimlexHakeparentes, TheOlderSourceCodeIsChosenOrRefused) {
     dataSet->append();
     QString text = QStringLiteral("");
     QStringList listed;
-    testsupport::inNextModal([&](QWidget* dialog) {
-        platform::DataSet* rows = hp()->ZylSearchDialogEldreKjeldeLitteratur->dataSet();
-        if (!QTest::qWaitFor([&] { return rows && rows->isActive() && rows->recordCount() > 0; }))
-            return;
-        for (rows->first(); !rows->eof(); rows->next())
-            listed << rows->fieldByName(QStringLiteral("NY_KODE"))->asString();
-        rows->locate(QStringLiteral("NY_KODE"), QStringLiteral("Bratt."));
-        for (QPushButton* button : dialog->findChildren<QPushButton*>())
-            if (button->text().remove(u'&') == QLatin1String("Velge"))
-                button->click();
-    });
+    // Ordered by code, "Bratt." comes first and is taken.
+    testsupport::clickInNextModal(QStringLiteral("Velge"));
     kode->onEditButtonClick()(*kode, 0, text);
+    platform::DataSet* rows = hp()->ZylSearchDialogEldreKjeldeLitteratur->dataSet();
+    ASSERT_TRUE(rows && rows->isActive());
+    for (rows->first(); !rows->eof(); rows->next())
+        listed << rows->fieldByName(QStringLiteral("NY_KODE"))->asString();
     EXPECT_EQ(listed, (QStringList{"Bratt.", "Hald."}));
     EXPECT_EQ(text, QStringLiteral("Bratt."));
     EXPECT_EQ(current(dataSet, "BIBL_ID"), QStringLiteral("2"));
