@@ -16,6 +16,7 @@
 #include <QList>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QActionGroup;
@@ -27,6 +28,7 @@ class TZylGrid;
 class TZylLeksBrimlexHtmlView;
 class TZylLeksBrimlexSearchColumn;
 class TZylSearchDialog;
+class TImageList;
 
 namespace platform {
 class Package;
@@ -122,6 +124,8 @@ public:
     QToolButton* SpeedButtonOrdform = nullptr;
     // The commands of the lists that move, placed on no control.
     QActionGroup* ActionListRedigerHakeparentes = nullptr;
+    // Their images: 0 append, 1 delete, 2 post, 3 forward, 4 back.
+    std::unique_ptr<TImageList> ImageListRediger;
     platform::Package* const OraclePackageRediger;
     TZylSearchDialog* ZylSearchDialogEldreKjeldeLitteratur = nullptr;
 

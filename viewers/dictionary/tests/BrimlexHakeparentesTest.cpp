@@ -5,6 +5,7 @@
 
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylImageList.h"
 #include "platform/Package.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "tests/support/DialogAnswerer.h"
@@ -203,6 +204,9 @@ TEST_F(BrimlexHakeparentes, MovesSwapNeighboursAndKeepTheMovedRowCurrent) {
     EXPECT_EQ(action("ActionUttaleNy")->toolTip(), QStringLiteral("Ny uttale"));
     EXPECT_EQ(action("ActionEtymLittSlett")->toolTip(), QStringLiteral("Delete"));
     EXPECT_EQ(hp()->ActionListRedigerHakeparentes->actions().size(), 6 * 4 + 5);
+    EXPECT_EQ(hp()->ImageListRediger->Count(), 5);
+    EXPECT_FALSE(action("ActionEtymLittBakover")->icon().isNull());
+    EXPECT_TRUE(action("ActionEtymLittBakover")->associatedObjects().isEmpty()) << "placed on no control";
     editor->Rollback();
 }
 
