@@ -324,6 +324,10 @@ TEST_F(BrimlexHakeparentes, OrdformWrapsTheSelectionOfAnOpenTagField) {
     hp()->PageControl->setCurrentWidget(hp()->TSUttale);
     ASSERT_TRUE(openEditor(hp()->DBGridUttale, "UTTALE"));
     EXPECT_FALSE(enabled());
+    // A text longer than its column cannot be typed.
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->maxLength(), 1000);
     hp()->PageControl->setCurrentWidget(hp()->TSEldreKjelde);
     ASSERT_TRUE(openEditor(grid, "SPESIFISERING"));
     EXPECT_TRUE(enabled());
