@@ -16,7 +16,9 @@
 #include "shell/Units/ZYL_Application.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexEtymTilvisingHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHakeparentesSok.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
@@ -298,6 +300,12 @@ void TZylLeksBrimlexHakeparentesViewer::buildSearchColumns() {
         CreateHakeparentesSearchDialog(QStringLiteral("ZylSearchDialogEldreKjeldeLitteratur"), this);
     ConnectHakeparentesSearchColumn(DBGridEldreKjelde->columnByFieldName(QStringLiteral("KODE")),
                                     ZylSearchDialogEldreKjeldeLitteratur, DataSetEldreKjelder, this);
+    TZylGridColumn* title = DBGridEtymTilvising->columnByFieldName(QStringLiteral("REF_TITTEL"));
+    title->setButtonAlwaysShownLeft(true);
+    title->setOnEditButtonClick([this](TZylGridColumn&, int button, QString&) {
+        ShowReferencedObjectOfRow(Editor(), DataSetEtymTilvising, button);
+    });
+    EtymTilvisingHandler = new TZylLeksBrimlexEtymTilvisingHandler(DBGridEtymTilvising, DataSetEtymTilvising, this);
 }
 
 void TZylLeksBrimlexHakeparentesViewer::PostOnLeaving() {
@@ -324,6 +332,7 @@ void TZylLeksBrimlexHakeparentesViewer::SetDBServices(const zyl::Ref<IZylDBServi
     UpdateDataSetActivity();
     pasteableTables_ = services_->SelectString(
         QStringLiteral("select referanse.tabell_stotter('def_tyding_kryssref') stotter from dual"), QString());
+    EtymTilvisingHandler->SetDBServices(services_, pasteableTables_);
 }
 
 QString TZylLeksBrimlexHakeparentesViewer::GetArtikkelId() const {

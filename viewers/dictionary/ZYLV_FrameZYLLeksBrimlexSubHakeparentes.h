@@ -28,6 +28,7 @@ class TZylGrid;
 class TZylLeksBrimlexHtmlView;
 class TZylLeksBrimlexSearchColumn;
 class TZylSearchDialog;
+class TZylLeksBrimlexEtymTilvisingHandler;
 class TImageList;
 
 namespace platform {
@@ -128,6 +129,8 @@ public:
     std::unique_ptr<TImageList> ImageListRediger;
     platform::Package* const OraclePackageRediger;
     TZylSearchDialog* ZylSearchDialogEldreKjeldeLitteratur = nullptr;
+    // Copy and paste of the etymology's cross references.
+    TZylLeksBrimlexEtymTilvisingHandler* EtymTilvisingHandler = nullptr;
 
 private:
     void buildDataSets();

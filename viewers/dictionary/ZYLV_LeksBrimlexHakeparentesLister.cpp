@@ -94,7 +94,7 @@ const ListeOppsett kLister[ListeCount] = {
      {{"INNLEIING", "Innleiing"}, {"SPESIFISERING", "Spesifisering"}, {"REF_TITTEL", "Krysstilvising"},
       {"REF_OBJEKT", "Krysstilvising"}},
      {{"INNLEIING", "Innleiing", 265},
-      {"REF_TITTEL", "Krysstilvising", 236, C::Mask, true},
+      {"REF_TITTEL", "Krysstilvising", 236, C::Button, true},
       {"SPESIFISERING", "Spesifisering", 399}},
      {"SPESIFISERING"}, false, true},
     {"DataSetEtymLitt", "DBGridEtymLitt", "v_hp_etymologi_litteratur",
