@@ -430,23 +430,29 @@ void TZylLeksBrimlexHakeparentesViewer::MoveRecord(platform::DataSet* dataSet, b
     dataSet->locate(keyField, key);
 }
 
+int TZylLeksBrimlexHakeparentesViewer::FocusedTagList() const {
+    QWidget* focus = QApplication::focusWidget();
+    for (int i = 0; i < ListeCount; ++i)
+        if (!Oppsett(i).tagFields.isEmpty() && focus &&
+            (focus == grids_[size_t(i)] || grids_[size_t(i)]->isAncestorOf(focus)))
+            return i;
+    return -1;
+}
+
 void TZylLeksBrimlexHakeparentesViewer::UpdateOrdformAction() {
-    TZylGrid* grid = nullptr;
-    for (int i = 0; i < ListeCount; ++i) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!Oppsett(i).tagFields.isEmpty() && focus && (focus == grids_[size_t(i)] || grids_[size_t(i)]->isAncestorOf(focus)))
-            grid = grids_[size_t(i)];
-    }
+    const int liste = FocusedTagList();
     bool enabled = false;
-    if (grid && !TZylLeksBrimlexSubViewer::GetReadOnly() && grid->cellEditorIsText() && grid->cellEditorColumn() >= 0) {
-        const int liste = int(std::find(grids_.begin(), grids_.end(), grid) - grids_.begin());
-        const QString field = grid->column(grid->cellEditorColumn())->fieldName();
+    if (liste >= 0 && !TZylLeksBrimlexSubViewer::GetReadOnly()) {
+        TZylGrid* grid = grids_[size_t(liste)];
         platform::DataSet* dataSet = lists_[size_t(liste)];
-        bool tagField = false;
-        for (const char* f : Oppsett(liste).tagFields)
-            tagField = tagField || field == QLatin1String(f);
-        enabled = tagField && dataSet->isActive() && !dataSet->readOnly() &&
-                  (dataSet->state() == platform::dsInsert || !dataSet->isEmpty());
+        if (grid->cellEditorIsText() && grid->cellEditorColumn() >= 0) {
+            const QString field = grid->column(grid->cellEditorColumn())->fieldName();
+            bool tagField = false;
+            for (const char* f : Oppsett(liste).tagFields)
+                tagField = tagField || field == QLatin1String(f);
+            enabled = tagField && dataSet->isActive() && !dataSet->readOnly() &&
+                      (dataSet->state() == platform::dsInsert || !dataSet->isEmpty());
+        }
     }
     ActionOrdform->setEnabled(enabled);
 }
@@ -455,13 +461,8 @@ void TZylLeksBrimlexHakeparentesViewer::SetOrdform() {
     UpdateOrdformAction();
     if (!ActionOrdform->isEnabled())
         return;
-    TZylGrid* grid = nullptr;
-    int liste = -1;
-    for (int i = 0; i < ListeCount; ++i)
-        if (grids_[size_t(i)]->isAncestorOf(QApplication::focusWidget()) || grids_[size_t(i)] == QApplication::focusWidget()) {
-            grid = grids_[size_t(i)];
-            liste = i;
-        }
+    const int liste = FocusedTagList();
+    TZylGrid* grid = grids_[size_t(liste)];
     platform::DataSet* dataSet = lists_[size_t(liste)];
     const QString tag = QStringLiteral("ordform");
     const int start = grid->cellEditorSelStart();

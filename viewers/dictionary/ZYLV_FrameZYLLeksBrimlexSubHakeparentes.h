@@ -152,6 +152,8 @@ private:
     // The node a new row of the list goes under.
     zyl::Ref<IZylTreeNode> ReceivingNode(int liste);
     int ListeOf(const platform::DataSet* dataSet) const;
+    // The list whose grid holds the focus, among those with tag fields; -1 for none.
+    int FocusedTagList() const;
 
     std::array<platform::DataSet*, hakeparentes::ListeCount> lists_{};
     std::array<TZylDataSource*, hakeparentes::ListeCount> sources_{};
