@@ -18,6 +18,7 @@
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_Application.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 
@@ -59,6 +60,10 @@ const QList<N> kSenseBlockOwned{N::Tydingstekst,
                                 N::Samansettingsrekkjer,
                                 N::Samansetting};
 const QList<N> kLemmaOwned{N::Lemma, N::Grammatikk, N::GrammatikkBoying};
+// The bracket-part sub-editor deletes the rows of its twelve lists.
+bool bracketPartOwned(const zyl::Ref<IZylTreeNode>& node) {
+    return node && hakeparentes::ListeForNodeType(node->GetNodeType()) >= 0;
+}
 
 const QString kSlettArtikkel = QStringLiteral("SlettArtikkel");
 
@@ -228,10 +233,9 @@ void TZYLLeksBrimlexViewer::ActionNyttUnderoppslagUpdate(QAction* action) { Acti
 void TZYLLeksBrimlexViewer::ActionSlettFraTreUpdate(QAction* action) {
     const zyl::Ref<IZylTreeNode> node = focusedNodeOf(treeview_, IsReadOnly());
     const N type = BrimlexNodeOf(node);
-    // The bracket part's rows wait for a sub-editor that deletes them.
     const bool enabled = type == N::Artikkel || type == N::UnderArtikkel || type == N::Definisjon
                          || type == N::Metaordboksartikkel || kSenseBlockOwned.contains(type)
-                         || kLemmaOwned.contains(type)
+                         || kLemmaOwned.contains(type) || bracketPartOwned(node)
                          || (type == N::Belegg && !BrimlexNodeProperty(node, QStringLiteral("DELETE_QUERY")).isNull());
     action->setEnabled(enabled);
 }
@@ -326,6 +330,8 @@ void TZYLLeksBrimlexViewer::ActionSlettFraTreExecute() {
         DeleteSubArticle(node);
     } else if (kLemmaOwned.contains(type)) {
         subLemma_->DeleteNode(node);
+    } else if (bracketPartOwned(node)) {
+        subHakeparentes_->DeleteNode(node);
     } else if (type == N::Metaordboksartikkel || type == N::Belegg) {
         DeleteReference(node);
     }

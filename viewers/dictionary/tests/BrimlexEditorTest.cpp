@@ -535,7 +535,8 @@ TEST_F(BrimlexEditorRouting, EachNodeGoesToTheSubEditorThatEditsIt) {
         {"headword", lemma, "Oppslag", editor->SubLemma()},
         {"inflection", inflection, "Oppslag", editor->SubLemma()},
         {"bracket part", bracket, "Hakeparentes", editor->SubHakeparentes()},
-        {"below the bracket part", belowBracket, "Hakeparentes", editor->SubHakeparentes()},
+        // The bracket-part sub-editor binds the bracket part above any node below it.
+        {"below the bracket part", belowBracket, "Hakeparentes", editor->SubHakeparentes(), bracket},
         // The sense-block sub-editor binds the block above any node below it.
         {"cross reference of a definition", crossReference, "Tydingsbolk", editor->SubDefinisjon(), firstSense},
         {"meta-dictionary link", metaLink, "Tilvising", nullptr},

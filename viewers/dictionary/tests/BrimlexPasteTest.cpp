@@ -11,6 +11,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexVelgTrenode.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
 
 #include <QClipboard>
 #include <QGroupBox>
@@ -274,6 +275,12 @@ TEST_F(BrimlexPaste, BracketPartsTakeAttestationsAndMakeTheirForms) {
     EXPECT_EQ(references("v_hp_maalfoere_form_belegg", "del_id = '" + form + "'"), QStringLiteral("1200:1873,1200:1874"));
     EXPECT_TRUE(isA(focused(), BrimlexNode::HPMaalforeformForm));
     EXPECT_EQ(childCaptions(findBelow(focused(), BrimlexNode::HPMaalforeformFormBelegg)).size(), 2);
+    // The bracket-part sub-editor shows the new form, read once its list is refreshed.
+    EXPECT_EQ(frontTab(), QStringLiteral("Hakeparentes"));
+    EXPECT_EQ(editor->SubHakeparentes()->PageControl->currentWidget(), editor->SubHakeparentes()->TSMaalfoereformar);
+    EXPECT_EQ(editor->SubHakeparentes()->DataSetMaalfoereForm->fieldByName(QStringLiteral("MF_FORM_ID"))->asString(), form);
+    EXPECT_EQ(editor->SubHakeparentes()->DataSetMaalfoereForm->fieldByName(QStringLiteral("FORM"))->asString(),
+              QStringLiteral("bokje"));
 
     // The same slip on a pronunciation: the database's refusal ends the paste, the
     // first stays.
