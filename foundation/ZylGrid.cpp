@@ -267,6 +267,8 @@ bool TZylGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 }
 
 bool TZylGrid::editorPartEvent(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusOut)
+        return false;
     auto* part = qobject_cast<QWidget*>(watched);
     QWidget* editor = cellEditorWidget();
     if (!part || !editor || part == editor || !editor->isAncestorOf(part))

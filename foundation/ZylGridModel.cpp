@@ -95,16 +95,18 @@ void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
     for (int c = 0; c < grid_->columnCount(); ++c)
         fields.append(columnField(c));
     const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
+    NullKeyTexts nullKeyTexts(fields.size());
     dataSet->visitReadRows(rows_.empty() ? 0 : rows_.back().bookmark, [&](platform::DataSet::Bookmark bookmark) {
         Row row{bookmark, {}, key ? key->value() : QVariant()};
         row.values.reserve(fields.size());
         for (int c = 0; c < fields.size(); ++c)
-            row.values.append(cellValue(c, fields.at(c), *dataSet));
+            row.values.append(cellValue(c, fields.at(c), *dataSet, nullKeyTexts));
         rows_.push_back(std::move(row));
     });
 }
 
-QVariant TZylGridModel::cellValue(int column, const platform::Field* field, const platform::DataSet& dataSet) const {
+QVariant TZylGridModel::cellValue(int column, const platform::Field* field, const platform::DataSet& dataSet,
+                                  NullKeyTexts& nullKeyTexts) const {
     const TZylGridColumn& c = *grid_->column(column);
     if (c.computedValue())
         return c.computedValue()(dataSet);
@@ -114,11 +116,18 @@ QVariant TZylGridModel::cellValue(int column, const platform::Field* field, cons
     // A list may name "no value" by an entry whose key is null, which no lookup by key
     // equality finds: a null key shows that entry.
     const platform::Field* key = c.lookupItems() ? dataSet.findField(c.lookupKeyField()) : nullptr;
-    if (key && key->value().isNull())
+    if (!key || !key->value().isNull())
+        return value;
+    std::optional<QVariant>& nullKeyText = nullKeyTexts[size_t(column)];
+    if (!nullKeyText) {
+        nullKeyText = QVariant();
         for (const auto& [itemKey, text] : c.lookupItems()())
-            if (itemKey.isNull())
-                return text;
-    return value;
+            if (itemKey.isNull()) {
+                nullKeyText = QVariant(text);
+                break;
+            }
+    }
+    return nullKeyText->isValid() ? *nullKeyText : value;
 }
 
 bool TZylGridModel::outdated() const {
@@ -428,8 +437,9 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int
 TZylGridModel::Row TZylGridModel::currentRow(platform::DataSet* dataSet) const {
     const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
     Row row{dataSet->state() == platform::dsInsert ? 0 : dataSet->bookmark(), {}, key ? key->value() : QVariant()};
+    NullKeyTexts nullKeyTexts(size_t(grid_->columnCount()));
     for (int c = 0; c < grid_->columnCount(); ++c)
-        row.values.append(cellValue(c, columnField(c), *dataSet));
+        row.values.append(cellValue(c, columnField(c), *dataSet, nullKeyTexts));
     return row;
 }
 

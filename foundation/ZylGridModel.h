@@ -14,6 +14,7 @@
 #include <QList>
 #include <QVariant>
 
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -77,8 +78,12 @@ private:
     // Neither grouped nor sorted: the rows stand in the dataset's order.
     bool inDataSetOrder() const { return !grouped() && !sorted_; }
     platform::Field* columnField(int column) const;
+    // Per column, the text its look-up list gives a null key (invalid when it has none), once
+    // asked: rows read together ask the list once, not once per empty cell.
+    using NullKeyTexts = std::vector<std::optional<QVariant>>;
     // A column's value on the row the dataset's fields stand on: computed or its field's.
-    QVariant cellValue(int column, const platform::Field* field, const platform::DataSet& dataSet) const;
+    QVariant cellValue(int column, const platform::Field* field, const platform::DataSet& dataSet,
+                       NullKeyTexts& nullKeyTexts) const;
     // A writable check column in editing mode: click or Space stores "1" or "0".
     bool checkable(const QModelIndex& index) const;
     bool editable(const QModelIndex& index) const;
