@@ -46,6 +46,7 @@ declare
   status text;
   pdf bytea;
   utdata text;
+  frist timestamptz := pg_catalog.clock_timestamp() + interval '320 seconds';
 begin
   select s.innhald into ark from xep.stilark s where s.href = p_url;
   if ark is null then
@@ -81,6 +82,10 @@ begin
     loop
       status := pg_catalog.convert_from(pg_catalog.pg_read_binary_file(mappe || '/status', 0, 16, true), 'UTF8');
       exit when status is not null;
+      -- A shell that died without its status file would be waited for for ever.
+      if pg_catalog.clock_timestamp() > frist then
+        raise exception 'FOP svarte ikkje' using errcode = '57014';
+      end if;
       perform pg_catalog.pg_sleep(0.1);
     end loop;
     status := pg_catalog.btrim(status, E' \n');
@@ -91,20 +96,22 @@ begin
     end if;
   exception
     when query_canceled then
+      -- Unlocked first: a second cancel or a failing clean-up must not leave every later
+      -- render waiting on this session's lock.
+      perform pg_catalog.pg_advisory_unlock(pg_catalog.hashtext('xep.xml2pdf'));
       execute pg_catalog.format(
         'copy (select 1 where false) to program %L',
         '(cd ' || mappe || ' 2>/dev/null && [ ! -e status ] && [ -s pid ] && p=$(cat pid) && kill -TERM -- -$p'
           || ' && for i in $(seq 50); do kill -0 -- -$p 2>/dev/null || break; sleep 0.1; done;'
           || ' kill -KILL -- -$p 2>/dev/null); rm -rf ' || mappe);
-      perform pg_catalog.pg_advisory_unlock(pg_catalog.hashtext('xep.xml2pdf'));
       raise;
     when others then
-      execute pg_catalog.format('copy (select 1 where false) to program %L', 'rm -rf ' || mappe);
       perform pg_catalog.pg_advisory_unlock(pg_catalog.hashtext('xep.xml2pdf'));
+      execute pg_catalog.format('copy (select 1 where false) to program %L', 'rm -rf ' || mappe);
       raise;
   end;
-  execute pg_catalog.format('copy (select 1 where false) to program %L', 'rm -rf ' || mappe);
   perform pg_catalog.pg_advisory_unlock(pg_catalog.hashtext('xep.xml2pdf'));
+  execute pg_catalog.format('copy (select 1 where false) to program %L', 'rm -rf ' || mappe);
   if status = '127' then
     raise exception 'FOP finst ikkje på databasetenaren' using errcode = '58P01';
   elsif status <> '0' then
@@ -140,9 +147,10 @@ $$;
 
 -- The articles as one document, each id's article in list order (an id without one is
 -- skipped). With the progress setting on, each article sends its number, percentage
--- and headword to the connection's pipe; the setting is off afterwards in every case.
+-- and headword to the connection's pipe; the setting is off afterwards (a failure's
+-- rollback takes it back too).
 create or replace function xml.artiklar2xml(p_id_list zyl_leks_brimlex.artikkel_id_liste_type) returns text
-language plpgsql security definer
+language plpgsql
 set search_path = pg_catalog, pg_temp as $$
 declare
   progresjon boolean := coalesce(pg_catalog.current_setting('zyl.xml_progresjon', true), '') = 'on';
@@ -154,26 +162,21 @@ begin
   if progresjon then
     pipe := zyl_background.get_pipename();
   end if;
-  begin
-    for a in select u.id, u.nr from pg_catalog.unnest(p_id_list::bigint[]) with ordinality u(id, nr) order by u.nr loop
-      continue when not exists (select 1 from zyl_leks_brimlex.artikkel x where x.artikkel_id = a.id);
-      dokument := dokument || xml.artikkel2xml(a.id);
-      if progresjon then
-        -- A pipe nobody empties runs out of room: the report is lost, the work goes on.
-        begin
-          perform dbms_pipe.pack_message(0::numeric), dbms_pipe.pack_message(('Artikkel ' || a.nr || ' av ' || talet)::text),
-                  dbms_pipe.pack_message(1::numeric), dbms_pipe.pack_message(pg_catalog.round(100.0 * a.nr / talet, 1)),
-                  dbms_pipe.pack_message(2::numeric), dbms_pipe.pack_message(coalesce(formater.artikkel_oppslag(a.id), '')::text);
-          perform dbms_pipe.send_message(pipe, 0);
-        exception when others then
-          perform dbms_pipe.reset_buffer();
-        end;
-      end if;
-    end loop;
-  exception when others then
-    perform pg_catalog.set_config('zyl.xml_progresjon', '', false);
-    raise;
-  end;
+  for a in select u.id, u.nr from pg_catalog.unnest(p_id_list::bigint[]) with ordinality u(id, nr) order by u.nr loop
+    continue when not exists (select 1 from zyl_leks_brimlex.artikkel x where x.artikkel_id = a.id);
+    dokument := dokument || xml.artikkel2xml(a.id);
+    if progresjon then
+      -- A pipe nobody empties runs out of room: the report is lost, the work goes on.
+      begin
+        perform dbms_pipe.pack_message(0::numeric), dbms_pipe.pack_message(('Artikkel ' || a.nr || ' av ' || talet)::text),
+                dbms_pipe.pack_message(1::numeric), dbms_pipe.pack_message(pg_catalog.round(100.0 * a.nr / talet, 1)),
+                dbms_pipe.pack_message(2::numeric), dbms_pipe.pack_message(coalesce(formater.artikkel_oppslag(a.id), '')::text);
+        perform dbms_pipe.send_message(pipe, 0);
+      exception when others then
+        perform dbms_pipe.reset_buffer();
+      end;
+    end if;
+  end loop;
   perform pg_catalog.set_config('zyl.xml_progresjon', '', false);
   return dokument || '</artiklar>';
 end $$;

@@ -224,24 +224,21 @@ void TZYLLeksBrimlexPrintGenerator::Prepare(const zyl::Ref<IZylDBServices>& serv
         listener_->SetActive(true);
     }
 
+    const auto addId = [this](const QString& text) {
+        bool ok = false;
+        const qlonglong id = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw platform::EConvertError(QStringLiteral("'%1' er ikkje ein gyldig artikkel-id").arg(text));
+        idList_ << QString::number(id);
+    };
     if (arguments_) {
         zyl::Ref<IZylTableObjectIterator> objects = arguments_->GetSource();
         if (!objects)
             objects = arguments_->GetObjects();
-        for (bool more = objects && objects->First(); more; more = objects->Next()) {
-            const QString text = objects->GetObjectID();
-            bool ok = false;
-            const qlonglong id = text.trimmed().toLongLong(&ok);
-            if (!ok)
-                throw platform::EConvertError(QStringLiteral("'%1' er ikkje ein gyldig artikkel-id").arg(text));
-            idList_ << QString::number(id);
-        }
+        for (bool more = objects && objects->First(); more; more = objects->Next())
+            addId(objects->GetObjectID());
     } else if (!articleId_.isEmpty()) {
-        bool ok = false;
-        const qlonglong id = articleId_.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw platform::EConvertError(QStringLiteral("'%1' er ikkje ein gyldig artikkel-id").arg(articleId_));
-        idList_ << QString::number(id);
+        addId(articleId_);
     }
     arguments_ = nullptr;
 
