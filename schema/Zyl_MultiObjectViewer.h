@@ -22,7 +22,8 @@ public:
     // Empty once the viewer's control is gone.
     virtual zyl::Ref<IZYLObjectViewer> GetViewer() = 0;
     virtual void SetViewer(const zyl::Ref<IZYLObjectViewer>& viewer) = 0;
-    // Clones the browser's services for the viewer (without schema and roles).
+    // Clones the browser's services for the viewer (without schema and roles); under a
+    // shared session see TZylMultiObjectViewer::SetShareBrowserSession.
     virtual void SetBrowser(const zyl::Ref<IZYLObjectViewerBrowser>& browser) = 0;
 };
 
@@ -44,6 +45,15 @@ public:
     zyl::Ref<IZYLObjectViewerBrowser> GetBrowser() const { return browser_; }
     // Hands the browser to every existing viewer as well.
     void SetBrowser(const zyl::Ref<IZYLObjectViewerBrowser>& browser);
+
+    // Off by default: every viewer gets a clone of the browser's session. On (set before
+    // the first object is shown), a viewer of a table in the browser services' current
+    // schema works on those services' own session, so it sees their uncommitted rows, and
+    // its open transaction is not its change; a viewer of another schema still gets a
+    // clone in its table's schema, with its roles; and a viewer keeps its session while
+    // the browser's services stay the same.
+    void SetShareBrowserSession(bool share) { shareBrowserSession_ = share; }
+    bool ShareBrowserSession() const { return shareBrowserSession_; }
 
     // Clears every viewer, then shows the object in its table's viewer (made when
     // missing; "Unknown viewer" when the GUI controller has none) and brings its panel up.
@@ -69,4 +79,5 @@ private:
     // By table id, in the order of the ids.
     QMap<int, zyl::Ref<IZylMultiObjectViewerEntry>> entries_;
     bool destroying_ = false;
+    bool shareBrowserSession_ = false;
 };
