@@ -12,8 +12,6 @@ public:
     explicit TZylSharedSessionDBServices(const zyl::Ref<IZylDBServices>& shared);
 
     bool queryInterface(const zyl::Guid& iid, void** out) override;
-    // The services whose session these use.
-    zyl::Ref<IZylDBServices> Shared() const { return shared_; }
 
     void CancelEdits(QObject* owner) override;
     void PostEdits(QObject* owner) override;

@@ -36,8 +36,8 @@ private:
 
 // One table's viewer with the browser it steps through and the session it reads on: a
 // clone of the browser's, or under a shared session the browser's own session when the
-// table's schema is the current one there. Viewers are components: the wrapper never frees one and
-// stops answering for it once its control is gone.
+// table's schema is the current one there. Viewers are components: the wrapper never
+// frees one and stops answering for it once its control is gone.
 class TZylMultiObjectViewerBrowserAndViewer final : public zyl::InterfacedObject,
                                                     public IZylMultiObjectViewerEntry,
                                                     public IZYLObjectViewerBrowser {

@@ -1,7 +1,8 @@
 #pragma once
 // A stacked-panel control that shows objects of any table: one object viewer per table,
-// each on its own panel and with a database session of its own, made the first time an
-// object of its table is shown. The panel of the table shown last is the active one.
+// each on its own panel and with a database session of its own (or its browser's, see
+// SetShareBrowserSession), made the first time an object of its table is shown. The panel
+// of the table shown last is the active one.
 
 #include "foundation/ZylObjectViewer.h"
 #include "schema/ZYL_InterfacedMetaController.h"
