@@ -6,6 +6,7 @@
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylMessage.h"
+#include "foundation/ZylSharedSessionDBServices.h"
 #include "schema/ZYL_InterfacedMetaController.h"
 #include "schema/ZYL_MetaController.h"
 #include "schema/ZYL_MetaData.h"
@@ -34,26 +35,23 @@ private:
     }
 };
 
-// One table's viewer with the browser it steps through and the session it reads on,
-// a clone of the browser's. Viewers are components: the wrapper never frees one and
-// stops answering for it once its control is gone.
+// One table's viewer with the browser it steps through and the session it reads on: a
+// clone of the browser's, or under a shared session the browser's own session when the
+// table's schema is the current one there. Viewers are components: the wrapper never
+// frees one and stops answering for it once its control is gone.
 class TZylMultiObjectViewerBrowserAndViewer final : public zyl::InterfacedObject,
                                                     public IZylMultiObjectViewerEntry,
                                                     public IZYLObjectViewerBrowser {
 public:
     TZylMultiObjectViewerBrowserAndViewer(const zyl::Ref<IZYLObjectViewer>& viewer, TZylMetaData_Table* table,
-                                          const zyl::Ref<IZYLObjectViewerBrowser>& browser) {
+                                          const zyl::Ref<IZYLObjectViewerBrowser>& browser, bool shareSession)
+        : table_(table), shareSession_(shareSession) {
         ZYL_ASSERT(viewer);
         ZYL_ASSERT(browser);
         SetViewer(viewer);
         SetBrowser(browser);
-        if (services_) {
-            // A table without schema keeps the clone's own schema rather than failing.
-            if (!table->Schema().isEmpty())
-                if (auto oracle = zyl::queryInterface<IZylOracleDBServices>(services_))
-                    oracle->SetCurrentSchema(table->Schema());
-            EnableRolesForMetaTable(services_.get(), table);
-        }
+        if (services_ && !shareSession_)
+            enterTableSchema();
         viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(this));
     }
 
@@ -79,11 +77,24 @@ public:
         control_ = viewer ? viewer->GetControl() : nullptr;
     }
     void SetBrowser(const zyl::Ref<IZYLObjectViewerBrowser>& browser) override {
-        browser_ = browser;
         const zyl::Ref<IZylDBServices> outer = browser ? browser->GetDBServices() : zyl::Ref<IZylDBServices>();
-        services_ = outer ? outer->CloneConnection() : zyl::Ref<IZylDBServices>();
-        if (services_)
+        // Under a shared session the viewer's session stays as long as the browser's
+        // services do: a new clone would drop what the viewer has not saved.
+        const bool keep = shareSession_ && outer && outer.get() == outer_.get();
+        browser_ = browser;
+        if (keep)
+            return;
+        outer_ = outer;
+        if (!outer) {
+            services_.reset();
+        } else if (shareSession_ && inCurrentSchema(outer)) {
+            services_ = zyl::Ref<IZylDBServices>(new TZylSharedSessionDBServices(outer));
+        } else {
+            services_ = outer->CloneConnection();
             LimitLockWaits(services_.get());
+            if (shareSession_)
+                enterTableSchema();
+        }
     }
 
     bool Next(bool skipSameObject) override { return browser_ && browser_->Next(skipSameObject); }
@@ -97,6 +108,23 @@ public:
     QWidget* control() const { return control_; }
 
 private:
+    // Whether the table's viewer runs its unqualified SQL where the services are.
+    bool inCurrentSchema(const zyl::Ref<IZylDBServices>& services) const {
+        const auto oracle = zyl::queryInterface<IZylOracleDBServices>(services);
+        return table_->Schema().isEmpty() || !oracle
+               || oracle->GetCurrentSchema().compare(table_->Schema(), Qt::CaseInsensitive) == 0;
+    }
+    void enterTableSchema() {
+        // A table without schema keeps the clone's own schema rather than failing.
+        if (!table_->Schema().isEmpty())
+            if (auto oracle = zyl::queryInterface<IZylOracleDBServices>(services_))
+                oracle->SetCurrentSchema(table_->Schema());
+        EnableRolesForMetaTable(services_.get(), table_);
+    }
+
+    TZylMetaData_Table* table_;
+    const bool shareSession_;
+    zyl::Ref<IZylDBServices> outer_;
     IZYLObjectViewer* viewer_ = nullptr;
     QPointer<QWidget> control_;
     zyl::Ref<IZYLObjectViewerBrowser> browser_;
@@ -164,7 +192,7 @@ void TZylMultiObjectViewer::ShowObject(TZylMetaData_Table* table, const QString&
         connect(control, &QObject::destroyed, this, &TZylMultiObjectViewer::controlDestroyed);
         try {
             entries_[tableId] = zyl::Ref<IZylMultiObjectViewerEntry>(
-                new TZylMultiObjectViewerBrowserAndViewer(viewer, table, browser_));
+                new TZylMultiObjectViewerBrowserAndViewer(viewer, table, browser_, shareBrowserSession_));
         } catch (...) {
             // No orphan viewer or panel stays behind a wrapper that could not be made.
             disconnect(control, nullptr, this, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // A stacked-panel control that shows objects of any table: one object viewer per table,
-// each on its own panel and with a database session of its own, made the first time an
-// object of its table is shown. The panel of the table shown last is the active one.
+// each on its own panel and with a database session of its own (or its browser's, see
+// SetShareBrowserSession), made the first time an object of its table is shown. The panel
+// of the table shown last is the active one.
 
 #include "foundation/ZylObjectViewer.h"
 #include "schema/ZYL_InterfacedMetaController.h"
@@ -22,7 +23,8 @@ public:
     // Empty once the viewer's control is gone.
     virtual zyl::Ref<IZYLObjectViewer> GetViewer() = 0;
     virtual void SetViewer(const zyl::Ref<IZYLObjectViewer>& viewer) = 0;
-    // Clones the browser's services for the viewer (without schema and roles).
+    // Clones the browser's services for the viewer (without schema and roles); under a
+    // shared session see TZylMultiObjectViewer::SetShareBrowserSession.
     virtual void SetBrowser(const zyl::Ref<IZYLObjectViewerBrowser>& browser) = 0;
 };
 
@@ -44,6 +46,15 @@ public:
     zyl::Ref<IZYLObjectViewerBrowser> GetBrowser() const { return browser_; }
     // Hands the browser to every existing viewer as well.
     void SetBrowser(const zyl::Ref<IZYLObjectViewerBrowser>& browser);
+
+    // Off by default: every viewer gets a clone of the browser's session. On (set before
+    // the first object is shown), a viewer of a table in the browser services' current
+    // schema works on those services' own session, so it sees their uncommitted rows, and
+    // its open transaction is not its change; a viewer of another schema still gets a
+    // clone in its table's schema, with its roles; and a viewer keeps its session while
+    // the browser's services stay the same.
+    void SetShareBrowserSession(bool share) { shareBrowserSession_ = share; }
+    bool ShareBrowserSession() const { return shareBrowserSession_; }
 
     // Clears every viewer, then shows the object in its table's viewer (made when
     // missing; "Unknown viewer" when the GUI controller has none) and brings its panel up.
@@ -69,4 +80,5 @@ private:
     // By table id, in the order of the ids.
     QMap<int, zyl::Ref<IZylMultiObjectViewerEntry>> entries_;
     bool destroying_ = false;
+    bool shareBrowserSession_ = false;
 };

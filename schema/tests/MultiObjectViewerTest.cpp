@@ -1,5 +1,6 @@
 // The multi-object viewer on the demo metadata: one viewer per table made through the GUI
-// controller, each reading on a clone of the browser's session in its table's schema;
+// controller, each reading on a clone of the browser's session in its table's schema, or
+// on the browser's own session when asked to share it;
 // the placeholder browser; close queries; viewers freed elsewhere; failed wrappers.
 #include "MetaDataTestSupport.h"
 
@@ -142,6 +143,41 @@ TEST_F(MultiObjectViewer, OneViewerPerTableEachOnItsOwnCloneInItsSchema) {
     EXPECT_TRUE(viewerOf(101)->BrowseNext());
     EXPECT_TRUE(viewerOf(108)->BrowseNext());
     EXPECT_EQ(dynamic_cast<ServicesBrowser*>(viewer->GetBrowser().get())->steps, 2);
+}
+
+TEST_F(MultiObjectViewer, ASharedSessionServesTheCurrentSchemaAndClonesForAnother) {
+    zyl::queryInterface<IZylOracleDBServices>(services)->SetCurrentSchema(QStringLiteral("ZYL_DEMO_ORDBOK"));
+    viewer->SetShareBrowserSession(true);
+    const zyl::Ref<IZYLObjectViewerBrowser> browser(new ServicesBrowser(services));
+    viewer->SetBrowser(browser);
+    viewer->ShowObjectOfTableId(101, QStringLiteral("1"));
+    viewer->ShowObjectOfTableId(108, QStringLiteral("1"));
+
+    const auto pidOf = [](const zyl::Ref<IZylDBServices>& s) {
+        return s->SelectInteger(QStringLiteral("select pg_backend_pid()"), -1);
+    };
+    const zyl::Ref<IZylDBServices> shared = viewerOf(101)->browser->GetDBServices();
+    const zyl::Ref<IZylDBServices> clone = viewerOf(108)->browser->GetDBServices();
+    ASSERT_TRUE(shared && clone);
+    EXPECT_EQ(pidOf(shared), pidOf(services));
+    EXPECT_NE(pidOf(clone), pidOf(services));
+    EXPECT_EQ(zyl::queryInterface<IZylOracleDBServices>(shared)->GetCurrentSchema(), QStringLiteral("ZYL_DEMO_ORDBOK"));
+    EXPECT_EQ(zyl::queryInterface<IZylOracleDBServices>(clone)->GetCurrentSchema(), QStringLiteral("ZYL_DEMO_ARKIV"));
+    EXPECT_EQ(zyl::queryInterface<IZylOracleDOADBServices>(shared)->GetSession(), session.get());
+
+    // The browser's open write is not the viewer's change.
+    services->ExecSQL(QStringLiteral("update zyl_demo_ordbok.artikkel set artikkel_id = artikkel_id where artikkel_id = 1"),
+                      false);
+    EXPECT_TRUE(services->HasPendingChanges(viewerOf(101), true));
+    EXPECT_FALSE(shared->HasPendingChanges(viewerOf(101), true));
+    EXPECT_FALSE(shared->HasPendingChanges(viewerOf(101), false));
+
+    // The same services again, also through another browser, leave both sessions as they were.
+    viewer->SetBrowser(browser);
+    viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new ServicesBrowser(services)));
+    EXPECT_EQ(viewerOf(101)->browser->GetDBServices().get(), shared.get());
+    EXPECT_EQ(viewerOf(108)->browser->GetDBServices().get(), clone.get());
+    services->Rollback();
 }
 
 TEST_F(MultiObjectViewer, UnknownViewerAndThePlaceholderBrowser) {

@@ -1,9 +1,12 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 
+#include "foundation/L1ExpressGrid.h"
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylDropdownMenuButton.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridGroupPanel.h"
+#include "foundation/ZylImageList.h"
 #include "foundation/ZylIntegerConversion.h"
 #include "foundation/L1StringList.h"
 #include "platform/DatabaseError.h"
@@ -15,22 +18,43 @@
 #include "platform/Query.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
+#include "schema/Zyl_MultiObjectViewer.h"
+#include "shell/Units/ZYL_Application.h"
 #include "shell/Units/ZylApplication.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexDialogLokaliserArtikkel.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// The grid column of a fixed field.
+int columnOf(const TZylGrid* grid, const char* field) {
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->column(c)->fieldName() == QLatin1String(field))
+            return c;
+    return -1;
+}
+
+} // namespace
 
 TZylLeksBrimlexSubSorterar::TZylLeksBrimlexSubSorterar(QWidget* owner)
     : TZylLeksBrimlexSubViewer(owner),
@@ -48,6 +72,10 @@ TZylLeksBrimlexSubSorterar::TZylLeksBrimlexSubSorterar(QWidget* owner)
     OracleDataSetData->declareVariable(QStringLiteral("SORTERAR_ID"), platform::otInteger);
     OracleDataSetData->setApplyRecordHandler(
         [this](platform::DataSet* dataSet, char action, bool& applied) { DataSetDataApplyRecord(dataSet, action, applied); });
+    OracleDataSetData->addComputedField(QStringLiteral("REF_IMAGE"), platform::ftGraphic, platform::fkCalculated,
+                                        [this](const platform::DataSet& dataSet) -> QVariant {
+                                            return TableIcon(int(dataSet.fieldByName(QStringLiteral("REF_TABELL_ID"))->asInteger()));
+                                        });
     DataSourceData->setDataSet(OracleDataSetData);
     buildLayout();
     buildActions();
@@ -73,12 +101,33 @@ void TZylLeksBrimlexSubSorterar::buildLayout() {
     ButtonOperasjonar->SetDropdownMenu(MenuOperasjonar);
     toolBar->addWidget(ButtonOperasjonar);
     layout->addWidget(toolBar);
-    DBGrid = new TZylGrid(this);
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setChildrenCollapsible(false);
+    layout->addWidget(Splitter);
+    auto* gridPane = new QWidget(Splitter);
+    auto* gridLayout = new QVBoxLayout(gridPane);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    DBGrid = new TZylGrid(gridPane);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
     DBGrid->setMultiSelect(true);
     DBGrid->setDataSource(DataSourceData);
     DBGrid->setEditing(true);
-    layout->addWidget(DBGrid);
+    DBGrid->setUserMovesColumns(true);
+    DBGrid->groupPanel()->setParent(gridPane);
+    DBGrid->groupPanel()->setEmptyText(QStringLiteral("Dra kolonner hit for å gruppere resultatet"), Qt::black);
+    gridLayout->addWidget(DBGrid->groupPanel());
+    gridLayout->addWidget(DBGrid);
+    ZylMultiObjectViewer = new TZylMultiObjectViewer(Splitter);
+    ZylMultiObjectViewer->setObjectName(QStringLiteral("ZylMultiObjectViewer"));
+    Splitter->setSizes({323, 400});
+    Splitter->setStretchFactor(1, 1);
+    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { ZylHandled([this] { ShowFocusedObject(); }); });
+    // The row focused by the filling is not shown until the user picks it.
+    connect(DBGrid, &QAbstractItemView::pressed, this, [this] { ZylHandled([this] { ShowFocusedObject(); }); });
+    connect(DBGrid->horizontalHeader(), &QHeaderView::sectionMoved, this, &TZylLeksBrimlexSubSorterar::ColumnMoved);
     connect(ComboBoxSortering, &QComboBox::currentIndexChanged, this, [this] {
         UpdateActions();
         ZylHandled([this] { LoadSorter(); });
@@ -96,12 +145,15 @@ void TZylLeksBrimlexSubSorterar::buildActions() {
     ActionFyllDataFraMetaordbok =
         addAction(QStringLiteral("Hent data frå Metaordbok"), &TZylLeksBrimlexSubSorterar::FyllDataFraMetaordbok);
     ActionSetSortName = addAction(QStringLiteral("Endre namn"), &TZylLeksBrimlexSubSorterar::SetSortName);
+    ActionMoveToArticle =
+        addAction(QStringLiteral("Flytt til annan artikkel"), &TZylLeksBrimlexSubSorterar::MoveToArticle);
     ActionRefreshList = addAction(QStringLiteral("Frisk opp"), &TZylLeksBrimlexSubSorterar::RefreshSorterList);
     ActionDeleteSort = addAction(QStringLiteral("Slett sorterar"), &TZylLeksBrimlexSubSorterar::DeleteSort);
     MenuOperasjonar->addAction(ActionNewSort);
     MenuOperasjonar->addAction(ActionFyllDataFraMetaordbok);
     MenuOperasjonar->addSeparator();
     MenuOperasjonar->addAction(ActionSetSortName);
+    MenuOperasjonar->addAction(ActionMoveToArticle);
     MenuOperasjonar->addSeparator();
     MenuOperasjonar->addAction(ActionRefreshList);
     MenuOperasjonar->addSeparator();
@@ -147,12 +199,105 @@ long long TZylLeksBrimlexSubSorterar::MenuColumnId() const {
     return field.startsWith(QLatin1String("KOLONNE")) ? field.mid(7).toLongLong() : 0;
 }
 
+bool TZylLeksBrimlexSubSorterar::queryInterface(const zyl::Guid& iid, void** out) {
+    return zyl::answerInterfaces<IZYLObjectViewerBrowser>(this, iid, out)
+           || zyl::OwnedInterfacedObject::queryInterface(iid, out);
+}
+
 void TZylLeksBrimlexSubSorterar::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
     services_ = services;
     if (!services_)
         return;
-    services_->AssignConnectionToAll(this);
+    // Not the viewer beside the grid: its viewers keep the sessions they were given.
+    services_->AssignConnectionTo(OraclePackageRediger);
+    services_->AssignConnectionTo(OracleDataSetData);
+    if (!ZylMultiObjectViewer->GetMetaController()) {
+        const zyl::Ref<IZylApplication> application = GetZylApplication();
+        ZylMultiObjectViewer->SetMetaController(application->GetMetaController());
+        ZylMultiObjectViewer->SetMetaData(application->GetMetaData());
+        ZylMultiObjectViewer->SetShareBrowserSession(true);
+        ZylMultiObjectViewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(this));
+    }
     pasteList_ = BoundSelectString(services_, QStringLiteral("select referanse.tabell_stotter('def_tyding_belegg')"), {});
+}
+
+bool TZylLeksBrimlexSubSorterar::StepFocus(int step) {
+    int row = DBGrid->focusedRow() + step;
+    while (row >= 0 && row < DBGrid->rowCount() && DBGrid->isGroupRow(row))
+        row += step;
+    if (row < 0 || row >= DBGrid->rowCount())
+        return false;
+    DBGrid->setFocusedRow(row);
+    return true;
+}
+
+bool TZylLeksBrimlexSubSorterar::Next(bool) { return StepFocus(1); }
+
+bool TZylLeksBrimlexSubSorterar::Previous(bool) { return StepFocus(-1); }
+
+void TZylLeksBrimlexSubSorterar::BrowseObjects(const QStringList&) {}
+
+void TZylLeksBrimlexSubSorterar::ShowFocusedObject() {
+    const int row = DBGrid->focusedRow();
+    if (loading_ || !OracleDataSetData->isActive() || row < 0 || DBGrid->isGroupRow(row)
+        || !ZylMultiObjectViewer->GetMetaController())
+        return;
+    const int tableId = int(OracleDataSetData->fieldByName(QStringLiteral("REF_TABELL_ID"))->asInteger());
+    const QString objectId = OracleDataSetData->fieldByName(QStringLiteral("REF_OBJEKT"))->asString();
+    const QString shown = QString::number(tableId) + u'/' + objectId;
+    if (shown == shownObject_)
+        return;
+    shownObject_ = shown;
+    ZylMultiObjectViewer->ShowObjectOfTableId(tableId, objectId);
+}
+
+QByteArray TZylLeksBrimlexSubSorterar::TableIcon(int tableId) {
+    const auto known = icons_.constFind(tableId);
+    if (known != icons_.constEnd())
+        return *known;
+    QByteArray bytes;
+    TImageList* images = Editor()->GetSmallImages();
+    const int index = Editor()->GetTableImageIndex(tableId);
+    if (images && index >= 0 && index < images->Count()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        images->Image(index).save(&buffer, "PNG");
+    }
+    icons_.insert(tableId, bytes);
+    return bytes;
+}
+
+int ZylSorterarDropPosition(const QList<bool>& userColumns, int from, int to) {
+    // Moved right, the column lands after the one that stood at to; moved left, before it.
+    const int leftOfDrop = to > from ? to + 1 : to;
+    int position = 1;
+    for (int place = 0; place < leftOfDrop && place < userColumns.size(); ++place)
+        position += userColumns.at(place) ? 1 : 0;
+    return position;
+}
+
+void TZylLeksBrimlexSubSorterar::ColumnMoved(int logicalIndex, int oldVisualIndex, int newVisualIndex) {
+    if (loading_)
+        return;
+    ZylHandled([&] {
+        CheckWriteAccess();
+        QHeaderView* header = DBGrid->horizontalHeader();
+        const auto isTextColumn = [this](int column) {
+            return column >= 0 && column < DBGrid->columnCount() && DBGrid->column(column)->visible()
+                   && DBGrid->column(column)->fieldName().startsWith(QLatin1String("KOLONNE"));
+        };
+        QList<bool> before;
+        for (int place = 0; place < header->count(); ++place)
+            before << isTextColumn(header->logicalIndex(place));
+        before.move(newVisualIndex, oldVisualIndex);
+        if (!isTextColumn(logicalIndex))
+            return;
+        const long long columnId = DBGrid->column(logicalIndex)->fieldName().mid(7).toLongLong();
+        OraclePackageRediger->callProcedure(
+            QStringLiteral("sorterar_kolonne_posisjon"),
+            platform::NamedArgs{{QStringLiteral("KOLONNE_ID"), columnId},
+                                {QStringLiteral("POSISJON"), ZylSorterarDropPosition(before, oldVisualIndex, newVisualIndex)}});
+    });
 }
 
 void TZylLeksBrimlexSubSorterar::buildClipboardHandler() {
@@ -219,9 +364,11 @@ void TZylLeksBrimlexSubSorterar::PasteObjects() {
 
 void TZylLeksBrimlexSubSorterar::CopyObjects() {
     TZylTableObjectsClipboardObject set;
+    const int table = columnOf(DBGrid, "REF_TABELL_ID");
+    const int object = columnOf(DBGrid, "REF_OBJEKT");
     for (int i = 0; i < DBGrid->selectedRowCount(); ++i) {
         const int row = DBGrid->selectedRow(i);
-        set.AddObject(DBGrid->cellValue(row, 1).toInt(), DBGrid->cellValue(row, 3).toString());
+        set.AddObject(DBGrid->cellValue(row, table).toInt(), DBGrid->cellValue(row, object).toString());
     }
     auto* data = new QMimeData;
     if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()); editor && DBGrid->isAncestorOf(editor))
@@ -274,7 +421,7 @@ void TZylLeksBrimlexSubSorterar::UpdateActions() {
     const bool writable = !GetReadOnly();
     const bool selected = CurrentSorterId() >= 1;
     ActionNewSort->setEnabled(writable);
-    for (QAction* action : {ActionFyllDataFraMetaordbok, ActionSetSortName, ActionDeleteSort})
+    for (QAction* action : {ActionFyllDataFraMetaordbok, ActionSetSortName, ActionMoveToArticle, ActionDeleteSort})
         action->setEnabled(writable && selected);
     ActionRefreshList->setEnabled(true);
     // Over a fixed column the server is asked about column 0 and says it has none.
@@ -325,6 +472,22 @@ void TZylLeksBrimlexSubSorterar::SetSortName() {
     SelectSorter(id);
 }
 
+void TZylLeksBrimlexSubSorterar::MoveToArticle() {
+    CheckWriteAccess();
+    TDialogLokaliserArtikkel dialog(this);
+    dialog.SetHomografnr(0);
+    dialog.SetOppslag(QString());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const long long articleId = OraclePackageRediger->callIntegerFunction(
+        QStringLiteral("finn_artikkel"), platform::NamedArgs{{QStringLiteral("HOMOGRAFNR"), dialog.GetHomografnr()},
+                                                             {QStringLiteral("ORD"), dialog.GetOppslag()}});
+    OraclePackageRediger->callProcedure(
+        QStringLiteral("sorterar_flytt_til_artikkel"),
+        platform::NamedArgs{{QStringLiteral("SORTERAR_ID"), CurrentSorterId()}, {QStringLiteral("ARTIKKEL_ID"), articleId}});
+    RefreshSorterList();
+}
+
 void TZylLeksBrimlexSubSorterar::DeleteSort() {
     CheckWriteAccess();
     OraclePackageRediger->callProcedure(QStringLiteral("sorterar_slett"),
@@ -336,9 +499,13 @@ void TZylLeksBrimlexSubSorterar::LoadSorter() {
     // A text typed in a row not yet left is kept, not dropped with the rows.
     if (OracleDataSetData->isActive())
         OracleDataSetData->post();
+    loading_ = true;
+    const auto loaded = qScopeGuard([this] { loading_ = false; });
+    shownObject_.clear();
     OracleDataSetData->close();
     columnIds_.clear();
     DBGrid->beginUpdate();
+    L1ExpressGrid_SetGroupMode(DBGrid, false);
     DBGrid->destroyColumns();
     const long long sorterId = CurrentSorterId();
     if (services_ && sorterId >= 1) {
@@ -365,15 +532,18 @@ void TZylLeksBrimlexSubSorterar::LoadSorter() {
         const struct {
             const char* field;
             QString caption;
-        } fixed[] = {{"REF_ID", QStringLiteral("Ref-id")},
-                     {"REF_TABELL_ID", QStringLiteral("Tabell-id")},
-                     {"REF_TITTEL", QStringLiteral("Tekst")},
-                     {"REF_OBJEKT", QStringLiteral("Objekt-id")}};
+            bool visible;
+            TZylGridColumnClass kind;
+        } fixed[] = {{"REF_ID", QStringLiteral("Ref-id"), false, TZylGridColumnClass::Mask},
+                     {"REF_TABELL_ID", QStringLiteral("Tabell-id"), false, TZylGridColumnClass::Mask},
+                     {"REF_IMAGE", QStringLiteral("Ikon"), true, TZylGridColumnClass::Graphic},
+                     {"REF_TITTEL", QStringLiteral("Tekst"), true, TZylGridColumnClass::Mask},
+                     {"REF_OBJEKT", QStringLiteral("Objekt-id"), false, TZylGridColumnClass::Mask}};
         for (const auto& f : fixed) {
-            TZylGridColumn* column = DBGrid->createColumn(TZylGridColumnClass::Mask);
+            TZylGridColumn* column = DBGrid->createColumn(f.kind);
             column->setFieldName(QString::fromLatin1(f.field));
             column->setCaption(f.caption);
-            column->setVisible(f.caption == QLatin1String("Tekst"));
+            column->setVisible(f.visible);
             column->setReadOnly(true);
         }
         for (int row = 0; row < columns.rowCount(); ++row) {
@@ -385,6 +555,10 @@ void TZylLeksBrimlexSubSorterar::LoadSorter() {
     }
     DBGrid->endUpdate();
     DBGrid->refresh();
+    if (OracleDataSetData->isActive() && !OracleDataSetData->isEmpty()) {
+        L1ExpressGrid_SetGroupMode(DBGrid, true);
+        L1ExpressGrid_ApplyBestFitAll(DBGrid);
+    }
 }
 
 void TZylLeksBrimlexSubSorterar::DataSetDataApplyRecord(platform::DataSet* dataSet, char action, bool& applied) {
@@ -464,7 +638,7 @@ void TZylLeksBrimlexSubSorterar::RowsToNewSorter(bool move) {
         return;
     QStringList refIds;
     for (int i = 0; i < DBGrid->selectedRowCount(); ++i)
-        refIds << QString::number(DBGrid->cellValue(DBGrid->selectedRow(i), 0).toLongLong());
+        refIds << QString::number(DBGrid->cellValue(DBGrid->selectedRow(i), columnOf(DBGrid, "REF_ID")).toLongLong());
     // The rows' texts go with them: a pending one is written first.
     OracleDataSetData->post();
     platform::Query block;

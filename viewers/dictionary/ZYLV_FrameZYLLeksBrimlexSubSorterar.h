@@ -2,35 +2,58 @@
 // The sorter sub-editor: the sorters of the loaded article in a combo box (each item
 // carrying its sorter's id, none selected after a refresh), the operations on a sorter,
 // and the picked sorter's rows in a grid with one editable column per text column of the
-// sorter. Every write goes through the editor's session and is committed or undone by
-// the editor; each first checks write access.
+// sorter, grouped by any column, and the focused row's object beside the grid. Every
+// write goes through the editor's session and is committed or undone by the editor;
+// each first checks write access.
 
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubViewer.h"
 
 #include "foundation/ZYL_Basis.h"
+#include "foundation/ZylObjectViewer.h"
 
+#include <QHash>
 #include <QList>
 
 class QAction;
 class QComboBox;
 class QMenu;
+class QSplitter;
 class TZylActionHandler;
 class TZylDataSource;
 class TZylDropdownMenuButton;
 class TZylGrid;
+class TZylMultiObjectViewer;
 
 namespace platform {
 class DataSet;
 class Package;
 }
 
-class TZylLeksBrimlexSubSorterar : public TZylLeksBrimlexSubViewer {
+// The place a text column dropped in the header takes among the text columns: 1 plus
+// the text columns left of the drop place, counted in the order before the move (the
+// dragged one too when it stood there). userColumns tells, per place before the move,
+// whether a visible text column stood there; the column went from place from to to.
+int ZylSorterarDropPosition(const QList<bool>& userColumns, int from, int to);
+
+// The frame is the browser of the viewer beside the grid: stepping moves the grid's focus.
+class TZylLeksBrimlexSubSorterar : public TZylLeksBrimlexSubViewer,
+                                   public zyl::OwnedInterfacedObject,
+                                   public IZYLObjectViewerBrowser {
     Q_OBJECT
 public:
     explicit TZylLeksBrimlexSubSorterar(QWidget* owner);
 
+    bool queryInterface(const zyl::Guid& iid, void** out) override;
+
+    // Keeps the services for the frame's own components (the viewer beside the grid
+    // keeps its own) and reads the pasteable tables; the first call makes the frame the
+    // viewer's browser.
     void SetDBServices(const zyl::Ref<IZylDBServices>& services);
-    zyl::Ref<IZylDBServices> GetDBServices() const { return services_; }
+    zyl::Ref<IZylDBServices> GetDBServices() override { return services_; }
+    // True when the grid's focus moved to the next (previous) data row.
+    bool Next(bool skipSameObject) override;
+    bool Previous(bool skipSameObject) override;
+    void BrowseObjects(const QStringList& ids) override;
     // Keeps the id and refreshes the sorter list.
     void SetArtikkelId(int id);
     int GetArtikkelId() const { return artikkelId_; }
@@ -62,6 +85,8 @@ public:
     void SetMenuPlace(bool overHeader, int column);
     // The text column under the menu: its id; 0 for a fixed column.
     long long MenuColumnId() const;
+    // The table's icon as PNG bytes (empty for a table without one); made once per table.
+    QByteArray TableIcon(int tableId);
 
     QComboBox* ComboBoxSortering = nullptr;
     TZylDropdownMenuButton* ButtonOperasjonar = nullptr;
@@ -69,6 +94,7 @@ public:
     QAction* ActionNewSort = nullptr;
     QAction* ActionFyllDataFraMetaordbok = nullptr;
     QAction* ActionSetSortName = nullptr;
+    QAction* ActionMoveToArticle = nullptr;
     QAction* ActionRefreshList = nullptr;
     QAction* ActionDeleteSort = nullptr;
     QMenu* PopupMenuGrid = nullptr;
@@ -83,6 +109,9 @@ public:
     platform::DataSet* const OracleDataSetData;
     TZylDataSource* const DataSourceData;
     TZylGrid* DBGrid = nullptr;
+    QSplitter* Splitter = nullptr;
+    // Shows the focused row's object, on the editor's session.
+    TZylMultiObjectViewer* ZylMultiObjectViewer = nullptr;
     // Copy and paste on the grid.
     TZylActionHandler* const ZylActionHandlerGrid;
 
@@ -96,6 +125,7 @@ private:
     void NewSort();
     void FyllDataFraMetaordbok();
     void SetSortName();
+    void MoveToArticle();
     void DeleteSort();
     void AddColumn();
     void ColumnProperties();
@@ -105,6 +135,11 @@ private:
     // The selected rows into a new sorter named by the user; moved rows leave this one.
     void RowsToNewSorter(bool move);
     void ShowGridMenu(QWidget* source, QPoint pos);
+    void ShowFocusedObject();
+    // A text column's header dropped at another place gives the column that place.
+    void ColumnMoved(int logicalIndex, int oldVisualIndex, int newVisualIndex);
+    // Steps the grid's focus over group rows; false at the end.
+    bool StepFocus(int step);
     void DataSetDataApplyRecord(platform::DataSet* dataSet, char action, bool& applied);
     void WriteTexts(platform::DataSet* dataSet);
 
@@ -115,4 +150,9 @@ private:
     int menuColumn_ = -1;
     // The text columns of the loaded sorter, in their order.
     QList<long long> columnIds_;
+    // While the rows are being filled: no write-back, no object shown.
+    bool loading_ = false;
+    QHash<int, QByteArray> icons_;
+    // The object last shown beside the grid, as table id "/" object id.
+    QString shownObject_;
 };

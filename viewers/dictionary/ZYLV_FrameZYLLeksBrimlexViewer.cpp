@@ -281,6 +281,7 @@ void TZYLLeksBrimlexViewer::LoadObject() {
     subLemma_->SetDBServices(services);
     subHakeparentes_->SetDBServices(services);
     subDefinisjon_->SetDBServices(services);
+    subTilvising_->SetDBServices(services);
     subSorterar_->SetDBServices(services);
 
     subArtikkel_->SetArtikkelId(id);

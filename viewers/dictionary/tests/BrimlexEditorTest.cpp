@@ -264,8 +264,13 @@ TEST_F(BrimlexEditor, ServicesAnswerFromTheArticleAndTheMetadata) {
                      editor->ShowReferencedObjectByTable(QStringLiteral("V_FINST_IKKJE"), QStringLiteral("ZYL_LEKS_BRIMLEX"),
                                                          QStringLiteral("1"), {});
                  }).isEmpty());
-    editor->ShowReferencedObjectByTable(QStringLiteral("V_ARTIKKEL"), QStringLiteral("ZYL_LEKS_METAORDBOK"),
-                                        QStringLiteral("4"), {});
+    {
+        // The meta-dictionary has no viewer yet.
+        testsupport::MessageRecorder messages;
+        editor->ShowReferencedObjectByTable(QStringLiteral("V_ARTIKKEL"), QStringLiteral("ZYL_LEKS_METAORDBOK"),
+                                            QStringLiteral("4"), {});
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Unknown viewer")});
+    }
     EXPECT_EQ(editor->SubTilvising()->ShownTable(), editor->GetMetaData()->FindTableByID(1100));
     EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("4"));
     EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
@@ -506,6 +511,8 @@ protected:
 
 TEST_F(BrimlexEditorRouting, EachNodeGoesToTheSubEditorThatEditsIt) {
     ASSERT_TRUE(open());
+    // Neither the meta-dictionary nor the slips have a viewer yet.
+    testsupport::MessageRecorder messages;
     // A reference planted below the first sense of "bok", in the editor's transaction.
     editorSession()->execute(QStringLiteral(
         "insert into zyl_leks_brimlex.v_def_tyding_belegg (tyding_id, ref_id, ref_tabell_id, ref_objekt) "
@@ -561,6 +568,9 @@ TEST_F(BrimlexEditorRouting, EachNodeGoesToTheSubEditorThatEditsIt) {
     routed(reference);
     EXPECT_EQ(editor->SubTilvising()->ShownTableId(), 1200);
     EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("1873"));
+    QStringList said = messages.texts();
+    said.removeDuplicates();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Unknown viewer")});
     editor->Rollback();
 
     // A sub-entry brings the header to the front and rebinds nothing.

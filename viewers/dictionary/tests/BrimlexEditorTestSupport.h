@@ -21,6 +21,7 @@
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/tests/StartedDataModule.h"
+#include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
@@ -80,6 +81,8 @@ protected:
         ZYLFdmMain->UnRegisterViewers();
         zylleksbrimlex::FinalizePackage();
         delete std::exchange(ZYLFdmMain, nullptr);
+        for (const QString& text : unknownViewers.texts())
+            EXPECT_EQ(text, QStringLiteral("Unknown viewer"));
     }
 
     // This process's mark on the headwords it makes.
@@ -159,6 +162,10 @@ protected:
         return {};
     }
 
+    // A reference node focused on the way shows its object under "Tilvising"; the tables
+    // without a viewer say so in a box, and no other box may come unasked. Made before
+    // the recorders of the tests' own fixtures, so theirs come first.
+    testsupport::MessageRecorder unknownViewers;
     std::unique_ptr<platform::Session> second;
     QPointer<TfrmObjektRedigering> window;
     TZYLLeksBrimlexViewer* editor = nullptr;

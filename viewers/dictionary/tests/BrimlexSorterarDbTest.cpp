@@ -1,6 +1,8 @@
 // The sorters' server side as the editor's user demo: column order, copying and deleting
 // rows, cascades, names, the cross-sorter check, filling from the meta-dictionary, and
 // every write refused on an article demo may not change. Nothing is committed.
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
+
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
@@ -87,21 +89,27 @@ protected:
 TEST_F(BrimlexSorterarDb, AColumnMovesInFrontOfTheColumnThatStoodAtItsNewPlace) {
     const QString sorter = newSorter({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     ASSERT_EQ(columns(sorter), QStringLiteral("A@1,B@2,C@3"));
+    // A header drag in the client, as places before the move (a fixed column, then A, B
+    // and C), gives the same position; -1: no drag gives it.
+    const QList<bool> places{false, true, true, true};
     const struct {
         const char* name;
         const char* column;
         int posisjon;
         const char* order;
+        int dragFrom, dragTo;
     } cases[] = {
-        {"right", "A", 3, "B@1,A@2,C@3"},
-        {"left", "C", 1, "C@1,A@2,B@3"},
-        {"to the end", "A", 4, "B@1,C@2,A@3"},
-        {"far beyond the end", "B", 9, "A@1,C@2,B@3"},
-        {"onto itself", "B", 2, "A@1,B@2,C@3"},
-        {"beside itself", "B", 3, "A@1,B@2,C@3"},
+        {"right", "A", 3, "B@1,A@2,C@3", 1, 2},
+        {"left", "C", 1, "C@1,A@2,B@3", 3, 1},
+        {"to the end", "A", 4, "B@1,C@2,A@3", 1, 3},
+        {"far beyond the end", "B", 9, "A@1,C@2,B@3", -1, -1},
+        {"onto itself", "B", 2, "A@1,B@2,C@3", 2, 2},
+        {"beside itself", "B", 3, "A@1,B@2,C@3", -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.dragFrom >= 0)
+            EXPECT_EQ(ZylSorterarDropPosition(places, c.dragFrom, c.dragTo), c.posisjon);
         session->execute(QStringLiteral("savepoint flytt"));
         value(QStringLiteral("select rediger.sorterar_kolonne_posisjon(%1, %2)")
                   .arg(columnId(sorter, QString::fromLatin1(c.column)))

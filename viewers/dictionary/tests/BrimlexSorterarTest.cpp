@@ -6,15 +6,21 @@
 
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridGroupPanel.h"
+#include "foundation/ZylImageList.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "schema/Zyl_Actions.h"
+#include "schema/Zyl_MultiObjectViewer.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexDialogLokaliserArtikkel.h"
 #include "tests/support/DialogAnswerer.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 
@@ -131,7 +137,8 @@ TEST_F(BrimlexSorterar, APickedSortersRowsShowAndWriteTheirTexts) {
     for (int c = 0; c < grid->columnCount(); ++c)
         if (grid->column(c)->visible())
             visible << grid->column(c)->caption();
-    EXPECT_EQ(visible, (QStringList{QStringLiteral("Tekst"), QStringLiteral("Gruppe"), QStringLiteral("Merknad")}));
+    EXPECT_EQ(visible, (QStringList{QStringLiteral("Ikon"), QStringLiteral("Tekst"), QStringLiteral("Gruppe"),
+                                    QStringLiteral("Merknad")}));
     platform::DataSet* rows = sorterar()->OracleDataSetData;
     const auto texts = [&] {
         QStringList out;
@@ -276,22 +283,22 @@ TEST_F(BrimlexSorterar, TheHeaderMenuAddsRenamesAndDeletesTextColumns) {
     answerName(QStringLiteral("Klasse"));
     s->ActionColumnProperties->trigger();
     EXPECT_EQ(asked, QStringLiteral("Endre kolonnenamn/Nytt kolonnenamn/Gruppe"));
-    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Tekst"), QStringLiteral("Klasse"), QStringLiteral("Merknad")}));
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Ikon"), QStringLiteral("Tekst"), QStringLiteral("Klasse"), QStringLiteral("Merknad")}));
     EXPECT_EQ(count(QStringLiteral("select kolonne_namn from v_sorterar_kolonner where kolonne_id = 2")), QStringLiteral("Klasse"));
 
     s->ActionAddColumn->trigger();
-    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Tekst"), QStringLiteral("Klasse"), QStringLiteral("Merknad"),
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Ikon"), QStringLiteral("Tekst"), QStringLiteral("Klasse"), QStringLiteral("Merknad"),
                                        QStringLiteral("Ny kolonne")}));
     s->SetMenuPlace(true, indexOf(QStringLiteral("Klasse")));
     s->ActionDeleteColumn->trigger();
-    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Tekst"), QStringLiteral("Merknad"), QStringLiteral("Ny kolonne")}));
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("Ikon"), QStringLiteral("Tekst"), QStringLiteral("Merknad"), QStringLiteral("Ny kolonne")}));
 
     testsupport::MessageRecorder boxes;
     s->SetMenuPlace(true, indexOf(QStringLiteral("Tekst")));
     s->ActionDeleteColumn->trigger();
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_NE(boxes.texts().first().indexOf(QStringLiteral("Finn ikkje sorterarkolonnen 0")), -1);
-    EXPECT_EQ(captions().size(), 3);
+    EXPECT_EQ(captions().size(), 4);
 }
 
 // Selected rows go to a new sorter with their texts: a move takes them out of the
@@ -336,6 +343,111 @@ TEST_F(BrimlexSorterar, SelectedRowsMoveOrCopyToANewSorter) {
     }
 }
 
+// Rows come in group mode with their tables' icons; the focused row's object shows
+// beside the grid on the editor's session (nothing while the rows are filled), and the
+// viewer's steps move the grid's focus over group rows.
+TEST_F(BrimlexSorterar, TheFocusedRowsObjectShowsBesideTheGroupedGrid) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    TZylLeksBrimlexSubSorterar* s = sorterar();
+    TZylGrid* grid = s->DBGrid;
+    EXPECT_FALSE(grid->groupPanelVisible());
+    s->SelectSorter(1);
+    EXPECT_TRUE(grid->groupPanelVisible());
+    EXPECT_EQ(grid->groupPanel()->texts(), QStringList{QStringLiteral("Dra kolonner hit for å gruppere resultatet")});
+    EXPECT_FALSE(s->ZylMultiObjectViewer->ViewerOfTableId(1000)) << "filling shows nothing";
+
+    const auto image = [](const QImage& picture) { return picture.convertToFormat(QImage::Format_ARGB32); };
+    TImageList* images = editor->GetSmallImages();
+    const QByteArray icon = s->TableIcon(1000);
+    EXPECT_EQ(image(QImage::fromData(icon)), image(images->Image(editor->GetTableImageIndex(1000))));
+    EXPECT_EQ(image(QImage::fromData(s->TableIcon(1100))), image(images->Image(7))) << "the default table image";
+    EXPECT_TRUE(s->TableIcon(424242).isEmpty());
+    EXPECT_EQ(s->OracleDataSetData->fieldByName(QStringLiteral("REF_IMAGE"))->value().toByteArray(), icon);
+
+    // The row the filling focused shows once it is clicked.
+    editor->SubSorterar()->SetFocus();
+    ASSERT_EQ(grid->focusedRow(), 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 3)).center());
+    const zyl::Ref<IZYLObjectViewer> viewer = s->ZylMultiObjectViewer->ViewerOfTableId(1000);
+    ASSERT_TRUE(viewer);
+    auto* shown = dynamic_cast<TZYLLeksBrimlexViewer*>(viewer->GetControl());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->CurrentObjectID(), QStringLiteral("2"));
+    EXPECT_EQ(shown->GetDBServices()->SelectInteger(QStringLiteral("select pg_backend_pid()"), -1),
+              editor->GetDBServices()->SelectInteger(QStringLiteral("select pg_backend_pid()"), -1));
+    EXPECT_TRUE(s->Next(false));
+    EXPECT_EQ(shown->CurrentObjectID(), QStringLiteral("3"));
+    EXPECT_FALSE(s->Next(false));
+    EXPECT_TRUE(s->Previous(false));
+    EXPECT_EQ(shown->CurrentObjectID(), QStringLiteral("2"));
+    EXPECT_FALSE(s->Previous(false));
+
+    // Grouped by "Gruppe": one group row per value, each before its row.
+    grid->groupBy(grid->columnByFieldName(QStringLiteral("KOLONNE2")));
+    ASSERT_EQ(grid->rowCount(), 4);
+    ASSERT_TRUE(grid->isGroupRow(0));
+    grid->setFocusedRow(0);
+    EXPECT_TRUE(s->Next(false));
+    EXPECT_FALSE(grid->isGroupRow(grid->focusedRow()));
+    EXPECT_TRUE(s->Next(false));
+    EXPECT_FALSE(grid->isGroupRow(grid->focusedRow()));
+    EXPECT_FALSE(s->Next(false));
+}
+
+// "Flytt til annan artikkel" finds the target by homograph number and headword; the
+// sorter leaves the list and belongs to that article in the editor's transaction.
+TEST_F(BrimlexSorterar, ASorterMovesToTheArticleFoundByItsHeadword) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    TZylLeksBrimlexSubSorterar* s = sorterar();
+    s->SelectSorter(1);
+    QString preset;
+    testsupport::inNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TDialogLokaliserArtikkel*>(modal);
+        ASSERT_TRUE(dialog);
+        preset = dialog->windowTitle() + u'/' + QString::number(dialog->GetHomografnr()) + u'/' + dialog->GetOppslag();
+        dialog->SetOppslag(QStringLiteral("bokhandel"));
+        dialog->accept();
+    });
+    s->ActionMoveToArticle->trigger();
+    EXPECT_EQ(preset, QStringLiteral("Lokaliser artikkel/0/"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Setlar")});
+    EXPECT_EQ(count(QStringLiteral("select artikkel_id from v_sorterar where sorterar_id = 1")), QStringLiteral("2"));
+}
+
+// A text column's header dropped elsewhere gives the column its place on the server,
+// kept after a refresh; on a read-only article the drop is refused.
+TEST_F(BrimlexSorterar, AColumnDraggedInTheHeaderKeepsItsPlace) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    TZylLeksBrimlexSubSorterar* s = sorterar();
+    s->SelectSorter(1);
+    TZylGrid* grid = s->DBGrid;
+    QHeaderView* header = grid->horizontalHeader();
+    const auto visualOf = [&](const QString& caption) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->caption() == caption)
+                return header->visualIndex(c);
+        return -1;
+    };
+    header->moveSection(visualOf(QStringLiteral("Merknad")), visualOf(QStringLiteral("Gruppe")));
+    const QString order = QStringLiteral("select string_agg(kolonne_namn, ',' order by posisjon) from v_sorterar_kolonner "
+                                         "where sorterar_id = %1");
+    EXPECT_EQ(count(order.arg(1)), QStringLiteral("Merknad,Gruppe"));
+    s->ActionRefreshList->trigger();
+    s->SelectSorter(1);
+    EXPECT_LT(visualOf(QStringLiteral("Merknad")), visualOf(QStringLiteral("Gruppe")));
+
+    editor->Rollback();
+    editor->ShowObject(QStringLiteral("3"), {});
+    s->SelectSorter(3);
+    testsupport::MessageRecorder boxes;
+    header->moveSection(visualOf(QStringLiteral("Tyding")), visualOf(QStringLiteral("Tekst")));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Du har ikkje skrivetilgang")});
+    EXPECT_EQ(count(order.arg(3)), QStringLiteral("Tyding"));
+}
+
 // On a read-only article only "Frisk opp" (and copy) stays enabled; a write asked for anyway is
 // refused with "Du har ikkje skrivetilgang".
 TEST_F(BrimlexSorterar, AReadOnlyArticleLeavesOnlyTheRefresh) {
@@ -362,7 +474,8 @@ TEST_F(BrimlexSorterar, AReadOnlyArticleLeavesOnlyTheRefresh) {
         EXPECT_EQ(s->ActionNewSort->isEnabled(), c.newSort);
         for (QAction* action : {s->ActionColumnProperties, s->ActionDeleteColumn})
             EXPECT_EQ(action->isEnabled(), c.newSort) << action->text().toStdString();
-        for (QAction* action : {s->ActionFyllDataFraMetaordbok, s->ActionSetSortName, s->ActionDeleteSort, s->ActionAddColumn})
+        for (QAction* action : {s->ActionFyllDataFraMetaordbok, s->ActionSetSortName, s->ActionMoveToArticle,
+                                s->ActionDeleteSort, s->ActionAddColumn})
             EXPECT_EQ(action->isEnabled(), c.others) << action->text().toStdString();
         EXPECT_TRUE(s->ActionRefreshList->isEnabled());
     }

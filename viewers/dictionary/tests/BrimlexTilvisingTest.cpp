@@ -1,0 +1,153 @@
+// The reference sub-viewer in the editor of the search window: one viewer per table on
+// the editor's own session (another collection's viewer on a session of its own), the
+// frame as their browser, and the editor's unsaved work untouched by what it shows.
+#include "viewers/dictionary/tests/BrimlexEditorTestSupport.h"
+
+#include "foundation/ZYL_DOABasis.h"
+#include "schema/ZYL_GUIController.h"
+#include "schema/ZYL_MetaDataTable.h"
+#include "schema/Zyl_MultiObjectViewer.h"
+#include "tests/support/DialogAnswerer.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
+
+#include <QAction>
+#include <QSplitter>
+
+namespace {
+
+using namespace brimlextest;
+
+// The viewer of the meta-dictionary's articles in these tests.
+class MetaViewer final : public QWidget, public zyl::OwnedInterfacedObject, public IZYLObjectViewer {
+public:
+    bool queryInterface(const zyl::Guid& iid, void** out) override {
+        return zyl::answerInterfaces<IZYLObjectViewer>(this, iid, out) || zyl::OwnedInterfacedObject::queryInterface(iid, out);
+    }
+    void ShowObject(const QString& objectId, const zyl::Ref<IZYLObjectViewerArgument>&) override { shown = objectId; }
+    void ClearObject(bool) override { shown.clear(); }
+    void CloseQuery(TCloseAction&) override {}
+    QWidget* GetControl() override { return this; }
+    zyl::Ref<IZYLObjectViewerBrowser> GetBrowser() override { return browser; }
+    void SetBrowser(const zyl::Ref<IZYLObjectViewerBrowser>& b) override { browser = b; }
+    bool BrowseNext() override { return browser->Next(false); }
+    bool BrowsePrevious() override { return browser->Previous(false); }
+
+    QString shown;
+    zyl::Ref<IZYLObjectViewerBrowser> browser;
+};
+
+class BrimlexTilvising : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        // Table 1100 lives in another schema than the editor's; its viewer is this test's.
+        const TCreateViewerEvent registered = ZYLFdmMain->GUIController->OnCreateViewer;
+        ZYLFdmMain->GUIController->OnCreateViewer = [this, registered](TZylMetaData_Table* table, TObjectViewerState state,
+                                                                      zyl::Ref<IZYLObjectViewer>& viewer) {
+            if (table->TableID() != 1100)
+                return registered(table, state, viewer);
+            metaViewers << new MetaViewer;
+            viewer = zyl::Ref<IZYLObjectViewer>(metaViewers.last().data());
+        };
+        ASSERT_TRUE(open());
+        editor->ShowObject(QStringLiteral("1"), {});
+    }
+
+    TZylMultiObjectViewer* multi() { return editor->SubTilvising()->ZylMultiObjectViewer; }
+    QWidget* activeViewerControl() {
+        TZylStackedPanel* panel = multi()->ActivePanel();
+        return panel ? panel->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+    static int pidOf(const zyl::Ref<IZylDBServices>& services) {
+        return services->SelectInteger(QStringLiteral("select pg_backend_pid()"), -1);
+    }
+
+    QList<QPointer<MetaViewer>> metaViewers;
+};
+
+TEST_F(BrimlexTilvising, OneViewerPerTableTheArticlesOnTheEditorsSession) {
+    testsupport::MessageRecorder messages;
+    editor->ShowReferencedObject(1000, QStringLiteral("3"), {});
+    EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
+    const zyl::Ref<IZYLObjectViewer> articles = multi()->ViewerOfTableId(1000);
+    ASSERT_TRUE(articles);
+    auto* nested = dynamic_cast<TZYLLeksBrimlexViewer*>(articles->GetControl());
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->CurrentObjectID(), QStringLiteral("3"));
+    EXPECT_EQ(activeViewerControl(), articles->GetControl());
+    const zyl::Ref<IZylDBServices> shared = articles->GetBrowser()->GetDBServices();
+    ASSERT_TRUE(shared);
+    const int editorPid = pidOf(editor->GetDBServices());
+    EXPECT_EQ(pidOf(shared), editorPid);
+
+    // The same table again: the same viewer, the new object.
+    editor->ShowReferencedObject(1000, QStringLiteral("4"), {});
+    EXPECT_EQ(multi()->ViewerOfTableId(1000).get(), articles.get());
+    EXPECT_EQ(nested->CurrentObjectID(), QStringLiteral("4"));
+
+    // Another collection's table: a panel of its own, on a session of its own in its schema.
+    editor->ShowReferencedObject(1100, QStringLiteral("1"), {});
+    ASSERT_EQ(metaViewers.size(), 1);
+    EXPECT_EQ(metaViewers[0]->shown, QStringLiteral("1"));
+    EXPECT_EQ(activeViewerControl(), metaViewers[0].data());
+    const zyl::Ref<IZylDBServices> own = metaViewers[0]->browser->GetDBServices();
+    EXPECT_NE(pidOf(own), editorPid);
+    EXPECT_EQ(zyl::queryInterface<IZylOracleDBServices>(own)->GetCurrentSchema(), QStringLiteral("ZYL_LEKS_METAORDBOK"));
+    EXPECT_TRUE(nested->CurrentObjectID().isEmpty()) << "every viewer is cleared first";
+
+    // The first table's panel comes back without a new viewer.
+    editor->ShowReferencedObject(1000, QStringLiteral("3"), {});
+    EXPECT_EQ(multi()->ViewerOfTableId(1000).get(), articles.get());
+    EXPECT_EQ(activeViewerControl(), articles->GetControl());
+    EXPECT_EQ(metaViewers.size(), 1);
+    EXPECT_TRUE(metaViewers[0]->shown.isEmpty());
+
+    // A table without viewer.
+    editor->ShowReferencedObject(1200, QStringLiteral("1873"), {});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Unknown viewer")});
+    editor->Rollback();
+}
+
+TEST_F(BrimlexTilvising, ShownObjectsLeaveTheEditorsUnsavedWorkAlone) {
+    testsupport::MessageRecorder messages;
+    const zyl::Ref<IZylDBServices> services = editor->GetDBServices();
+    const QString text = QStringLiteral("select tekst from zyl_leks_brimlex.v_sorterar_tekst where kolonne_id = 2 and ref_id = 1");
+    services->ExecSQL(QStringLiteral("update zyl_leks_brimlex.v_sorterar_tekst set tekst = 'yrke-x' "
+                                     "where kolonne_id = 2 and ref_id = 1"),
+                      false);
+    ASSERT_TRUE(services->HasPendingChanges(editor, true));
+
+    editor->ShowReferencedObject(1000, QStringLiteral("3"), {});
+    editor->ShowReferencedObject(1000, QStringLiteral("4"), {});
+    editor->ShowReferencedObject(1000, QStringLiteral("3"), {});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(services->HasPendingChanges(editor, true));
+    auto* nested = dynamic_cast<TZYLLeksBrimlexViewer*>(multi()->ViewerOfTableId(1000)->GetControl());
+    ASSERT_TRUE(nested);
+    EXPECT_FALSE(nested->GetDBServices()->HasPendingChanges(nested, true));
+    // The shown article reads the editor's uncommitted row.
+    EXPECT_EQ(nested->GetDBServices()->SelectString(text, {}), QStringLiteral("yrke-x"));
+
+    editor->Rollback();
+    EXPECT_EQ(services->SelectString(text, {}), QStringLiteral("yrke"));
+}
+
+TEST_F(BrimlexTilvising, TheFrameIsABrowserWithoutListAndDocksButNeverFloats) {
+    TZylLeksBrimlexTilvisingViewer fresh(editor);
+    EXPECT_FALSE(fresh.GetDBServices());
+    EXPECT_FALSE(fresh.Next(false));
+    EXPECT_FALSE(fresh.Previous(false));
+    fresh.SetDBServices(editor->GetDBServices());
+    EXPECT_EQ(fresh.GetDBServices().get(), editor->GetDBServices().get());
+    EXPECT_EQ(fresh.ZylMultiObjectViewer->GetBrowser().get(), static_cast<IZYLObjectViewerBrowser*>(&fresh));
+
+    TZylLeksBrimlexTilvisingViewer* frame = editor->SubTilvising();
+    EXPECT_FALSE(frame->ActionFloat()->isVisible());
+    frame->ActionDockRight()->trigger();
+    EXPECT_EQ(frame->parentWidget(), static_cast<QWidget*>(editor->DockSites->PanelDockSiteRight()));
+    EXPECT_FALSE(frame->ActionFloat()->isVisible());
+    frame->ActionDockPanelControl()->trigger();
+    EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
+}
+
+} // namespace
