@@ -503,7 +503,10 @@ bool TZylGridModel::followChange(platform::DataSetChange change) {
         [[fallthrough]];
     case DataSetChange::FieldChanged:
     case DataSetChange::Posted: {
-        const int line = inserting_ >= 0 ? inserting_ : rowOfBookmark(dataSet->bookmark());
+        // A record inserted into a sorted or grouped grid has no line until it is posted;
+        // the dataset's bookmark is still the one of the row it was inserted at.
+        const bool unplaced = inserting_ < 0 && dataSet->state() == platform::dsInsert;
+        const int line = inserting_ >= 0 ? inserting_ : unplaced ? -1 : rowOfBookmark(dataSet->bookmark());
         if (change == DataSetChange::Posted)
             inserting_ = -1;
         const bool inPlace = line < 0 || showCurrentRow(line, dataSet);

@@ -161,6 +161,15 @@ TEST_F(GridEditing, DataRowsUnderGroupRowsEditTheirOwnRecord) {
     EXPECT_EQ(shown(), "#,20|B,#,30|c,#,10|d");
     EXPECT_EQ(grid.focusedRow(), 5);
     EXPECT_EQ(stored(), "10|d,20|B,30|c");
+
+    // A new record has no line until posted, and then its group (sorted by ID descending).
+    dataSet->append();
+    dataSet->fieldByName("ID")->setAsInteger(40);
+    dataSet->fieldByName("NAVN")->setAsString("B");
+    EXPECT_EQ(shown(), "#,20|B,#,30|c,#,10|d");
+    dataSet->post();
+    EXPECT_EQ(shown(), "#,40|B,20|B,#,30|c,#,10|d");
+    EXPECT_EQ(grid.focusedRow(), 1);
 }
 
 TEST_F(GridEditing, TypingInTheViewEditsTheFocusedCell) {
