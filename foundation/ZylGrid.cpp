@@ -624,11 +624,13 @@ void TZylGrid::followChange(platform::DataSetChange change) {
     {
         const QScopedValueRollback<bool> adjusting(adjustingRows_, true);
         followed = model_->followChange(change);
+        // The rebuild puts the focus on the dataset's row; the dataset may be on its way
+        // to another one (a post on leaving a row), which it tells when there.
+        if (!followed)
+            refresh();
     }
-    if (!followed) {
-        refresh();
+    if (!followed)
         return;
-    }
     if (model_->insertingRow() >= 0) {
         if (model_->insertingRow() != focusedRow())
             setFocusedRow(model_->insertingRow());

@@ -69,6 +69,8 @@ void TZylGridModel::reload(bool readAll, const QList<TZylGridColumn*>& groupColu
     inserting_ = -1;
     readRows(!flat_);
     order(sortColumn, ascending);
+    for (Row& row : rows_)
+        row.placedBy = groupValues(row);
     buildLines(false);
     endResetModel();
 }
@@ -97,7 +99,7 @@ void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
     const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
     NullKeyTexts nullKeyTexts(fields.size());
     dataSet->visitReadRows(rows_.empty() ? 0 : rows_.back().bookmark, [&](platform::DataSet::Bookmark bookmark) {
-        Row row{bookmark, {}, key ? key->value() : QVariant()};
+        Row row{bookmark, {}, key ? key->value() : QVariant(), {}};
         row.values.reserve(fields.size());
         for (int c = 0; c < fields.size(); ++c)
             row.values.append(cellValue(c, fields.at(c), *dataSet, nullKeyTexts));
@@ -345,8 +347,13 @@ platform::Field* TZylGridModel::columnField(int column) const {
     return dataSet && !name.isEmpty() ? dataSet->findField(name) : nullptr;
 }
 
+bool TZylGridModel::editableCell(const QModelIndex& index) const {
+    return grid_->editing() && index.isValid() && index.row() < rowCount() && index.column() < grid_->columnCount()
+           && dataRowOf(index.row()) >= 0;
+}
+
 bool TZylGridModel::editable(const QModelIndex& index) const {
-    if (!grid_->editing() || !inDataSetOrder() || !index.isValid() || index.column() >= grid_->columnCount())
+    if (!editableCell(index))
         return false;
     const TZylGridColumn* column = grid_->column(index.column());
     if (column->readOnly())
@@ -369,7 +376,7 @@ bool TZylGridModel::editable(const QModelIndex& index) const {
 }
 
 bool TZylGridModel::checkable(const QModelIndex& index) const {
-    if (!grid_->editing() || !inDataSetOrder() || !index.isValid() || index.column() >= grid_->columnCount())
+    if (!editableCell(index))
         return false;
     const TZylGridColumn* column = grid_->column(index.column());
     if (column->columnClass() != TZylGridColumnClass::Check || column->readOnly())
@@ -391,9 +398,10 @@ Qt::ItemFlags TZylGridModel::flags(const QModelIndex& index) const {
     return editable(index) ? plain | Qt::ItemIsEditable : plain;
 }
 
-// The record is made current (which posts an edit of another one), the column's
-// validation may replace the text, and the record is edited; a refusal, such as a row
-// another session holds or a validation that raised, is shown and the copy keeps its value.
+// The line's record is made current by its bookmark (which posts an edit of another
+// one, and may rebuild a grouped grid), the column's validation may replace the text,
+// and the record is edited; a refusal, such as a row another session holds or a
+// validation that raised, is shown and the copy keeps its value.
 bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int role) {
     QVariant value = given;
     if (role == Qt::CheckStateRole && checkable(index))
@@ -401,11 +409,11 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int
     else if (role != Qt::EditRole || !editable(index))
         return false;
     platform::DataSet* dataSet = activeDataSet();
-    const Row& row = rows_[size_t(index.row())];
+    const unsigned long long bookmark = rows_[size_t(dataRowOf(index.row()))].bookmark;
     validationRefused_ = false;
     try {
-        if (row.bookmark != 0 && dataSet->bookmark() != row.bookmark)
-            dataSet->gotoBookmark(row.bookmark);
+        if (bookmark != 0 && dataSet->bookmark() != bookmark)
+            dataSet->gotoBookmark(bookmark);
         if (dataSet->state() == platform::dsBrowse)
             dataSet->edit();
         QVariant typed = value;
@@ -436,16 +444,31 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int
 
 TZylGridModel::Row TZylGridModel::currentRow(platform::DataSet* dataSet) const {
     const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
-    Row row{dataSet->state() == platform::dsInsert ? 0 : dataSet->bookmark(), {}, key ? key->value() : QVariant()};
+    Row row{dataSet->state() == platform::dsInsert ? 0 : dataSet->bookmark(), {}, key ? key->value() : QVariant(), {}};
     NullKeyTexts nullKeyTexts(size_t(grid_->columnCount()));
     for (int c = 0; c < grid_->columnCount(); ++c)
         row.values.append(cellValue(c, columnField(c), *dataSet, nullKeyTexts));
     return row;
 }
 
-void TZylGridModel::showCurrentRow(int index, platform::DataSet* dataSet) {
-    rows_[size_t(index)] = currentRow(dataSet);
-    emit dataChanged(this->index(index, 0), this->index(index, grid_->columnCount() - 1));
+QList<QVariant> TZylGridModel::groupValues(const Row& row) const {
+    QList<QVariant> values;
+    for (int c : groupPositions_)
+        values.append(row.values.at(c));
+    return values;
+}
+
+bool TZylGridModel::showCurrentRow(int line, platform::DataSet* dataSet) {
+    Row& row = rows_[size_t(dataRowOf(line))];
+    QList<QVariant> placedBy = std::move(row.placedBy);
+    row = currentRow(dataSet);
+    row.placedBy = std::move(placedBy);
+    emit dataChanged(index(line, 0), index(line, grid_->columnCount() - 1));
+    const QList<QVariant> now = groupValues(row);
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (lessThan(now.at(i), row.placedBy.at(i)) || lessThan(row.placedBy.at(i), now.at(i)))
+            return false;
+    return true;
 }
 
 bool TZylGridModel::followChange(platform::DataSetChange change) {
@@ -455,10 +478,11 @@ bool TZylGridModel::followChange(platform::DataSetChange change) {
     platform::DataSet* dataSet = activeDataSet();
     if (!dataSet)
         return true;
-    // Grouped lines point into the rows: a post or delete is shown by a rebuild, which
-    // reads the dataset, so never while a record is being edited.
-    if (grouped())
-        return change != DataSetChange::Posted && change != DataSetChange::Deleted;
+    // Grouped lines point into the rows: a delete, and a post that moved a row to another
+    // group, are shown by a rebuild, which reads the dataset, so never while a record is
+    // being edited.
+    if (grouped() && change == DataSetChange::Deleted)
+        return false;
     switch (change) {
     case DataSetChange::StateChanged:
         if (dataSet->state() == platform::dsInsert && inserting_ < 0 && inDataSetOrder()) {
@@ -479,13 +503,15 @@ bool TZylGridModel::followChange(platform::DataSetChange change) {
         [[fallthrough]];
     case DataSetChange::FieldChanged:
     case DataSetChange::Posted: {
-        const int index = inserting_ >= 0 ? inserting_ : rowOfBookmark(dataSet->bookmark());
+        // A record inserted into a sorted or grouped grid has no line until it is posted;
+        // the dataset's bookmark is still the one of the row it was inserted at.
+        const bool unplaced = inserting_ < 0 && dataSet->state() == platform::dsInsert;
+        const int line = inserting_ >= 0 ? inserting_ : unplaced ? -1 : rowOfBookmark(dataSet->bookmark());
         if (change == DataSetChange::Posted)
             inserting_ = -1;
-        if (index >= 0)
-            showCurrentRow(index, dataSet);
-        // A row inserted into a sorted grid has no place yet.
-        return index >= 0 || change != DataSetChange::Posted;
+        const bool inPlace = line < 0 || showCurrentRow(line, dataSet);
+        // A row inserted into a sorted or grouped grid has no place yet.
+        return change != DataSetChange::Posted || (line >= 0 && inPlace);
     }
     case DataSetChange::Deleted:
         for (int r = int(rows_.size()) - 1; r >= 0; --r) {

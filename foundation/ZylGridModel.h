@@ -5,10 +5,11 @@
 // nested in the order of the grouping columns, each expandable) and the data rows of
 // expanded groups.
 //
-// Edits (with the grid's editing on, ungrouped and unsorted) go to the dataset: the
-// row's record is made current and edited, and the dataset's notices bring the copy up
-// to date without moving the dataset; a row being inserted shows as a row without a
-// bookmark where the dataset inserts it.
+// Edits of data rows (with the grid's editing on; group rows never) go to the dataset:
+// the row's record is made current by its bookmark and edited, and the dataset's
+// notices bring the copy up to date without moving the dataset; a row being inserted
+// shows, ungrouped and unsorted, as a row without a bookmark where the dataset inserts
+// it. Grouped, a posted row stays in its line unless its grouping values changed.
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -33,6 +34,7 @@ public:
         unsigned long long bookmark = 0;
         QList<QVariant> values;   // one per grid column; null for unbound columns
         QVariant key;             // the grid's key field; null without one
+        QList<QVariant> placedBy; // its grouping columns' values when the rows were ordered
     };
 
     explicit TZylGridModel(TZylGrid* grid);
@@ -64,7 +66,8 @@ public:
 
     // Follows an edit, insert, post, cancel or delete of the dataset; false when the
     // copy cannot follow it in place and the grid must rebuild (the dataset opened or
-    // closed, a post or delete in a grouped grid, a new row in a sorted one).
+    // closed, a delete in a grouped grid, a post that moved a row to another group, a new
+    // row in a sorted or grouped one).
     bool followChange(platform::DataSetChange change);
     // The row of the record being inserted; -1: none.
     int insertingRow() const { return inserting_; }
@@ -86,12 +89,17 @@ private:
                        NullKeyTexts& nullKeyTexts) const;
     // A writable check column in editing mode: click or Space stores "1" or "0".
     bool checkable(const QModelIndex& index) const;
+    // A data row's cell with the grid's editing on.
+    bool editableCell(const QModelIndex& index) const;
     bool editable(const QModelIndex& index) const;
     // The field an edit of the column writes: a look-up column's key field, else its own.
     platform::Field* editedField(int column) const;
     // The current record's values as the dataset shows them now, without moving it.
     Row currentRow(platform::DataSet* dataSet) const;
-    void showCurrentRow(int index, platform::DataSet* dataSet);
+    // Shows the current record in its line; false when its grouping values are no longer
+    // the ones it was placed by.
+    bool showCurrentRow(int line, platform::DataSet* dataSet);
+    QList<QVariant> groupValues(const Row& row) const;
     void readRows(bool readAll);
     // Copies the dataset's rows after the ones the model holds, up to those read so far.
     void appendReadRows(platform::DataSet* dataSet);

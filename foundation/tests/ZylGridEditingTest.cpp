@@ -56,10 +56,14 @@ protected:
         return -1;
     }
     QModelIndex cell(int row, const char* field) const { return grid.model()->index(row, columnOf(field)); }
-    // Each row as "ID|NAVN" ("-" for null), the row being inserted included.
+    // Each row as "ID|NAVN" ("-" for null, "#" a group row), the row being inserted included.
     QString shown() const {
         QStringList rows;
         for (int r = 0; r < grid.rowCount(); ++r) {
+            if (grid.isGroupRow(r)) {
+                rows << QStringLiteral("#");
+                continue;
+            }
             QStringList cells;
             for (const char* f : {"ID", "NAVN"}) {
                 const QVariant v = grid.cellValue(r, columnOf(f));
@@ -84,7 +88,7 @@ protected:
     TZylGrid grid;
 };
 
-TEST_F(GridEditing, CellsAreEditableOnlyWithEditingOnInWritableBoundColumnsOfAFlatGrid) {
+TEST_F(GridEditing, CellsAreEditableOnlyWithEditingOnInWritableBoundColumnsOfDataRows) {
     QAbstractItemModel* model = grid.model();
     EXPECT_FALSE(model->flags(cell(0, "NAVN")) & Qt::ItemIsEditable);
     EXPECT_FALSE(model->setData(cell(0, "NAVN"), "x", Qt::EditRole));
@@ -94,10 +98,12 @@ TEST_F(GridEditing, CellsAreEditableOnlyWithEditingOnInWritableBoundColumnsOfAFl
     EXPECT_FALSE(model->flags(cell(0, "ROWID")) & Qt::ItemIsEditable);
     EXPECT_FALSE(model->flags(cell(0, "PIC")) & Qt::ItemIsEditable);   // a picture
     grid.groupBy(grid.columnByFieldName("NAVN"));
-    EXPECT_FALSE(model->flags(cell(1, "ID")) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(cell(0, "ID")) & Qt::ItemIsEditable);   // a group row
+    EXPECT_FALSE(model->setData(cell(0, "ID"), 1, Qt::EditRole));
+    EXPECT_TRUE(model->flags(cell(1, "ID")) & Qt::ItemIsEditable);
     grid.ungroup(grid.columnByFieldName("NAVN"));
     grid.sortBy(columnOf("NAVN"));
-    EXPECT_FALSE(model->flags(cell(0, "ID")) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->flags(cell(0, "ID")) & Qt::ItemIsEditable);
     grid.setLoadAllRecords(true);
     grid.sortBy(-1);
     dataSet->setReadOnly(true);
@@ -121,6 +127,49 @@ TEST_F(GridEditing, AnEditedCellEditsTheRowAndMovingOnPostsIt) {
     EXPECT_EQ(shown(), "10|a,20|B,30|x");
     dataSet->cancel();
     EXPECT_EQ(shown(), "10|a,20|B,30|-");
+}
+
+// Under group rows an edit reaches the line's own record; a post keeps the row in its
+// line unless it changed a grouping value, which places it anew.
+TEST_F(GridEditing, DataRowsUnderGroupRowsEditTheirOwnRecord) {
+    grid.setEditing(true);
+    grid.setLoadAllRecords(true);
+    grid.groupBy(grid.columnByFieldName("PIC"));   // all null: one group
+    grid.sortBy(columnOf("ID"));
+    grid.sortBy(columnOf("ID"));                   // descending
+    ASSERT_EQ(shown(), "#,30|c,20|b,10|a");
+    ASSERT_TRUE(grid.model()->setData(cell(2, "NAVN"), "B", Qt::EditRole));
+    EXPECT_EQ(dataSet->state(), platform::dsEdit);
+    EXPECT_EQ(dataSet->fieldByName("ID")->asInteger(), 20);
+    EXPECT_EQ(shown(), "#,30|c,20|B,10|a");
+    ASSERT_TRUE(grid.model()->setData(cell(3, "NAVN"), "A", Qt::EditRole));   // posts 20 first
+    EXPECT_EQ(dataSet->fieldByName("ID")->asInteger(), 10);
+    dataSet->post();
+    EXPECT_EQ(stored(), "10|A,20|B,30|c");
+    EXPECT_EQ(shown(), "#,30|c,20|B,10|A");
+    dataSet->edit();
+    dataSet->fieldByName("NAVN")->setAsString("x");
+    dataSet->cancel();
+    EXPECT_EQ(shown(), "#,30|c,20|B,10|A");
+
+    grid.ungroup(grid.columnByFieldName("PIC"));
+    grid.groupBy(grid.columnByFieldName("NAVN"));
+    ASSERT_EQ(shown(), "#,10|A,#,20|B,#,30|c");
+    ASSERT_TRUE(grid.model()->setData(cell(1, "NAVN"), "d", Qt::EditRole));
+    EXPECT_EQ(shown(), "#,10|d,#,20|B,#,30|c");   // placed on its post
+    dataSet->post();
+    EXPECT_EQ(shown(), "#,20|B,#,30|c,#,10|d");
+    EXPECT_EQ(grid.focusedRow(), 5);
+    EXPECT_EQ(stored(), "10|d,20|B,30|c");
+
+    // A new record has no line until posted, and then its group (sorted by ID descending).
+    dataSet->append();
+    dataSet->fieldByName("ID")->setAsInteger(40);
+    dataSet->fieldByName("NAVN")->setAsString("B");
+    EXPECT_EQ(shown(), "#,20|B,#,30|c,#,10|d");
+    dataSet->post();
+    EXPECT_EQ(shown(), "#,40|B,20|B,#,30|c,#,10|d");
+    EXPECT_EQ(grid.focusedRow(), 1);
 }
 
 TEST_F(GridEditing, TypingInTheViewEditsTheFocusedCell) {

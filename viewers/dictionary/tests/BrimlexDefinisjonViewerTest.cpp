@@ -18,6 +18,7 @@
 #include "schema/ZYL_TableObjectsDragObject.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
+#include "schema/Zyl_MultiObjectViewer.h"
 #include "tests/support/DialogAnswerer.h"
 
 #include <QAction>
@@ -413,6 +414,53 @@ TEST_F(BrimlexDefinisjon, ADragThroughTheDragEngineAddsReferencesNumberedOn) {
     EXPECT_TRUE(drag(sense()->DBGridSmsKryssref, articles, {QStringLiteral("4"), QStringLiteral("5")}));
     EXPECT_EQ(column(compounds, "REF_OBJEKT").join(u';'), QStringLiteral("2;3;4;5"));
     EXPECT_EQ(column(compounds, "REKKEFOLGE").join(u';'), QStringLiteral("0;1;2;3"));
+}
+
+// "blad"'s second sense refers to "bok" and "lese": each row's "Tilvisingstekst" button
+// shows its article in the one panel of "Tilvising", and a usage label posted before stays
+// pending in the editor's transaction without a question.
+TEST_F(BrimlexDefinisjon, TheReferenceButtonsShowTheirArticlesInOnePanelAndLeavePendingWorkAlone) {
+    testsupport::MessageRecorder messages;
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("970"), {});
+    const Node second = senseWithId(QStringLiteral("9702"));
+    ASSERT_TRUE(second);
+    routed(senses());
+    routed(second);
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
+    ASSERT_EQ(current(frame->DataSetTyding, "TYDING_ID"), QStringLiteral("9721"));
+    platform::DataSet* references = frame->DataSetTydingKrysstilvising;
+    ASSERT_EQ(column(references, "REF_OBJEKT").join(u';'), QStringLiteral("1;4"));
+    ASSERT_EQ(column(references, "REF_TITTEL").join(u';'), QStringLiteral("bok;lese"));
+
+    platform::DataSet* labels = frame->DataSetTydingBruksmarkering;
+    labels->append();
+    labels->fieldByName(QStringLiteral("BRUKSMARKERING"))->setValue(QStringLiteral("dial."));
+    labels->post();
+    const zyl::Ref<IZylDBServices> services = editor->GetDBServices();
+    const QString label = QStringLiteral(
+        "select count(*) from zyl_leks_brimlex.v_def_tyding_bruksmarkering where tyding_id = 9721 and bruksmarkering = 'dial.'");
+    ASSERT_EQ(services->SelectInteger(label, -1), 1);
+
+    TZylLeksBrimlexTilvisingViewer* panel = editor->SubTilvising();
+    ASSERT_TRUE(references->locate(QStringLiteral("REF_OBJEKT"), QStringLiteral("1")));
+    frame->DBGridDefTydingKrysstilvisingREF_TITTELButtonClick(0);
+    EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
+    const zyl::Ref<IZYLObjectViewer> articles = panel->ZylMultiObjectViewer->ViewerOfTableId(1000);
+    ASSERT_TRUE(articles);
+    auto* nested = dynamic_cast<TZYLLeksBrimlexViewer*>(articles->GetControl());
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->CurrentObjectID(), QStringLiteral("1"));
+    ASSERT_TRUE(references->locate(QStringLiteral("REF_OBJEKT"), QStringLiteral("4")));
+    frame->DBGridDefTydingKrysstilvisingREF_TITTELButtonClick(0);
+    EXPECT_EQ(panel->ZylMultiObjectViewer->ViewerOfTableId(1000).get(), articles.get()) << "no second panel";
+    EXPECT_EQ(nested->CurrentObjectID(), QStringLiteral("4"));
+
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(services->HasPendingChanges(editor, true));
+    EXPECT_EQ(services->SelectInteger(label, -1), 1);
+    editor->Rollback();
+    EXPECT_EQ(services->SelectInteger(label, -1), 0);
 }
 
 TEST_F(BrimlexDefinisjon, MarkersGoOnlyIntoTheDefinitionText) {

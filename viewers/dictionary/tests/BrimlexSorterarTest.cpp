@@ -395,6 +395,77 @@ TEST_F(BrimlexSorterar, TheFocusedRowsObjectShowsBesideTheGroupedGrid) {
     EXPECT_FALSE(s->Next(false));
 }
 
+// Grouped by "Gruppe", a text typed into a row's cell is written back when the row is
+// left and the row keeps its line; an emptied cell deletes its text; a new "Gruppe" places
+// the row under its new group.
+TEST_F(BrimlexSorterar, TextsAreEditedInTheirCellsUnderGroupRows) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    sorterar()->SelectSorter(1);
+    TZylGrid* grid = sorterar()->DBGrid;
+    const auto columnOf = [grid](const char* field) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c)->fieldName() == QLatin1String(field))
+                return c;
+        return -1;
+    };
+    // Each line as "Tekst:Gruppe|Merknad", "#" for a group row.
+    const auto lines = [&] {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << (grid->isGroupRow(r) ? QStringLiteral("#")
+                                        : grid->cellValue(r, columnOf("REF_TITTEL")).toString() + u':'
+                                              + grid->cellValue(r, columnOf("KOLONNE2")).toString() + u'|'
+                                              + grid->cellValue(r, columnOf("KOLONNE1")).toString());
+        return out.join(u',');
+    };
+    const auto type = [&](int line, const char* field, const QString& text) {
+        return grid->model()->setData(grid->model()->index(line, columnOf(field)), text, Qt::EditRole);
+    };
+    const QString stored = QStringLiteral("select coalesce(string_agg(kolonne_id || '/' || ref_id || '=' || tekst, ',' "
+                                          "order by kolonne_id, ref_id), '') from v_sorterar_tekst where ref_id in (1, 2)");
+    grid->groupBy(grid->columnByFieldName(QStringLiteral("KOLONNE2")));
+    ASSERT_EQ(lines(), QStringLiteral("#,bokstav:skrift|,#,bokhandel:yrke|sjå tyding 1"));
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, columnOf("KOLONNE1"))) & Qt::ItemIsEditable);
+    EXPECT_FALSE(type(0, "KOLONNE1", QStringLiteral("x")));
+
+    ASSERT_TRUE(type(3, "KOLONNE1", QStringLiteral("'kvass' ord")));
+    grid->setFocusedRow(1);   // leaving the row writes it back
+    EXPECT_EQ(sorterar()->OracleDataSetData->state(), platform::dsBrowse);
+    EXPECT_EQ(count(stored), QStringLiteral("1/1='kvass' ord,2/1=yrke,2/2=skrift"));
+    EXPECT_EQ(lines(), QStringLiteral("#,bokstav:skrift|,#,bokhandel:yrke|'kvass' ord"));
+
+    ASSERT_TRUE(type(3, "KOLONNE1", QString()));
+    editor->PostPendingEdits();
+    EXPECT_EQ(count(stored), QStringLiteral("2/1=yrke,2/2=skrift"));
+
+    ASSERT_TRUE(type(1, "KOLONNE2", QStringLiteral("tal")));
+    editor->PostPendingEdits();
+    EXPECT_EQ(lines(), QStringLiteral("#,bokstav:tal|,#,bokhandel:yrke|"));
+    ASSERT_TRUE(type(1, "KOLONNE2", QStringLiteral("ånd")));
+    editor->PostPendingEdits();
+    EXPECT_EQ(lines(), QStringLiteral("#,bokhandel:yrke|,#,bokstav:ånd|"));
+    EXPECT_EQ(count(stored), QStringLiteral("2/1=yrke,2/2=ånd"));
+}
+
+// A slip has no viewer: focusing its row says so.
+TEST_F(BrimlexSorterar, AFocusedSlipRowShowsUnknownViewer) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    editor->GetDBServices()->ExecSQL(
+        QStringLiteral("insert into zyl_leks_brimlex.v_sorterar_data (ref_id, sorterar_id, ref_tabell_id, ref_objekt) "
+                       "values (nextval('zyl_leks_brimlex.seq_sorterar_data_ref_id'), 2, 1200, '1871')"),
+        false);
+    sorterar()->SelectSorter(2);
+    TZylGrid* grid = sorterar()->DBGrid;
+    ASSERT_EQ(grid->rowCount(), 1);
+    testsupport::MessageRecorder messages;
+    sorterar()->SetFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 3)).center());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Unknown viewer")});
+    EXPECT_FALSE(sorterar()->ZylMultiObjectViewer->ViewerOfTableId(1200));
+}
+
 // "Flytt til annan artikkel" finds the target by homograph number and headword; the
 // sorter leaves the list and belongs to that article in the editor's transaction.
 TEST_F(BrimlexSorterar, ASorterMovesToTheArticleFoundByItsHeadword) {

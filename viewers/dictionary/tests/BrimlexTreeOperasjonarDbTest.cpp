@@ -87,7 +87,7 @@ TEST_F(BrimlexTreeOperasjonarDb, RoutinesCreateLastAndRefuseWhatTheTreeWouldNotO
         {"insert into v_lemma_metaordboka (lemma_id, ref_id, ref_tabell_id, ref_objekt) "
          "values (1, nextval('seq_lemma_metaordboka_refid'), 1100, '2')", "<no row>"},
         {"select count(*) from v_lemma_metaordboka where lemma_id = 1", "2"},
-        {"select rediger.slett_artikkel(1)", "!Kan ikkje slette: 2 tilvisingar peikar hit"},
+        {"select rediger.slett_artikkel(1)", "!Kan ikkje slette: 3 tilvisingar peikar hit"},
         {"select rediger.slett_tydingsbolk('101')", "!Kan ikkje slette: 1 tilvisingar peikar hit"},
         {"select rediger.slett_tydingsbolk('100')", "!Rotbolken kan ikkje slettast"},
         {"select rediger.slett_underartikkel(1)", "!Finn ikkje underoppslag 1"},

@@ -325,7 +325,7 @@ TEST_F(BrimlexTreeParts, ARefusedDeleteKeepsTheArticleAndItsPendingChanges) {
     testsupport::MessageRecorder messages;
     messages.answerNext(QStringLiteral("&Slett"));
     EXPECT_TRUE(messageOf([&] { editor->ActionSlettFraTreExecute(); })
-                    .contains(QStringLiteral("Kan ikkje slette: 2 tilvisingar peikar hit")));
+                    .contains(QStringLiteral("Kan ikkje slette: 3 tilvisingar peikar hit")));
     EXPECT_EQ(editor->CurrentObjectID(), QStringLiteral("1"));
     EXPECT_EQ(inEditor("select count(*) from zyl_leks_brimlex.v_definisjonsdel where definisjon_id = "
                        + pending.toUtf8()),
