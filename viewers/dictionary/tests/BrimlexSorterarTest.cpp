@@ -149,7 +149,8 @@ TEST_F(BrimlexSorterar, APickedSortersRowsShowAndWriteTheirTexts) {
         rows->first();
         return out;
     };
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("bokhandel:yrke|sjå tyding 1"), QStringLiteral("bokstav:skrift|")}));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("bokhandel:yrke|sjå tyding 1"), QStringLiteral("bokstav:skrift|"),
+                                    QStringLiteral("lesebok:yrke|")}));
     const QString stored = QStringLiteral("select coalesce(string_agg(kolonne_id || '/' || ref_id || '=' || tekst, ',' "
                                           "order by kolonne_id, ref_id), '') from v_sorterar_tekst where ref_id in (1, 2)");
 
@@ -212,12 +213,14 @@ TEST_F(BrimlexSorterar, PasteAddsNewObjectsAndCopyPutsTheSelectedOnTheClipboard)
         return QString();
     };
     EXPECT_EQ(paste({{1000, "2"}, {1000, "3"}}), QString());   // only duplicates
-    EXPECT_EQ(titles(), (QStringList{QStringLiteral("1000/bokhandel"), QStringLiteral("1000/bokstav")}));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("1000/bokhandel"), QStringLiteral("1000/bokstav"),
+                                     QStringLiteral("1000/lesebok")}));
     EXPECT_EQ(paste({{1000, "3"}, {1000, "4"}, {1100, "1"}}), QString());
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("1000/bokhandel"), QStringLiteral("1000/bokstav"),
-                                     QStringLiteral("1000/lese"), QStringLiteral("1100/bok")}));
+                                     QStringLiteral("1000/lesebok"), QStringLiteral("1000/lese"),
+                                     QStringLiteral("1100/bok")}));
     EXPECT_NE(paste({{1000, "1"}, {1000, "fem"}}).indexOf(QStringLiteral("fem")), -1);
-    EXPECT_EQ(titles().size(), 5);   // "bok" came in before the failure
+    EXPECT_EQ(titles().size(), 6);   // "bok" came in before the failure
 
     // Copy: the selected rows, one line per table.
     TZylGrid* grid = sorterar()->DBGrid;
@@ -230,7 +233,7 @@ TEST_F(BrimlexSorterar, PasteAddsNewObjectsAndCopyPutsTheSelectedOnTheClipboard)
     sorterar()->ZylActionHandlerGrid->OnUpdate(&pasteAction, grid);
     EXPECT_EQ(pasteAction.isEnabled(), sorterar()->PasteList().contains(QStringLiteral("#1000#")));
     grid->selectionModel()->select(grid->model()->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    grid->selectionModel()->select(grid->model()->index(3, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(grid->model()->index(4, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     sorterar()->ZylActionHandlerGrid->OnUpdate(&copy, grid);
     EXPECT_TRUE(copy.isEnabled());
     sorterar()->CopyObjects();
@@ -315,16 +318,18 @@ TEST_F(BrimlexSorterar, SelectedRowsMoveOrCopyToANewSorter) {
                                     "from v_sorterar_data d where d.sorterar_id = %1")
                          .arg(sorter));
     };
+    const QString picked = QStringLiteral("bokhandel:Gruppe=yrke|Merknad=sjå tyding 1;bokstav:Gruppe=skrift");
     const QString source = rowsOf(1);
-    EXPECT_EQ(source, QStringLiteral("bokhandel:Gruppe=yrke|Merknad=sjå tyding 1;bokstav:Gruppe=skrift"));
+    EXPECT_EQ(source, picked + QStringLiteral(";lesebok:Gruppe=yrke"));
     const struct {
         const char* name;
         QAction* action;
         const char* sorter;
         const char* left;
     } cases[] = {
-        {"copy", s->ActionCopyRowToNew, "Kopi", "bokhandel:Gruppe=yrke|Merknad=sjå tyding 1;bokstav:Gruppe=skrift"},
-        {"move", s->ActionMoveRowsToNew, "Ledd", ""},
+        {"copy", s->ActionCopyRowToNew, "Kopi",
+         "bokhandel:Gruppe=yrke|Merknad=sjå tyding 1;bokstav:Gruppe=skrift;lesebok:Gruppe=yrke"},
+        {"move", s->ActionMoveRowsToNew, "Ledd", "lesebok:Gruppe=yrke"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,7 +342,7 @@ TEST_F(BrimlexSorterar, SelectedRowsMoveOrCopyToANewSorter) {
         answerName(QString::fromLatin1(c.sorter));
         c.action->trigger();
         EXPECT_EQ(s->ComboBoxSortering->currentText(), QString::fromLatin1(c.sorter));
-        EXPECT_EQ(rowsOf(s->CurrentSorterId()), source);
+        EXPECT_EQ(rowsOf(s->CurrentSorterId()), picked);
         EXPECT_EQ(s->OracleDataSetData->recordCount(), 2);
         EXPECT_EQ(rowsOf(1), QString::fromUtf8(c.left));
     }
@@ -378,20 +383,22 @@ TEST_F(BrimlexSorterar, TheFocusedRowsObjectShowsBesideTheGroupedGrid) {
               editor->GetDBServices()->SelectInteger(QStringLiteral("select pg_backend_pid()"), -1));
     EXPECT_TRUE(s->Next(false));
     EXPECT_EQ(shown->CurrentObjectID(), QStringLiteral("3"));
+    EXPECT_TRUE(s->Next(false));
     EXPECT_FALSE(s->Next(false));
+    EXPECT_TRUE(s->Previous(false));
     EXPECT_TRUE(s->Previous(false));
     EXPECT_EQ(shown->CurrentObjectID(), QStringLiteral("2"));
     EXPECT_FALSE(s->Previous(false));
 
     // Grouped by "Gruppe": one group row per value, each before its row.
     grid->groupBy(grid->columnByFieldName(QStringLiteral("KOLONNE2")));
-    ASSERT_EQ(grid->rowCount(), 4);
+    ASSERT_EQ(grid->rowCount(), 5);
     ASSERT_TRUE(grid->isGroupRow(0));
     grid->setFocusedRow(0);
-    EXPECT_TRUE(s->Next(false));
-    EXPECT_FALSE(grid->isGroupRow(grid->focusedRow()));
-    EXPECT_TRUE(s->Next(false));
-    EXPECT_FALSE(grid->isGroupRow(grid->focusedRow()));
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_TRUE(s->Next(false));
+        EXPECT_FALSE(grid->isGroupRow(grid->focusedRow()));
+    }
     EXPECT_FALSE(s->Next(false));
 }
 
@@ -425,7 +432,7 @@ TEST_F(BrimlexSorterar, TextsAreEditedInTheirCellsUnderGroupRows) {
     const QString stored = QStringLiteral("select coalesce(string_agg(kolonne_id || '/' || ref_id || '=' || tekst, ',' "
                                           "order by kolonne_id, ref_id), '') from v_sorterar_tekst where ref_id in (1, 2)");
     grid->groupBy(grid->columnByFieldName(QStringLiteral("KOLONNE2")));
-    ASSERT_EQ(lines(), QStringLiteral("#,bokstav:skrift|,#,bokhandel:yrke|sjå tyding 1"));
+    ASSERT_EQ(lines(), QStringLiteral("#,bokstav:skrift|,#,bokhandel:yrke|sjå tyding 1,lesebok:yrke|"));
     EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, columnOf("KOLONNE1"))) & Qt::ItemIsEditable);
     EXPECT_FALSE(type(0, "KOLONNE1", QStringLiteral("x")));
 
@@ -433,7 +440,7 @@ TEST_F(BrimlexSorterar, TextsAreEditedInTheirCellsUnderGroupRows) {
     grid->setFocusedRow(1);   // leaving the row writes it back
     EXPECT_EQ(sorterar()->OracleDataSetData->state(), platform::dsBrowse);
     EXPECT_EQ(count(stored), QStringLiteral("1/1='kvass' ord,2/1=yrke,2/2=skrift"));
-    EXPECT_EQ(lines(), QStringLiteral("#,bokstav:skrift|,#,bokhandel:yrke|'kvass' ord"));
+    EXPECT_EQ(lines(), QStringLiteral("#,bokstav:skrift|,#,bokhandel:yrke|'kvass' ord,lesebok:yrke|"));
 
     ASSERT_TRUE(type(3, "KOLONNE1", QString()));
     editor->PostPendingEdits();
@@ -441,10 +448,10 @@ TEST_F(BrimlexSorterar, TextsAreEditedInTheirCellsUnderGroupRows) {
 
     ASSERT_TRUE(type(1, "KOLONNE2", QStringLiteral("tal")));
     editor->PostPendingEdits();
-    EXPECT_EQ(lines(), QStringLiteral("#,bokstav:tal|,#,bokhandel:yrke|"));
+    EXPECT_EQ(lines(), QStringLiteral("#,bokstav:tal|,#,bokhandel:yrke|,lesebok:yrke|"));
     ASSERT_TRUE(type(1, "KOLONNE2", QStringLiteral("ånd")));
     editor->PostPendingEdits();
-    EXPECT_EQ(lines(), QStringLiteral("#,bokhandel:yrke|,#,bokstav:ånd|"));
+    EXPECT_EQ(lines(), QStringLiteral("#,bokhandel:yrke|,lesebok:yrke|,#,bokstav:ånd|"));
     EXPECT_EQ(count(stored), QStringLiteral("2/1=yrke,2/2=ånd"));
 }
 
