@@ -4,8 +4,6 @@
 #include "foundation/ZylMessageDlg.h"
 #include "platform/DataSet.h"
 #include "schema/Fra_CommonBasicObjectViewer.h"
-#include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/Units/ZYL_Application.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -46,18 +44,7 @@ TZylRecordActions::TZylRecordActions(TZylCommonBasicObjectViewer* viewer, platfo
     connect(DeleteAction, &QAction::triggered, this, &TZylRecordActions::DeleteCurrent);
     connect(PreviousAction, &QAction::triggered, this, [this] { viewer_->BrowsePrevious(); });
     connect(NextAction, &QAction::triggered, this, [this] { viewer_->BrowseNext(); });
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
-        application->AddIdleHandler(TZylIdleEvent(this, &TZylRecordActions::Idle));
-        idleRegistered_ = true;
-    }
     UpdateActions();
-}
-
-TZylRecordActions::~TZylRecordActions() {
-    if (!idleRegistered_)
-        return;
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
-        application->RemoveIdleHandler(TZylIdleEvent(this, &TZylRecordActions::Idle));
 }
 
 QToolBar* TZylRecordActions::CreateToolBar(QWidget* parent) {

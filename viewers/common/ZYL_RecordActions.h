@@ -3,6 +3,8 @@
 // over a common viewer and its main dataset, with their tool bar. Their enabled states
 // follow the viewer on every idle cycle of the application.
 
+#include "shell/Units/ZYLF_UViewerIdleHandler.h"
+
 #include <QObject>
 
 class QAction;
@@ -19,7 +21,6 @@ class TZylRecordActions : public QObject {
 public:
     // A child of the viewer.
     TZylRecordActions(TZylCommonBasicObjectViewer* viewer, platform::DataSet* mainDataSet);
-    ~TZylRecordActions() override;
 
     // The record tool bar: new, save, undo, delete, previous, next.
     QToolBar* CreateToolBar(QWidget* parent);
@@ -42,5 +43,6 @@ private:
 
     TZylCommonBasicObjectViewer* viewer_;
     platform::DataSet* mainDataSet_;
-    bool idleRegistered_ = false;
+    // Last: unregistered before any other member goes.
+    TZylViewerIdleHandler idleHandler_{TZylIdleEvent(this, &TZylRecordActions::Idle)};
 };

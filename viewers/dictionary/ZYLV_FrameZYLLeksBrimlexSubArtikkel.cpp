@@ -17,8 +17,6 @@
 #include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
-#include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/Units/ZYL_Application.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
@@ -96,18 +94,7 @@ TZylLeksBrimlexArtikkelViewer::TZylLeksBrimlexArtikkelViewer(QWidget* owner)
     buildPages();
     layout->addWidget(PageControl, 1);
     buildSearchDialog();
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
-        application->AddIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexArtikkelViewer::idle));
-        idleRegistered_ = true;
-    }
     UpdateActions();
-}
-
-TZylLeksBrimlexArtikkelViewer::~TZylLeksBrimlexArtikkelViewer() {
-    if (!idleRegistered_)
-        return;
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
-        application->RemoveIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexArtikkelViewer::idle));
 }
 
 void TZylLeksBrimlexArtikkelViewer::buildDataSets() {

@@ -9,6 +9,7 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubViewer.h"
 
 #include "foundation/ZYL_Basis.h"
+#include "shell/Units/ZYLF_UViewerIdleHandler.h"
 
 class QAction;
 class QComboBox;
@@ -31,7 +32,6 @@ class TZylLeksBrimlexArtikkelViewer : public TZylLeksBrimlexSubViewer {
 public:
     // The owner must be the article editor.
     explicit TZylLeksBrimlexArtikkelViewer(QWidget* owner);
-    ~TZylLeksBrimlexArtikkelViewer() override;
 
     // The same services again do nothing; new ones are cloned for the comments, the
     // article-type list is read and the datasets opened.
@@ -132,6 +132,7 @@ private:
     zyl::Ref<IZylDBServices> services_;
     zyl::Ref<IZylDBServices> commentServices_;
     QString artikkelId_;
-    bool idleRegistered_ = false;
     QList<TZylDataSource*> sources_;
+    // Last: unregistered before any other member goes.
+    TZylViewerIdleHandler idleHandler_{TZylIdleEvent(this, &TZylLeksBrimlexArtikkelViewer::idle)};
 };

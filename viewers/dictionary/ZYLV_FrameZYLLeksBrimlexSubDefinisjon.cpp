@@ -14,8 +14,6 @@
 #include "platform/Field.h"
 #include "platform/FieldType.h"
 #include "schema/Zyl_Actions.h"
-#include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/Units/ZYL_Application.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksTydingDoeme.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
@@ -66,17 +64,6 @@ TZylLeksBrimlexDefinisjonViewer::TZylLeksBrimlexDefinisjonViewer(QWidget* owner)
     buildDataSets();
     buildLayout();
     buildCompoundHandler();
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
-        application->AddIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexDefinisjonViewer::Idle));
-        idleRegistered_ = true;
-    }
-}
-
-TZylLeksBrimlexDefinisjonViewer::~TZylLeksBrimlexDefinisjonViewer() {
-    if (!idleRegistered_)
-        return;
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
-        application->RemoveIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexDefinisjonViewer::Idle));
 }
 
 void TZylLeksBrimlexDefinisjonViewer::buildDataSets() {

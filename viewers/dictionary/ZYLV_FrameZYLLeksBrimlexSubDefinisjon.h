@@ -10,6 +10,7 @@
 
 #include "foundation/ZYL_Basis.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
+#include "shell/Units/ZYLF_UViewerIdleHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexIdleErrorGate.h"
 
 #include <QList>
@@ -28,7 +29,6 @@ class TZylLeksBrimlexDefinisjonViewer : public TZylLeksBrimlexSubViewer {
     Q_OBJECT
 public:
     explicit TZylLeksBrimlexDefinisjonViewer(QWidget* owner);
-    ~TZylLeksBrimlexDefinisjonViewer() override;
 
     void SetDBServices(const zyl::Ref<IZylDBServices>& services);
     zyl::Ref<IZylDBServices> GetDBServices() const { return services_; }
@@ -112,11 +112,12 @@ private:
     zyl::Ref<IZylTreeNode> artikkelNode_;
     QString compoundPasteList_;
     bool locating_ = false;
-    bool idleRegistered_ = false;
     int stateBeforePost_ = 0;
     int previewHeld_ = 0;
     bool previewPending_ = false;
     TZylIdleErrorGate idleGate_;
+    // Last: unregistered before any other member goes.
+    TZylViewerIdleHandler idleHandler_{TZylIdleEvent(this, &TZylLeksBrimlexDefinisjonViewer::Idle)};
 };
 
 // Holds the sense-block preview for a scope: its refreshes are joined into one at the end.

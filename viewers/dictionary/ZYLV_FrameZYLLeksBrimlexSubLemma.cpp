@@ -20,8 +20,6 @@
 #include "foundation/ZylIntegerConversion.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTableObjectsDrop.h"
-#include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/Units/ZYL_Application.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeFollow.h"
@@ -74,17 +72,6 @@ TZylLeksBrimlexLemmaViewer::TZylLeksBrimlexLemmaViewer(QWidget* owner)
     buildDropTarget();
     auto* updateHook = new TZylActionUpdateHook(this);
     updateHook->OnUpdate = [this](QAction* action) { UpdateAction(action); };
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
-        application->AddIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexLemmaViewer::Idle));
-        idleRegistered_ = true;
-    }
-}
-
-TZylLeksBrimlexLemmaViewer::~TZylLeksBrimlexLemmaViewer() {
-    if (!idleRegistered_)
-        return;
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
-        application->RemoveIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexLemmaViewer::Idle));
 }
 
 void TZylLeksBrimlexLemmaViewer::buildDataSets() {

@@ -8,6 +8,7 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubViewer.h"
 
 #include "foundation/ZYL_Basis.h"
+#include "shell/Units/ZYLF_UViewerIdleHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexIdleErrorGate.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
 
@@ -33,7 +34,6 @@ class TZylLeksBrimlexLemmaViewer : public TZylLeksBrimlexSubViewer {
     Q_OBJECT
 public:
     explicit TZylLeksBrimlexLemmaViewer(QWidget* owner);
-    ~TZylLeksBrimlexLemmaViewer() override;
 
     void SetDBServices(const zyl::Ref<IZylDBServices>& services);
     zyl::Ref<IZylDBServices> GetDBServices() const { return services_; }
@@ -149,8 +149,9 @@ private:
     // Set while a dialog opened by a validation runs: the focus it takes commits the
     // cell again, which must not validate a second time.
     bool validating_ = false;
-    bool idleRegistered_ = false;
     TZylIdleErrorGate idleGate_;
     // The state of a dataset just before its post, read after it (which sees browse).
     int stateBeforePost_ = 0;
+    // Last: unregistered before any other member goes.
+    TZylViewerIdleHandler idleHandler_{TZylIdleEvent(this, &TZylLeksBrimlexLemmaViewer::Idle)};
 };
