@@ -2,6 +2,7 @@
 
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGridButtonDelegate.h"
+#include "foundation/ZylGridCellButtonDelegate.h"
 #include "foundation/ZylGridColumn.h"
 #include "foundation/ZylGridEditDelegate.h"
 #include "foundation/ZylGridGroupPanel.h"
@@ -430,6 +431,11 @@ void TZylGrid::keyPressEvent(QKeyEvent* event) {
             dataSet->insert();
             return;
         }
+        if (writable && plain && event->key() == Qt::Key_Delete && currentIndex().isValid() &&
+            column(currentIndex().column())->lookupDeletable() && (model_->flags(currentIndex()) & Qt::ItemIsEditable)) {
+            model_->setData(currentIndex(), QVariant(), Qt::EditRole);
+            return;
+        }
         if (writable && allowDelete_ && event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
             if (!dataSet->isEmpty() &&
                 ZylMessageBox(ZylMessageType::Confirmation, {}, QStringLiteral("Slette posten?"),
@@ -518,11 +524,19 @@ void TZylGrid::rebuild() {
 void TZylGrid::applyColumnLooks() {
     const QScopedValueRollback<bool> applying(applyingLooks_, true);
     auto* buttonDelegate = findChild<TZylGridButtonDelegate*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* cellButtonDelegate = findChild<TZylGridCellButtonDelegate*>(QString(), Qt::FindDirectChildrenOnly);
     for (int c = 0; c < columnCount(); ++c) {
         const TZylGridColumn* col = column(c);
         if (col->columnClass() == TZylGridColumnClass::Button && !buttonDelegate)
             buttonDelegate = new TZylGridButtonDelegate(this);
-        setItemDelegateForColumn(c, col->columnClass() == TZylGridColumnClass::Button ? buttonDelegate : nullptr);
+        if (col->buttonAlwaysShownLeft() && !cellButtonDelegate)
+            cellButtonDelegate = new TZylGridCellButtonDelegate(this);
+        QAbstractItemDelegate* delegate = nullptr;
+        if (col->buttonAlwaysShownLeft())
+            delegate = cellButtonDelegate;
+        else if (col->columnClass() == TZylGridColumnClass::Button)
+            delegate = buttonDelegate;
+        setItemDelegateForColumn(c, delegate);
         setColumnHidden(c, !col->visible());
         if (col->width() > 0)
             setColumnWidth(c, col->width());

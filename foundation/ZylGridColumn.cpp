@@ -43,6 +43,13 @@ void TZylGridColumn::setSpinRange(int minimum, int maximum) {
 void TZylGridColumn::setLookup(const QString& keyFieldName, TZylLookupItems items) {
     lookupKeyField_ = keyFieldName;
     lookupItems_ = std::move(items);
+    // A null key shows the list's null entry.
+    changed();
+}
+
+void TZylGridColumn::setButtonAlwaysShownLeft(bool on) {
+    buttonAlwaysShownLeft_ = on;
+    changed();
 }
 
 void TZylGridColumn::setComputedValue(TZylGridComputedValue compute) {

@@ -76,6 +76,15 @@ public:
     void setLookup(const QString& keyFieldName, TZylLookupItems items);
     QString lookupKeyField() const { return lookupKeyField_; }
     const TZylLookupItems& lookupItems() const { return lookupItems_; }
+    // A look-up whose text can be deleted: Delete (or Backspace) in the cell or its
+    // drop-down stores null in the key field.
+    void setLookupDeletable(bool on) { lookupDeletable_ = on; }
+    bool lookupDeletable() const { return lookupDeletable_; }
+    // A button column whose button stands at the left of every cell, shown without
+    // editing; clicking it reports button 0 to OnEditButtonClick with the cell's text,
+    // opens no editor and writes nothing (the column is meant to be read-only).
+    void setButtonAlwaysShownLeft(bool on);
+    bool buttonAlwaysShownLeft() const { return buttonAlwaysShownLeft_; }
     // A column with a pick list is edited in an editable drop-down of these strings; the
     // list may change at any time and is read when an editor opens.
     void setPickList(const QStringList& items) { pickList_ = items; }
@@ -108,6 +117,8 @@ private:
     int spinMaximum_ = 0;
     QString lookupKeyField_;
     TZylLookupItems lookupItems_;
+    bool lookupDeletable_ = false;
+    bool buttonAlwaysShownLeft_ = false;
     QStringList pickList_;
     bool pickListOnly_ = false;
     TZylGridComputedValue computedValue_;

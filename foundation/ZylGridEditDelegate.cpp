@@ -5,7 +5,13 @@
 #include "foundation/ZylGridMemoEditor.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QSpinBox>
+
+namespace {
+// Marks the drop-down of a look-up whose text can be deleted.
+constexpr const char* deletableProperty = "zylLookupDeletable";
+} // namespace
 
 TZylGridEditDelegate::TZylGridEditDelegate(TZylGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
@@ -22,6 +28,7 @@ QWidget* TZylGridEditDelegate::createEditor(QWidget* parent, const QStyleOptionV
         auto* choices = new QComboBox(parent);
         for (const auto& [key, text] : column->lookupItems()())
             choices->addItem(text, key);
+        choices->setProperty(deletableProperty, column->lookupDeletable());
         return choices;
     }
     if (!column->pickList().isEmpty()) {
@@ -72,6 +79,23 @@ void TZylGridEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
     else if (auto* choices = qobject_cast<QComboBox*>(editor)) {
         if (choices->currentIndex() >= 0)
             model->setData(index, choices->currentData(), Qt::EditRole);
+        else if (choices->property(deletableProperty).toBool())
+            model->setData(index, QVariant(), Qt::EditRole);
     } else
         QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+// Delete or Backspace in a deletable look-up's drop-down empties it and stores null.
+bool TZylGridEditDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* choices = qobject_cast<QComboBox*>(object);
+    if (choices && event->type() == QEvent::KeyPress && choices->property(deletableProperty).toBool()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            choices->setCurrentIndex(-1);
+            emit commitData(choices);
+            emit closeEditor(choices, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -104,10 +104,20 @@ void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
 }
 
 QVariant TZylGridModel::cellValue(int column, const platform::Field* field, const platform::DataSet& dataSet) const {
-    const TZylGridComputedValue& compute = grid_->column(column)->computedValue();
-    if (compute)
-        return compute(dataSet);
-    return field ? field->value() : QVariant();
+    const TZylGridColumn& c = *grid_->column(column);
+    if (c.computedValue())
+        return c.computedValue()(dataSet);
+    const QVariant value = field ? field->value() : QVariant();
+    if (!value.isNull() && !(value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+        return value;
+    // A list may name "no value" by an entry whose key is null, which no lookup by key
+    // equality finds: a null key shows that entry.
+    const platform::Field* key = c.lookupItems() ? dataSet.findField(c.lookupKeyField()) : nullptr;
+    if (key && key->value().isNull())
+        for (const auto& [itemKey, text] : c.lookupItems()())
+            if (itemKey.isNull())
+                return text;
+    return value;
 }
 
 bool TZylGridModel::outdated() const {

@@ -503,6 +503,11 @@ alter table zyl_leks_brimlex.hp_etymologi_litteratur add column if not exists in
 alter table zyl_leks_brimlex.hp_maalfoere_kjelde
   add column if not exists bindetekst varchar(40),
   add column if not exists stad_id bigint references zyl_leks_brimlex.stad;
+-- A place may have a short code of its own in place of its name with its county, or none
+-- (kodelaus 1): only places with a code are offered where a code is chosen.
+alter table zyl_leks_brimlex.stad
+  add column if not exists kode varchar(40),
+  add column if not exists kodelaus integer not null default 0 check (kodelaus in (0, 1));
 
 -- Attestations of a text record, of its literature and of its places: references to an
 -- object of another table (a slip, an excerpt, ...).

@@ -199,11 +199,12 @@ create or replace view zyl_leks_brimlex.v_spraak as
 select spraak_kode, namn, rekkefolge, rowid, spraak_id, spraak_kode as brimlex_kode, namn as brimlex_fullskrift
   from zyl_leks_brimlex.spraak;
 
--- brimlexnamn: a municipality with its county ("Voss (Vestland)"), a county alone.
+-- brimlexnamn: the place's own code, else a municipality with its county ("Voss
+-- (Vestland)"), a county alone; none for a place without a code.
 create or replace view zyl_leks_brimlex.v_stad as
 select s.stad_id, s.stadtype, s.namn,
-       s.namn || coalesce(' (' || f.namn || ')', '') as brimlexnamn,
-       coalesce(f.namn || ': ', '') || s.namn as fullt_namn, s.forelder, s.rekkefolge, s.rowid
+       case when s.kodelaus = 0 then coalesce(s.kode::text, s.namn || coalesce(' (' || f.namn || ')', '')) end as brimlexnamn,
+       coalesce(f.namn || ': ', '') || s.namn as fullt_namn, s.forelder, s.rekkefolge, s.rowid, s.kode, s.kodelaus
   from zyl_leks_brimlex.stad s left join zyl_leks_brimlex.stad f on f.stad_id = s.forelder;
 
 create or replace view zyl_leks_brimlex.v_def_tyding_stad as

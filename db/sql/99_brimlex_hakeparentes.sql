@@ -14,7 +14,7 @@ grant execute on function rediger.flytt_hp_eldre_kjelde(bigint, bigint, boolean)
 -- Older sources and places get no order number from the editor: a new row without one goes
 -- last among its article's sources or its form's places (the first gets 0).
 create or replace function zyl_leks_brimlex.hp_neste_rekkefolge() returns trigger
-language plpgsql security definer
+language plpgsql security invoker
 set search_path = pg_catalog, pg_temp as $$
 declare
   forelder text := tg_argv[0];
@@ -37,6 +37,7 @@ create or replace trigger neste_rekkefolge before insert on zyl_leks_brimlex.hp_
 
 -- A deleted row takes its attestations along (they point at it by its key as text, so no
 -- foreign key does); rows below a row go by their foreign keys, and fire this in turn.
+-- With the owner's rights: a user deletes through the views, never the attestation table.
 create or replace function zyl_leks_brimlex.hp_slett_belegg() returns trigger
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
@@ -69,7 +70,7 @@ end $$;
 -- The editor chooses a language by its number, older rows and the tree name its code:
 -- whichever the writer changed, the other follows.
 create or replace function zyl_leks_brimlex.hp_spraak_samstemt() returns trigger
-language plpgsql security definer
+language plpgsql security invoker
 set search_path = pg_catalog, pg_temp as $$
 begin
   if tg_op = 'UPDATE' and new.spraak_id is not distinct from old.spraak_id

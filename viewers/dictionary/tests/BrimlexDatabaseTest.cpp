@@ -366,7 +366,7 @@ TEST_F(BrimlexDatabase, TheDemoLoadsAgainWithoutChange) {
     std::unique_ptr<platform::Session> owner = testsupport::connectedSession(QStringLiteral("zyltest"));
     const QString before = demoContents(*owner);
     EXPECT_TRUE(before.contains("zyl_leks_brimlex.artikkel:"));
-    for (const char* fixture : {"90_brimlex_10_demo.sql", "99_brimlex_hakeparentes_demo.sql"}) {
+    for (const char* fixture : {"90_brimlex_10_demo.sql", "99_brimlex_hakeparentes_demo.sql", "99_brimlex_hp_lister.sql"}) {
         SCOPED_TRACE(fixture);
         QFile demo(QStringLiteral(ZYL_SOURCE_DIR "/db/fixtures/") + QString::fromLatin1(fixture));
         ASSERT_TRUE(demo.open(QIODevice::ReadOnly));

@@ -167,7 +167,7 @@ TEST_F(BrimlexHakeparentesDb, OlderSourcesAndPlacesWithoutOrderGoLast) {
         {"insert into v_hp_eldre_kjelde (ek_id, artikkel_id, bibl_id) values (nextval('seq_hp_eldre_kjelde_id'), 1, 3)", "3"},
         {"insert into v_hp_eldre_kjelde (ek_id, artikkel_id, bibl_id) values (nextval('seq_hp_eldre_kjelde_id'), {A}, 3)", "0"},
         {"insert into v_hp_eldre_kjelde (ek_id, artikkel_id, bibl_id, ordning, rekkefolge) values (nextval('seq_hp_eldre_kjelde_id'), {A}, 3, 7, 7)", "7"},
-        {"insert into v_hp_maalfoere_kjelde (mf_kjelde_id, mf_form_id, stad_id) values (nextval('seq_hp_mf_kjeldeid'), 1, 12)", "1"},
+        {"insert into v_hp_maalfoere_kjelde (mf_kjelde_id, mf_form_id, stad_id) values (nextval('seq_hp_mf_kjeldeid'), 1, 12)", "2"},
         {"insert into v_hp_maalfoere_kjelde (mf_kjelde_id, mf_form_id, stad_id) values (nextval('seq_hp_mf_kjeldeid'), {F}, 12)", "0"},
         {"insert into v_hp_maalfoere_kjelde (mf_kjelde_id, mf_form_id, stad_id) values (nextval('seq_hp_mf_kjeldeid'), {F}, 11)", "1"},
     };
@@ -185,21 +185,12 @@ TEST_F(BrimlexHakeparentesDb, OlderSourcesAndPlacesWithoutOrderGoLast) {
 }
 
 TEST_F(BrimlexHakeparentesDb, DeletingARowTakesItsRowsAndAttestationsAlong) {
-    // One attestation on every row of "bok"'s deviant forms, dialect forms and etymology.
-    const char* const attest[] = {
-        "insert into hp_skriftform_form_belegg (ref_id, del_id, ref_tabell_id, ref_objekt) values (nextval('seq_belegg_refid'), '1', 1200, '1871')",
-        "insert into hp_skriftform_belegg (ref_id, del_id, ref_tabell_id, ref_objekt) values (nextval('seq_belegg_refid'), '1', 1200, '1871')",
-        "insert into hp_maalfoere_form_belegg (ref_id, del_id, ref_tabell_id, ref_objekt) values (nextval('seq_belegg_refid'), '1', 1200, '1871')",
-        "insert into hp_maalfoere_belegg (ref_id, del_id, ref_tabell_id, ref_objekt) values (nextval('seq_belegg_refid'), '1', 1200, '1871')",
-        "insert into hp_eldre_kjelde_belegg (ref_id, del_id, ref_tabell_id, ref_objekt) values (nextval('seq_belegg_refid'), '2', 1200, '1871')",
-        "insert into hp_etymologi_spraak_belegg (ref_id, del_id, ref_tabell_id, ref_objekt) values (nextval('seq_belegg_refid'), '1', 1200, '1871')",
-        "insert into hp_etymologi_litt_belegg (ref_id, del_id, ref_tabell_id, ref_objekt) values (nextval('seq_belegg_refid'), '1', 1200, '1871')",
-    };
-    std::unique_ptr<platform::Session> owner = testsupport::connectedSession(QStringLiteral("zyltest"));
-    owner->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
-    owner->execute(QStringLiteral("set lock_timeout = '20s'"));
-    for (const char* sql : attest)
-        owner->execute(QString::fromUtf8(sql));
+    // One attestation, made as the tree makes them, on every row of "bok"'s deviant forms,
+    // dialect forms and etymology and on its second older source.
+    for (const char* attest : {"ref_hp_skriftform_form_ny('1'", "ref_hp_skriftform_ny('1'", "ref_hp_maalfoere_form_ny('1'",
+                               "ref_hp_maalfoere_ny('1'", "ref_hp_eldre_kjelde_ny('2'", "ref_hp_etymologi_spraak_ny('1'",
+                               "ref_hp_etymologi_litt_ny('1'"})
+        EXPECT_NE(value(QStringLiteral("select rediger.%1, 1200, '1871')").arg(QLatin1String(attest))), QStringLiteral("-1")) << attest;
 
     const struct {
         const char* deletion;  // through the view, as the tree's delete does
@@ -219,13 +210,12 @@ TEST_F(BrimlexHakeparentesDb, DeletingARowTakesItsRowsAndAttestationsAlong) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.deletion);
-        EXPECT_NE(owner->execute(QString::fromUtf8(c.remaining)).text(0, 0), QStringLiteral("0"));
-        owner->execute(QString::fromUtf8(c.deletion));
-        EXPECT_EQ(owner->execute(QString::fromUtf8(c.remaining)).text(0, 0), QStringLiteral("0"));
+        EXPECT_NE(value(QString::fromUtf8(c.remaining)), QStringLiteral("0"));
+        session->execute(QString::fromUtf8(c.deletion));
+        EXPECT_EQ(value(QString::fromUtf8(c.remaining)), QStringLiteral("0"));
     }
     // The rows beside them stay.
-    EXPECT_EQ(owner->execute(QStringLiteral("select count(*) from hp_uttale where utt_id = 1")).text(0, 0), QStringLiteral("1"));
-    owner->rollback();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from hp_uttale where utt_id = 1")), QStringLiteral("1"));
 }
 
 TEST_F(BrimlexHakeparentesDb, TextColumnsHoldTheEditorsSizes) {
