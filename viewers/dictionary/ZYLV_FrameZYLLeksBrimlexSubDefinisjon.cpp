@@ -18,6 +18,7 @@
 #include "shell/Units/ZYL_Application.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksTydingDoeme.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeFollow.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
@@ -202,12 +203,7 @@ void TZylLeksBrimlexDefinisjonViewer::buildSeriesGrids() {
               TZylGridColumnClass::Button)
         ->setOnEditButtonClick([this](TZylGridColumn& column, int button, QString&) {
             ZYL_ASSERT(column.columnClass() == TZylGridColumnClass::Button);
-            const QString object = FieldText(DataSetDefSamansettingsrekkjeTilvisingar, "REF_OBJEKT");
-            if (button != 0 || object.isEmpty())
-                return;
-            Editor()->ShowReferencedObject(
-                int(DataSetDefSamansettingsrekkjeTilvisingar->fieldByName(QStringLiteral("REF_TABELL_ID"))->asInteger()),
-                object, QString());
+            ShowReferencedObjectOfRow(Editor(), DataSetDefSamansettingsrekkjeTilvisingar, button);
         });
     for (const char* field : {"REF_ID", "REKKJE_ID", "REKKEFOLGE", "REF_TABELL_ID", "REF_OBJEKT"})
         AddGridColumn(DBGridSmsKryssref, field, QString(), 0, false);

@@ -11,7 +11,6 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "schema/Zyl_Actions.h"
-#include "schema/Zyl_ClipBrd.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTableObjectsDrop.h"
@@ -19,7 +18,6 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
 #include <QAction>
-#include <QApplication>
 
 namespace {
 
@@ -34,12 +32,8 @@ void TZylLeksBrimlexDefinisjonViewer::buildCompoundHandler() {
     ZylActionHandlerSamansettingKrysstilvising->setObjectName(QStringLiteral("ZylActionHandlerSamansettingKrysstilvising"));
     ZylActionHandlerSamansettingKrysstilvising->SetComponent(DBGridSmsKryssref);
     ZylActionHandlerSamansettingKrysstilvising->OnHandlesAction = [this](QAction* action, QObject* sender, bool& handles) {
-        platform::DataSet* dataSet = DataSetDefSamansettingsrekkjeTilvisingar;
-        const QWidget* focus = QApplication::focusWidget();
-        handles = (qobject_cast<TZylActionCopy*>(action) || qobject_cast<TZylActionPaste*>(action)) &&
-                  sender == DBGridSmsKryssref && !GetReadOnly() &&
-                  (focus == DBGridSmsKryssref || DBGridSmsKryssref->isAncestorOf(focus)) && dataSet->isActive() &&
-                  (!dataSet->master() || HasCurrentRecord(dataSet->master()));
+        handles = (qobject_cast<TZylActionCopy*>(action) || qobject_cast<TZylActionPaste*>(action)) && !GetReadOnly() &&
+                  GridActionTargetReady(DBGridSmsKryssref, sender);
     };
     ZylActionHandlerSamansettingKrysstilvising->OnUpdate = [this](QAction* action, QObject*) {
         if (qobject_cast<TZylActionCopy*>(action))
@@ -63,15 +57,11 @@ void TZylLeksBrimlexDefinisjonViewer::buildCompoundHandler() {
 bool TZylLeksBrimlexDefinisjonViewer::CompoundAcceptsDrag(int tableId) {
     // A read-only article takes no dropped references either.
     return !GetReadOnly() && DataSetDefSamansettingsrekkjeTilvisingar->isActive() &&
-           compoundPasteList_.contains(u'#' + QString::number(tableId) + u'#');
+           PasteListHoldsTable(compoundPasteList_, tableId);
 }
 
 bool TZylLeksBrimlexDefinisjonViewer::CompoundPasteOffered() {
-    const QString tables = compoundPasteList_ + QString::number(Editor()->GetMetaordbokArtikkelTableId()) + u'#';
-    for (int tableId : ZylClipboardTableIds())
-        if (tables.contains(u'#' + QString::number(tableId) + u'#'))
-            return true;
-    return false;
+    return ClipboardHoldsPasteListTable(compoundPasteList_ + QString::number(Editor()->GetMetaordbokArtikkelTableId()) + u'#');
 }
 
 int TZylLeksBrimlexDefinisjonViewer::NextCompoundOrder() {
@@ -102,11 +92,7 @@ void TZylLeksBrimlexDefinisjonViewer::DropCompounds(int tableId, const QStringLi
 }
 
 void TZylLeksBrimlexDefinisjonViewer::PasteCompounds() {
-    const zyl::Ref<ILeksBrimlexTableObjectList> objects = GetReferenceObjectsFromClipboard();
-    if (!objects)
-        return;
-    for (int i = 0; i < objects->GetCount(); ++i)
-        ZylStrToInt(objects->Get(i)->GetObjectKey());
+    const zyl::Ref<ILeksBrimlexTableObjectList> objects = GetCheckedReferenceObjectsFromClipboard();
     const TZylPreviewBatch preview(this);
     postIfEditing(DataSetDefSamansettingsrekkje);
     postIfEditing(DataSetDefSamansettingsrekkjeTilvisingar);

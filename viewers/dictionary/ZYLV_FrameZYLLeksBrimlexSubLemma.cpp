@@ -17,7 +17,6 @@
 #include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "schema/Zyl_Actions.h"
-#include "schema/Zyl_ClipBrd.h"
 #include "foundation/ZylIntegerConversion.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTableObjectsDrop.h"
@@ -357,18 +356,11 @@ void TZylLeksBrimlexLemmaViewer::buildPasteHandler() {
     ZylActionHandlerBoyingsform->setObjectName(QStringLiteral("ZylActionHandlerBoyingsform"));
     ZylActionHandlerBoyingsform->SetComponent(DBGridBoyingsform);
     ZylActionHandlerBoyingsform->OnHandlesAction = [this](QAction* action, QObject* sender, bool& handles) {
-        platform::DataSet* master = DataSetBoyingsform->master();
-        const QWidget* focus = QApplication::focusWidget();
-        handles = qobject_cast<TZylActionPaste*>(action) && sender == DBGridBoyingsform &&
-                  (focus == DBGridBoyingsform || DBGridBoyingsform->isAncestorOf(focus)) &&
-                  DataSetBoyingsform->isActive() && (!master || HasCurrentRecord(master));
+        handles = qobject_cast<TZylActionPaste*>(action) && GridActionTargetReady(DBGridBoyingsform, sender);
     };
     ZylActionHandlerBoyingsform->OnUpdate = [this](QAction* action, QObject* sender) {
         ZYL_ASSERT(qobject_cast<TZylGrid*>(sender));
-        bool pasteable = false;
-        for (int tableId : ZylClipboardTableIds())
-            pasteable = pasteable || InInflectionPasteList(tableId);
-        action->setEnabled(!GetReadOnly() && pasteable);
+        action->setEnabled(!GetReadOnly() && ClipboardHoldsPasteListTable(pasteList_));
     };
     ZylActionHandlerBoyingsform->OnExecute = [this](QAction*, QObject*) {
         const zyl::Ref<ILeksBrimlexTableObjectList> objects = GetReferenceObjectsFromClipboard();
@@ -377,7 +369,7 @@ void TZylLeksBrimlexLemmaViewer::buildPasteHandler() {
 }
 
 bool TZylLeksBrimlexLemmaViewer::InInflectionPasteList(int tableId) const {
-    return pasteList_.contains(u'#' + QString::number(tableId) + u'#');
+    return PasteListHoldsTable(pasteList_, tableId);
 }
 
 void TZylLeksBrimlexLemmaViewer::AppendReference(int tableId, const QString& objectKey, bool titleAsForm) {
@@ -423,11 +415,7 @@ void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformDragDrop(int tableId, const QS
 }
 
 void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformXREF_TEKSTButtonClick(int button) {
-    const QString object = FieldText(DataSetBoyingsform, "REF_OBJEKT");
-    if (button != 0 || object.isEmpty())
-        return;
-    Editor()->ShowReferencedObject(int(DataSetBoyingsform->fieldByName(QStringLiteral("REF_TABELL_ID"))->asInteger()),
-                                   object, QString());
+    ShowReferencedObjectOfRow(Editor(), DataSetBoyingsform, button);
 }
 
 void TZylLeksBrimlexLemmaViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {

@@ -13,7 +13,6 @@
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "schema/Zyl_Actions.h"
-#include "schema/Zyl_ClipBrd.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
@@ -23,7 +22,6 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
 #include <QAction>
-#include <QApplication>
 
 namespace {
 
@@ -94,12 +92,7 @@ void TZylFrameTydingDoeme::buildPasteHandlers() {
         h.handler->setObjectName(QString::fromLatin1(h.name));
         h.handler->SetComponent(grid);
         h.handler->OnHandlesAction = [this, grid](QAction* action, QObject* sender, bool& handles) {
-            platform::DataSet* dataSet = grid->dataSource()->dataSet();
-            platform::DataSet* master = dataSet->master();
-            const QWidget* focus = QApplication::focusWidget();
-            handles = qobject_cast<TZylActionPaste*>(action) && sender == grid &&
-                      (focus == grid || grid->isAncestorOf(focus)) && CanPaste() && dataSet->isActive() &&
-                      (!master || HasCurrentRecord(master));
+            handles = qobject_cast<TZylActionPaste*>(action) && GridActionTargetReady(grid, sender) && CanPaste();
         };
         h.handler->OnUpdate = [](QAction* action, QObject*) { action->setEnabled(true); };
         h.handler->OnExecute = [this, grid](QAction*, QObject*) { PasteReferences(grid); };
@@ -113,16 +106,11 @@ void TZylFrameTydingDoeme::InitConnections() {
 }
 
 bool TZylFrameTydingDoeme::InCrossReferencePasteList(int tableId) const {
-    return pasteList_.contains(u'#' + QString::number(tableId) + u'#');
+    return PasteListHoldsTable(pasteList_, tableId);
 }
 
 bool TZylFrameTydingDoeme::CanPaste() const {
-    if (readOnly_)
-        return false;
-    for (int tableId : ZylClipboardTableIds())
-        if (InCrossReferencePasteList(tableId))
-            return true;
-    return false;
+    return !readOnly_ && ClipboardHoldsPasteListTable(pasteList_);
 }
 
 bool TZylFrameTydingDoeme::AcceptsDrag(int tableId) const {
@@ -172,11 +160,7 @@ void TZylFrameTydingDoeme::DropReferences(int tableId, const QStringList& object
 }
 
 void TZylFrameTydingDoeme::PasteReferences(TZylGrid* target) {
-    const zyl::Ref<ILeksBrimlexTableObjectList> objects = GetReferenceObjectsFromClipboard();
-    if (!objects)
-        return;
-    for (int i = 0; i < objects->GetCount(); ++i)
-        ZylStrToInt(objects->Get(i)->GetObjectKey());
+    const zyl::Ref<ILeksBrimlexTableObjectList> objects = GetCheckedReferenceObjectsFromClipboard();
     const TZylPreviewBatch preview(owner_);
     EnsureTextRecord();
     if (DataSetTydingKrysstilvising->state() == platform::dsEdit || DataSetTydingKrysstilvising->state() == platform::dsInsert)
@@ -216,9 +200,5 @@ void TZylFrameTydingDoeme::PasteReferences(TZylGrid* target) {
 }
 
 void TZylFrameTydingDoeme::DBGridDefTydingKrysstilvisingREF_TITTELButtonClick(int button) {
-    const QString object = DataSetTydingKrysstilvising->fieldByName(QStringLiteral("REF_OBJEKT"))->asString();
-    if (button != 0 || object.isEmpty())
-        return;
-    owner_->Editor()->ShowReferencedObject(
-        int(DataSetTydingKrysstilvising->fieldByName(QStringLiteral("REF_TABELL_ID"))->asInteger()), object, QString());
+    ShowReferencedObjectOfRow(owner_->Editor(), DataSetTydingKrysstilvising, button);
 }

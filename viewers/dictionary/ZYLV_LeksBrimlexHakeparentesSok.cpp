@@ -13,9 +13,9 @@ QString languages(const QString& pattern) {
 constexpr std::array<TZylLeksBrimlexSearchDialogColumn, 3> kLiteratureHeaders{
     {{"NY_KODE", "Kode"}, {"TITTEL", "Tittel"}, {"FORFATTAR", "Forfattar"}}};
 
-TZylLeksBrimlexSearchDialogKind literature(const char* name, QString (*statement)(const QString&)) {
-    return {name,  "Finn litteraturtilvising", "BIBL_ID", TZylSearchDialogKeyUse::HiddenGridKey, "NY_KODE", kLiteratureHeaders,
-            false, true,                       statement};
+constexpr TZylLeksBrimlexSearchDialogKind literature(const char* name, QString (*statement)(const QString&)) {
+    return {name, "Finn litteraturtilvising", "BIBL_ID", TZylSearchDialogKeyUse::HiddenGridKey, "NY_KODE",
+            kLiteratureHeaders, false, true, statement};
 }
 
 } // namespace

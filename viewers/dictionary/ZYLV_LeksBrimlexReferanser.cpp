@@ -6,15 +6,19 @@
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
+#include "foundation/ZylIntegerConversion.h"
 #include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
 #include "platform/Field.h"
 #include "schema/Zyl_ClipBrd.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -172,4 +176,27 @@ zyl::Ref<ILeksBrimlexTableObjectList> GetReferenceObjectsFromClipboard() {
             list->Add(zyl::Ref<ILeksBrimlexTableObject>(new TLeksBrimlexTableObject(tableId, ids[i])));
     }
     return list;
+}
+
+zyl::Ref<ILeksBrimlexTableObjectList> GetCheckedReferenceObjectsFromClipboard() {
+    const zyl::Ref<ILeksBrimlexTableObjectList> objects = GetReferenceObjectsFromClipboard();
+    for (int i = 0; i < objects->GetCount(); ++i)
+        ZylStrToInt(objects->Get(i)->GetObjectKey());
+    return objects;
+}
+
+bool PasteListHoldsTable(const QString& pasteList, int tableId) {
+    return pasteList.contains(u'#' + QString::number(tableId) + u'#');
+}
+
+bool ClipboardHoldsPasteListTable(const QString& pasteList) {
+    const QList<int> tableIds = ZylClipboardTableIds();
+    return std::any_of(tableIds.cbegin(), tableIds.cend(), [&](int tableId) { return PasteListHoldsTable(pasteList, tableId); });
+}
+
+void ShowReferencedObjectOfRow(IZylLeksOrdbokViewer* editor, platform::DataSet* dataSet, int button) {
+    const QString object = dataSet->fieldByName(QStringLiteral("REF_OBJEKT"))->asString();
+    if (button != 0 || object.isEmpty())
+        return;
+    editor->ShowReferencedObject(int(dataSet->fieldByName(QStringLiteral("REF_TABELL_ID"))->asInteger()), object, QString());
 }

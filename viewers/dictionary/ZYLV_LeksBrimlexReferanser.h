@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantList>
 
+class IZylLeksOrdbokViewer;
 class QWidget;
 class TStringList;
 
@@ -121,3 +122,20 @@ void CopySelectedReferencesToClipboard(QWidget* control);
 // The table objects on the clipboard as references, table line by table line; empty
 // when the clipboard holds none.
 zyl::Ref<ILeksBrimlexTableObjectList> GetReferenceObjectsFromClipboard();
+
+// GetReferenceObjectsFromClipboard with every key checked to be a whole number
+// (ZylStrToInt, whose error names the key) before the caller makes any row: any program
+// can write the table-objects format.
+zyl::Ref<ILeksBrimlexTableObjectList> GetCheckedReferenceObjectsFromClipboard();
+
+// Whether pasteable tables, as referanse.tabell_stotter gives them ("#1000#1001#"), list
+// the table: "#" + id + "#" must occur, so one id is never found inside another.
+bool PasteListHoldsTable(const QString& pasteList, int tableId);
+// Whether the table objects on the clipboard include one of a listed table; reads the
+// cached clipboard table ids, so rules run on every idle pass may ask it.
+bool ClipboardHoldsPasteListTable(const QString& pasteList);
+
+// The title button of a reference row: button 0 on a row with REF_OBJEKT shows the
+// referenced object (REF_TABELL_ID, REF_OBJEKT as text, no argument) in the editor's
+// reference sub-editor; another button or a row without an object does nothing.
+void ShowReferencedObjectOfRow(IZylLeksOrdbokViewer* editor, platform::DataSet* dataSet, int button);

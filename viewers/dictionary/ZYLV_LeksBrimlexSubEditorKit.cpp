@@ -1,8 +1,11 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
+#include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
+
+#include <QApplication>
 
 QString FieldText(platform::DataSet* dataSet, const char* field) {
     return dataSet->fieldByName(QString::fromLatin1(field))->asString();
@@ -14,6 +17,15 @@ bool HasCurrentRecord(platform::DataSet* dataSet) {
 
 bool IsEditing(platform::DataSet* dataSet) {
     return dataSet->state() == platform::dsEdit || dataSet->state() == platform::dsInsert;
+}
+
+bool GridActionTargetReady(TZylGrid* grid, const QObject* sender) {
+    if (sender != grid)
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    platform::DataSet* dataSet = grid->dataSource()->dataSet();
+    platform::DataSet* master = dataSet->master();
+    return (focus == grid || grid->isAncestorOf(focus)) && dataSet->isActive() && (!master || HasCurrentRecord(master));
 }
 
 TZylGridColumn* AddGridColumn(TZylGrid* grid, const char* field, const QString& caption, int width, bool visible,

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QObject;
+
 class TZylGrid;
 namespace platform {
 class DataSet;
@@ -16,6 +18,10 @@ QString FieldText(platform::DataSet* dataSet, const char* field);
 bool HasCurrentRecord(platform::DataSet* dataSet);
 // Whether the dataset holds a row in edit or insert.
 bool IsEditing(platform::DataSet* dataSet);
+// Whether an action handler bound to a grid is asked for that grid (the grid itself or,
+// routed, its open cell editor) while the focus lies in it, its list is open and the
+// list's master, when it has one, stands on a row.
+bool GridActionTargetReady(TZylGrid* grid, const QObject* sender);
 // A column over a field; a width of 0 keeps the grid's default.
 TZylGridColumn* AddGridColumn(TZylGrid* grid, const char* field, const QString& caption, int width, bool visible = true,
                               TZylGridColumnClass columnClass = TZylGridColumnClass::Mask);

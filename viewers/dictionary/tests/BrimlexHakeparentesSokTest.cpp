@@ -27,6 +27,8 @@ namespace {
 const char* const kEldre = "ZylSearchDialogEldreKjeldeLitteratur";
 const char* const kAltSkr = "ZylSearchDialogAltSkrLitteratur";
 const char* const kEtymLitt = "ZylSearchDialogEtymLitt";
+const char* const kStad = "ZylSearchDialogHeimfesting";
+const char* const kSpraak = "ZylSearchDialogSpraak";
 
 std::unique_ptr<platform::Session> demoSession() {
     auto session = testsupport::connectedSession(QStringLiteral("demo"));
@@ -44,8 +46,8 @@ TEST(BrimlexHakeparentesSok, EveryDialogCarriesItsSettings) {
     } cases[] = {
         {kEldre, "Finn litteraturtilvising", "BIBL_ID", {"NY_KODE=Kode", "TITTEL=Tittel", "FORFATTAR=Forfattar"}},
         {kAltSkr, "Finn litteraturtilvising", "BIBL_ID", {"NY_KODE=Kode", "TITTEL=Tittel", "FORFATTAR=Forfattar"}},
-        {"ZylSearchDialogHeimfesting", "Finn stad", "STAD_ID", {"STADTYPE=Type", "BRIMLEXNAMN=Stadkode", "FULLT_NAMN=Stadnamn"}},
-        {"ZylSearchDialogSpraak", "Finn språk", "SPRAAK_ID", {"BRIMLEX_KODE=Språkkode", "BRIMLEX_FULLSKRIFT=Språknamn"}},
+        {kStad, "Finn stad", "STAD_ID", {"STADTYPE=Type", "BRIMLEXNAMN=Stadkode", "FULLT_NAMN=Stadnamn"}},
+        {kSpraak, "Finn språk", "SPRAAK_ID", {"BRIMLEX_KODE=Språkkode", "BRIMLEX_FULLSKRIFT=Språknamn"}},
         {kEtymLitt, "Finn litteraturtilvising", "BIBL_ID", {"NY_KODE=Kode", "TITTEL=Tittel", "FORFATTAR=Forfattar"}},
     };
     ASSERT_EQ(HakeparentesSearchDialogKinds().size(), std::size(cases));
@@ -82,8 +84,8 @@ TEST(BrimlexHakeparentesSok, EveryDialogCarriesItsSettings) {
     }
 }
 
-// Literature with a quote and a backslash in its code, committed as zyltest so the
-// demo session searches it, and removed again.
+// Literature and a place with a quote and a backslash in their codes, committed as
+// zyltest so the demo session searches them, and removed again.
 class BrimlexHakeparentesSokDb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -91,7 +93,9 @@ protected:
             "insert into zyl_leks_setlark.bibliografi (bibl_id, forfattar, tittel) values "
             "(990101, 'Prøvar', 'Prøvebok med hake'), (990102, 'Prøvar', 'Prøvebok med skråstrek');"
             "insert into zyl_leks_setlark.bibl_litt_delfelt (bibl_id, feltkode, delfeltkode, delfelt_tekst) values "
-            "(990101, '91', 'a', 'O''K'), (990101, '91', 'x', '9'), (990102, '91', 'a', 'a\\b');"));
+            "(990101, '91', 'a', 'O''K'), (990101, '91', 'x', '9'), (990102, '91', 'a', 'a\\b');"
+            "insert into zyl_leks_brimlex.stad (stad_id, stadtype, namn, forelder, rekkefolge, kode, kodelaus) values "
+            "(990101, 'DISTRIKT', 'Prøve''stad\\', null, 990101, 'P''\\s', 0);"));
     }
     static void TearDownTestSuite() { plant(QString::fromLatin1(kRemove)); }
     static void plant(const QString& script) {
@@ -119,7 +123,8 @@ protected:
 
     static constexpr const char* kRemove =
         "delete from zyl_leks_setlark.bibl_litt_delfelt where bibl_id in (990101, 990102);"
-        "delete from zyl_leks_setlark.bibliografi where bibl_id in (990101, 990102);";
+        "delete from zyl_leks_setlark.bibliografi where bibl_id in (990101, 990102);"
+        "delete from zyl_leks_brimlex.stad where stad_id = 990101;";
     std::unique_ptr<platform::Session> session;
 };
 
@@ -145,6 +150,18 @@ TEST_F(BrimlexHakeparentesSokDb, TheStatementsFindWhatTheirDialogOffers) {
         {kAltSkr, "a\\%", {"a\\b"}},
         {kAltSkr, "a_b", {"a\\b"}},
         {kAltSkr, "a\\\\b%", {}},
+        // Places by code, or by full name when they have a code.
+        {kStad, "Hl%", {"Hl"}},
+        {kStad, "Hall%", {"Hl"}},
+        {kStad, "Ulv%", {}},
+        {kStad, "Vestland: Ulv%", {}},
+        {kStad, "P'\\%", {"P'\\s"}},
+        {kStad, "Prøve'stad\\", {"P'\\s"}},
+        // Languages by code or name.
+        {kSpraak, "ty%", {"ty."}},
+        {kSpraak, "norr.%", {"norr."}},
+        {kSpraak, "tysk%", {"ty."}},
+        {kSpraak, "%", {"nl.", "norr.", "sv.", "ty."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.dialog) + " " + c.text);
@@ -190,14 +207,33 @@ protected:
 
 TEST_F(BrimlexHakeparentesSokColumn, TheButtonOnAnEmptyListStartsARowAndFillsKeyAndCode) {
     dataSet.open();
-    ASSERT_TRUE(dataSet.isEmpty());
-    connect(kEldre);
-    QString text = QStringLiteral("Br");
-    testsupport::clickInNextModal(QStringLiteral("Velge"));
-    column->onEditButtonClick()(*column, 0, text);
-    EXPECT_EQ(text, "Bratt.");
-    EXPECT_EQ(dataSet.state(), platform::dsInsert);
-    EXPECT_EQ(field("BIBL_ID"), "2");
+    const struct {
+        const char* dialog;
+        const char* typed;
+        const char* keyField;
+        const char* key;
+        const char* code;
+    } cases[] = {
+        {kEldre, "Br", "BIBL_ID", "select 2", "Bratt."},
+        {kStad, "Hl", "STAD_ID", "select stad_id from v_stad where namn = 'Hallingdal'", "Hl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        dataSet.cancel();
+        ASSERT_TRUE(dataSet.isEmpty());
+        TZylSearchDialog* dialog = connect(c.dialog);
+        QString text = QString::fromLatin1(c.typed);
+        QString searched;
+        testsupport::inNextModal([&](QWidget*) {
+            searched = dialog->SearchText();
+            testsupport::clickInNextModal(QStringLiteral("Velge"));
+        });
+        column->onEditButtonClick()(*column, 0, text);
+        EXPECT_EQ(searched, QString::fromLatin1(c.typed) + u'%');
+        EXPECT_EQ(text, c.code);
+        EXPECT_EQ(dataSet.state(), platform::dsInsert);
+        EXPECT_EQ(field(c.keyField), session->execute(QString::fromLatin1(c.key)).text(0, 0));
+    }
 }
 
 TEST_F(BrimlexHakeparentesSokColumn, ATypedTextWithOneHitIsTakenAndWithoutOneRefused) {
@@ -207,13 +243,17 @@ TEST_F(BrimlexHakeparentesSokColumn, ATypedTextWithOneHitIsTakenAndWithoutOneRef
         const char* dialog;
         const char* typed;
         const char* keyField;
-        const char* key;   // nullptr: refused, the row unchanged
+        const char* key;   // a select of the key; nullptr: refused, the row unchanged
         const char* code;
     } cases[] = {
-        {kEldre, "Hald", "BIBL_ID", "1", "Hald."},
+        {kEldre, "Hald", "BIBL_ID", "select 1", "Hald."},
         {kEldre, "Vik.", "BIBL_ID", nullptr, ""},
-        {kAltSkr, "Vik.", "BIBL_ID", "3", "Vik."},
-        {kEtymLitt, "O'K", "BIBL_ID", "990101", "O'K"},
+        {kAltSkr, "Vik.", "BIBL_ID", "select 3", "Vik."},
+        {kEtymLitt, "O'K", "BIBL_ID", "select 990101", "O'K"},
+        {kStad, "Hl", "STAD_ID", "select stad_id from v_stad where namn = 'Hallingdal'", "Hl"},
+        {kStad, "Ulv", "STAD_ID", nullptr, ""},
+        {kSpraak, "ty", "SPRAAK_ID", "select spraak_id from v_spraak where brimlex_kode = 'ty.'", "ty."},
+        {kSpraak, "norr.", "SPRAAK_ID", "select spraak_id from v_spraak where brimlex_kode = 'norr.'", "norr."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.dialog) + " " + c.typed);
@@ -225,7 +265,7 @@ TEST_F(BrimlexHakeparentesSokColumn, ATypedTextWithOneHitIsTakenAndWithoutOneRef
             testsupport::clickInNextModal(QStringLiteral("Avbryt"));
         EXPECT_EQ(type(QString::fromUtf8(c.typed)), c.key != nullptr);
         EXPECT_FALSE(dialog->AutoReturn()) << "restored";
-        EXPECT_EQ(field(c.keyField), c.key ? c.key : "");
+        EXPECT_EQ(field(c.keyField), c.key ? session->execute(QString::fromLatin1(c.key)).text(0, 0) : QString());
         EXPECT_EQ(field("KODE"), QString::fromUtf8(c.code));
         EXPECT_EQ(boxes.texts(), c.key ? QStringList()
                                        : QStringList{QStringLiteral("Ingen data er valgt. Trykk 'Esc'-knappen for å angre endringar")});

@@ -47,11 +47,14 @@ public:
     void Rollback() override {}
     void Commit() override {}
     void PostPendingEdits() override {}
-    void ShowReferencedObject(int, const QString&, const QString&) override {}
+    void ShowReferencedObject(int tableId, const QString& objectKey, const QString& argument) override {
+        shownObjects << QStringLiteral("%1:%2:%3").arg(tableId).arg(objectKey, argument);
+    }
     void ShowReferencedObjectByTable(const QString&, const QString&, const QString&, const QString&) override {}
     void RefreshEditability() override {}
 
     TZylLeksBrimlexDockSites* sites = nullptr;
+    QStringList shownObjects;   // "table:key:argument" per ShowReferencedObject
 };
 
 class CountingSubViewer : public TZylLeksBrimlexSubViewer {
