@@ -15,6 +15,7 @@
 #include "shell/Units/ZYL_Application.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexEtymTilvisingHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHakeparentesSok.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
@@ -46,6 +47,7 @@ TZylLeksBrimlexHakeparentesViewer::TZylLeksBrimlexHakeparentesViewer(QWidget* ow
     buildLayout();
     buildActions();
     buildSearchColumns();
+    buildLookups();
     if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
         application->AddIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexHakeparentesViewer::Idle));
         idleRegistered_ = true;
@@ -279,9 +281,11 @@ void TZylLeksBrimlexHakeparentesViewer::SetDBServices(const zyl::Ref<IZylDBServi
     for (int i = 0; i < ListeCount; ++i)
         if (Oppsett(i).master < 0)
             lists_[size_t(i)]->setMaster(Editor()->GetArtikkelDataSet());
+    SetLookupServices();
     UpdateDataSetActivity();
     pasteableTables_ = services_->SelectString(
         QStringLiteral("select referanse.tabell_stotter('def_tyding_kryssref') stotter from dual"), QString());
+    EtymTilvisingHandler->SetDBServices(services_, pasteableTables_);
 }
 
 QString TZylLeksBrimlexHakeparentesViewer::GetArtikkelId() const {
@@ -338,6 +342,10 @@ void TZylLeksBrimlexHakeparentesViewer::NewRecord(int liste) {
 }
 
 void TZylLeksBrimlexHakeparentesViewer::RefreshPreview() {
+    if (joining_) {
+        joinedPreview_ = true;
+        return;
+    }
     // Without a bound node there is nothing to show, and no id to ask for.
     if (!services_ || !artikkelNode_ || !GetTreeNode()) {
         HTMLViewerHakeparentesTekst->clear();
