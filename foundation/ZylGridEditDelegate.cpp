@@ -2,10 +2,14 @@
 
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylDataSource.h"
 #include "foundation/ZylGridMemoEditor.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSpinBox>
 
 namespace {
@@ -53,7 +57,14 @@ QWidget* TZylGridEditDelegate::createEditor(QWidget* parent, const QStyleOptionV
         });
         return memo;
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // A text longer than its field's column cannot be typed.
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const platform::DataSet* dataSet = grid_->dataSource() ? grid_->dataSource()->dataSet() : nullptr;
+    if (const platform::Field* field = line && dataSet ? dataSet->findField(column->fieldName()) : nullptr;
+        field && field->size() > 0)
+        line->setMaxLength(field->size());
+    return editor;
 }
 
 void TZylGridEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

@@ -5,6 +5,7 @@
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylImageList.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylWait.h"
 #include "platform/DataSet.h"
@@ -29,12 +30,53 @@
 #include <QDataStream>
 #include <QHBoxLayout>
 #include <QIODevice>
+#include <QPainter>
+#include <QPolygon>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace hakeparentes;
+
+namespace {
+
+// The edit commands' five images, 16 x 16: a plus, a cross, a tick, an arrow up and one down.
+std::unique_ptr<TImageList> MakeRedigerImages() {
+    auto images = std::make_unique<TImageList>(16, 16);
+    const auto draw = [&](const std::function<void(QPainter&)>& paint) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0x20, 0x40, 0x90), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(QColor(0x20, 0x40, 0x90));
+        paint(painter);
+        painter.end();
+        images->Add(image);
+    };
+    const auto pen = [](QPainter& p, QColor colour) {
+        p.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    };
+    draw([](QPainter& p) {
+        p.drawLine(8, 3, 8, 13);
+        p.drawLine(3, 8, 13, 8);
+    });
+    draw([&](QPainter& p) {
+        pen(p, QColor(0xb0, 0x20, 0x20));
+        p.drawLine(4, 4, 12, 12);
+        p.drawLine(12, 4, 4, 12);
+    });
+    draw([&](QPainter& p) {
+        pen(p, QColor(0x20, 0x80, 0x30));
+        p.drawPolyline(QPolygon({QPoint(3, 8), QPoint(7, 12), QPoint(13, 4)}));
+    });
+    draw([](QPainter& p) { p.drawPolygon(QPolygon({QPoint(8, 3), QPoint(13, 10), QPoint(3, 10)})); });
+    draw([](QPainter& p) { p.drawPolygon(QPolygon({QPoint(8, 13), QPoint(13, 6), QPoint(3, 6)})); });
+    return images;
+}
+
+} // namespace
 
 TZylLeksBrimlexHakeparentesViewer::TZylLeksBrimlexHakeparentesViewer(QWidget* owner)
     : TZylLeksBrimlexSubViewer(owner), OraclePackageRediger(new platform::Package(this)) {
@@ -437,13 +479,14 @@ void TZylLeksBrimlexHakeparentesViewer::buildActions() {
     ActionListRedigerHakeparentes = new QActionGroup(this);
     ActionListRedigerHakeparentes->setObjectName(QStringLiteral("ActionListRedigerHakeparentes"));
     ActionListRedigerHakeparentes->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    ImageListRediger = MakeRedigerImages();
     const struct {
         int liste;
         const char* name;
     } lists[] = {{Uttale, "Uttale"},         {EldreKjelder, "EldreKjelde"},   {AltSkrift, "AltSkrift"},
                  {EtymSpraak, "EtymSpraak"}, {EtymTilvising, "EtymTilvising"}, {EtymLitt, "EtymLitt"}};
-    auto add = [this](const QString& name, const QString& hint, const std::function<void()>& run) {
-        auto* action = new QAction(name, this);
+    auto add = [this](const QString& name, const QString& hint, int image, const std::function<void()>& run) {
+        auto* action = new QAction(ImageListRediger->Icon(image), name, this);
         action->setObjectName(name);
         action->setToolTip(hint);
         ActionListRedigerHakeparentes->addAction(action);
@@ -462,23 +505,23 @@ void TZylLeksBrimlexHakeparentesViewer::buildActions() {
         const QString base = QStringLiteral("Action") + QString::fromLatin1(l.name);
         const bool uttale = l.liste == Uttale;
         if (l.liste != EtymTilvising)
-            add(base + QStringLiteral("Ny"), uttale ? QStringLiteral("Ny uttale") : QStringLiteral("Append"),
+            add(base + QStringLiteral("Ny"), uttale ? QStringLiteral("Ny uttale") : QString(), 0,
                 [dataSet] {
                     if (dataSet->isActive())
                         dataSet->append();
                 });
-        add(base + QStringLiteral("Slett"), uttale ? QStringLiteral("Slett uttale") : QStringLiteral("Delete"),
+        add(base + QStringLiteral("Slett"), uttale ? QStringLiteral("Slett uttale") : QStringLiteral("Delete"), 1,
             [dataSet] {
                 if (HasCurrentRecord(dataSet))
                     dataSet->deleteRecord();
             });
-        add(base + QStringLiteral("Post"), uttale ? QStringLiteral("Registrer data i basen") : QStringLiteral("Post"),
+        add(base + QStringLiteral("Post"), uttale ? QStringLiteral("Registrer data i basen") : QStringLiteral("Post"), 2,
             [dataSet] {
                 if (IsEditing(dataSet))
                     dataSet->post();
             });
-        add(base + QStringLiteral("Framover"), QString(), [this, dataSet] { MoveRecord(dataSet, true); });
-        add(base + QStringLiteral("Bakover"), QString(), [this, dataSet] { MoveRecord(dataSet, false); });
+        add(base + QStringLiteral("Framover"), QString(), 3, [this, dataSet] { MoveRecord(dataSet, true); });
+        add(base + QStringLiteral("Bakover"), QString(), 4, [this, dataSet] { MoveRecord(dataSet, false); });
     }
 }
 

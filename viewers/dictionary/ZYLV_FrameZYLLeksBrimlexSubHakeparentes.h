@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QActionGroup;
@@ -30,6 +31,7 @@ class TZylLeksBrimlexEtymTilvisingHandler;
 class TZylLeksBrimlexHtmlView;
 class TZylLeksBrimlexSearchColumn;
 class TZylSearchDialog;
+class TImageList;
 
 namespace platform {
 class Package;
@@ -125,6 +127,8 @@ public:
     QToolButton* SpeedButtonOrdform = nullptr;
     // The commands of the lists that move, placed on no control.
     QActionGroup* ActionListRedigerHakeparentes = nullptr;
+    // Their images: 0 append, 1 delete, 2 post, 3 forward, 4 back.
+    std::unique_ptr<TImageList> ImageListRediger;
     platform::Package* const OraclePackageRediger;
     TZylSearchDialog* ZylSearchDialogEldreKjeldeLitteratur = nullptr;
     // The drop-down lists of the deviant and dialect forms, read once per services object

@@ -5,6 +5,7 @@
 
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/ZylImageList.h"
 #include "platform/Package.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "tests/support/DialogAnswerer.h"
@@ -135,6 +136,39 @@ TEST_F(BrimlexHakeparentes, ANewRowGoesLastUnderItsParentAndTheFirstGetsZero) {
     editor->Rollback();
 }
 
+TEST_F(BrimlexHakeparentes, SavingCommitsANewPronunciationAndUndoingDropsIt) {
+    const Node bracket = openBok();
+    ASSERT_TRUE(bracket);
+    const Node root = findBelow(bracket, BrimlexNode::HPUttaleRot);
+    const QString saved = QStringLiteral("bók") + suffix();
+    const QString count = QStringLiteral("select count(*) from zyl_leks_brimlex.v_hp_uttale where uttale = '%1'");
+    platform::DataSet* uttale = hp()->DataSetUttale;
+    uttale->append();
+    EXPECT_EQ(current(uttale, "REKKEFOLGE"), QStringLiteral("2"));
+    uttale->fieldByName(QStringLiteral("UTTALE"))->setAsString(saved);
+    uttale->post();
+    EXPECT_EQ(captions(root).last(), saved);
+    EXPECT_TRUE(hp()->HTMLViewerHakeparentesTekst->toPlainText().contains(saved));
+    EXPECT_EQ(seen(count.arg(saved)), QStringLiteral("0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }));
+    editor->ActionCommit()->trigger();
+    EXPECT_EQ(seen(count.arg(saved)), QStringLiteral("1"));
+    second->execute(QStringLiteral("delete from zyl_leks_brimlex.v_hp_uttale where uttale = '%1'").arg(saved));
+    second->commit();
+
+    // Undone, the row and its node are gone and nobody saw them.
+    routed(findBelow(editor->ArticleNode(), BrimlexNode::Hakeparentes));
+    uttale = hp()->DataSetUttale;
+    uttale->append();
+    uttale->fieldByName(QStringLiteral("UTTALE"))->setAsString(QStringLiteral("bóg"));
+    uttale->post();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }));
+    editor->ActionRollback()->trigger();
+    EXPECT_FALSE(captions(findBelow(editor->ArticleNode(), BrimlexNode::HPUttaleRot)).contains(QStringLiteral("bóg")));
+    EXPECT_FALSE(column(hp()->DataSetUttale, "UTTALE").contains(QStringLiteral("bóg")));
+    EXPECT_EQ(seen(count.arg(QStringLiteral("bóg"))), QStringLiteral("0"));
+}
+
 TEST_F(BrimlexHakeparentes, ARequiredFieldLeftEmptyRefusesThePost) {
     ASSERT_TRUE(openBok());
     const Node root = findBelow(hp()->GetTreeNode(), BrimlexNode::HPUttaleRot);
@@ -203,6 +237,9 @@ TEST_F(BrimlexHakeparentes, MovesSwapNeighboursAndKeepTheMovedRowCurrent) {
     EXPECT_EQ(action("ActionUttaleNy")->toolTip(), QStringLiteral("Ny uttale"));
     EXPECT_EQ(action("ActionEtymLittSlett")->toolTip(), QStringLiteral("Delete"));
     EXPECT_EQ(hp()->ActionListRedigerHakeparentes->actions().size(), 6 * 4 + 5);
+    EXPECT_EQ(hp()->ImageListRediger->Count(), 5);
+    EXPECT_FALSE(action("ActionEtymLittBakover")->icon().isNull());
+    EXPECT_TRUE(action("ActionEtymLittBakover")->associatedObjects().isEmpty()) << "placed on no control";
     editor->Rollback();
 }
 
@@ -320,6 +357,10 @@ TEST_F(BrimlexHakeparentes, OrdformWrapsTheSelectionOfAnOpenTagField) {
     hp()->PageControl->setCurrentWidget(hp()->TSUttale);
     ASSERT_TRUE(openEditor(hp()->DBGridUttale, "UTTALE"));
     EXPECT_FALSE(enabled());
+    // A text longer than its column cannot be typed.
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->maxLength(), 1000);
     hp()->PageControl->setCurrentWidget(hp()->TSEldreKjelde);
     ASSERT_TRUE(openEditor(grid, "SPESIFISERING"));
     EXPECT_TRUE(enabled());

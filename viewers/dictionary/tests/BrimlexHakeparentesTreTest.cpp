@@ -188,6 +188,23 @@ TEST_F(BrimlexHakeparentesTre, APostWithoutAParentNodeStillPostsAndTheNodeComesL
     editor->Rollback();
 }
 
+TEST_F(BrimlexHakeparentesTre, APendingRowPostedByANodeChangeGetsItsNodeOnce) {
+    const Node bracket = openBok();
+    ASSERT_TRUE(bracket);
+    const Node root = findBelow(bracket, BrimlexNode::HPUttaleRot);
+    const Node bok = childWithId(root, QStringLiteral("1"));
+    ASSERT_TRUE(bok);
+    hp()->DataSetUttale->append();
+    hp()->DataSetUttale->fieldByName(QStringLiteral("UTTALE"))->setAsString(QStringLiteral("bøøk"));
+    // Routing another node posts the row while the routed node is bound.
+    routed(bok);
+    EXPECT_EQ(hp()->DataSetUttale->state(), platform::dsBrowse);
+    EXPECT_EQ(captions(root), (QStringList{"bo:k", "bu:k", "bøøk"}));
+    EXPECT_EQ(hp()->GetTreeNode(), bracket);
+    EXPECT_EQ(current(hp()->DataSetUttale, "UTTALE"), QStringLiteral("bo:k"));
+    editor->Rollback();
+}
+
 TEST_F(BrimlexHakeparentesTre, MovingInAGridFocusesTheRowsNodeSilently) {
     const Node bracket = openBok();
     ASSERT_TRUE(bracket);

@@ -50,8 +50,8 @@
 
   <xsl:template match="maalfoereform[@vis = '0']"/>
 
-  <xsl:template match="hakeparentes//form">
-    <i><xsl:apply-templates/></i><xsl:text> </xsl:text>
+  <xsl:template match="hakeparentes//form|hakeparentes//ordform">
+    <xsl:if test="normalize-space(.)"><i><xsl:apply-templates/></i><xsl:text> </xsl:text></xsl:if>
   </xsl:template>
 
   <xsl:template match="hakeparentes//kode|hakeparentes//spraak|hakeparentes//namn|hakeparentes//tittel|hakeparentes//spesifisering|hakeparentes//fritekst|hakeparentes//bindetekst">
