@@ -101,14 +101,15 @@ TEST_F(BrimlexHakeparentes, OpeningBindsTheBracketPartWithItsPagesListsAndPrevie
 
 TEST_F(BrimlexHakeparentes, ANewRowGoesLastUnderItsParentAndTheFirstGetsZero) {
     ASSERT_TRUE(openBok());
-    // "bok" has one row in each list below one parent row, two pronunciations.
+    // "bok" has one row in each list below one parent row, two pronunciations and two
+    // etymological languages.
     const struct {
         int liste;
         const char* expected;   // REKKEFOLGE of the new row; "" where the client sets none
     } cases[] = {
         {Uttale, "2"},        {EldreKjelder, ""},          {AltSkrift, "1"},     {AltSkrForm, "1"},
         {AltSkriftKjelde, "1"}, {Maalfoere, "1"},          {MaalfoereUnderkategori, "1"},
-        {MaalfoereForm, "1"}, {MaalfoereKjelde, ""},       {EtymSpraak, "1"},    {EtymLitt, "1"},
+        {MaalfoereForm, "1"}, {MaalfoereKjelde, ""},       {EtymSpraak, "2"},    {EtymLitt, "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Oppsett(c.liste).dataSet);
