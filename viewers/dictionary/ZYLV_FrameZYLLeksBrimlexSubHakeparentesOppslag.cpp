@@ -97,6 +97,12 @@ void TZylLeksBrimlexHakeparentesViewer::buildLookups() {
         column->setLookupDeletable(o.deletable);
     }
 
+    // The dialect introductions' grid shows its drop-down buttons on every row and lets
+    // the user move and size its columns.
+    DBGridMaalfoere->setEditButtonsAlwaysShown(true);
+    DBGridMaalfoere->setUserMovesColumns(true);
+    DBGridMaalfoere->setUserSizesColumns(true);
+
     for (const Sok& s : kSok) {
         TZylSearchDialog* dialog = CreateHakeparentesSearchDialog(QString::fromLatin1(s.name), this);
         this->*s.dialog = dialog;

@@ -16,6 +16,8 @@
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
@@ -153,6 +155,27 @@ TEST_F(BrimlexHakeparentesLister, DropDownsStoreTheirKeyAndShowTheListsText) {
                   QString::fromUtf8(c.stored));
         EXPECT_EQ(cell(c.grid, c.field).data(Qt::DisplayRole).toString(), QString::fromUtf8(c.shown));
     }
+
+    // The dialect introductions show their drop-down button without an editor open.
+    TZylGrid* introductions = hp()->DBGridMaalfoere;
+    EXPECT_TRUE(introductions->editButtonsAlwaysShown());
+    EXPECT_FALSE(hp()->DBGridMaalfKjelde->editButtonsAlwaysShown());
+    const auto painted = [&] {
+        const QModelIndex index = cell(introductions, "INNLEIINGSTEKST_LOOKUP");
+        QImage image(120, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(introductions->viewport());
+        option.widget = introductions;
+        option.rect = image.rect();
+        introductions->itemDelegateForIndex(index)->paint(&painter, option, index);
+        return image;
+    };
+    const QImage withButton = painted();
+    introductions->setEditButtonsAlwaysShown(false);
+    EXPECT_NE(painted(), withButton);
+    introductions->setEditButtonsAlwaysShown(true);
 
     // The same services again read no list again.
     int opened = 0;
