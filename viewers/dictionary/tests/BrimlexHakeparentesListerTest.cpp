@@ -82,12 +82,13 @@ protected:
     bool type(TZylGrid* grid, const char* field, const QString& text) {
         return grid->model()->setData(cell(grid, field), text, Qt::EditRole);
     }
-    // Presses the column's button with the text, choosing the dialog's first row; the
-    // codes it listed.
-    QStringList pressButton(TZylGrid* grid, const char* field, TZylSearchDialog* dialog, const QString& typed) {
+    // Presses the column's button with the text and answers the dialog with that button
+    // ("Velge" takes its first row); the rows it listed as "first|second column".
+    QStringList pressButton(TZylGrid* grid, const char* field, TZylSearchDialog* dialog, const QString& typed,
+                            const QString& answer = QStringLiteral("Velge")) {
         TZylGridColumn* column = grid->column(columnOf(grid, field));
         QString text = typed;
-        testsupport::clickInNextModal(QStringLiteral("Velge"));
+        testsupport::clickInNextModal(answer);
         column->onEditButtonClick()(*column, 0, text);
         QStringList listed;
         platform::DataSet* rows = dialog->dataSet();
@@ -255,7 +256,7 @@ TEST_F(BrimlexHakeparentesLister, TheSearchColumnsTakeOneHitRefuseNoneAndListByT
         const char* field;
         TZylSearchDialog* dialog;
         const char* buttonText;
-        const char* listed;     // a row of the button's dialog: code|second column
+        QStringList listed;     // rows of the button's dialog, each "code|second column" in part
         const char* oneHit;     // typed and left: taken without a window
         const char* code;       // the cell's text then
         const char* keyField;
@@ -263,14 +264,14 @@ TEST_F(BrimlexHakeparentesLister, TheSearchColumnsTakeOneHitRefuseNoneAndListByT
         const char* none;       // typed: refused
     } cases[] = {
         {hp()->DBGridAltSkriftKjelde, hp()->DataSetAltSkriftKjelde, "KODE", hp()->ZylSearchDialogAltSkrLitteratur, "",
-         "Vik.|", "Vik.", "Vik.", "BIBL_ID", "select bibl_id from zyl_leks_setlark.v_bibl_litt_sokefelt where tekst = 'Vik.'",
+         {"Hald.|", "Bratt.|", "Vik.|"}, "Vik.", "Vik.", "BIBL_ID", "select bibl_id from zyl_leks_setlark.v_bibl_litt_sokefelt where tekst = 'Vik.'",
          "Finst ikkje"},
         {hp()->DBGridMaalfKjelde, hp()->DataSetMaalfoereKjelde, "BRIMLEXNAMN", hp()->ZylSearchDialogHeimfesting, "Hall",
-         "|Hl", "Hl", "Hl", "STAD_ID", "select stad_id from zyl_leks_brimlex.v_stad where fullt_namn = 'Hallingdal'",
+         {"|Hl"}, "Hl", "Hl", "STAD_ID", "select stad_id from zyl_leks_brimlex.v_stad where fullt_namn = 'Hallingdal'",
          "Ulv"},
-        {hp()->DBGridEtymSpraak, hp()->DataSetEtymSpraak, "SPRAAK", hp()->ZylSearchDialogSpraak, "ty", "ty.|tysk",
+        {hp()->DBGridEtymSpraak, hp()->DataSetEtymSpraak, "SPRAAK", hp()->ZylSearchDialogSpraak, "ty", {"ty.|tysk"},
          "norr.", "norr.", "SPRAAK_ID", "select spraak_id from zyl_leks_brimlex.v_spraak where brimlex_kode = 'norr.'", "xx"},
-        {hp()->DBGridEtymLitt, hp()->DataSetEtymLitt, "KODE", hp()->ZylSearchDialogEtymLitt, "Vik", "Vik.|", "Hald",
+        {hp()->DBGridEtymLitt, hp()->DataSetEtymLitt, "KODE", hp()->ZylSearchDialogEtymLitt, "Vik", {"Vik.|"}, "Hald",
          "Hald.", "BIBL_ID", "select bibl_id from zyl_leks_setlark.v_bibl_litt_sokefelt where tekst = 'Hald.'", "Finst ikkje"},
     };
     for (const auto& c : cases) {
@@ -296,11 +297,14 @@ TEST_F(BrimlexHakeparentesLister, TheSearchColumnsTakeOneHitRefuseNoneAndListByT
         }
         if (IsEditing(c.dataSet))
             c.dataSet->cancel();
-        // The button lists what the text finds; the first row is chosen into the row.
+        // The button lists what the text finds; cancelled it changes nothing, else the first
+        // row is chosen into the row.
+        pressButton(c.grid, c.field, c.dialog, QString::fromUtf8(c.buttonText), QStringLiteral("Avbryt"));
+        EXPECT_FALSE(IsEditing(c.dataSet));
         const QStringList listed = pressButton(c.grid, c.field, c.dialog, QString::fromUtf8(c.buttonText));
-        EXPECT_TRUE(std::any_of(listed.cbegin(), listed.cend(),
-                                [&](const QString& row) { return row.contains(QString::fromUtf8(c.listed)); }))
-            << listed.join(u',').toStdString();
+        for (const QString& wanted : c.listed)
+            EXPECT_TRUE(std::any_of(listed.cbegin(), listed.cend(), [&](const QString& row) { return row.contains(wanted); }))
+                << wanted.toStdString() << " in " << listed.join(u',').toStdString();
         EXPECT_TRUE(IsEditing(c.dataSet));
         c.dataSet->cancel();
     }
