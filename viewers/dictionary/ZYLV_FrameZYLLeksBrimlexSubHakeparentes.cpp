@@ -18,6 +18,7 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexEtymTilvisingHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHakeparentesSok.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
@@ -300,6 +301,12 @@ void TZylLeksBrimlexHakeparentesViewer::buildSearchColumns() {
         CreateHakeparentesSearchDialog(QStringLiteral("ZylSearchDialogEldreKjeldeLitteratur"), this);
     ConnectHakeparentesSearchColumn(DBGridEldreKjelde->columnByFieldName(QStringLiteral("KODE")),
                                     ZylSearchDialogEldreKjeldeLitteratur, DataSetEldreKjelder, this);
+    TZylGridColumn* title = DBGridEtymTilvising->columnByFieldName(QStringLiteral("REF_TITTEL"));
+    title->setButtonAlwaysShownLeft(true);
+    title->setOnEditButtonClick([this](TZylGridColumn&, int button, QString&) {
+        ShowReferencedObjectOfRow(Editor(), DataSetEtymTilvising, button);
+    });
+    EtymTilvisingHandler = new TZylLeksBrimlexEtymTilvisingHandler(DBGridEtymTilvising, DataSetEtymTilvising, this);
 }
 
 void TZylLeksBrimlexHakeparentesViewer::PostOnLeaving() {
@@ -429,23 +436,29 @@ void TZylLeksBrimlexHakeparentesViewer::MoveRecord(platform::DataSet* dataSet, b
     dataSet->locate(keyField, key);
 }
 
+int TZylLeksBrimlexHakeparentesViewer::FocusedTagList() const {
+    QWidget* focus = QApplication::focusWidget();
+    for (int i = 0; i < ListeCount; ++i)
+        if (!Oppsett(i).tagFields.isEmpty() && focus &&
+            (focus == grids_[size_t(i)] || grids_[size_t(i)]->isAncestorOf(focus)))
+            return i;
+    return -1;
+}
+
 void TZylLeksBrimlexHakeparentesViewer::UpdateOrdformAction() {
-    TZylGrid* grid = nullptr;
-    for (int i = 0; i < ListeCount; ++i) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!Oppsett(i).tagFields.isEmpty() && focus && (focus == grids_[size_t(i)] || grids_[size_t(i)]->isAncestorOf(focus)))
-            grid = grids_[size_t(i)];
-    }
+    const int liste = FocusedTagList();
     bool enabled = false;
-    if (grid && !TZylLeksBrimlexSubViewer::GetReadOnly() && grid->cellEditorIsText() && grid->cellEditorColumn() >= 0) {
-        const int liste = int(std::find(grids_.begin(), grids_.end(), grid) - grids_.begin());
-        const QString field = grid->column(grid->cellEditorColumn())->fieldName();
+    if (liste >= 0 && !TZylLeksBrimlexSubViewer::GetReadOnly()) {
+        TZylGrid* grid = grids_[size_t(liste)];
         platform::DataSet* dataSet = lists_[size_t(liste)];
-        bool tagField = false;
-        for (const char* f : Oppsett(liste).tagFields)
-            tagField = tagField || field == QLatin1String(f);
-        enabled = tagField && dataSet->isActive() && !dataSet->readOnly() &&
-                  (dataSet->state() == platform::dsInsert || !dataSet->isEmpty());
+        if (grid->cellEditorIsText() && grid->cellEditorColumn() >= 0) {
+            const QString field = grid->column(grid->cellEditorColumn())->fieldName();
+            bool tagField = false;
+            for (const char* f : Oppsett(liste).tagFields)
+                tagField = tagField || field == QLatin1String(f);
+            enabled = tagField && dataSet->isActive() && !dataSet->readOnly() &&
+                      (dataSet->state() == platform::dsInsert || !dataSet->isEmpty());
+        }
     }
     ActionOrdform->setEnabled(enabled);
 }
@@ -454,13 +467,8 @@ void TZylLeksBrimlexHakeparentesViewer::SetOrdform() {
     UpdateOrdformAction();
     if (!ActionOrdform->isEnabled())
         return;
-    TZylGrid* grid = nullptr;
-    int liste = -1;
-    for (int i = 0; i < ListeCount; ++i)
-        if (grids_[size_t(i)]->isAncestorOf(QApplication::focusWidget()) || grids_[size_t(i)] == QApplication::focusWidget()) {
-            grid = grids_[size_t(i)];
-            liste = i;
-        }
+    const int liste = FocusedTagList();
+    TZylGrid* grid = grids_[size_t(liste)];
     platform::DataSet* dataSet = lists_[size_t(liste)];
     const QString tag = QStringLiteral("ordform");
     const int start = grid->cellEditorSelStart();

@@ -25,12 +25,11 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class TZylDataSource;
-class TZylActionHandler;
 class TZylGrid;
-class TZylLeksBrimlexEtymTilvisingHandler;
 class TZylLeksBrimlexHtmlView;
 class TZylLeksBrimlexSearchColumn;
 class TZylSearchDialog;
+class TZylLeksBrimlexEtymTilvisingHandler;
 class TImageList;
 
 namespace platform {
@@ -143,7 +142,6 @@ public:
     TZylSearchDialog* ZylSearchDialogEtymLitt = nullptr;
     // Copy and paste of the etymology's cross references.
     TZylLeksBrimlexEtymTilvisingHandler* EtymTilvisingHandler = nullptr;
-    TZylActionHandler* ZylActionHandlerEtymTilvising = nullptr;
 
 private:
     void buildDataSets();
@@ -172,6 +170,8 @@ private:
     // The node a new row of the list goes under.
     zyl::Ref<IZylTreeNode> ReceivingNode(int liste);
     int ListeOf(const platform::DataSet* dataSet) const;
+    // The list whose grid holds the focus, among those with tag fields; -1 for none.
+    int FocusedTagList() const;
 
     std::array<platform::DataSet*, hakeparentes::ListeCount> lists_{};
     std::array<TZylDataSource*, hakeparentes::ListeCount> sources_{};

@@ -1,6 +1,6 @@
 // The bracket-part sub-editor's lookups: the drop-down lists of the deviant and dialect
 // forms, the search dialogs behind the source, place, language and literature codes, and
-// the etymology's cross references (their title button, copy and paste).
+// the refreshes of an etymology paste joined into one.
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
 
 #include "foundation/ZylGrid.h"
@@ -10,7 +10,6 @@
 #include "schema/ZYL_SearchDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexEtymTilvisingHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHakeparentesSok.h"
-#include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 
 #include <utility>
 
@@ -110,14 +109,6 @@ void TZylLeksBrimlexHakeparentesViewer::buildLookups() {
                                         dialog, lists_[size_t(s.liste)], this);
     }
 
-    TZylGridColumn* title = DBGridEtymTilvising->columnByFieldName(QStringLiteral("REF_TITTEL"));
-    title->setButtonAlwaysShownLeft(true);
-    title->setOnEditButtonClick([this](TZylGridColumn&, int button, QString&) {
-        ShowReferencedObjectOfRow(Editor(), DataSetEtymTilvising, button);
-    });
-
-    EtymTilvisingHandler = new TZylLeksBrimlexEtymTilvisingHandler(DBGridEtymTilvising, DataSetEtymTilvising, this);
-    ZylActionHandlerEtymTilvising = EtymTilvisingHandler->ActionHandler();
     EtymTilvisingHandler->PasteScope = [this](const std::function<void()>& paste) { JoinRefreshes(paste); };
 }
 

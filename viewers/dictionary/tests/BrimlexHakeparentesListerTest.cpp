@@ -359,7 +359,7 @@ TEST_F(BrimlexHakeparentesEtymTilvising, APasteAddsTheNewReferencesToTheRootAndT
     routed(findBelow(bracket, BrimlexNode::HPEtymologiRot));
     ASSERT_EQ(hp()->PageControl->currentWidget(), hp()->TSEtymologi);
     focusGrid(hp()->DBGridEtymTilvising);
-    EXPECT_EQ(hp()->ZylActionHandlerEtymTilvising->objectName(), QStringLiteral("ZylActionHandlerEtymTilvising"));
+    EXPECT_EQ(hp()->EtymTilvisingHandler->ActionHandler()->objectName(), QStringLiteral("ZylActionHandlerEtymTilvising"));
     ASSERT_EQ(references(1), QStringLiteral("1000:3@0"));
 
     // Slips alone cannot be pasted.

@@ -101,23 +101,25 @@ TEST_F(BrimlexHakeparentes, OpeningBindsTheBracketPartWithItsPagesListsAndPrevie
 
 TEST_F(BrimlexHakeparentes, ANewRowGoesLastUnderItsParentAndTheFirstGetsZero) {
     ASSERT_TRUE(openBok());
-    // "bok" has one row in each list below one parent row, two pronunciations and two
-    // etymological languages.
-    const struct {
-        int liste;
-        const char* expected;   // REKKEFOLGE of the new row; "" where the client sets none
-    } cases[] = {
-        {Uttale, "2"},        {EldreKjelder, ""},          {AltSkrift, "1"},     {AltSkrForm, "1"},
-        {AltSkriftKjelde, "1"}, {Maalfoere, "1"},          {MaalfoereUnderkategori, "1"},
-        {MaalfoereForm, "1"}, {MaalfoereKjelde, ""},       {EtymSpraak, "2"},    {EtymLitt, "1"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(Oppsett(c.liste).dataSet);
-        platform::DataSet* dataSet = hp()->Liste(c.liste);
+    // Each new row goes one above the largest order its parent's rows hold; older sources
+    // and places get theirs from the server.
+    for (int liste = 0; liste < ListeCount; ++liste) {
+        if (liste == EtymTilvising)
+            continue;   // its rows come from pasting
+        SCOPED_TRACE(Oppsett(liste).dataSet);
+        platform::DataSet* dataSet = hp()->Liste(liste);
+        QString expected;
+        if (Oppsett(liste).clientOrder) {
+            int largest = -1;
+            for (const QString& order : column(dataSet, "REKKEFOLGE"))
+                largest = qMax(largest, order.toInt());
+            ASSERT_GE(largest, 0) << "bok has rows in every list";
+            expected = QString::number(largest + 1);
+        }
         dataSet->append();
-        const QString field = c.liste == EldreKjelder ? QStringLiteral("ORDNING") : QStringLiteral("REKKEFOLGE");
-        EXPECT_EQ(dataSet->fieldByName(field)->asString(), QString::fromLatin1(c.expected));
-        EXPECT_FALSE(dataSet->fieldByName(QString::fromLatin1(Oppsett(c.liste).key))->isNull());
+        const QString field = liste == EldreKjelder ? QStringLiteral("ORDNING") : QStringLiteral("REKKEFOLGE");
+        EXPECT_EQ(dataSet->fieldByName(field)->asString(), expected);
+        EXPECT_FALSE(dataSet->fieldByName(QString::fromLatin1(Oppsett(liste).key))->isNull());
         dataSet->cancel();
     }
     // A new form is shown from the start.

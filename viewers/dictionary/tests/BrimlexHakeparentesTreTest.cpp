@@ -3,6 +3,9 @@
 #include "viewers/dictionary/tests/BrimlexHakeparentesTestSupport.h"
 
 #include "foundation/ZylGrid.h"
+#include "schema/Zyl_Actions.h"
+#include "schema/Zyl_ClipBrd.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexEtymTilvisingHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 
 #include <QAction>
@@ -300,6 +303,28 @@ TEST_F(BrimlexHakeparentesTre, TheTreesDeleteRemovesAnEntryWithWhatHangsBelowIt)
     EXPECT_EQ(count("v_hp_skriftform_kjelde", "sf_kjelde_id = 1"), QStringLiteral("0"));
     editor->Rollback();
     EXPECT_EQ(count("v_hp_skriftform_kjelde", "sf_kjelde_id = 1"), QStringLiteral("1"));
+}
+
+TEST_F(BrimlexHakeparentesTre, PastedCrossReferencesReloadTheEtymologyRoot) {
+    const Node bracket = openBok();
+    ASSERT_TRUE(bracket);
+    EXPECT_EQ(hp()->EtymTilvisingHandler->ActionHandler()->parent(), hp()->EtymTilvisingHandler);
+    ASSERT_FALSE(hp()->PasteableTables().isEmpty());
+    const int table = hp()->PasteableTables().section(u'#', 1, 1).toInt();
+    TZylTableObjectsClipboardObject objects;
+    objects.AddObject(table, QStringLiteral("2"));
+    objects.SaveToClipboard();
+    ASSERT_TRUE(hp()->EtymTilvisingHandler->PasteAllowed());
+    const int before = hp()->DataSetEtymTilvising->recordCount();
+    hp()->EtymTilvisingHandler->Paste();
+    EXPECT_EQ(hp()->DataSetEtymTilvising->recordCount(), before + 1);
+    const QString key = current(hp()->DataSetEtymTilvising, "REF_ID");
+    EXPECT_TRUE(childWithId(findBelow(bracket, BrimlexNode::HPEtymologiRot), key));
+    // Read-only, nothing may be pasted.
+    hp()->SetReadOnly(true);
+    EXPECT_FALSE(hp()->EtymTilvisingHandler->PasteAllowed());
+    hp()->SetReadOnly(false);
+    editor->Rollback();
 }
 
 TEST_F(BrimlexHakeparentesTre, AfterTheEditorIsGoneAnIdlePassRunsNothingOfIt) {
