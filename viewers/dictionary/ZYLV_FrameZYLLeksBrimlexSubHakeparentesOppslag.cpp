@@ -71,6 +71,7 @@ const Sok kSok[] = {
 } // namespace
 
 void TZylLeksBrimlexHakeparentesViewer::buildLookups() {
+    static_assert(std::size(kOppslag) == std::tuple_size_v<decltype(lookupItems_)>);
     for (size_t l = 0; l < std::size(kOppslag); ++l) {
         const Oppslag& o = kOppslag[l];
         auto* list = new platform::DataSet(this);
