@@ -160,6 +160,11 @@ void TZylGrid::fetchAllRows() {
         model_->fetchMore({});
 }
 
+void TZylGrid::setEditButtonsAlwaysShown(bool on) {
+    editButtonsAlwaysShown_ = on;
+    viewport()->update();
+}
+
 QString TZylGrid::summaryText() const {
     return QStringLiteral(" Antall: %1").arg(dataRowCount());
 }

@@ -155,6 +155,10 @@ public:
     void setAllowAppend(bool on) { allowAppend_ = on; }
     void setAllowInsert(bool on) { allowInsert_ = on; }
     void setAllowDelete(bool on) { allowDelete_ = on; }
+    // A look-up column's drop-down button shown on every editable cell, not only in its
+    // editor (off by default).
+    void setEditButtonsAlwaysShown(bool on);
+    bool editButtonsAlwaysShown() const { return editButtonsAlwaysShown_; }
 
 signals:
     // Group mode (all rows loaded, group panel shown) went on or off.
@@ -225,6 +229,7 @@ private:
     bool allowAppend_ = false;
     bool allowInsert_ = false;
     bool allowDelete_ = false;
+    bool editButtonsAlwaysShown_ = false;
     QWidget* committing_ = nullptr;
     QPointer<QWidget> refusedEditor_;
     TZylGridCompare compare_;

@@ -7,6 +7,7 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -109,4 +110,24 @@ bool TZylGridEditDelegate::eventFilter(QObject* object, QEvent* event) {
         }
     }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void TZylGridEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const TZylGridColumn* column = index.column() < grid_->columnCount() ? grid_->column(index.column()) : nullptr;
+    if (!grid_->editButtonsAlwaysShown() || !column || column->lookupKeyField().isEmpty() || !column->lookupItems() ||
+        !(index.flags() & Qt::ItemIsEditable)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const int side = qMin(option.rect.height(), 16);
+    QStyleOption arrow;
+    if (option.widget)
+        arrow.initFrom(option.widget);
+    arrow.rect = QRect(option.rect.right() - side + 1, option.rect.top(), side, option.rect.height());
+    arrow.state = (option.state & QStyle::State_Enabled) | QStyle::State_Raised;
+    QStyleOptionViewItem text = option;
+    text.rect.setRight(arrow.rect.left() - 1);
+    QStyledItemDelegate::paint(painter, text, index);
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, option.widget);
 }

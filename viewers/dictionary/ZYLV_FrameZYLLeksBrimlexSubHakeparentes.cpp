@@ -90,6 +90,7 @@ TZylLeksBrimlexHakeparentesViewer::TZylLeksBrimlexHakeparentesViewer(QWidget* ow
     buildLayout();
     buildActions();
     buildSearchColumns();
+    buildLookups();
     if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
         application->AddIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexHakeparentesViewer::Idle));
         idleRegistered_ = true;
@@ -329,6 +330,7 @@ void TZylLeksBrimlexHakeparentesViewer::SetDBServices(const zyl::Ref<IZylDBServi
     for (int i = 0; i < ListeCount; ++i)
         if (Oppsett(i).master < 0)
             lists_[size_t(i)]->setMaster(Editor()->GetArtikkelDataSet());
+    SetLookupServices();
     UpdateDataSetActivity();
     pasteableTables_ = services_->SelectString(
         QStringLiteral("select referanse.tabell_stotter('def_tyding_kryssref') stotter from dual"), QString());
@@ -389,6 +391,10 @@ void TZylLeksBrimlexHakeparentesViewer::NewRecord(int liste) {
 }
 
 void TZylLeksBrimlexHakeparentesViewer::RefreshPreview() {
+    if (joining_) {
+        joinedPreview_ = true;
+        return;
+    }
     // Without a bound node there is nothing to show, and no id to ask for.
     if (!services_ || !artikkelNode_ || !GetTreeNode()) {
         HTMLViewerHakeparentesTekst->clear();

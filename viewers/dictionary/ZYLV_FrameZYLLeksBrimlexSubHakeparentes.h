@@ -16,6 +16,7 @@
 #include <QList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -129,6 +130,16 @@ public:
     std::unique_ptr<TImageList> ImageListRediger;
     platform::Package* const OraclePackageRediger;
     TZylSearchDialog* ZylSearchDialogEldreKjeldeLitteratur = nullptr;
+    // The drop-down lists of the deviant and dialect forms, read once per services object
+    // (ZYLV_FrameZYLLeksBrimlexSubHakeparentesOppslag.cpp).
+    platform::DataSet* DataSetAltSkriftInnlTekstLookup = nullptr;
+    platform::DataSet* DataSetMaalfoereInnlTekstLookup = nullptr;
+    platform::DataSet* DataSetMaalfUnderkategoriLookup = nullptr;
+    platform::DataSet* DataSetMaalfoereBindetekst = nullptr;
+    TZylSearchDialog* ZylSearchDialogAltSkrLitteratur = nullptr;
+    TZylSearchDialog* ZylSearchDialogHeimfesting = nullptr;
+    TZylSearchDialog* ZylSearchDialogSpraak = nullptr;
+    TZylSearchDialog* ZylSearchDialogEtymLitt = nullptr;
     // Copy and paste of the etymology's cross references.
     TZylLeksBrimlexEtymTilvisingHandler* EtymTilvisingHandler = nullptr;
 
@@ -139,6 +150,13 @@ private:
     void buildPreview();
     void buildActions();
     void buildSearchColumns();
+    void buildLookups();
+    // Gives the services to the lookup columns: the drop-down lists are read, the search
+    // dialogs search with them.
+    void SetLookupServices();
+    // Runs a paste with the preview and etymology-root reloads its posts ask for joined
+    // into one each at its end.
+    void JoinRefreshes(const std::function<void()>& run);
     void PostOnLeaving();
     void Idle(QObject* sender, bool& done);
     void ApplyFieldSettings(int liste);
@@ -168,4 +186,9 @@ private:
     // The state of a list just before its post, and the node its new row goes under.
     int postState_ = 0;
     zyl::Ref<IZylTreeNode> receivingNode_;
+    // The drop-down lists' (key, text) pairs, in the order of the lookup table.
+    std::array<QList<QPair<QVariant, QString>>, 4> lookupItems_;
+    int joining_ = 0;
+    bool joinedPreview_ = false;
+    zyl::Ref<IZylTreeNode> joinedRoot_;
 };

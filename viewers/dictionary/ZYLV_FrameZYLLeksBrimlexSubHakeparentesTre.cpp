@@ -203,7 +203,10 @@ void TZylLeksBrimlexHakeparentesViewer::AfterPost(int liste) {
             return;
         // The three etymology lists share their root: it is read again whole.
         if (o.sectionRoot == BrimlexNode::HPEtymologiRot) {
-            receiver->Reload();
+            if (joining_)
+                joinedRoot_ = receiver;
+            else
+                receiver->Reload();
             return;
         }
         const zyl::Ref<IZylTreeNode> node = receiver->AddChild(BrimlexNodeType(o.rowType));

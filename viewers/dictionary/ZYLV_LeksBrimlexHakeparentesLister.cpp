@@ -7,7 +7,8 @@ namespace {
 using C = TZylGridColumnClass;
 using N = BrimlexNode;
 
-// Columns whose lookup or search is still to come show the view's text, read-only.
+// Lookup columns show a computed *_LOOKUP field and write its key field; button columns
+// search their code (the frame ties both to their lists and dialogs).
 const ListeOppsett kLister[ListeCount] = {
     {"DataSetUttale", "DBGridUttale", "v_hp_uttale",
      "select utt_id, artikkel_id, uttale, rekkefolge, rowid from v_hp_uttale where artikkel_id = :ARTIKKEL_ID "
@@ -28,8 +29,8 @@ const ListeOppsett kLister[ListeCount] = {
      ":ARTIKKEL_ID\norder by rekkefolge",
      "SF_ID", "SEQ_HP_SKRIFTFORM_ID", -1, "ARTIKKEL_ID", N::HPAvvikandeSkriftform, N::HPAvvikandeSkriftformerRot,
      SideAvvikandeSkriftform, "flytt_hp_skriftform", "Finn ikkje avvikande skriftform", true,
-     {"ARTIKKEL_ID", "REKKEFOLGE"}, {{"INNLEIINGSTEKST", "Innleiing"}},
-     {{"INNLEIINGSTEKST", "Innleiingstekst", 0, C::Mask, true}}, {}, true, false},
+     {"ARTIKKEL_ID", "REKKEFOLGE"}, {{"INNLEIINGSTEKST", "Innleiing"}, {"INNLEIINGSTEKST_LOOKUP", "Innleiingstekst"}},
+     {{"INNLEIINGSTEKST_LOOKUP", "Innleiingstekst", 0, C::Lookup}}, {}, true, false},
     {"DataSetAltSkrForm", "DBGridAltSkriftForm", "v_hp_skriftform_form",
      "select sf_form_id, sf_id, rekkefolge, skriftform, rowid \nfrom v_hp_skriftform_form where sf_id = :SF_ID\n"
      "order by rekkefolge",
@@ -43,22 +44,22 @@ const ListeOppsett kLister[ListeCount] = {
      "SF_KJELDE_ID", "SEQ_HP_SKRIFTFORM_KJELDE_ID", AltSkrForm, "SF_FORM_ID", N::HPAvvikandeSkriftformKjelde,
      N::HPAvvikandeSkriftformerRot, SideAvvikandeSkriftform, nullptr, "Finn ikkje kjelde for avvikande skriftform",
      true, {"SF_FORM_ID", "REKKEFOLGE"}, {{"KODE", "Kjelde"}, {"SPESIFISERING", "Spesifisering"}},
-     {{"KODE", "Kjelde", 174, C::Mask, true}, {"SPESIFISERING", "Spesifisering", 500}}, {"SPESIFISERING"}, true, false},
+     {{"KODE", "Kjelde", 174, C::Button}, {"SPESIFISERING", "Spesifisering", 500}}, {"SPESIFISERING"}, true, false},
     {"DataSetMaalfoere", "DBGridMaalfoere", "v_hp_maalfoere",
      "select mf_id, artikkel_id, innleiingstekst, fritekst, rekkefolge, rowid \nfrom v_hp_maalfoere where "
      "artikkel_id = :ARTIKKEL_ID\norder by rekkefolge",
      "MF_ID", "SEQ_HP_MAALFOERE_ID", -1, "ARTIKKEL_ID", N::HPMaalforeformInnleiing, N::HPMaalforeformerRot,
      SideMaalfoereformar, nullptr, "Finn ikkje målføreinnleiing", true, {"ARTIKKEL_ID", "REKKEFOLGE"},
-     {{"MF_ID", "Id"}, {"INNLEIINGSTEKST", "Innleiing"}, {"FRITEKST", "Fritekst"}},
-     {{"INNLEIINGSTEKST", "Innleiing", 0, C::Mask, true}, {"FRITEKST", "Fritekst", 0, C::Memo}}, {"FRITEKST"}, true,
+     {{"MF_ID", "Id"}, {"INNLEIINGSTEKST", "Innleiing"}, {"INNLEIINGSTEKST_LOOKUP", "Innleiing"}, {"FRITEKST", "Fritekst"}},
+     {{"INNLEIINGSTEKST_LOOKUP", "Innleiing", 0, C::Lookup}, {"FRITEKST", "Fritekst", 0, C::Memo}}, {"FRITEKST"}, true,
      true},
     {"DataSetMaalfoereUnderkategori", "DBGridMaalfUnderkategori", "v_hp_maalfoere_underkategori",
      "select mf_ukat_id, mf_id, rekkefolge, underkategori, rowid \nfrom v_hp_maalfoere_underkategori where mf_id = "
      ":MF_ID\norder by rekkefolge",
      "MF_UKAT_ID", "SEQ_HP_MF_UKATID", Maalfoere, "MF_ID", N::HPMaalforeformUnderkategori, N::HPMaalforeformerRot,
      SideMaalfoereformar, nullptr, "Finn ikkje underkategori", true, {"MF_ID", "REKKEFOLGE"},
-     {{"MF_UKAT_ID", "Id"}, {"UNDERKATEGORI", "Underkategori"}},
-     {{"UNDERKATEGORI", "Underkategori", 0, C::Mask, true}}, {}, true, true},
+     {{"MF_UKAT_ID", "Id"}, {"UNDERKATEGORI", "Underkategori"}, {"UNDERKATEGORI_LOOKUP", "Underkategori"}},
+     {{"UNDERKATEGORI_LOOKUP", "Underkategori", 0, C::Lookup}}, {}, true, true},
     {"DataSetMaalfoereForm", "DBGridMaalfForm", "v_hp_maalfoere_form",
      "select mf_form_id, mf_ukat_id, rekkefolge, form, vis_form, rowid \nfrom v_hp_maalfoere_form where mf_ukat_id= "
      ":MF_UKAT_ID\norder by rekkefolge",
@@ -72,9 +73,10 @@ const ListeOppsett kLister[ListeCount] = {
      "MF_KJELDE_ID", "SEQ_HP_MF_KJELDEID", MaalfoereForm, "MF_FORM_ID", N::HPMaalforeformKjelde,
      N::HPMaalforeformerRot, SideMaalfoereformar, nullptr, "Finn ikkje målførekjelde", false,
      {"MF_FORM_ID", "STAD_ID"},
-     {{"BINDETEKST", "Bindetekst"}, {"BRIMLEXNAMN", "Stad"}, {"SPESIFISERING", "Spesifisering"}},
-     {{"BINDETEKST", "Bindetekst", 0, C::Mask, true},
-      {"BRIMLEXNAMN", "Stad", 0, C::Mask, true},
+     {{"BINDETEKST", "Bindetekst"}, {"BINDETEKST_LOOKUP", "Bindetekst"}, {"BRIMLEXNAMN", "Stad"},
+      {"SPESIFISERING", "Spesifisering"}},
+     {{"BINDETEKST_LOOKUP", "Bindetekst", 0, C::Lookup},
+      {"BRIMLEXNAMN", "Stad", 0, C::Button},
       {"SPESIFISERING", "Spesifisering", 0}},
      {}, true, true},
     {"DataSetEtymSpraak", "DBGridEtymSpraak", "v_hp_etymologi_spraak",
@@ -83,7 +85,7 @@ const ListeOppsett kLister[ListeCount] = {
      "ES_ID", "SEQ_HP_ETYM_SPRK_ID", -1, "ARTIKKEL_ID", N::HPEtymologiTolvek, N::HPEtymologiRot, SideEtymologi,
      "flytt_hp_etymologi_spraak", "Finn ikkje etymologisk språkinformasjon", true, {"ARTIKKEL_ID", "SPRAAK_ID"},
      {{"SPRAAK", "Tolvek"}, {"INNLEIING", "Innleiing"}, {"SPESIFISERING", "Spesifisering"}},
-     {{"INNLEIING", "Innleiing", 228}, {"SPRAAK", "Tolvek", 120, C::Mask, true}, {"SPESIFISERING", "Spesifisering", 382}},
+     {{"INNLEIING", "Innleiing", 228}, {"SPRAAK", "Tolvek", 120, C::Button}, {"SPESIFISERING", "Spesifisering", 382}},
      {"SPESIFISERING"}, true, true},
     {"DataSetEtymTilvising", "DBGridEtymTilvising", "v_hp_etymologi_tilvising",
      "select ref_id,artikkel_id, rekkefolge, innleiing, spesifisering, ref_tabell_id, ref_tittel, ref_objekt, rowid\n"
@@ -103,7 +105,7 @@ const ListeOppsett kLister[ListeCount] = {
      "EL_ID", "SEQ_HP_ETYM_LITT_ID", -1, "ARTIKKEL_ID", N::HPEtymologiKjelde, N::HPEtymologiRot, SideEtymologi,
      "flytt_hp_etymologi_litteratur", "Finn ikkje etymologisk kjelde", true, {"ARTIKKEL_ID", "BIBL_ID", "REKKEFOLGE"},
      {{"KODE", "Litteraturkode"}, {"INNLEIING", "Innleiing"}, {"SPESIFISERING", "Spesifisering"}},
-     {{"INNLEIING", "Innleiing", 234}, {"KODE", "Litteraturkode", 170, C::Mask, true},
+     {{"INNLEIING", "Innleiing", 234}, {"KODE", "Litteraturkode", 170, C::Button},
       {"SPESIFISERING", "Spesifisering", 331}},
      {"SPESIFISERING", "INNLEIING"}, true, true},
 };
