@@ -22,6 +22,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,31 +57,16 @@ const char kRowsSql[] =
     "select 900000 + g, 1, 3, 10 + g from generate_series(1, 50) g;";
 
 // The lists' statements as the frame sends them for "bok", its first parent rows being 1.
-const char* const kListSql[] = {
-    "select utt_id, artikkel_id, uttale, rekkefolge, rowid from v_hp_uttale where artikkel_id = 1 order by rekkefolge",
-    "select ek_id, artikkel_id, bibl_id, kode, innleiing, spesifisering, ordning, rowid from v_hp_eldre_kjelde "
-    "where artikkel_id = 1 order by ordning",
-    "select sf_id, artikkel_id, rekkefolge, innleiingstekst,rowid from v_hp_skriftform where artikkel_id = 1 "
-    "order by rekkefolge",
-    "select sf_form_id, sf_id, rekkefolge, skriftform, rowid from v_hp_skriftform_form where sf_id = 1 "
-    "order by rekkefolge",
-    "select sf_kjelde_id, sf_form_id, rekkefolge, bibl_id, kode, spesifisering, rowid from v_hp_skriftform_kjelde "
-    "where sf_form_id = 1 order by rekkefolge",
-    "select mf_id, artikkel_id, innleiingstekst, fritekst, rekkefolge, rowid from v_hp_maalfoere where "
-    "artikkel_id = 1 order by rekkefolge",
-    "select mf_ukat_id, mf_id, rekkefolge, underkategori, rowid from v_hp_maalfoere_underkategori where mf_id = 1 "
-    "order by rekkefolge",
-    "select mf_form_id, mf_ukat_id, rekkefolge, form, vis_form, rowid from v_hp_maalfoere_form where mf_ukat_id = 1 "
-    "order by rekkefolge",
-    "select mf_kjelde_id, mf_form_id, bindetekst, stad_id, brimlexnamn, spesifisering, rekkefolge, rowid "
-    "from v_hp_maalfoere_kjelde where mf_form_id = 1 order by rekkefolge",
-    "select es_id, artikkel_id, spraak_id, spraak, innleiing, spesifisering, rekkefolge, rowid "
-    "from v_hp_etymologi_spraak where artikkel_id = 1 order by rekkefolge",
-    "select ref_id,artikkel_id, rekkefolge, innleiing, spesifisering, ref_tabell_id, ref_tittel, ref_objekt, rowid "
-    "from v_hp_etymologi_tilvising where artikkel_id = 1 order by rekkefolge",
-    "select el_id, artikkel_id, bibl_id, kode, rekkefolge, innleiing, spesifisering, rowid "
-    "from v_hp_etymologi_litteratur where artikkel_id = 1 order by rekkefolge",
-};
+std::vector<QByteArray> listStatements() {
+    std::vector<QByteArray> out;
+    for (int liste = 0; liste < hakeparentes::ListeCount; ++liste) {
+        const hakeparentes::ListeOppsett& o = hakeparentes::Oppsett(liste);
+        out.push_back(QString::fromLatin1(o.sql)
+                          .replace(u':' + QString::fromLatin1(o.masterField), QStringLiteral("1"))
+                          .toUtf8());
+    }
+    return out;
+}
 
 class HakeparentesBench {
 public:
@@ -135,9 +121,10 @@ void BrimlexHakeparentesBindOurs(benchmark::State& state) {
             for (int liste = 0; liste < hakeparentes::ListeCount; ++liste)
                 bench.frame->Liste(liste)->readAllRows();
         }
-        // "bok" had one row in each list and two pronunciations and older sources.
+        // "bok" had one row in each list, two pronunciations and older sources, and two
+        // places for its dialect form.
         bench.checkRows(hakeparentes::Uttale, kRows + 2);
-        bench.checkRows(hakeparentes::MaalfoereKjelde, kRows + 1);
+        bench.checkRows(hakeparentes::MaalfoereKjelde, kRows + 2);
     });
 }
 
@@ -188,9 +175,10 @@ struct Bare {
 void BrimlexHakeparentesBindLibpq(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         Bare bare;
+        const std::vector<QByteArray> statements = listStatements();
         for (auto _ : state) {
-            for (const char* sql : kListSql)
-                Bare::read(bench::bareExec(bare.conn, sql));
+            for (const QByteArray& sql : statements)
+                Bare::read(bench::bareExec(bare.conn, sql.constData()));
             bare.preview();
         }
     });

@@ -12,8 +12,6 @@
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/Package.h"
-#include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/Units/ZYL_Application.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexEtymTilvisingHandler.h"
@@ -91,18 +89,10 @@ TZylLeksBrimlexHakeparentesViewer::TZylLeksBrimlexHakeparentesViewer(QWidget* ow
     buildActions();
     buildSearchColumns();
     buildLookups();
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
-        application->AddIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexHakeparentesViewer::Idle));
-        idleRegistered_ = true;
-    }
 }
 
-TZylLeksBrimlexHakeparentesViewer::~TZylLeksBrimlexHakeparentesViewer() {
-    if (!idleRegistered_)
-        return;
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
-        application->RemoveIdleHandler(TZylIdleEvent(this, &TZylLeksBrimlexHakeparentesViewer::Idle));
-}
+// Out of line: the image list is incomplete in the header.
+TZylLeksBrimlexHakeparentesViewer::~TZylLeksBrimlexHakeparentesViewer() = default;
 
 void TZylLeksBrimlexHakeparentesViewer::buildDataSets() {
     for (int i = 0; i < ListeCount; ++i) {

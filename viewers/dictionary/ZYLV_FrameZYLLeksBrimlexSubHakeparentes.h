@@ -10,6 +10,7 @@
 
 #include "foundation/ZYL_Basis.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
+#include "shell/Units/ZYLF_UViewerIdleHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHakeparentesLister.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexIdleErrorGate.h"
 
@@ -181,7 +182,6 @@ private:
     zyl::Ref<IZylTreeNode> artikkelNode_;
     QString pasteableTables_;
     bool locating_ = false;
-    bool idleRegistered_ = false;
     TZylIdleErrorGate idleGate_;
     // The state of a list just before its post, and the node its new row goes under.
     int postState_ = 0;
@@ -191,4 +191,6 @@ private:
     int joining_ = 0;
     bool joinedPreview_ = false;
     zyl::Ref<IZylTreeNode> joinedRoot_;
+    // Last: unregistered before any other member goes.
+    TZylViewerIdleHandler idleHandler_{TZylIdleEvent(this, &TZylLeksBrimlexHakeparentesViewer::Idle)};
 };

@@ -62,7 +62,7 @@ int TZylLeksBrimlexEtymTilvisingHandler::FirstOrder() const {
     ZYL_ASSERT(dataSet_->master());
     return BoundSelectInteger(
         services_,
-        QStringLiteral("select nvl(max(rekkefolge) + 1, 0) from v_hp_etymologi_tilvising where artikkel_id = $1::bigint"),
+        QStringLiteral("select coalesce(max(rekkefolge) + 1, 0) from v_hp_etymologi_tilvising where artikkel_id = $1::bigint"),
         {dataSet_->master()->fieldByName(QStringLiteral("ARTIKKEL_ID"))->value()}, 1);
 }
 
