@@ -16,6 +16,11 @@
 namespace {
 // Marks the drop-down of a look-up whose text can be deleted.
 constexpr const char* deletableProperty = "zylLookupDeletable";
+
+// A column edited by choosing from its look-up list (a spin range goes first).
+bool choosesFromLookup(const TZylGridColumn& column) {
+    return !column.hasSpinRange() && !column.lookupKeyField().isEmpty() && column.lookupItems();
+}
 } // namespace
 
 TZylGridEditDelegate::TZylGridEditDelegate(TZylGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -29,7 +34,7 @@ QWidget* TZylGridEditDelegate::createEditor(QWidget* parent, const QStyleOptionV
         spin->setFrame(false);
         return spin;
     }
-    if (!column->lookupKeyField().isEmpty() && column->lookupItems()) {
+    if (choosesFromLookup(*column)) {
         auto* choices = new QComboBox(parent);
         for (const auto& [key, text] : column->lookupItems()())
             choices->addItem(text, key);
@@ -114,7 +119,7 @@ bool TZylGridEditDelegate::eventFilter(QObject* object, QEvent* event) {
 
 void TZylGridEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const TZylGridColumn* column = index.column() < grid_->columnCount() ? grid_->column(index.column()) : nullptr;
-    if (!grid_->editButtonsAlwaysShown() || !column || column->lookupKeyField().isEmpty() || !column->lookupItems() ||
+    if (!grid_->editButtonsAlwaysShown() || !column || !choosesFromLookup(*column) ||
         !(index.flags() & Qt::ItemIsEditable)) {
         QStyledItemDelegate::paint(painter, option, index);
         return;

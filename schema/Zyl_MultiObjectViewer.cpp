@@ -84,7 +84,7 @@ public:
         browser_ = browser;
         if (keep)
             return;
-        outer_ = outer;
+        outer_ = shareSession_ ? outer : zyl::Ref<IZylDBServices>();
         if (!outer) {
             services_.reset();
         } else if (shareSession_ && inCurrentSchema(outer)) {

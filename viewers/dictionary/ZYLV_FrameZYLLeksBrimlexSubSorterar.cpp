@@ -368,7 +368,8 @@ void TZylLeksBrimlexSubSorterar::CopyObjects() {
     const int object = columnOf(DBGrid, "REF_OBJEKT");
     for (int i = 0; i < DBGrid->selectedRowCount(); ++i) {
         const int row = DBGrid->selectedRow(i);
-        set.AddObject(DBGrid->cellValue(row, table).toInt(), DBGrid->cellValue(row, object).toString());
+        if (!DBGrid->isGroupRow(row))
+            set.AddObject(DBGrid->cellValue(row, table).toInt(), DBGrid->cellValue(row, object).toString());
     }
     auto* data = new QMimeData;
     if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()); editor && DBGrid->isAncestorOf(editor))
@@ -636,9 +637,12 @@ void TZylLeksBrimlexSubSorterar::RowsToNewSorter(bool move) {
     QString name;
     if (!AskName(QStringLiteral("Ny sorterar"), name))
         return;
+    // A selected range may take group rows with it: they stand for no sorter row.
     QStringList refIds;
+    const int refColumn = columnOf(DBGrid, "REF_ID");
     for (int i = 0; i < DBGrid->selectedRowCount(); ++i)
-        refIds << QString::number(DBGrid->cellValue(DBGrid->selectedRow(i), columnOf(DBGrid, "REF_ID")).toLongLong());
+        if (const int row = DBGrid->selectedRow(i); !DBGrid->isGroupRow(row))
+            refIds << QString::number(DBGrid->cellValue(row, refColumn).toLongLong());
     // The rows' texts go with them: a pending one is written first.
     OracleDataSetData->post();
     platform::Query block;

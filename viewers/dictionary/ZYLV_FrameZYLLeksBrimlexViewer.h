@@ -7,6 +7,7 @@
 #include "schema/Fra_CommonBasicObjectViewer.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
 #include "schema/ZYL_TreeViewSystem.h"
+#include "shell/Units/ZYLF_UViewerIdleHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <QStringList>
 
 class ILeksBrimlexArtikkelFilter;
@@ -313,7 +315,7 @@ private:
     int artikkelTableId_ = 0;
     int metaordbokArtikkelTableId_ = 0;
     bool subViewersCreated_ = false;
-    bool commandsIdleRegistered_ = false;
+    std::unique_ptr<TZylViewerIdleHandler> commandsIdle_;
     bool readOnly_ = false;
     QString currentPersonId_;
     // The article made by the last GetNewObjectId until the browser has asked to show it.

@@ -18,8 +18,6 @@
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_SearchDialog.h"
-#include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/Units/ZYL_Application.h"
 #include "viewers/common/ZYLV_LeksKorpusVelKorpusbelegg.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexMangeNyeArtiklarDialog.h"
@@ -197,16 +195,11 @@ void TZYLLeksBrimlexViewer::CreateCommands() {
                 + ZylQuotedLikePattern(searchText) + QStringLiteral(" and type = 'HTML' order by namn");
     };
 
-    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
-        application->AddIdleHandler(TZylIdleEvent(this, &TZYLLeksBrimlexViewer::CommandsIdle));
-        commandsIdleRegistered_ = true;
-    }
+    commandsIdle_ = std::make_unique<TZylViewerIdleHandler>(TZylIdleEvent(this, &TZYLLeksBrimlexViewer::CommandsIdle));
 }
 
 void TZYLLeksBrimlexViewer::ReleaseCommands() {
-    if (commandsIdleRegistered_)
-        if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
-            application->RemoveIdleHandler(TZylIdleEvent(this, &TZYLLeksBrimlexViewer::CommandsIdle));
+    commandsIdle_.reset();
     delete std::exchange(DatabaseImageList, nullptr);
 }
 
