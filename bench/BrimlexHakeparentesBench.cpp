@@ -5,15 +5,10 @@
 // and a fresh preview. Beside it the bare database: the same statements on a libpq
 // connection holding the same rows in its own transaction.
 #include "bench/BenchDatabase.h"
-#include "foundation/ZYL_DOABasis.h"
+#include "bench/BrimlexEditorFixture.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/Session.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/tests/StartedDataModule.h"
-#include "tests/support/TestBrowser.h"
-#include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 
@@ -68,31 +63,15 @@ std::vector<QByteArray> listStatements() {
     return out;
 }
 
-class HakeparentesBench {
+class HakeparentesBench : public bench::BrimlexEditorFixture {
 public:
-    HakeparentesBench() {
-        testsupport::startDataModule(QStringLiteral("demo"));
-        zylleksbrimlex::InitializePackage();
-        session = &bench::idleSession();
-        session->executeScript(QString::fromLatin1(kRowsSql));
-        services = new TZYLDOADBServices(session, false);
-        zyl::queryInterface<IZylOracleDBServices>(services)->SetCurrentSchema(QStringLiteral("ZYL_LEKS_BRIMLEX"));
-        editor = new TZYLLeksBrimlexViewer(nullptr, ZYLFdmMain->TheMetaController, 1000);
-        editor->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
-        editor->ShowObject(QStringLiteral("1"), {});
+    HakeparentesBench() : BrimlexEditorFixture([](platform::Session& s) { s.executeScript(QString::fromLatin1(kRowsSql)); }) {
         frame = editor->SubHakeparentes();
         const zyl::Ref<IZylTreeNode> bracket = frame->GetTreeNode();
         if (!bracket)
             throw std::runtime_error("the bracket part is not bound");
         root = bracket->FindChild(bracket->GetID(), BrimlexNodeType(BrimlexNode::HPUttaleRot), 1, true);
         root->LoadChildrenIfNeeded();
-    }
-    ~HakeparentesBench() {
-        delete editor;
-        services.reset();
-        session->rollback();
-        zylleksbrimlex::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
     }
     void checkRows(int liste, int expected) {
         const int rows = frame->Liste(liste)->readAllRows(), count = frame->Liste(liste)->recordCount();
@@ -102,9 +81,6 @@ public:
                                      std::to_string(count) + " rows");
     }
 
-    platform::Session* session = nullptr;
-    zyl::Ref<IZylDBServices> services;
-    TZYLLeksBrimlexViewer* editor = nullptr;
     TZylLeksBrimlexHakeparentesViewer* frame = nullptr;
     zyl::Ref<IZylTreeNode> root;
 };

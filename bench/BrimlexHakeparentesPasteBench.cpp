@@ -4,15 +4,10 @@
 // order-number read, the 50 sequence reads, inserts and re-reads of the row, then the
 // root's three child lists and the preview's select once, on a libpq connection.
 #include "bench/BenchDatabase.h"
-#include "foundation/ZYL_DOABasis.h"
+#include "bench/BrimlexEditorFixture.h"
 #include "platform/DataSet.h"
 #include "platform/Session.h"
-#include "schema/ZYL_DoaMetaController.h"
 #include "schema/Zyl_ClipBrd.h"
-#include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/tests/StartedDataModule.h"
-#include "tests/support/TestBrowser.h"
-#include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexEtymTilvisingHandler.h"
@@ -34,17 +29,9 @@ const char kTargets[] =
     "select t, k from (select 1000 t, artikkel_id k from zyl_leks_brimlex.v_artikkel where artikkel_id <> 3 union all "
     "select 1001, definisjon_id from zyl_leks_brimlex.v_definisjonsdel) s order by t, k limit 50";
 
-class EtymPasteBench {
+class EtymPasteBench : public bench::BrimlexEditorFixture {
 public:
-    EtymPasteBench() {
-        testsupport::startDataModule(QStringLiteral("demo"));
-        zylleksbrimlex::InitializePackage();
-        session = &bench::idleSession();
-        services = new TZYLDOADBServices(session, false);
-        zyl::queryInterface<IZylOracleDBServices>(services)->SetCurrentSchema(QStringLiteral("ZYL_LEKS_BRIMLEX"));
-        editor = new TZYLLeksBrimlexViewer(nullptr, ZYLFdmMain->TheMetaController, 1000);
-        editor->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
-        editor->ShowObject(QStringLiteral("1"), {});
+    EtymPasteBench() : BrimlexEditorFixture() {
         frame = editor->SubHakeparentes();
         const zyl::Ref<IZylTreeNode> bracket = frame->GetTreeNode();
         if (!bracket)
@@ -57,17 +44,7 @@ public:
             set.AddObject(targets.value(r, 0).toInt(), targets.text(r, 1));
         set.SaveToClipboard();
     }
-    ~EtymPasteBench() {
-        delete editor;
-        services.reset();
-        session->rollback();
-        zylleksbrimlex::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
-    }
 
-    platform::Session* session = nullptr;
-    zyl::Ref<IZylDBServices> services;
-    TZYLLeksBrimlexViewer* editor = nullptr;
     TZylLeksBrimlexHakeparentesViewer* frame = nullptr;
     zyl::Ref<IZylTreeNode> root;
 };

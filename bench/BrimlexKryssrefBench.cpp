@@ -4,16 +4,11 @@
 // Beside it the bare database: the same order-number read, the 50 sequence reads, inserts
 // and re-reads of the row, and the one preview select, on a libpq connection.
 #include "bench/BenchDatabase.h"
-#include "foundation/ZYL_DOABasis.h"
+#include "bench/BrimlexEditorFixture.h"
 #include "foundation/ZylGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Session.h"
-#include "schema/ZYL_DoaMetaController.h"
 #include "schema/Zyl_ClipBrd.h"
-#include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/tests/StartedDataModule.h"
-#include "tests/support/TestBrowser.h"
-#include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksTydingDoeme.h"
@@ -34,17 +29,9 @@ const char kSenseBlock[] = "102";
 const char kTargets[] = "select t, k from (select 1000 t, artikkel_id k from zyl_leks_brimlex.v_artikkel union all "
                         "select 1001, definisjon_id from zyl_leks_brimlex.v_definisjonsdel) s order by t, k limit 50";
 
-class PasteBench {
+class PasteBench : public bench::BrimlexEditorFixture {
 public:
-    PasteBench() {
-        testsupport::startDataModule(QStringLiteral("demo"));
-        zylleksbrimlex::InitializePackage();
-        session = &bench::idleSession();
-        services = new TZYLDOADBServices(session, false);
-        zyl::queryInterface<IZylOracleDBServices>(services)->SetCurrentSchema(QStringLiteral("ZYL_LEKS_BRIMLEX"));
-        editor = new TZYLLeksBrimlexViewer(nullptr, ZYLFdmMain->TheMetaController, 1000);
-        editor->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
-        editor->ShowObject(QStringLiteral("1"), {});
+    PasteBench() : BrimlexEditorFixture() {
         const zyl::Ref<IZylTreeNode> block =
             editor->ArticleNode()->FindChild(QString::fromLatin1(kSenseBlock), BrimlexNodeType(BrimlexNode::Definisjon), 5, true);
         editor->SubDefinisjon()->SetTreeNode(block);
@@ -56,13 +43,6 @@ public:
         for (int r = 0; r < targets.rowCount(); ++r)
             set.AddObject(targets.value(r, 0).toInt(), targets.text(r, 1));
         set.SaveToClipboard();
-    }
-    ~PasteBench() {
-        delete editor;
-        services.reset();
-        session->rollback();
-        zylleksbrimlex::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
     }
     void run(benchmark::State& state, TZylGrid* target) {
         for (auto _ : state) {
@@ -82,9 +62,6 @@ public:
         }
     }
 
-    platform::Session* session = nullptr;
-    zyl::Ref<IZylDBServices> services;
-    TZYLLeksBrimlexViewer* editor = nullptr;
     TZylFrameTydingDoeme* frame = nullptr;
 };
 

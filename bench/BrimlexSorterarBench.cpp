@@ -4,15 +4,10 @@
 // Beside it the bare database: the rows and texts through the one outer join of the
 // sorter's rows and texts, every value read, on a libpq connection.
 #include "bench/BenchDatabase.h"
-#include "foundation/ZYL_DOABasis.h"
+#include "bench/BrimlexEditorFixture.h"
 #include "foundation/ZylGrid.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/tests/StartedDataModule.h"
-#include "tests/support/TestBrowser.h"
-#include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 
@@ -47,19 +42,14 @@ QByteArray makeSorter(const std::function<QByteArray(const QByteArray&)>& run) {
 
 void BrimlexSorterarOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
-        testsupport::startDataModule(QStringLiteral("demo"));
-        zylleksbrimlex::InitializePackage();
-        platform::Session* session = &bench::idleSession();
-        const QByteArray id = makeSorter([&](const QByteArray& sql) {
-            const platform::PgResult r = session->execute(QString::fromUtf8(sql));
-            return r.rowCount() > 0 ? r.text(0, 0).toUtf8() : QByteArray();
+        QByteArray id;
+        const bench::BrimlexEditorFixture fixture([&](platform::Session& session) {
+            id = makeSorter([&](const QByteArray& sql) {
+                const platform::PgResult r = session.execute(QString::fromUtf8(sql));
+                return r.rowCount() > 0 ? r.text(0, 0).toUtf8() : QByteArray();
+            });
         });
-        zyl::Ref<IZylDBServices> services(new TZYLDOADBServices(session, false));
-        zyl::queryInterface<IZylOracleDBServices>(services)->SetCurrentSchema(QStringLiteral("ZYL_LEKS_BRIMLEX"));
-        auto* editor = new TZYLLeksBrimlexViewer(nullptr, ZYLFdmMain->TheMetaController, 1000);
-        editor->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
-        editor->ShowObject(QStringLiteral("1"), {});
-        TZylLeksBrimlexSubSorterar* sorterar = editor->SubSorterar();
+        TZylLeksBrimlexSubSorterar* sorterar = fixture.editor->SubSorterar();
         for (auto _ : state) {
             state.PauseTiming();
             sorterar->ComboBoxSortering->setCurrentIndex(-1);
@@ -70,11 +60,6 @@ void BrimlexSorterarOurs(benchmark::State& state) {
                 throw std::runtime_error("the grid holds " + std::to_string(sorterar->DBGrid->dataRowCount()) + " rows");
             state.ResumeTiming();
         }
-        delete editor;
-        services.reset();
-        session->rollback();
-        zylleksbrimlex::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
     });
 }
 

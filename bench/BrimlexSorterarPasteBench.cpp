@@ -4,16 +4,11 @@
 // again. Beside it the bare database: the same inserts, one statement each, and the one
 // outer join of the sorter's rows and texts, every value read, on a libpq connection.
 #include "bench/BenchDatabase.h"
-#include "foundation/ZYL_DOABasis.h"
+#include "bench/BrimlexEditorFixture.h"
 #include "foundation/ZylGrid.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
-#include "schema/ZYL_DoaMetaController.h"
 #include "schema/Zyl_ClipBrd.h"
-#include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/tests/StartedDataModule.h"
-#include "tests/support/TestBrowser.h"
-#include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 
@@ -38,15 +33,9 @@ QByteArray makeEmptySorter(const std::function<QByteArray(const QByteArray&)>& r
 
 void BrimlexSorterarPasteOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
-        testsupport::startDataModule(QStringLiteral("demo"));
-        zylleksbrimlex::InitializePackage();
-        platform::Session* session = &bench::idleSession();
-        zyl::Ref<IZylDBServices> services(new TZYLDOADBServices(session, false));
-        zyl::queryInterface<IZylOracleDBServices>(services)->SetCurrentSchema(QStringLiteral("ZYL_LEKS_BRIMLEX"));
-        auto* editor = new TZYLLeksBrimlexViewer(nullptr, ZYLFdmMain->TheMetaController, 1000);
-        editor->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
-        editor->ShowObject(QStringLiteral("1"), {});
-        TZylLeksBrimlexSubSorterar* sorterar = editor->SubSorterar();
+        const bench::BrimlexEditorFixture fixture;
+        platform::Session* session = fixture.session;
+        TZylLeksBrimlexSubSorterar* sorterar = fixture.editor->SubSorterar();
         TZylTableObjectsClipboardObject objects;
         for (int key = 1; key <= kObjects; ++key)
             objects.AddObject(1000, QString::number(key));
@@ -68,11 +57,6 @@ void BrimlexSorterarPasteOurs(benchmark::State& state) {
                 throw std::runtime_error("the grid holds " + std::to_string(sorterar->DBGrid->dataRowCount()) + " rows");
             state.ResumeTiming();
         }
-        delete editor;
-        services.reset();
-        session->rollback();
-        zylleksbrimlex::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
     });
 }
 

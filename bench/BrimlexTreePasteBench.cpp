@@ -4,14 +4,9 @@
 // with their order number and id, and the 500 reads of the new row a node's refresh does,
 // on a libpq connection.
 #include "bench/BenchDatabase.h"
-#include "foundation/ZYL_DOABasis.h"
+#include "bench/BrimlexEditorFixture.h"
 #include "platform/Session.h"
-#include "schema/ZYL_DoaMetaController.h"
 #include "schema/Zyl_ClipBrd.h"
-#include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/tests/StartedDataModule.h"
-#include "tests/support/TestBrowser.h"
-#include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 
 #include <benchmark/benchmark.h>
@@ -26,17 +21,9 @@ constexpr int kSlips = 500;
 constexpr int kFirstKey = 900000;
 const char kTextRecord[] = "1001";
 
-class TreePasteBench {
+class TreePasteBench : public bench::BrimlexEditorFixture {
 public:
-    TreePasteBench() {
-        testsupport::startDataModule(QStringLiteral("demo"));
-        zylleksbrimlex::InitializePackage();
-        session = &bench::idleSession();
-        services = new TZYLDOADBServices(session, false);
-        zyl::queryInterface<IZylOracleDBServices>(services)->SetCurrentSchema(QStringLiteral("ZYL_LEKS_BRIMLEX"));
-        editor = new TZYLLeksBrimlexViewer(nullptr, ZYLFdmMain->TheMetaController, 1000);
-        editor->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
-        editor->ShowObject(QStringLiteral("1"), {});
+    TreePasteBench() : BrimlexEditorFixture() {
         text = editor->ArticleNode()->FindChild(QString::fromLatin1(kTextRecord), BrimlexNodeType(BrimlexNode::Tydingstekst),
                                                 5, true);
         group = text->FindChild(text->GetID(), BrimlexNodeType(BrimlexNode::TydingstekstBelegg), 1, true);
@@ -44,13 +31,6 @@ public:
         for (int i = 0; i < kSlips; ++i)
             set.AddObject(1200, QString::number(kFirstKey + i));
         set.SaveToClipboard();
-    }
-    ~TreePasteBench() {
-        delete editor;
-        services.reset();
-        session->rollback();
-        zylleksbrimlex::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
     }
     void run(benchmark::State& state) {
         for (auto _ : state) {
@@ -68,9 +48,6 @@ public:
         }
     }
 
-    platform::Session* session = nullptr;
-    zyl::Ref<IZylDBServices> services;
-    TZYLLeksBrimlexViewer* editor = nullptr;
     zyl::Ref<IZylTreeNode> text;
     zyl::Ref<IZylTreeNode> group;
 };
