@@ -196,7 +196,9 @@ TEST_F(BlockedSession, DetectionSignalsALongEnoughWaitOnceWithinTheRepeatInterva
     };
     const Case cases[] = {
         {"a wait shorter than the minimum", "1 hour", "0 seconds", false},
-        {"long enough", "0 seconds", "1 hour", true},
+        // Any repeat interval would do, but the clients of other test programs drive the
+        // same detection and may have signalled the wait already.
+        {"long enough", "0 seconds", "0 seconds", true},
         {"signalled once within the repeat interval", "0 seconds", "1 hour", false},
         {"again once the repeat interval has passed", "0 seconds", "0 seconds", true},
     };
