@@ -300,7 +300,7 @@ TEST_F(BrimlexHakeparentes, OrdformWrapsTheSelectionOfAnOpenTagField) {
     hp()->PageControl->setCurrentWidget(hp()->TSEldreKjelde);
     TZylGrid* grid = hp()->DBGridEldreKjelde;
     ASSERT_NO_FATAL_FAILURE(focusGrid(grid));
-    hp()->DataSetEldreKjelder->last();   // "Bratt.", specification "bog"
+    hp()->DataSetEldreKjelder->last();   // "Bratt.", SPESIFISERING "bog"
     const auto openEditor = [&](TZylGrid* g, const char* field) {
         for (int c = 0; c < g->columnCount(); ++c)
             if (g->column(c)->fieldName() == QLatin1String(field)) {
