@@ -2,11 +2,12 @@
 // preview sheets render, inside the whole article too; moving an older source; order
 // numbers for rows written without one; deletions taking what hangs below; the text
 // sizes; a language chosen by number. Nothing is committed.
+#include "viewers/dictionary/tests/BrimlexDemoDbTest.h"
+
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
 #include "platform/Xslt.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/TestSession.h"
 
 #include <gtest/gtest.h>
 
@@ -14,38 +15,7 @@
 
 namespace {
 
-class BrimlexHakeparentesDb : public ::testing::Test {
-protected:
-    void SetUp() override {
-        session = testsupport::connectedSession(QStringLiteral("demo"));
-        session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
-        session->execute(QStringLiteral("set lock_timeout = '20s'"));
-    }
-    void TearDown() override { session->rollback(); }
-
-    QString value(const QString& sql) {
-        const platform::PgResult r = session->execute(sql);
-        return r.rowCount() == 0 ? QStringLiteral("<no row>") : r.valueIsNull(0, 0) ? QStringLiteral("-") : r.text(0, 0);
-    }
-    QString sqlState(const QString& sql) {
-        session->execute(QStringLiteral("savepoint s"));
-        QString state = QStringLiteral("<nothing raised>");
-        try {
-            session->execute(sql);
-        } catch (const platform::DatabaseError& e) {
-            state = e.sqlState();
-        }
-        session->execute(QStringLiteral("rollback to savepoint s"));
-        return state;
-    }
-    static platform::XsltStylesheet sheet(const char* name) {
-        QFile file(QStringLiteral(ZYL_SOURCE_DIR "/viewers/dictionary/resources/xsl/") + QString::fromLatin1(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-        return platform::XsltStylesheet(QString::fromUtf8(file.readAll()));
-    }
-
-    std::unique_ptr<platform::Session> session;
-};
+class BrimlexHakeparentesDb : public BrimlexDemoDbTest {};
 
 TEST_F(BrimlexHakeparentesDb, TheBracketPartOfBokIsADocumentInsideTheArticleAfterTheHeadwords) {
     const QString part = value(QStringLiteral("select xml.hakeparentes2xml(1)"));

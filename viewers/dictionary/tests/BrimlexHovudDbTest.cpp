@@ -1,11 +1,12 @@
 // The article header's server side as the editor's user demo (person ASH): the status,
 // editor, log, dimension and order routines with their refusals, and the article as a
 // well-formed document both preview sheets render. Nothing is committed.
+#include "viewers/dictionary/tests/BrimlexDemoDbTest.h"
+
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
 #include "platform/Xslt.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/TestSession.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,8 @@
 
 namespace {
 
-class BrimlexHovudDb : public ::testing::Test {
+class BrimlexHovudDb : public BrimlexDemoDbTest {
 protected:
-    void SetUp() override {
-        session = testsupport::connectedSession(QStringLiteral("demo"));
-        session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
-        session->execute(QStringLiteral("set lock_timeout = '20s'"));
-    }
-    void TearDown() override { session->rollback(); }
-
-    QString value(const QString& sql) {
-        const platform::PgResult r = session->execute(sql);
-        return r.rowCount() == 0 ? QStringLiteral("<no row>") : r.valueIsNull(0, 0) ? QStringLiteral("-") : r.text(0, 0);
-    }
     QString errorOf(const QString& sql) {
         try {
             session->execute(sql);
@@ -36,13 +26,6 @@ protected:
         }
         return QStringLiteral("<nothing raised>");
     }
-    static platform::XsltStylesheet sheet(const char* name) {
-        QFile file(QStringLiteral(ZYL_SOURCE_DIR "/viewers/dictionary/resources/xsl/") + QString::fromLatin1(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-        return platform::XsltStylesheet(QString::fromUtf8(file.readAll()));
-    }
-
-    std::unique_ptr<platform::Session> session;
 };
 
 TEST_F(BrimlexHovudDb, RoutinesRefuseReadably) {

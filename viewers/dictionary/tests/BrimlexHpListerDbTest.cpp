@@ -2,42 +2,17 @@
 // form shown unless marked 0, empty list texts stored as null whatever writes them, one
 // cross reference per object, places found by code as the place search asks, and the
 // demo's lists. Nothing is committed.
+#include "viewers/dictionary/tests/BrimlexDemoDbTest.h"
+
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/TestSession.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class BrimlexHpListerDb : public ::testing::Test {
-protected:
-    void SetUp() override {
-        session = testsupport::connectedSession(QStringLiteral("demo"));
-        session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
-        session->execute(QStringLiteral("set lock_timeout = '20s'"));
-    }
-    void TearDown() override { session->rollback(); }
-
-    QString value(const QString& sql) {
-        const platform::PgResult r = session->execute(sql);
-        return r.rowCount() == 0 ? QStringLiteral("<no row>") : r.valueIsNull(0, 0) ? QStringLiteral("-") : r.text(0, 0);
-    }
-    QString sqlState(const QString& sql) {
-        session->execute(QStringLiteral("savepoint s"));
-        QString state = QStringLiteral("<nothing raised>");
-        try {
-            session->execute(sql);
-        } catch (const platform::DatabaseError& e) {
-            state = e.sqlState();
-        }
-        session->execute(QStringLiteral("rollback to savepoint s"));
-        return state;
-    }
-
-    std::unique_ptr<platform::Session> session;
-};
+class BrimlexHpListerDb : public BrimlexDemoDbTest {};
 
 TEST_F(BrimlexHpListerDb, ADialectFormIsShownUnlessMarkedZero) {
     const struct {
