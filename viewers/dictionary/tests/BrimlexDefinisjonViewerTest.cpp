@@ -50,19 +50,6 @@ protected:
         const Node list = senses();
         return list ? list->FindChild(id, BrimlexNodeType(BrimlexNode::Definisjon), 5, false) : Node();
     }
-    static QStringList column(platform::DataSet* dataSet, const char* field) {
-        QStringList values;
-        if (!dataSet->isActive() || dataSet->isEmpty())
-            return values;
-        const platform::DataSet::Bookmark mark = dataSet->bookmark();
-        for (dataSet->first(); !dataSet->eof(); dataSet->next())
-            values << dataSet->fieldByName(QString::fromLatin1(field))->asString();
-        dataSet->gotoBookmark(mark);
-        return values;
-    }
-    static QString current(platform::DataSet* dataSet, const char* field) {
-        return dataSet->fieldByName(QString::fromLatin1(field))->asString();
-    }
     QString page() { return sense()->PageControlDefDelar->tabText(sense()->PageControlDefDelar->currentIndex()); }
     bool seriesPageEnabled() {
         return sense()->PageControlDefDelar->isTabEnabled(sense()->PageControlDefDelar->indexOf(sense()->TabSheetSamansetting));

@@ -10,6 +10,7 @@
 #include "foundation/ZylGridColumn.h"
 #include "foundation/ZylInspector.h"
 #include "platform/DataSet.h"
+#include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
@@ -160,6 +161,30 @@ protected:
             if (node->GetChild(i)->GetID() == id)
                 return node->GetChild(i);
         return {};
+    }
+
+    // The field's texts over the dataset's rows, its current row kept.
+    static QStringList column(platform::DataSet* dataSet, const char* field) {
+        QStringList values;
+        if (!dataSet->isActive() || dataSet->isEmpty())
+            return values;
+        const platform::DataSet::Bookmark mark = dataSet->bookmark();
+        for (dataSet->first(); !dataSet->eof(); dataSet->next())
+            values << dataSet->fieldByName(QString::fromLatin1(field))->asString();
+        dataSet->gotoBookmark(mark);
+        return values;
+    }
+    static QString current(platform::DataSet* dataSet, const char* field) {
+        return dataSet->fieldByName(QString::fromLatin1(field))->asString();
+    }
+    // The message of what call raised; "<nothing raised>" when it raised nothing.
+    static QString raisedMessage(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const platform::Exception& e) {
+            return e.message();
+        }
+        return QStringLiteral("<nothing raised>");
     }
 
     // A reference node focused on the way shows its object under "Tilvising"; the tables

@@ -179,14 +179,14 @@ TEST_F(BrimlexHakeparentes, ARequiredFieldLeftEmptyRefusesThePost) {
     platform::DataSet* uttale = hp()->DataSetUttale;
     uttale->append();
     uttale->fieldByName(QStringLiteral("UTTALE"))->setAsString(QString());
-    const QString message = messageOf([&] { uttale->post(); });
+    const QString message = raisedMessage([&] { uttale->post(); });
     EXPECT_TRUE(message.contains(QStringLiteral("Uttale"))) << message.toStdString();
     EXPECT_EQ(uttale->state(), platform::dsInsert);
     EXPECT_EQ(root->GetChildCount(), nodes);
     uttale->cancel();
     // An older source needs its literature item.
     hp()->DataSetEldreKjelder->append();
-    EXPECT_NE(messageOf([&] { hp()->DataSetEldreKjelder->post(); }), QStringLiteral("<nothing raised>"));
+    EXPECT_NE(raisedMessage([&] { hp()->DataSetEldreKjelder->post(); }), QStringLiteral("<nothing raised>"));
     hp()->DataSetEldreKjelder->cancel();
     editor->Rollback();
 }

@@ -30,27 +30,6 @@ protected:
     }
     // The section root of that type below the bracket-part node.
     Node root(const Node& bracket, BrimlexNode type) { return findBelow(bracket, type); }
-    static QStringList column(platform::DataSet* dataSet, const char* field) {
-        QStringList values;
-        if (dataSet->isEmpty())
-            return values;
-        const platform::DataSet::Bookmark mark = dataSet->bookmark();
-        for (dataSet->first(); !dataSet->eof(); dataSet->next())
-            values << dataSet->fieldByName(QString::fromLatin1(field))->asString();
-        dataSet->gotoBookmark(mark);
-        return values;
-    }
-    static QString current(platform::DataSet* dataSet, const char* field) {
-        return dataSet->fieldByName(QString::fromLatin1(field))->asString();
-    }
-    static QString messageOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const platform::Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("<nothing raised>");
-    }
     static QStringList captions(const Node& node) {
         QStringList out;
         node->LoadChildrenIfNeeded();

@@ -103,7 +103,7 @@ TEST_F(BrimlexHakeparentesTre, ARowMadeAfterOpeningIsFoundAndMissingRowsRaise) {
         SCOPED_TRACE(c.error);
         ASSERT_TRUE(c.parent);
         const Node node = orphan(c.parent, c.type);
-        const QString message = messageOf([&] {
+        const QString message = raisedMessage([&] {
             hp()->LocateRecordsFromAncestorList(GetNodePathUpToType(node, {BrimlexNodeType(BrimlexNode::Hakeparentes)}));
         });
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.error))) << message.toStdString();
@@ -111,7 +111,7 @@ TEST_F(BrimlexHakeparentesTre, ARowMadeAfterOpeningIsFoundAndMissingRowsRaise) {
         EXPECT_FALSE(hp()->Locating());
         node->Delete();
     }
-    const QString message = messageOf([&] { hp()->LocateRecordsFromAncestorList({editor->ArticleNode()}); });
+    const QString message = raisedMessage([&] { hp()->LocateRecordsFromAncestorList({editor->ArticleNode()}); });
     EXPECT_TRUE(message.contains(QStringLiteral("Finn ikkje hakeparentsnoden"))) << message.toStdString();
     EXPECT_FALSE(hp()->Locating());
     editor->Rollback();
@@ -258,8 +258,8 @@ TEST_F(BrimlexHakeparentesTre, NodesMapToListsAndDeleteOnlyTheCurrentRow) {
         editor->ActionSlettFraTreUpdate(editor->ActionSlettFraTre);
         EXPECT_TRUE(editor->ActionSlettFraTre->isEnabled()) << Oppsett(liste).dataSet;
     }
-    EXPECT_TRUE(messageOf([&] { hp()->DataSetForNode(bracket); }).contains(QStringLiteral("Ukjent nodetype")));
-    EXPECT_TRUE(messageOf([&] { hp()->DeleteNode(bracket); }).contains(QStringLiteral("Finner ikkje nodetype")));
+    EXPECT_TRUE(raisedMessage([&] { hp()->DataSetForNode(bracket); }).contains(QStringLiteral("Ukjent nodetype")));
+    EXPECT_TRUE(raisedMessage([&] { hp()->DeleteNode(bracket); }).contains(QStringLiteral("Finner ikkje nodetype")));
 
     const Node root = findBelow(bracket, BrimlexNode::HPUttaleRot);
     const Node bok = childWithId(root, QStringLiteral("1"));

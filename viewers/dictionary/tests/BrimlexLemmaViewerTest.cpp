@@ -33,25 +33,6 @@ protected:
         editor->GetTreeview()->SetFocusedNode(node);
         return frontTab();
     }
-    static QStringList column(platform::DataSet* dataSet, const char* field) {
-        QStringList values;
-        const platform::DataSet::Bookmark mark = dataSet->bookmark();
-        for (dataSet->first(); !dataSet->eof(); dataSet->next())
-            values << dataSet->fieldByName(QString::fromLatin1(field))->asString();
-        dataSet->gotoBookmark(mark);
-        return values;
-    }
-    static QString current(platform::DataSet* dataSet, const char* field) {
-        return dataSet->fieldByName(QString::fromLatin1(field))->asString();
-    }
-    static QString messageOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const platform::Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("<nothing raised>");
-    }
     Node inflectionNode(const Node& lemmaNode, const QString& form) {
         const Node grammar = findBelow(lemmaNode, BrimlexNode::Grammatikk);
         if (!grammar)
@@ -101,7 +82,7 @@ TEST_F(BrimlexLemmaViewer, HeadwordNodesBindArticlesAndSubArticlesAndPositionThe
     EXPECT_EQ(lemma()->BoyingsformNodeId(), boker->GetID());
     EXPECT_EQ(lemma()->DataSetForNode(boker), lemma()->DataSetBoyingsform);
     EXPECT_EQ(lemma()->DataSetForNode(bok), lemma()->DataSetLemma);
-    EXPECT_NE(messageOf([&] { lemma()->DataSetForNode(article); }).indexOf(QStringLiteral("Ukjent nodetype")), -1);
+    EXPECT_NE(raisedMessage([&] { lemma()->DataSetForNode(article); }).indexOf(QStringLiteral("Ukjent nodetype")), -1);
 
     // Binding the same article node again loads nothing: a marker in the preview stays.
     lemma()->HTMLViewerOppslagTekst->setPlainText(QStringLiteral("marker"));
@@ -152,11 +133,11 @@ TEST_F(BrimlexLemmaViewer, ANodeWhoseRowIsGoneGivesTheLocateErrorAndClearsTheFla
     editorSession()->execute(QStringLiteral("delete from zyl_leks_brimlex.v_boyingsform where boyingsform = 'boka'"));
     lemma()->DataSetBoyingsform->refresh();
     const QList<Node> path = GetNodePathUpToType(boka, {BrimlexNodeType(BrimlexNode::Artikkel)});
-    EXPECT_NE(messageOf([&] { lemma()->LocateRecordsFromAncestorList(path); })
+    EXPECT_NE(raisedMessage([&] { lemma()->LocateRecordsFromAncestorList(path); })
                   .indexOf(QStringLiteral("Kan ikkje lokalisere bøying. Prøv å friske opp treet på nytt")),
               -1);
     EXPECT_FALSE(lemma()->Locating());
-    EXPECT_NE(messageOf([&] { lemma()->LocateRecordsFromAncestorList({bok}); })
+    EXPECT_NE(raisedMessage([&] { lemma()->LocateRecordsFromAncestorList({bok}); })
                   .indexOf(QStringLiteral("Artikkel-node stemmer ikkje med lemma sin artikkel-node")),
               -1);
     EXPECT_FALSE(lemma()->Locating());
@@ -278,7 +259,7 @@ TEST_F(BrimlexLemmaViewer, DeleteNodeDeletesOnlyTheMatchingRow) {
     lemma()->DeleteNode(boka);
     EXPECT_EQ(forms->recordCount(), 3);
     // Another type raises.
-    EXPECT_NE(messageOf([&] { lemma()->DeleteNode(article); }).indexOf(QStringLiteral("Finner ikkje nodetype")), -1);
+    EXPECT_NE(raisedMessage([&] { lemma()->DeleteNode(article); }).indexOf(QStringLiteral("Finner ikkje nodetype")), -1);
     // The matching row and node go.
     const Node grammar = boker->GetParent();
     lemma()->DeleteNode(boker);
@@ -437,7 +418,7 @@ TEST_F(BrimlexLemmaValidation, TheStateButtonListsTheWordClassesStatesAndRestore
     TZylSearchDialog* classes = lemma()->ZylSearchDialogOrdklasse;
     const auto query = classes->OnQueryRequest;
     classes->OnQueryRequest = [](QString&, QString&) { throw platform::Exception(QStringLiteral("søket feila")); };
-    EXPECT_NE(messageOf([&] { lemma()->DBGridGrammatikkORDKLASSEEditButtonClick(chosen); }).indexOf(QStringLiteral("søket feila")),
+    EXPECT_NE(raisedMessage([&] { lemma()->DBGridGrammatikkORDKLASSEEditButtonClick(chosen); }).indexOf(QStringLiteral("søket feila")),
               -1);
     classes->OnQueryRequest = query;
     EXPECT_TRUE(classes->AutoReturn());
@@ -506,7 +487,7 @@ TEST_F(BrimlexLemmaReferences, PasteAppendsOneReferenceRowAndRefusesASecond) {
         SCOPED_TRACE(c.name);
         copy(c.objects);
         EXPECT_EQ(pasteEnabled(), c.enabled);
-        const QString error = messageOf([&] { paste(); });
+        const QString error = raisedMessage([&] { paste(); });
         if (*c.error)
             EXPECT_NE(error.indexOf(QString::fromUtf8(c.error)), -1) << error.toStdString();
         else
@@ -549,7 +530,7 @@ TEST_F(BrimlexLemmaReferences, OneDraggedObjectOfAPasteableTableDropsAsARowInEdi
     EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
     EXPECT_EQ(editor->SubTilvising()->ShownTableId(), 1000);
     EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("3"));
-    EXPECT_NE(messageOf([&] { lemma()->DBGridBoyingsformDragDrop(1000, QStringLiteral("drei")); }).indexOf(QStringLiteral("drei")), -1);
+    EXPECT_NE(raisedMessage([&] { lemma()->DBGridBoyingsformDragDrop(1000, QStringLiteral("drei")); }).indexOf(QStringLiteral("drei")), -1);
 }
 
 // A drag of table objects through the program's drag engine onto the inflection grid:
