@@ -10,3 +10,5 @@ begin
 end $$;
 
 select zyl_setup.grant_to_logins('zylr_brimlex', 'demo', 'zyltest');
+-- An ordinary editor of the tests: no administrator's role, no dictionary person.
+select zyl_setup.grant_to_logins('zyl_brukar, zylr_brimlex', 'zyltest_redaktor');
