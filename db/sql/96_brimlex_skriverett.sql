@@ -121,6 +121,9 @@ begin
     select distinct x from pg_catalog.unnest(zyl_leks_brimlex.rad_artiklar(tabell, gammal)
                                              || zyl_leks_brimlex.rad_artiklar(tabell, ny)) x
   loop
+    if a is null then
+      raise exception 'Rada høyrer ikkje til nokon artikkel' using errcode = '42501';
+    end if;
     perform rediger.krev_endreleg(a);
   end loop;
   if tabell = 'artikkel' and gammal is not null and ny is not null
