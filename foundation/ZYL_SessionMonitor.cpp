@@ -45,6 +45,7 @@ struct TZylDoaSessionMonitor::Listener {
     QString database;
     std::unique_ptr<Session> lookup;
     std::unique_ptr<platform::Event> event;
+    qint64 lastBroadcast = 0;   // the newest broadcast shown or sent before the listener began
 };
 
 TZylDoaSessionMonitor::TZylDoaSessionMonitor() : detector_(std::make_unique<TZylBlockedSessionDetector>()) {
@@ -156,6 +157,8 @@ void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
     listener->lookup->setLogonPassword(session->logonPassword());
     listener->lookup->setLogonDatabase(database);
     listener->lookup->logOn();
+    listener->lastBroadcast =
+        selectText(listener->lookup.get(), QStringLiteral("select zyl_session_info.last_broadcast_id()")).toLongLong();
 
     listener->event = std::make_unique<platform::Event>();
     platform::Event* event = listener->event.get();
@@ -192,7 +195,39 @@ void TZylDoaSessionMonitor::AlertReceived(platform::Event* listener, const QStri
     if (alertName.compare(blocking, Qt::CaseInsensitive) == 0)
         AskAboutBlockedSession(listener, message);
     else if (broadcastListening_ && alertName.compare(broadcast, Qt::CaseInsensitive) == 0)
-        QueueBroadcast(message);
+        ReadBroadcasts(listener, message);
+}
+
+// The notice carries only the new message's id: text and sender come from the server's
+// store, which only a sender holding an administrator's role writes. A notice anyone may
+// send thus names no row that was not shown already, and shows nothing.
+void TZylDoaSessionMonitor::ReadBroadcasts(platform::Event* listener, const QString& message) {
+    bool ok = false;
+    const qint64 named = message.toLongLong(&ok);
+    if (!ok)
+        return;
+    QStringList texts;
+    {
+        std::lock_guard monitorLock(monitorLock_);
+        Listener* own = listenerOf(listener);
+        if (!own || named <= own->lastBroadcast)
+            return;
+        try {
+            const platform::PgResult rows = own->lookup->executeUnguarded(
+                QStringLiteral("select id, melding, avsendar from zyl_session_info.broadcast_messages($1::bigint, "
+                               "$2::bigint)"),
+                {{QString::number(own->lastBroadcast)}, {QString::number(named)}});
+            for (int row = 0; row < rows.rowCount(); ++row) {
+                texts << rows.value(row, 1).toString() + QStringLiteral("\n\nSendt av ")
+                             + rows.value(row, 2).toString();
+                own->lastBroadcast = std::max(own->lastBroadcast, rows.value(row, 0).toLongLong());
+            }
+        } catch (const std::exception&) {
+            return;   // the next notice reads them
+        }
+    }
+    for (const QString& text : texts)
+        QueueBroadcast(text);
 }
 
 void TZylDoaSessionMonitor::QueueBroadcast(const QString& text) {

@@ -10,7 +10,8 @@
 // Nobody else signals blocked sessions: the monitor runs the server's detection for each
 // logon database (ZylBlockedSessionDetector.h). Its boxes go through the alert presenter
 // (ZylAlertPresenter.h), never through the GUI thread, which may itself be the one
-// waiting; without a presenter an alert is only traced.
+// waiting; without a presenter an alert is only traced. A broadcast's notice names the
+// stored message, which the monitor reads from the server with its sender.
 
 #include <QMetaObject>
 #include <QObject>
@@ -78,6 +79,7 @@ private:
 
     void EnsureAlertListener(platform::Session* session);
     void AskAboutBlockedSession(platform::Event* listener, const QString& message);
+    void ReadBroadcasts(platform::Event* listener, const QString& message);
     Listener* listenerOf(platform::Event* event) const;
     // Broadcasts are shown one after another on a thread of their own, so a box waiting
     // for its OK never holds back a blocking alert on the listener's thread.

@@ -28,7 +28,8 @@
 namespace {
 
 const QSize kSize(420, 150);
-const char* const kPipeNameSql = "select zyl_background.get_pipename()";
+// Makes the clone's pipe private to the login before the work reports into it.
+const char* const kOpenPipeSql = "select zyl_background.open_pipe()";
 
 // A 14 by 14 sixteen-colour stop sign.
 const char* const kStopGlyphHex =
@@ -52,7 +53,7 @@ TZylDOADBBackgroundThreadArgument::TZylDOADBBackgroundThreadArgument(IZylDBServi
     // roles and schema the clone was just given.
     if (platform::Session* session = sessionOf(services_.get()))
         session->setThreadSafe(true);
-    pipeName_ = services_->SelectString(QString::fromLatin1(kPipeNameSql), QString());
+    pipeName_ = services_->SelectString(QString::fromLatin1(kOpenPipeSql), QString());
 }
 
 TZylDOADBBackgroundThreadArgument::~TZylDOADBBackgroundThreadArgument() {

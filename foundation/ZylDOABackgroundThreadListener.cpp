@@ -25,8 +25,9 @@ void TZylDOADBBackgroundThreadListener::SetDBServices(IZylDBServices* services) 
     if (!services)
         return;
     services->AssignConnectionTo(listener_);
+    // The pipe is made private to the login before anything reports into it.
     listener_->setObjectNames(
-        services->SelectString(QStringLiteral("select zyl_background.get_pipename()"), QString()));
+        services->SelectString(QStringLiteral("select zyl_background.open_pipe()"), QString()));
 }
 
 void TZylDOADBBackgroundThreadListener::SetActive(bool active) {

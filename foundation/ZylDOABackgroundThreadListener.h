@@ -24,8 +24,8 @@ public:
     explicit TZylDOADBBackgroundThreadListener(QObject* owner = nullptr);
     ~TZylDOADBBackgroundThreadListener() override;
 
-    // Listens to the pipe of these services' connection; stops a running listener and
-    // leaves it stopped.
+    // Listens to the pipe of these services' connection, made private to their login
+    // here; stops a running listener and leaves it stopped.
     void SetDBServices(IZylDBServices* services);
     // Starts only when services are set.
     void SetActive(bool active);

@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -51,6 +52,27 @@ Outcome fetch(HttpTransfer& transfer)
     } else {
         reply.reset(manager.get(request));
     }
+    // The body is taken as it comes, so one over the size ends the transfer before more
+    // of it is held.
+    QByteArray body;
+    std::optional<HttpError> cut;
+    const auto stop = [&](HttpError error) {
+        if (!cut)
+            cut.emplace(std::move(error));
+        reply->abort();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
+        body += reply->readAll();
+        if (transfer.maxBytes > 0 && body.size() > transfer.maxBytes)
+            stop(HttpError(QStringLiteral("more than %1 bytes").arg(transfer.maxBytes), 0));
+    });
+    QTimer total;
+    total.setSingleShot(true);
+    QObject::connect(&total, &QTimer::timeout, reply.get(), [&] {
+        stop(HttpError(QStringLiteral("not done within %1 ms").arg(transfer.totalTimeoutMs), 0));
+    });
+    if (transfer.totalTimeoutMs > 0)
+        total.start(transfer.totalTimeoutMs);
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -58,7 +80,9 @@ Outcome fetch(HttpTransfer& transfer)
 
     Outcome outcome;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400) {
+    if (cut) {
+        outcome.error = cut;
+    } else if (status >= 400) {
         const QString reason =
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         outcome.error.emplace(QStringLiteral("HTTP/1.1 %1 %2").arg(status).arg(reason), status);
@@ -68,7 +92,7 @@ Outcome fetch(HttpTransfer& transfer)
     } else if (reply->error() != QNetworkReply::NoError) {
         outcome.error.emplace(reply->errorString(), 0);
     } else {
-        outcome.body = reply->readAll();
+        outcome.body = body + reply->readAll();
     }
     transfer.cookies = jar->allCookies();
     return outcome;
@@ -90,9 +114,16 @@ QByteArray runHttpTransfer(HttpTransfer& transfer)
 
 QByteArray httpGet(const QUrl& url, int timeoutMs)
 {
+    return httpGet(url, HttpGetLimits{timeoutMs});
+}
+
+QByteArray httpGet(const QUrl& url, const HttpGetLimits& limits)
+{
     HttpTransfer transfer;
     transfer.url = url;
-    transfer.timeoutMs = timeoutMs;
+    transfer.timeoutMs = limits.transferTimeoutMs;
+    transfer.totalTimeoutMs = limits.totalTimeoutMs;
+    transfer.maxBytes = limits.maxBytes;
     return runHttpTransfer(transfer);
 }
 

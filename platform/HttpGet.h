@@ -24,9 +24,18 @@ private:
 
 constexpr int kHttpGetTimeoutMs = 10000;
 
+// What one GET may take. The transfer time-out ends it when no byte comes for that long;
+// a total time and a size above zero end it at that point whatever comes.
+struct HttpGetLimits {
+    int transferTimeoutMs = kHttpGetTimeoutMs;
+    int totalTimeoutMs = 0;
+    qint64 maxBytes = 0;
+};
+
 // The body of the answer. Sends Accept "text/html, */*" and the user agent of our HTTP
-// client; follows no redirects. Throws HttpError for a status >= 400, a network error
-// or no complete answer within timeoutMs.
+// client; follows no redirects. Throws HttpError for a status >= 400, a network error,
+// no complete answer within the time-outs or a body over the size.
 QByteArray httpGet(const QUrl& url, int timeoutMs = kHttpGetTimeoutMs);
+QByteArray httpGet(const QUrl& url, const HttpGetLimits& limits);
 
 } // namespace platform

@@ -17,7 +17,9 @@ struct HttpTransfer {
     QUrl url;
     QByteArray body;                 // POST only
     QByteArray contentType;          // POST only
-    int timeoutMs = kHttpGetTimeoutMs;
+    int timeoutMs = kHttpGetTimeoutMs;   // no byte for this long ends it
+    int totalTimeoutMs = 0;              // above zero: the transfer ends after this long
+    qint64 maxBytes = 0;                 // above zero: a longer body ends the transfer
     QList<QNetworkCookie> cookies;   // sent along; on return, what the server left set
 };
 

@@ -12,6 +12,10 @@ create extension if not exists orafce schema public;
 -- orafce's alert signal runs as the superuser and writes a temporary table the caller
 -- may have made in advance; the program uses LISTEN/NOTIFY, so nobody else calls it.
 revoke execute on function dbms_alert.signal(text, text) from public;
+-- Pipes carry the progress of one login's work; nobody lists them (their names would
+-- lead straight to them) and each login makes its own private (zyl_background.open_pipe).
+revoke select on dbms_pipe.db_pipes from public;
+revoke execute on function dbms_pipe.__list_pipes() from public;
 
 -- An instance made before zyl_owner existed: its project schemas and their objects pass
 -- from the superuser to zyl_owner. Extension objects and users' own schemas stay.

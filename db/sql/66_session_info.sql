@@ -33,8 +33,9 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
 $$;
 
 -- Every running client drives the detection: its session monitor calls this every few
--- seconds and commits. However many clients call, it runs at most every 2 s (the state
--- row) and one at a time (the advisory lock). It signals, as "#pid#" in pid order, every
+-- seconds and commits. However many clients call, it runs at most every 2 s and one at a
+-- time: both by its state row, which only it reaches (an advisory key any login could
+-- hold would stop it for everyone). It signals, as "#pid#" in pid order, every
 -- client session of this database that has waited at least p_min_wait for a lock that
 -- another holds, and the same wait again only after p_repeat. Returns NULL when it did
 -- not run, '' when there was nothing to send, else the text it sent.
@@ -42,6 +43,7 @@ create table if not exists zyl_session_info.signal_state (
   id integer primary key check (id = 1),
   last_run timestamptz not null
 );
+insert into zyl_session_info.signal_state (id, last_run) values (1, '-infinity') on conflict (id) do nothing;
 create table if not exists zyl_session_info.signalled_waits (
   pid integer not null,
   waitstart timestamptz not null,
@@ -57,10 +59,10 @@ declare
   m text;
   now_ timestamptz := pg_catalog.clock_timestamp();
 begin
-  if not pg_catalog.pg_try_advisory_xact_lock(741014001) then
-    return null;
-  end if;
-  if exists (select 1 from zyl_session_info.signal_state s where s.last_run > now_ - interval '2 seconds') then
+  perform 1 from zyl_session_info.signal_state s
+   where s.id = 1 and s.last_run <= now_ - interval '2 seconds'
+     for update skip locked;
+  if not found then
     return null;
   end if;
   -- Ended waits are forgotten.
@@ -88,20 +90,61 @@ begin
   if m <> '' then
     perform pg_catalog.pg_notify(zyl_session_info.get_blocking_signal_name(), m);
   end if;
-  insert into zyl_session_info.signal_state as s (id, last_run) values (1, now_)
-  on conflict (id) do update set last_run = excluded.last_run;
+  update zyl_session_info.signal_state s set last_run = now_ where s.id = 1;
   return m;
 end
 $$;
 
 grant execute on all functions in schema zyl_session_info to zyl_brukar;
 
--- A broadcast reaches every session monitor listening on the broadcast alert; only the
--- application roles that run the program may send one. The notice leaves with the
--- caller's transaction.
+-- Broadcasts: an operations message to every running program. The sender must hold an
+-- application role that runs the program; the text is stored with the sender and the
+-- time, and the notice carries only the new row's id, which each program reads back
+-- through broadcast_messages. A notice anyone else sends names no new row and shows
+-- nothing. Messages go after a day. Nobody reads or writes the table but these routines.
+create table if not exists zyl_session_info.broadcast_message (
+  id bigint generated always as identity primary key,
+  melding text not null,
+  avsendar text not null,
+  sendt timestamptz not null
+);
+revoke all on zyl_session_info.broadcast_message from public;
+
 create or replace function zyl_session_info.send_broadcast_message(p_melding text) returns void
-language sql set search_path = pg_catalog, pg_temp as $$
-  select pg_catalog.pg_notify(zyl_session_info.get_broadcast_msg_signal_name(), p_melding)
-$$;
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  ny bigint;
+begin
+  if not (pg_catalog.pg_has_role(session_user, 'developer', 'MEMBER')
+          or pg_catalog.pg_has_role(session_user, 'zylr_lokaladm', 'MEMBER')) then
+    raise exception 'Berre utviklarar og lokale administratorar kan sende driftsmeldingar'
+      using errcode = '42501';
+  end if;
+  delete from zyl_session_info.broadcast_message m where m.sendt < pg_catalog.now() - interval '1 day';
+  insert into zyl_session_info.broadcast_message (melding, avsendar, sendt)
+  values (p_melding, pg_catalog.upper(session_user::text), pg_catalog.now())
+  returning id into ny;
+  perform pg_catalog.pg_notify(zyl_session_info.get_broadcast_msg_signal_name(), ny::text);
+end $$;
 revoke all on function zyl_session_info.send_broadcast_message(text) from public, zyl_brukar;
 grant execute on function zyl_session_info.send_broadcast_message(text) to developer, zylr_lokaladm;
+
+-- The messages after p_after up to p_upto, in order: what a notice of p_upto brings to a
+-- program that has shown everything up to p_after.
+create or replace function zyl_session_info.broadcast_messages(p_after bigint, p_upto bigint)
+returns table (id bigint, melding text, avsendar text)
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select m.id, m.melding, m.avsendar
+    from zyl_session_info.broadcast_message m
+   where m.id > p_after and m.id <= p_upto
+   order by m.id
+$$;
+-- Where a program that starts listening begins: nothing sent before is shown.
+create or replace function zyl_session_info.last_broadcast_id() returns bigint
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select coalesce(max(m.id), 0) from zyl_session_info.broadcast_message m
+$$;
+revoke all on function zyl_session_info.broadcast_messages(bigint, bigint) from public;
+revoke all on function zyl_session_info.last_broadcast_id() from public;
+grant execute on function zyl_session_info.broadcast_messages(bigint, bigint) to zyl_brukar;
+grant execute on function zyl_session_info.last_broadcast_id() to zyl_brukar;

@@ -4,6 +4,7 @@
 #include "foundation/ZylDOABackgroundThreadListener.h"
 #include "foundation/ZylPipeProgress.h"
 #include "foundation/ZylMainMdiArea.h"
+#include "platform/DatabaseError.h"
 #include "platform/Exception.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
@@ -37,10 +38,18 @@ QString sendProgressSql(const QStringList& packedItems) {
     return sql + QStringLiteral("dbms_pipe.send_message(zyl_background.get_pipename(), 10)");
 }
 
+// Asked as the pipe's login, who alone may list or touch it: making it again is refused
+// while it exists.
 bool pipeExists(IZylDBServices* services, const QString& pipe) {
-    return services->SelectInteger(
-               QStringLiteral("select count(*) from dbms_pipe.db_pipes where name = '%1'").arg(pipe), 0)
-           > 0;
+    try {
+        services->ExecSQL(QStringLiteral("select dbms_pipe.create_pipe('%1')").arg(pipe), false);
+    } catch (const platform::DatabaseError& e) {
+        if (e.sqlState() == QLatin1String("42710"))
+            return true;
+        throw;
+    }
+    services->ExecSQL(QStringLiteral("select dbms_pipe.remove_pipe('%1')").arg(pipe), false);
+    return false;
 }
 
 // --- reading one message -----------------------------------------------------------
@@ -369,16 +378,25 @@ TEST_F(BackgroundWindow, AFailingCloneGivenUpOpensNoWindow) {
     EXPECT_LE(QApplication::topLevelWidgets().size(), windowsBefore);
 }
 
-TEST(BackgroundPipeName, IsFixedPerConnectionAndCarriesTheBackendsStart) {
+// The name ends in a part made from the process id, the backend's start and a key only
+// the server reads, so knowing the first two gives no one the name.
+TEST(BackgroundPipeName, IsFixedPerConnectionAndEndsInAKeyedPart) {
     auto session = testsupport::connectedSession();
+    auto other = testsupport::connectedSession();
     zyl::Ref<IZylDBServices> services(new TZYLDOADBServices(session.get(), false));
     const QString sql = QStringLiteral("select zyl_background.get_pipename()");
     const QString name = services->SelectString(sql, QString());
     services->ExecSQL(QStringLiteral("set time zone 'Pacific/Auckland'"), false);
     EXPECT_EQ(services->SelectString(sql, QString()), name);
     const QString pid = services->SelectString(QStringLiteral("select pg_backend_pid()::text"), QString());
-    EXPECT_TRUE(QRegularExpression("^zyl_bg_.+_" + pid + "_\\d{20}$").match(name).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^zyl_bg_.+_" + pid + "_[0-9a-f]{32}$").match(name).hasMatch())
         << name.toStdString();
+    const QString unkeyed = services->SelectString(
+        QStringLiteral("select md5(pg_backend_pid() || '/' || to_char(backend_start at time zone 'UTC', "
+                       "'YYYYMMDDHH24MISSUS')) from pg_stat_activity where pid = pg_backend_pid()"),
+        QString());
+    EXPECT_FALSE(name.endsWith(unkeyed));
+    EXPECT_NE(other->execute(sql).value(0, 0).toString().section('_', -1), name.section('_', -1));
 }
 
 // --- the listener component -----------------------------------------------------------

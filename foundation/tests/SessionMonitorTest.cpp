@@ -4,6 +4,7 @@
 #include "foundation/ZYL_SessionMonitor.h"
 #include "foundation/ZylAlertPresenter.h"
 #include "foundation/ZylBlockedSessionDetector.h"
+#include "foundation/ZylDOABackgroundThread.h"
 #include "foundation/ZylSettings.h"
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
@@ -211,23 +212,96 @@ TEST_F(BlockedSession, DetectionSignalsALongEnoughWaitOnceWithinTheRepeatInterva
     EXPECT_FALSE(waitEnded);
 }
 
-TEST(SessionMonitorAlerts, BroadcastShowsItsTextAndOtherAlertsNothing) {
+void notify(Session* session, const QString& channel, const QString& payload) {
+    session->execute(QStringLiteral("select pg_notify($1, $2)"), {{channel}, {payload}});
+    session->commit();
+}
+
+// Only what a sender with an administrator's role stored is shown: notices on either name
+// that any login may send show no box, not even one naming a message already shown; a
+// broadcast shows its text and its sender once per listener.
+TEST(SessionMonitorAlerts, ForgedNoticesShowNothingAndABroadcastNamesItsSender) {
     auto session = testsupport::connectedSession();
     const auto services = servicesOver(session.get());
+    auto sender = testsupport::connectedSession();   // demo, a developer
+    auto forger = testsupport::connectedSession(QStringLiteral("zyltest_redaktor"));
     TZylDoaSessionMonitor& monitor = ZylSessionMonitor();
+    const int listeners = int(monitor.ListenerDatabases().size());
     testsupport::RecordingAlertPresenter& boxes = testsupport::alertPresenter();
     boxes.clear();
-    // Test programs listen to no broadcasts; this one does, for this check only.
-    monitor.AlertReceived(nullptr, monitor.BroadcastSignalName(), {QStringLiteral("unseen")});
     monitor.SetBroadcastListening(true);
-    // Handled directly: a broadcast through the server would reach every client.
-    monitor.AlertReceived(nullptr, QStringLiteral("zyl_something_else"), {QStringLiteral("ignored")});
-    monitor.AlertReceived(nullptr, monitor.BroadcastSignalName(), {QStringLiteral("Basen stoppar kl. 16")});
-    ASSERT_TRUE(boxes.waitForAlerts(QStringLiteral("Basen stoppar kl. 16"), 1, 60000));
+    const auto broadcast = [&](const QString& text) {
+        sender->execute(QStringLiteral("select zyl_session_info.send_broadcast_message($1)"), {{text}});
+        sender->commit();
+    };
+
+    const QString first = testsupport::uniqueName(QStringLiteral("Fyrste driftsmelding"));
+    broadcast(first);
+    const bool firstShown = boxes.waitForAlerts(first + QStringLiteral("\n\nSendt av DEMO"), listeners, 60000);
+    const QString firstId =
+        sender->execute(QStringLiteral("select zyl_session_info.last_broadcast_id()")).value(0, 0).toString();
+    sender->commit();
+    for (const QString& payload : {firstId, QStringLiteral("Falsk melding"), QString()})
+        notify(forger.get(), monitor.BroadcastSignalName(), payload);
+    for (const QString& payload : {QStringLiteral("#%1#").arg(session->backendPid()), QString()})
+        notify(forger.get(), monitor.BlockingSignalName(), payload);
+    // Notices reach a listener in commit order: once the second shows, the forged ones
+    // before it were handled.
+    const QString second = testsupport::uniqueName(QStringLiteral("Andre driftsmelding"));
+    broadcast(second);
+    const bool secondShown = boxes.waitForAlerts(second, listeners, 60000);
     monitor.SetBroadcastListening(false);
-    ASSERT_EQ(boxes.alerts().size(), 1);
-    EXPECT_EQ(boxes.alerts()[0].caption, QStringLiteral("Driftsmelding fra KVZ"));
-    EXPECT_EQ(boxes.alerts()[0].kind, TZylAlertKind::Broadcast);
+    ASSERT_TRUE(firstShown);
+    ASSERT_TRUE(secondShown);
+    EXPECT_EQ(boxes.alertsWith(first).size(), listeners) << "shown once, not again for a notice naming it";
+    EXPECT_EQ(boxes.alertsWith(QStringLiteral("Falsk")).size(), 0);
+    for (const testsupport::RecordedAlert& box : boxes.alerts()) {
+        EXPECT_EQ(box.kind, TZylAlertKind::Broadcast) << box.text.toStdString();
+        EXPECT_EQ(box.caption, QStringLiteral("Driftsmelding fra KVZ"));
+        EXPECT_TRUE(box.text.contains(QStringLiteral("\n\nSendt av "))) << box.text.toStdString();
+    }
+    EXPECT_EQ(boxes.alertsWith(second)[0].text, second + QStringLiteral("\n\nSendt av DEMO"));
+}
+
+// Another login reaches neither a session's progress pipe, even with its name, nor the
+// list of pipes, nor the stored broadcasts, and sends none.
+TEST(SessionMonitorAlerts, AnotherLoginReachesNeitherASessionsPipeNorTheBroadcasts) {
+    auto session = testsupport::connectedSession();
+    const auto services = servicesOver(session.get());
+    // The pipe as the program's background work makes it.
+    const zyl::Ref<IZylDBBackgroundThreadArgument> argument(new TZylDOADBBackgroundThreadArgument(services.get()));
+    const QString pipe = argument->GetPipeName();
+    ASSERT_FALSE(pipe.isEmpty());
+    auto other = testsupport::connectedSession(QStringLiteral("zyltest_redaktor"));
+    const QString quoted = other->quoteLiteral(pipe);
+    const QString statements[] = {
+        QStringLiteral("select dbms_pipe.pack_message('inn'::text), dbms_pipe.send_message(%1, 0)").arg(quoted),
+        QStringLiteral("select dbms_pipe.receive_message(%1, 0)").arg(quoted),
+        QStringLiteral("select dbms_pipe.purge(%1)").arg(quoted),
+        QStringLiteral("select dbms_pipe.remove_pipe(%1)").arg(quoted),
+        QStringLiteral("select count(*) from dbms_pipe.db_pipes"),
+        QStringLiteral("select dbms_pipe.__list_pipes()"),
+        QStringLiteral("select count(*) from zyl_background.pipe_key"),
+        QStringLiteral("select count(*) from zyl_session_info.broadcast_message"),
+        QStringLiteral("select zyl_session_info.send_broadcast_message('Falsk melding')"),
+    };
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        QString sqlState;
+        try {
+            other->execute(sql);
+        } catch (const platform::DatabaseError& e) {
+            sqlState = e.sqlState();
+        }
+        EXPECT_EQ(sqlState, QStringLiteral("42501"));
+    }
+    other->rollback();
+    // The work's own login still reports into it and reads it.
+    const zyl::Ref<IZylDBServices> work = argument->GetDBServices();
+    work->ExecSQL(QStringLiteral("select dbms_pipe.pack_message('eigen'::text), dbms_pipe.send_message('%1', 0)")
+                      .arg(pipe),
+                  false);
+    EXPECT_EQ(services->SelectInteger(QStringLiteral("select dbms_pipe.receive_message('%1', 0)").arg(pipe), -1), 0);
 }
 
 // Without a presenter an alert is traced, and nothing is shown.
@@ -247,11 +321,14 @@ TEST(SessionMonitorAlerts, WithoutAPresenterAnAlertIsOnlyTraced) {
     testsupport::MessageRecorder boxes;
     ZylSetAlertPresenter({});
     monitor.SetBroadcastListening(true);
-    monitor.AlertReceived(nullptr, monitor.BroadcastSignalName(), {QStringLiteral("Basen stoppar kl. 17")});
+    const QString text = testsupport::uniqueName(QStringLiteral("Basen stoppar kl. 17"));
+    auto sender = testsupport::connectedSession();
+    sender->execute(QStringLiteral("select zyl_session_info.send_broadcast_message($1)"), {{text}});
+    sender->commit();
     const bool traced = QTest::qWaitFor(
         [&] {
             return trace.received(0).join('\n').contains(
-                QStringLiteral("Varsel som ingen kan vise: Driftsmelding fra KVZ: Basen stoppar kl. 17"));
+                QStringLiteral("Varsel som ingen kan vise: Driftsmelding fra KVZ: %1").arg(text));
         },
         60000);
     monitor.SetBroadcastListening(false);
@@ -261,7 +338,7 @@ TEST(SessionMonitorAlerts, WithoutAPresenterAnAlertIsOnlyTraced) {
     EXPECT_TRUE(boxes.messages().isEmpty());
 }
 
-// A committed NOTIFY from another session reaches the presenter while the GUI thread is
+// A broadcast committed by another session reaches the presenter while the GUI thread is
 // busy: it handles no event until the box is recorded.
 TEST(SessionMonitorAlerts, ACommittedBroadcastArrivesWhileTheGuiThreadIsBusy) {
     auto session = testsupport::connectedSession();
@@ -272,7 +349,7 @@ TEST(SessionMonitorAlerts, ACommittedBroadcastArrivesWhileTheGuiThreadIsBusy) {
     boxes.clear();
     monitor.SetBroadcastListening(true);
     const QString text = testsupport::uniqueName(QStringLiteral("Driftsmelding"));
-    sender->execute(QStringLiteral("select pg_notify(zyl_session_info.get_broadcast_msg_signal_name(), $1)"), {{text}});
+    sender->execute(QStringLiteral("select zyl_session_info.send_broadcast_message($1)"), {{text}});
     sender->commit();
     const bool shown = boxes.waitForAlerts(text, 1, 60000);
     monitor.SetBroadcastListening(false);
@@ -281,8 +358,30 @@ TEST(SessionMonitorAlerts, ACommittedBroadcastArrivesWhileTheGuiThreadIsBusy) {
     // Once per listener: a run of many tests also listens under the server's other name.
     ASSERT_EQ(alerts.size(), monitor.ListenerDatabases().size());
     EXPECT_EQ(alerts[0].caption, QStringLiteral("Driftsmelding fra KVZ"));
-    EXPECT_EQ(alerts[0].text, text);
+    EXPECT_EQ(alerts[0].text, text + QStringLiteral("\n\nSendt av DEMO"));
     EXPECT_EQ(alerts[0].kind, TZylAlertKind::Broadcast);
+}
+
+// The detection keeps its turn by a row only it reaches: an advisory key any login may
+// take, held elsewhere, does not stop it.
+TEST(SessionMonitorDetection, AKeyHeldElsewhereDoesNotStopTheDetection) {
+    auto holder = testsupport::connectedSession(QStringLiteral("zyltest_redaktor"));
+    holder->execute(QStringLiteral("select pg_advisory_lock(741014001)"));
+    holder->commit();
+    auto caller = testsupport::connectedSession();
+    // NULL while another run lies under 2 s back: every running client drives it too.
+    QVariant sent;
+    const bool ran = QTest::qWaitFor(
+        [&] {
+            sent = caller->execute(QStringLiteral("select zyl_session_info.signal_blocked_sessions('1 hour', '1 hour')"))
+                       .value(0, 0);
+            caller->commit();
+            return !sent.isNull();
+        },
+        30000);
+    holder->execute(QStringLiteral("select pg_advisory_unlock_all()"));
+    holder->commit();
+    EXPECT_TRUE(ran) << "the detection never ran";
 }
 
 // Nobody sends the blocking alert by hand: the monitor's own detection, with the minimum

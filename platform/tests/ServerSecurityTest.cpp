@@ -162,12 +162,21 @@ TEST_F(ServerSecurity, DictionaryViewWritesCheckTheRealTablesWhateverTheCallerPl
 }
 
 TEST_F(ServerSecurity, SessionInfoReadsTheRealActivityWhateverTheCallerPlants) {
-    expectCallsIgnoreDecoys(c, {"pg_catalog.pg_stat_activity"},
+    expectCallsIgnoreDecoys(c,
+        {"pg_catalog.pg_stat_activity", "pg_catalog.pg_locks", "zyl_session_info.signal_state",
+         "zyl_session_info.signalled_waits", "zyl_session_info.broadcast_message", "zyl_background.pipe_key"},
         {
             // Other sessions may be blocked meanwhile: that the call ran is what counts.
             {"select 'ran' from (select zyl_session_info.blocked_sessions_message()) m", "ran"},
             {"select coalesce(zyl_session_info.username_of_blocking_session(pg_backend_pid()), 'none')", "none"},
             {"select zyl_session_info.signal_blocked_sessions(); select 'sent'", "sent"},
+            {"select zyl_session_info.send_broadcast_message('lokkemelding');"
+             "select m.avsendar from zyl_session_info.broadcast_messages(0, zyl_session_info.last_broadcast_id()) m"
+             " where m.melding = 'lokkemelding'", "DEMO"},
+            {"select zyl_background.get_pipename()"
+             " ~ ('^zyl_bg_' || current_database() || '_' || pg_backend_pid() || '_[0-9a-f]{32}$')", "t"},
+            {"select zyl_background.open_pipe() = zyl_background.get_pipename();"
+             "select dbms_pipe.remove_pipe(zyl_background.get_pipename()); select 'made'", "made"},
         });
 }
 

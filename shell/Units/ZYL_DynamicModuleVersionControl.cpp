@@ -108,6 +108,29 @@ QString ZylExpandDirectoryMacros(const QString& text, const QString& programDire
     return result;
 }
 
+QString ZylModuleDirectory(const QString& text, const QString& programDirectory, const QString& id) {
+    const QString program = QDir::cleanPath(programDirectory);
+    const QString directory =
+        QDir::cleanPath(QDir(program).absoluteFilePath(ZylExpandDirectoryMacros(text, programDirectory)));
+    const auto atOrBelow = [](const QString& path, const QString& root) {
+        return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    };
+    bool inside = atOrBelow(directory, program);
+    if (inside) {
+        // A link on the way may lead out: the deepest part that exists, resolved, must
+        // stay below the program's directory resolved.
+        QString existing = directory;
+        while (!QFileInfo::exists(existing) && existing != QFileInfo(existing).path())
+            existing = QFileInfo(existing).path();
+        const QString resolved = QFileInfo(existing).canonicalFilePath();
+        const QString resolvedProgram = QFileInfo(program).canonicalFilePath();
+        inside = !resolved.isEmpty() && !resolvedProgram.isEmpty() && atOrBelow(resolved, resolvedProgram);
+    }
+    if (!inside)
+        throw Exception(QStringLiteral("Ugyldig katalog [%1] for [%2]").arg(text, id));
+    return directory;
+}
+
 QString ZylRestartCommandLine(const QStringList& parameters, bool copyCommandLine, const QString& extra) {
     // The helper splits the line as QProcess::splitCommand does: a parameter holding a
     // blank or a quote goes in quotes, its quotes tripled.
@@ -183,13 +206,14 @@ std::unique_ptr<TZylLoadableModule> TZylLoadableModule::CreateFromDatabase(TZylM
             || module->name_ == QStringLiteral(".."))
             throw Exception(QStringLiteral("Ugyldig modulnamn [%1] for [%2]").arg(module->name_, upperId));
         module->size_ = query->field(QStringLiteral("bytes")).toInt();
+        // Refused before anything is fetched or written, wherever the file is found now.
+        const QString directory =
+            ZylModuleDirectory(query->field(QStringLiteral("katalog")).toString(), programDirectory, upperId);
         const QString local = foundOnSearchPath(module->name_);
         if (!local.isEmpty()) {
             module->localFile_ = local;
             module->localVersion_ = GetFileVersionNumber(local);
         } else {
-            const QString directory =
-                ZylExpandDirectoryMacros(query->field(QStringLiteral("katalog")).toString(), programDirectory);
             module->localFile_ = QDir(directory).filePath(module->name_);
             // A file already in its directory counts with its own version, or it would be
             // downloaded again at every start.

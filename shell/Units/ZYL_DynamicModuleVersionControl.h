@@ -142,6 +142,12 @@ private:
 // occurrence, letter case ignored), in that order; programDirectory ends with "/".
 QString ZylExpandDirectoryMacros(const QString& text, const QString& programDirectory);
 
+// The directory a module is written to: the stored text with its macros expanded, taken
+// from the program's directory when relative, cleaned. It lies at or below the program's
+// directory, also once links are followed, or "Ugyldig katalog [text] for [id]" is raised:
+// "{sys}", "{win}", other places and ".." leading out are refused.
+QString ZylModuleDirectory(const QString& text, const QString& programDirectory, const QString& id);
+
 // The command line a restart passes on: each parameter after a blank when copying (in
 // quotes as QProcess::splitCommand reads them when it holds a blank or a quote), then a
 // blank and extra unless extra is empty or already occurs in it.

@@ -292,9 +292,18 @@ TEST_F(MainWindowTest, ABlankBroadcastIsNotSentAQuotedOneArrivesUnchangedOnItsOw
     send(QStringLiteral("Møte i 'Storsalen' kl. 14 \\"));
     QStringList payloads;
     ASSERT_TRUE(QTest::qWaitFor([&] { payloads << received(); return !payloads.isEmpty(); }, 5000));
-    EXPECT_EQ(payloads, QStringList{QStringLiteral("Møte i 'Storsalen' kl. 14 \\")});
     PQfinish(listener);
+    // The notice names the stored message, which holds the text and its sender.
+    ASSERT_EQ(payloads.size(), 1);
+    bool numeric = false;
+    const qint64 id = payloads[0].toLongLong(&numeric);
+    ASSERT_TRUE(numeric) << payloads[0].toStdString();
     auto observer = testsupport::connectedSession(QStringLiteral("zyltest"));
+    const QString stored = QStringLiteral("select %1 from zyl_session_info.broadcast_messages(%2, %3)");
+    EXPECT_EQ(selectOn(observer.get(), stored.arg("melding").arg(id - 1).arg(id)).toString(),
+              QStringLiteral("Møte i 'Storsalen' kl. 14 \\"));
+    EXPECT_EQ(selectOn(observer.get(), stored.arg("avsendar").arg(id - 1).arg(id)).toString(),
+              ZYLFdmMain->GetDBServices()->SelectString(QStringLiteral("select upper(session_user)"), QString()));
     EXPECT_FALSE(selectOn(observer.get(), "select pk_register.egenskapexist('" + pending + "')").toBool());
     EXPECT_TRUE(ZYLFdmMain->GetDBRegister()->egenskapExist(pending));
     ZYLFdmMain->mainSession->rollback();

@@ -222,6 +222,9 @@ TEST_F(ModuleVersionControl, TheUpgradedFileKeepsTheOldModeOrBecomesExecutable) 
         {"plain", P::ReadOwner | P::WriteOwner, P::ReadOwner | P::WriteOwner},
         {"new", std::nullopt, rwxrx | P::ReadOther | P::ExeOther},
     };
+    // A first install goes to the package's directory, "{app}": the program's, here the
+    // test's own.
+    control_.SetProgramFileName(QDir(local_.path()).filePath(QStringLiteral("zylvard")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stem);
         const QString name = registerPackage(QLatin1String(c.stem), {1, 2, 0, 7});
@@ -229,17 +232,6 @@ TEST_F(ModuleVersionControl, TheUpgradedFileKeepsTheOldModeOrBecomesExecutable) 
         if (c.old) {
             writeModule(localFile, "old body ", {1, 2, 0, 5});
             ASSERT_TRUE(QFile::setPermissions(localFile, *c.old));
-        } else {
-            // A first install goes to the package's directory: the test's own.
-            platform::Query where;
-            where.setSession(session_.get());
-            where.setSql(QStringLiteral("update app__pakke set katalog = :katalog where pakke_id = :id"));
-            where.declareVariable(QStringLiteral("katalog"), otString);
-            where.declareVariable(QStringLiteral("id"), otString);
-            where.setVariable(QStringLiteral("katalog"), local_.path());
-            where.setVariable(QStringLiteral("id"), name.toUpper());
-            where.execute();
-            session_->commit();
         }
         testsupport::MessageRecorder messages;
         control_.FindOrLoadModule(name.toUpper())->Upgrade();
@@ -305,6 +297,76 @@ TEST_F(ModuleVersionControl, ANameThatLeadsOutOfItsDirectoryIsRefused) {
             EXPECT_EQ(e.message(), QStringLiteral("Ugyldig modulnamn [%1] for [%2]").arg(bad, id));
         }
     }
+}
+
+// A module's directory lies at or below the program's, once macros are expanded, the path
+// cleaned and links followed; else it is refused before anything is fetched or written.
+TEST_F(ModuleVersionControl, ADirectoryOutsideTheProgramsIsRefused) {
+    QTemporaryDir outside;
+    const QDir program(local_.path());
+    ASSERT_TRUE(program.mkpath(QStringLiteral("moduler/eigne")));
+    ASSERT_TRUE(QFile::link(outside.path(), program.filePath(QStringLiteral("ut"))));
+    ASSERT_TRUE(QFile::link(program.filePath(QStringLiteral("moduler")), program.filePath(QStringLiteral("inn"))));
+    const QString programDirectory = program.path() + QLatin1Char('/');
+    struct Case {
+        const char* katalog;
+        const char* expected;   // the directory below the program's, or nullptr: refused
+    };
+    const Case cases[] = {
+        {"{app}", ""},
+        {"{APP}moduler", "moduler"},
+        {"{app}moduler/../nye/./a", "nye/a"},
+        {"", ""},
+        {"moduler/eigne", "moduler/eigne"},
+        {"{app}inn/eigne", "inn/eigne"},
+        {"{app}..", nullptr},
+        {"{app}moduler/../../x", nullptr},
+        {"../x", nullptr},
+        {"{sys}", nullptr},
+        {"{win}/zyl", nullptr},
+        {"/etc", nullptr},
+        {"{app}ut", nullptr},
+        {"{app}ut/djupare", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.katalog);
+        const QString katalog = QString::fromUtf8(c.katalog);
+        QString got;
+        try {
+            got = ZylModuleDirectory(katalog, programDirectory, QStringLiteral("M.SO"));
+        } catch (const Exception& e) {
+            got = e.message();
+        }
+        EXPECT_EQ(got, c.expected ? QDir::cleanPath(program.filePath(QString::fromUtf8(c.expected)))
+                                  : QStringLiteral("Ugyldig katalog [%1] for [M.SO]").arg(katalog));
+    }
+
+    // Through the database: refused before any file is made, wherever the file is missing.
+    control_.SetProgramFileName(program.filePath(QStringLiteral("zylvard")));
+    const QString id = testsupport::uniqueName(QStringLiteral("utanfor")).toUpper();
+    for (const char* sql : {"insert into app__pakke (pakke_id, pakke_namn, reg_prosedyre, katalog) "
+                            "values (:id, :namn, null, '{sys}')",
+                            "insert into app__pakke_versjonar (pakke_id, versjon, bpl, bytes) values (:id, 1, 'x', 1)"}) {
+        platform::Query insert;
+        insert.setSession(session_.get());
+        insert.setSql(QLatin1String(sql));
+        insert.declareVariable(QStringLiteral("id"), otString);
+        insert.setVariable(QStringLiteral("id"), id);
+        if (insert.sql().contains(QStringLiteral(":namn"))) {
+            insert.declareVariable(QStringLiteral("namn"), otString);
+            insert.setVariable(QStringLiteral("namn"), id.toLower() + QStringLiteral(".so"));
+        }
+        insert.execute();
+    }
+    session_->commit();
+    const QStringList before = program.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    try {
+        control_.FindOrLoadModule(id);
+        ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Ugyldig katalog [{sys}] for [%1]").arg(id));
+    }
+    EXPECT_EQ(program.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 TEST(RestartIniFile, KeysCompareExactlyAndOnesThatCannotBeReadBackAreRefused) {

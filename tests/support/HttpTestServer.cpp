@@ -6,6 +6,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+
+#include <sys/socket.h>
 
 namespace testsupport {
 
@@ -15,10 +18,23 @@ QByteArray reasonOf(int status)
 {
     switch (status) {
     case 200: return QByteArrayLiteral("OK");
+    case 400: return QByteArrayLiteral("Bad Request");
     case 403: return QByteArrayLiteral("Forbidden");
     case 404: return QByteArrayLiteral("Not Found");
+    case 413: return QByteArrayLiteral("Content Too Large");
+    case 431: return QByteArrayLiteral("Request Header Fields Too Large");
     default: return status < 400 ? QByteArrayLiteral("OK") : QByteArrayLiteral("Error");
     }
+}
+
+QByteArray replyOf(const HttpTestServer::Answer& answer)
+{
+    QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonOf(answer.status)
+                       + "\r\nContent-Type: " + answer.contentType
+                       + "\r\nContent-Length: " + QByteArray::number(answer.body.size());
+    for (const auto& [name, value] : answer.headers)
+        reply += "\r\n" + name + ": " + value;
+    return reply + "\r\nConnection: close\r\n\r\n" + answer.body;
 }
 
 // The request line and headers of a complete head (without the blank line).
@@ -39,37 +55,119 @@ HttpTestServer::Request parseHead(const QByteArray& head)
     return request;
 }
 
-// Reads one request (head and a body of Content-Length bytes), answers it and closes
-// the connection.
-void serve(QTcpSocket* socket, HttpTestServer* owner)
-{
-    auto buffer = std::make_shared<QByteArray>();
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, owner, buffer] {
-        buffer->append(socket->readAll());
-        const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
-        if (headEnd < 0)
+// Socket reads go in pieces of this size at most, so no more than that waits unread.
+constexpr qint64 kReadPiece = 64 * 1024;
+
+// One connection: reads one request (a head and a body of Content-Length bytes), answers
+// it and closes. Nothing beyond the limits is read into memory: a head or body over them
+// is answered at once, and what the client still sends is read and dropped until it
+// closes, so it gets the answer instead of a reset.
+class Connection : public QObject {
+public:
+    Connection(QTcpSocket* socket, HttpTestServer* owner)
+        : QObject(socket), socket_(socket), owner_(owner), limits_(owner->limits())
+    {
+        socket_->setReadBufferSize(kReadPiece);
+        QObject::connect(socket_, &QTcpSocket::readyRead, this, [this] { readMore(); });
+        QObject::connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
+        if (limits_.idleTimeoutMs > 0) {
+            idle_.setSingleShot(true);
+            idle_.setInterval(limits_.idleTimeoutMs);
+            QObject::connect(&idle_, &QTimer::timeout, this, [this] {
+                socket_->abort();
+                socket_->deleteLater();
+            });
+            idle_.start();
+        }
+    }
+
+private:
+    void readMore()
+    {
+        if (idle_.interval() > 0)
+            idle_.start();
+        for (;;) {
+            if (draining_) {
+                while (socket_->bytesAvailable() > 0)
+                    socket_->read(kReadPiece);
+                return;
+            }
+            if (headEnd_ < 0) {
+                if (socket_->bytesAvailable() == 0 || !readHead())
+                    return;
+                continue;
+            }
+            const qint64 missing = headEnd_ + 4 + length_ - buffer_.size();
+            if (missing > 0) {
+                if (socket_->bytesAvailable() == 0)
+                    return;
+                buffer_ += socket_->read(qMin(missing, kReadPiece));
+                continue;
+            }
+            request_.body = buffer_.mid(headEnd_ + 4, length_);
+            buffer_.clear();
+            draining_ = true;
+            socket_->write(replyOf(owner_->answer(request_)));
+            socket_->disconnectFromHost();
             return;
-        HttpTestServer::Request request = parseHead(buffer->left(headEnd));
-        const qsizetype length = request.headers.value("content-length", "0").toLongLong();
-        if (buffer->size() - headEnd - 4 < length)
-            return;
-        request.body = buffer->mid(headEnd + 4, length);
-        const HttpTestServer::Answer answer = owner->answer(request);
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + ' '
-                           + reasonOf(answer.status) + "\r\nContent-Type: " + answer.contentType
-                           + "\r\nContent-Length: " + QByteArray::number(answer.body.size());
-        for (const auto& [name, value] : answer.headers)
-            reply += "\r\n" + name + ": " + value;
-        reply += "\r\nConnection: close\r\n\r\n" + answer.body;
-        socket->write(reply);
-        socket->disconnectFromHost();
-    });
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-}
+        }
+    }
+
+    // Reads towards the end of the head; false once the request is refused.
+    bool readHead()
+    {
+        const qint64 room = limits_.maxHeadBytes > 0 ? limits_.maxHeadBytes + 4 - buffer_.size() : kReadPiece;
+        buffer_ += socket_->read(qMin(room, kReadPiece));
+        headEnd_ = buffer_.indexOf("\r\n\r\n");
+        const bool headTooLong = limits_.maxHeadBytes > 0
+                                 && (headEnd_ > limits_.maxHeadBytes
+                                     || (headEnd_ < 0 && buffer_.size() >= limits_.maxHeadBytes + 4));
+        if (headTooLong) {
+            refuse(431);
+            return false;
+        }
+        if (headEnd_ < 0)
+            return true;
+        request_ = parseHead(buffer_.left(headEnd_));
+        bool known = true;
+        length_ = request_.headers.value("content-length", "0").toLongLong(&known);
+        if (!known || length_ < 0) {
+            refuse(400);
+            return false;
+        }
+        if (limits_.maxBodyBytes > 0 && length_ > limits_.maxBodyBytes) {
+            refuse(413);
+            return false;
+        }
+        return true;
+    }
+
+    void refuse(int status)
+    {
+        buffer_.clear();
+        draining_ = true;
+        socket_->write(replyOf({status, "text/plain", reasonOf(status) + '\n'}));
+        QObject::connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
+            if (socket_->bytesToWrite() == 0 && socket_->socketDescriptor() >= 0)
+                ::shutdown(int(socket_->socketDescriptor()), SHUT_WR);
+        });
+    }
+
+    QTcpSocket* socket_;
+    HttpTestServer* owner_;
+    const HttpServerLimits limits_;
+    QTimer idle_;
+    QByteArray buffer_;
+    qsizetype headEnd_ = -1;
+    qint64 length_ = 0;
+    HttpTestServer::Request request_;
+    bool draining_ = false;
+};
 
 } // namespace
 
-HttpTestServer::HttpTestServer(quint16 port) : thread_(std::make_unique<QThread>())
+HttpTestServer::HttpTestServer(quint16 port, HttpServerLimits limits)
+    : limits_(limits), thread_(std::make_unique<QThread>())
 {
     thread_->start();
     // The server is made on its own thread, so its sockets belong there too.
@@ -81,7 +179,7 @@ HttpTestServer::HttpTestServer(quint16 port) : thread_(std::make_unique<QThread>
             server_ = new QTcpServer(context_);
             QObject::connect(server_, &QTcpServer::newConnection, server_, [this] {
                 while (QTcpSocket* socket = server_->nextPendingConnection())
-                    serve(socket, this);
+                    new Connection(socket, this);
             });
             if (server_->listen(QHostAddress::LocalHost, port))
                 port_ = server_->serverPort();
@@ -156,9 +254,11 @@ HttpTestServer::Answer HttpTestServer::answer(const Request& request)
     Handler handler;
     {
         QMutexLocker lock(&mutex_);
-        ++counts_[request.path];
-        heads_.insert(request.path, request.head);
-        requests_.append(request);
+        if (limits_.keepRecord) {
+            ++counts_[request.path];
+            heads_.insert(request.path, request.head);
+            requests_.append(request);
+        }
         handler = handlers_.value(request.path);
         if (!handler) {
             const auto found = contents_.constFind(request.path);

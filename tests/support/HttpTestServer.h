@@ -3,7 +3,8 @@
 // free port unless one is asked for) and answers each request of a known path with the
 // bytes set for it or with the path's handler (404 otherwise), keeping a record of every
 // request. It runs on its own thread, so a client that blocks the calling thread (a
-// synchronous fetch) is still answered.
+// synchronous fetch) is still answered. Limits on heads, bodies and idle connections, and
+// no record, are for the corpus server.
 
 #include <QByteArray>
 #include <QHash>
@@ -20,6 +21,15 @@ class QThread;
 class QTcpServer;
 
 namespace testsupport {
+
+// What a server facing clients it does not know holds to (the demo corpus server); a test
+// server holds to nothing and keeps its record of requests.
+struct HttpServerLimits {
+    qsizetype maxHeadBytes = 0;   // request line and headers; a longer head gets 431
+    qsizetype maxBodyBytes = 0;   // a longer announced body gets 413
+    int idleTimeoutMs = 0;        // a connection that sends nothing for this long is closed
+    bool keepRecord = true;       // requestCount, lastRequestHead and requests
+};
 
 class HttpTestServer {
 public:
@@ -40,8 +50,8 @@ public:
     using Handler = std::function<Answer(const Request&)>;
 
     // Listening when constructed; port 0 takes a free one. listening() tells whether it
-    // got its port.
-    explicit HttpTestServer(quint16 port = 0);
+    // got its port. Zero limits are none.
+    explicit HttpTestServer(quint16 port = 0, HttpServerLimits limits = {});
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
@@ -67,6 +77,7 @@ public:
 
     // Used by the server's thread.
     Answer answer(const Request& request);
+    const HttpServerLimits& limits() const { return limits_; }
 
 private:
     struct Content {
@@ -80,6 +91,7 @@ private:
     QHash<QString, QByteArray> heads_;
     QList<Request> requests_;
     int delayMs_ = 0;
+    const HttpServerLimits limits_;
     std::unique_ptr<QThread> thread_;
     QObject* context_ = nullptr;     // lives on thread_, owns the server and its sockets
     QTcpServer* server_ = nullptr;

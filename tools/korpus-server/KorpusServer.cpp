@@ -4,6 +4,7 @@
 #include "platform/RawConnection.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QImage>
 #include <QMutexLocker>
 #include <QPainter>
@@ -23,6 +24,10 @@ using Request = testsupport::HttpTestServer::Request;
 using Answer = testsupport::HttpTestServer::Answer;
 
 const char* const kSessionCookie = "KORPUSOKT";
+
+// The server answers anyone on the machine: it bounds what one request may hold and how
+// long a silent connection stays, and keeps nothing of the requests it answered.
+const testsupport::HttpServerLimits kLimits{16 * 1024, 64 * 1024, kIdleTimeoutMs, false};
 
 QByteArray logoPng()
 {
@@ -131,7 +136,7 @@ QByteArray concordance(const QList<Sentence>& sentences, const QString& word, in
 }
 
 KorpusServer::KorpusServer(QList<Sentence> sentences, quint16 port)
-    : http_(port),
+    : http_(port, kLimits),
       sentences_(std::move(sentences)),
       session_(QByteArray::number(QRandomGenerator::global()->generate64(), 16))
 {
@@ -177,6 +182,12 @@ Answer KorpusServer::search(const Request& request)
             word = value;
         else if (name == QLatin1String("maks"))
             maks = value.toInt();
+    }
+    if (word.size() > kMaxWordLength) {
+        // The word itself stays out of the log.
+        qWarning().noquote() << QStringLiteral("zylvard-korpus: søkjeord på %1 teikn avvist").arg(word.size());
+        return {400, "text/plain; charset=utf-8",
+                QStringLiteral("Søkjeordet er lengre enn %1 teikn\n").arg(kMaxWordLength).toUtf8()};
     }
     return {200, "text/xml; charset=utf-8", concordance(sentences_, word, maks)};
 }

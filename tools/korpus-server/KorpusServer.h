@@ -1,7 +1,9 @@
 #pragma once
 // The demo corpus server: a search form (GET /sokjeskjema, which starts a session by
 // cookie), a concordance search of the corpus's sentences (POST /sok), a picture and a
-// page about the corpus. It serves on 127.0.0.1 from a thread of its own.
+// page about the corpus. It serves on 127.0.0.1 from a thread of its own, answers a head
+// over 16 KiB with 431 and a body over 64 KiB with 413 before reading them, closes a
+// connection silent for 10 s and keeps no record of the requests.
 
 #include "tests/support/HttpTestServer.h"
 
@@ -34,6 +36,10 @@ QList<QPair<QString, QString>> decodeFormBody(const QByteArray& body);
 QByteArray concordance(const QList<Sentence>& sentences, const QString& word, int maks);
 
 constexpr quint16 kDefaultPort = 18642;
+// A search word longer than this is refused (400).
+constexpr qsizetype kMaxWordLength = 100;
+// A connection that sends nothing for this long is closed.
+constexpr int kIdleTimeoutMs = 10000;
 
 class KorpusServer {
 public:
@@ -45,7 +51,6 @@ public:
     QUrl url(const QString& path) const { return http_.url(path); }
     // From now on every search answers these bytes; nullopt returns to real searches.
     void setCannedReply(std::optional<QByteArray> reply);
-    testsupport::HttpTestServer& http() { return http_; }
 
 private:
     testsupport::HttpTestServer::Answer search(const testsupport::HttpTestServer::Request& request);

@@ -1,5 +1,5 @@
 // zylvard-korpus [--port N]: the demo corpus server on 127.0.0.1, with the corpus read
-// from the demo database at start.
+// at start through the service zylvard-korpus.
 #include "tools/korpus-server/KorpusServer.h"
 
 #include "platform/Exception.h"
@@ -27,7 +27,8 @@ int main(int argc, char** argv)
     }
     QList<korpus::Sentence> sentences;
     try {
-        sentences = korpus::readCorpus(QStringLiteral("service=zylvard user=demo password=demo"));
+        // The login is the service section's, which db/setup writes for the local instance.
+        sentences = korpus::readCorpus(QStringLiteral("service=zylvard-korpus"));
     } catch (const platform::Exception& e) {
         std::fprintf(stderr, "zylvard-korpus: %s\n", e.what());
         return 1;

@@ -1,14 +1,24 @@
 // The demo corpus server through the window's HTTP client: the form's cookie opens the
 // search, the search finds whole words as the form sent them, and the routes answer as
-// the window expects.
+// the window expects; through a raw socket, the limits it sets to clients it does not
+// know.
 #include "tools/korpus-server/KorpusServer.h"
 
 #include "platform/HttpClient.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
 #include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTcpSocket>
 #include <QXmlStreamReader>
+
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +140,146 @@ TEST(KorpusServer, DecodesFormBodiesWithoutTouchingPlus)
               (Pairs{{"a", "1"}, {"b", "x&y z"}, {"c", "p+q"}, {"d", ""}}));
     EXPECT_EQ(korpus::decodeFormBody("q=%C3%A6"), (Pairs{{"q", QStringLiteral("æ")}}));
     EXPECT_EQ(korpus::decodeFormBody(""), Pairs{});
+}
+
+// A raw client: sends bytes as they are and reads the answer to its end.
+struct RawExchange {
+    int status = 0;          // 0: no answer
+    bool closedByServer = false;
+};
+
+RawExchange exchange(quint16 port, const QByteArray& bytes)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    RawExchange result;
+    if (!socket.waitForConnected(5000))
+        return result;
+    socket.write(bytes);
+    QByteArray answer;
+    QDeadlineTimer deadline(30000);
+    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        if (socket.bytesToWrite() > 0)
+            socket.waitForBytesWritten(100);
+        else
+            socket.waitForReadyRead(100);
+        answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    result.closedByServer = socket.state() != QAbstractSocket::ConnectedState;
+    const QList<QByteArray> statusLine = answer.left(answer.indexOf("\r\n")).split(' ');
+    if (statusLine.value(0).startsWith("HTTP/1."))
+        result.status = statusLine.value(1).toInt();
+    return result;
+}
+
+QByteArray request(const QByteArray& path, qsizetype headerBytes, qsizetype bodyBytes)
+{
+    QByteArray head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (headerBytes > 0)
+        head += "X-Fyll: " + QByteArray(headerBytes, 'x') + "\r\n";
+    head += "Content-Length: " + QByteArray::number(bodyBytes) + "\r\n\r\n";
+    return head + QByteArray(bodyBytes, 'b');
+}
+
+TEST(KorpusServer, RefusesHeadsAndBodiesOverTheirCaps)
+{
+    korpus::KorpusServer server(kSentences);
+    ASSERT_TRUE(server.listening());
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int status;
+    };
+    const Case cases[] = {
+        {"a head of 15 KiB", request("/om", 15 * 1024, 0), 200},
+        {"a head of 20 KiB", request("/om", 20 * 1024, 0), 431},
+        {"a head of 20 KiB without its end", QByteArray("GET /om HTTP/1.1\r\nX-Fyll: ") + QByteArray(20 * 1024, 'x'), 431},
+        {"a body of 60 KiB", request("/om", 0, 60 * 1024), 200},
+        {"a body of 1 MB", request("/om", 0, 1024 * 1024), 413},
+        {"a length that is no number", "POST /om HTTP/1.1\r\nContent-Length: mange\r\n\r\n", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RawExchange answer = exchange(server.port(), c.bytes);
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_TRUE(answer.closedByServer);
+    }
+}
+
+TEST(KorpusServer, ClosesAConnectionSilentForTenSeconds)
+{
+    korpus::KorpusServer server(kSentences);
+    for (const QByteArray& sent : {QByteArray(), QByteArray("GET /om HTTP/1.1\r\nHost: ")}) {
+        SCOPED_TRACE(sent.constData());
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server.port());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(sent);
+        socket.waitForBytesWritten(1000);
+        QElapsedTimer idle;
+        idle.start();
+        // The deadline only bounds the wait; the check is that it closed, and not early.
+        EXPECT_TRUE(socket.waitForDisconnected(30000));
+        EXPECT_GE(idle.elapsed(), 9000);
+    }
+}
+
+QStringList& warnings()
+{
+    static QStringList lines;
+    return lines;
+}
+QMutex warningsLock;
+
+TEST(KorpusServer, ALongSearchWordIsRefusedWithAShortLogLine)
+{
+    korpus::KorpusServer server(kSentences);
+    platform::HttpClient client;
+    client.get(server.url("/sokjeskjema"));   // the form's cookie
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        QMutexLocker lock(&warningsLock);
+        warnings() << text;
+    });
+    const QString longWord(101, QLatin1Char('h'));
+    int status = 0;
+    try {
+        client.post(server.url("/sok"), "sokjeord=" + longWord.toUtf8() + "&maks=5");
+    } catch (const platform::HttpError& e) {
+        status = e.status();
+    }
+    const QByteArray hundred = "sokjeord=" + QByteArray(99, 'h') + "*&maks=5";
+    const bool hundredAnswered = !client.post(server.url("/sok"), hundred).isEmpty();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(status, 400);
+    EXPECT_TRUE(hundredAnswered);
+    QMutexLocker lock(&warningsLock);
+    ASSERT_EQ(warnings().size(), 1) << warnings().join('\n').toStdString();
+    EXPECT_EQ(warnings()[0], QStringLiteral("zylvard-korpus: søkjeord på 101 teikn avvist"));
+}
+
+// Resident memory of this process, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// Nothing of an answered request stays: 200 requests of 60 KiB each, which a record
+// would keep (12 MB), leave the memory where it was.
+TEST(KorpusServer, KeepsNothingOfTheRequestsItAnswered)
+{
+    korpus::KorpusServer server(kSentences);
+    const QByteArray bytes = request("/om", 0, 60 * 1024);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(exchange(server.port(), bytes).status, 200);
+    const qint64 before = residentBytes();
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(exchange(server.port(), bytes).status, 200);
+    const qint64 grown = residentBytes() - before;
+    EXPECT_LT(grown, 4 * 1024 * 1024) << grown;
 }
 
 } // namespace

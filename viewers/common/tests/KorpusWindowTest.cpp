@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -39,6 +40,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
+
+#include <algorithm>
 
 namespace {
 
@@ -143,7 +146,9 @@ TEST_F(KorpusWindow, LoadsTheCorporaAndTheFirstFormWithItsPicture) {
     EXPECT_TRUE(window->SmartSort()->isChecked());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Søk i korpus"));
     EXPECT_TRUE(window->FormView()->widget()->findChild<QLineEdit*>());
-    EXPECT_EQ(server->http().requestCount("/bilete/logo.png") > 0, true);
+    // The form's picture was fetched from the server and is shown.
+    const auto labels = window->FormView()->widget()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return !l->pixmap().isNull(); }));
 
     // A corpus whose excerpt table the metadata lacks stops the list with its error.
     plantCorpus(QStringLiteral("B_korpustest_%1").arg(QCoreApplication::applicationPid()),

@@ -180,11 +180,12 @@ TEST(BrimlexXsltByUrl, FetchesTheSheetOncePerTransformerAndUrl) {
     EXPECT_TRUE(html.contains(QStringLiteral("tre&nbsp;med&nbsp;glatt&nbsp;bork"))) << html.toStdString();
     EXPECT_TRUE(errorOf([&] { xslt.Transform(Article, false); }).contains(QStringLiteral("Entity 'nbsp' not defined")));
 
-    // Another spelling is another URL to the transformer, but the same document to its cache.
+    // Another spelling is another URL, to the transformer and to its cache alike.
+    server.setContent(QStringLiteral("/xsl/forhand.xsl"), PreviewSheet, "text/xml");
     xslt.SetStylesheetURL(otherCase);
     EXPECT_EQ(xslt.GetStylesheetURL(), otherCase);
     EXPECT_EQ(server.requestCount(QStringLiteral("/xsl/Forhand.xsl")), 1);
-    EXPECT_EQ(server.requestCount(QStringLiteral("/xsl/forhand.xsl")), 0);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/xsl/forhand.xsl")), 1);
 
     // Each transformer has its own cache.
     TZylXSLT second;
