@@ -64,12 +64,15 @@ function(zyl_add_viewer_package stem dir)
 endfunction()
 
 # zyl_add_tests(NAME dir DEPENDS libs... [RESOURCE_LOCK name] [PGOPTIONS "-c name=value..."]
-#               [LOCKED_TESTS filter LOCKED_BY name]): one test program of every *.cpp in dir;
-# tests holding the same lock never run at the same time (LOCKED_TESTS, a gtest filter,
-# names the tests that alone hold LOCKED_BY). Its sessions get PGOPTIONS: commits that do
-# not wait for the disk (test data need not survive a crash), then the program's own options.
+#               [LOCKED_TESTS filter LOCKED_BY name] [APART filter]): one test program of every
+# *.cpp in dir; tests holding the same lock never run at the same time (LOCKED_TESTS, a gtest
+# filter, names the tests that alone hold LOCKED_BY). Tests holding a lock run one test per
+# suite, in one process (APART, a gtest filter, names the locked cases that need a process
+# of their own, whose suites then stay one test per case); the others one test per case.
+# Its sessions get PGOPTIONS: commits that do not wait for the disk (test data need not
+# survive a crash), then the program's own options.
 function(zyl_add_tests name dir)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK;PGOPTIONS;LOCKED_TESTS;LOCKED_BY" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK;PGOPTIONS;LOCKED_TESTS;LOCKED_BY;APART" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
@@ -82,36 +85,70 @@ function(zyl_add_tests name dir)
   zyl_warnings(${name})
   # Test programs are programs of the project too: each tells its version.
   zyl_add_version_record(${name})
+  # What every test of the program gets, however it is registered. One variable per
+  # property: a list here would be split into separate properties. (The test runner
+  # itself runs Qt offscreen.)
+  set(properties
+    ENVIRONMENT "PGOPTIONS=-c synchronous_commit=off ${ARG_PGOPTIONS}"
+    ENVIRONMENT_MODIFICATION "ZYL_BUILD_DIR=set:${PROJECT_BINARY_DIR}")
   if(ARG_LOCKED_TESTS)
-    _zyl_discover_tests(${name} "${ARG_PGOPTIONS}" "${ARG_RESOURCE_LOCK}" "-${ARG_LOCKED_TESTS}")
-    _zyl_discover_tests(${name} "${ARG_PGOPTIONS}" "${ARG_LOCKED_BY}" "${ARG_LOCKED_TESTS}")
+    _zyl_discover_tests(${name} "${ARG_RESOURCE_LOCK}" "-${ARG_LOCKED_TESTS}" "${ARG_APART}" ${properties})
+    _zyl_discover_tests(${name} "${ARG_LOCKED_BY}" "${ARG_LOCKED_TESTS}" "${ARG_APART}" ${properties})
   else()
-    _zyl_discover_tests(${name} "${ARG_PGOPTIONS}" "${ARG_RESOURCE_LOCK}" "")
+    _zyl_discover_tests(${name} "${ARG_RESOURCE_LOCK}" "" "${ARG_APART}" ${properties})
   endif()
 endfunction()
 
-function(_zyl_discover_tests name pgoptions lock filter)
-  set(lockProperty)
+# A test of one case may run this long; a test of a whole suite as long as its cases together.
+set(ZYL_CASE_TIMEOUT 300)
+
+# _zyl_discover_tests(name lock filter apart properties...): the tests `filter` takes, holding
+# `lock`. Discovery runs when the tests run, so the build never needs the database or a display.
+function(_zyl_discover_tests name lock filter apart)
   if(lock)
-    set(lockProperty RESOURCE_LOCK ${lock})
+    _zyl_add_suite_tests(${name} ${lock} "${filter}" "${apart}" ${ARGN} RESOURCE_LOCK ${lock})
+    return()
   endif()
   set(filterOption)
   if(filter)
     set(filterOption TEST_FILTER ${filter})
   endif()
-  # Discovery runs when the tests run, so the build never needs the database or a display.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     ${filterOption}
     # Case names from the name generators, not raw bytes of the parameter.
     NO_PRETTY_VALUES
-    # One variable per property: a list here would be split into separate properties.
-    # (The test runner itself runs Qt offscreen.)
-    PROPERTIES ENVIRONMENT "PGOPTIONS=-c synchronous_commit=off ${pgoptions}"
-               ENVIRONMENT_MODIFICATION "ZYL_BUILD_DIR=set:${PROJECT_BINARY_DIR}"
-               TIMEOUT 300
-               ${lockProperty})
+    PROPERTIES ${ARGN} TIMEOUT ${ZYL_CASE_TIMEOUT})
+endfunction()
+
+# The locked tests of `name`, one per suite (cmake/ZylSuiteTests.cmake), listed again before
+# a run of the tests whenever the program or this listing's rules are newer than the list.
+function(_zyl_add_suite_tests name lock filter apart)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}_${lock}")
+  set(program "$<TARGET_FILE:${name}>")
+  set(rules "${PROJECT_SOURCE_DIR}/cmake/ZylSuiteTests.cmake")
+  set(properties)
+  foreach(p IN LISTS ARGN)
+    string(APPEND properties " [==[${p}]==]")
+  endforeach()
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
+"if(EXISTS \"${program}\")
+  if(NOT EXISTS \"${base}_tests.cmake\"
+     OR NOT \"${base}_tests.cmake\" IS_NEWER_THAN \"${program}\"
+     OR NOT \"${base}_tests.cmake\" IS_NEWER_THAN \"${rules}\"
+     OR NOT \"${base}_tests.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include(\"${rules}\")
+    zyl_suite_tests(PROGRAM [==[${program}]==] CTEST_FILE [==[${base}_tests.cmake]==]
+      FILTER [==[${filter}]==] APART [==[${apart}]==] CASE_TIMEOUT ${ZYL_CASE_TIMEOUT}
+      PROPERTIES${properties})
+  endif()
+  include(\"${base}_tests.cmake\")
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
 
 # Embeds the built program `program` into `target` as the resource ":/<alias>". The

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 using accesstest::connectedSession;
@@ -266,35 +267,50 @@ TEST_F(SessionTest, AStopBetweenTheStatementsOfAStopSpanFailsTheNextOneOnly) {
 }
 
 // Cancels sent at any moment stop at most the statement that runs: the session's own
-// commands around it never fail, so the transaction and its earlier work survive.
+// commands around it never fail, so the transaction and its earlier work survive. Every
+// tenth statement cannot end by itself, so it proves on any machine that a cancel reaches
+// a running statement: the canceller stops it once the server shows it sleeping. The short
+// ones between take cancels at random moments: in them, before and after them, and in
+// the session's own commands; how many of those land depends on the machine.
 TEST_F(SessionTest, CancelsAtAnyMomentStopOnlyTheRunningStatement) {
     insert(1);
+    const QString shortInsert = QStringLiteral("insert into %1 (id) select $1 from pg_sleep(0.003)").arg(table());
+    const QString endlessInsert = QStringLiteral("insert into %1 (id) select $1 from pg_sleep(60)").arg(table());
+    auto observer = connectedSession();
+    const auto endlessIsSleeping = [&] {
+        const bool sleeping = observer->execute(QStringLiteral("select count(*) from pg_stat_activity where pid = $1 "
+                                                               "and wait_event = 'PgSleep' and query like '%pg_sleep(60)%'"),
+                                                {{session->backendPid(), otInteger}})
+                                  .value(0, 0)
+                                  .toInt() == 1;
+        observer->rollback();   // a fresh snapshot of the activity next time
+        return sleeping;
+    };
     std::atomic<bool> stop{false};
+    std::atomic<bool> endless{false};
     std::thread canceller([&] {
         for (int pause = 0; !stop; pause = (pause + 1) % 4) {
-            session->breakExecution();
+            if (!endless || endlessIsSleeping()) session->breakExecution();
             std::this_thread::sleep_for(std::chrono::microseconds(500 * pause));
         }
     });
-    // Each statement runs a few milliseconds, so that cancels land in it, before it
-    // and just after it.
-    const QString slowInsert = QStringLiteral("insert into %1 (id) select $1 from pg_sleep(0.003)").arg(table());
     int inserted = 1;
-    int cancelled = 0;
+    std::vector<int> endlessNotCancelled;
     QStringList otherErrors;
     for (int id = 2; id <= 200; ++id) {
+        endless = id % 10 == 0;
         try {
-            session->execute(slowInsert, {{id, otInteger}});
+            session->execute(endless ? endlessInsert : shortInsert, {{id, otInteger}});
             ++inserted;
+            if (endless) endlessNotCancelled.push_back(id);
         } catch (const DatabaseError& e) {
-            if (e.errorCode() == kCancelledErrorCode) ++cancelled;
-            else otherErrors.append(e.message());
+            if (e.errorCode() != kCancelledErrorCode) otherErrors.append(e.message());
         }
     }
     stop = true;
     canceller.join();
     EXPECT_EQ(otherErrors, QStringList());
-    EXPECT_GT(cancelled, 0) << "no cancel reached a statement";
+    EXPECT_EQ(endlessNotCancelled, std::vector<int>());
     EXPECT_TRUE(session->inTransaction());
     session->commit();
     EXPECT_EQ(committedRows(), inserted);

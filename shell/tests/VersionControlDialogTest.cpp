@@ -51,12 +51,13 @@ protected:
         ASSERT_TRUE(store.isValid());
     }
     void TearDown() override {
-        const QString pattern = QStringLiteral("%") + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("%");
+        // This process's names end in "_<pid>" or carry it before "." or "_"; another
+        // process's pid may hold these digits inside its own.
+        const QString ownName = QStringLiteral("_%1($|[._])").arg(QCoreApplication::applicationPid());
         observer->rollback();
-        observer->executeScript(QStringLiteral("delete from app__viewer where viewer_id like '%1';"
-                                               "delete from app__pakke where pakke_id like '%1';"
-                                               "delete from app__applikasjon where app_id like '%1';")
-                                    .arg(pattern));
+        for (const QString& table : {QStringLiteral("app__viewer where viewer_id"), QStringLiteral("app__pakke where pakke_id"),
+                                     QStringLiteral("app__applikasjon where app_id")})
+            observer->execute(QStringLiteral("delete from %1 ~ $1").arg(table), {{ownName}});
         observer->commit();
         dialog.reset();
         delete std::exchange(ZYLFdmMain, nullptr);

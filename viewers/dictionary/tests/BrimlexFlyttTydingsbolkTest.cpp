@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace brimlextest {
 namespace {
@@ -77,6 +78,9 @@ protected:
         testsupport::inNextModal([&](QWidget* widget) {
             auto* dialog = qobject_cast<TDialogFlyttTilTydingsbolk*>(widget);
             ASSERT_TRUE(dialog);
+            // The focus goes to the dialog once the window system has activated it, which
+            // a loaded machine may do only after the dialog shows.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }));
             shownDefaults = dialog->EditHomografnr->text() + u'|' + dialog->EditOppslag->text() + u'|'
                             + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()) + u'|'
                             + (dialog->ButtonOK->isEnabled() ? u'1' : u'0');

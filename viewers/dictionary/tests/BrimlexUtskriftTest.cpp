@@ -273,6 +273,15 @@ TEST_F(PrintWindow, ABusyWindowRefusesASecondRequestAndClosingAndCancelsTheFetch
     EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Ei anna generering er i gong. Vent, eller avbryt genereringa."),
                                              QStringLiteral("Avbryt prosesser før du lukker vindauget")}));
 
+    // The fetch waits for the table on the server, so the cancel has a statement to stop
+    // (a cancel that reaches the server before the statement is dropped there).
+    const int fetcher = window()->Session()->backendPid();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return locker->execute(QStringLiteral("select $1 = any(pg_blocking_pids($2))"),
+                               {{locker->backendPid(), platform::otInteger}, {fetcher, platform::otInteger}})
+            .value(0, 0)
+            .toBool();
+    }, 10000));
     window()->ActionCancel->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window()->IsBusy(); }, 20000));
     ASSERT_EQ(messages.messages().size(), 3);
