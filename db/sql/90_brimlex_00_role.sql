@@ -10,3 +10,5 @@ begin
 end $$;
 
 select zyl_setup.grant_to_logins('zylr_brimlex', 'demo', 'zyltest');
+-- The ordinary editor: no application role, no dictionary person, no catalogue user.
+select zyl_setup.grant_to_logins('zyl_brukar, zylr_brimlex', 'zyltest_redaktor');
