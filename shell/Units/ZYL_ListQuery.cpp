@@ -2,8 +2,8 @@
 
 #include "foundation/ZYL_Errors.h"
 #include "schema/ZYL_InSubQueryValue.h"
-#include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_QueryInterfaces.h"
+#include "schema/ZYL_SQLText.h"
 
 #include <QRegularExpression>
 
