@@ -134,7 +134,10 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     // The tests' fixtures stay on the local instance.
     EXPECT_EQ(column(c, "select nspname from pg_namespace where nspname like 'zyl\\_test\\_%'"), QStringList());
     EXPECT_EQ(column(c, "select href from xep.stilark where href like 'zyltest:%'"), QStringList());
-    EXPECT_EQ(column(c, "select usr from zyl_metadata.lister__brukarar where usr like 'zyltest\\_%'"), QStringList());
+    EXPECT_EQ(column(c, "select usr from zyl_metadata.lister__brukarar where usr like 'zyltest%' union "
+                        "select usr from zyl_metadata.lister__katalog where usr like 'zyltest%' union "
+                        "select usr from zyl_metadata.lister__liste where usr like 'zyltest%'"),
+              QStringList());
     EXPECT_EQ(column(c, "select count(*) from pg_proc p join pg_roles r on r.oid = p.proowner "
                         "where p.prosecdef and r.rolsuper and p.pronamespace <> 'dbms_alert'::regnamespace"),
               QStringList{"0"});
