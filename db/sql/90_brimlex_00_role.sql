@@ -9,6 +9,4 @@ begin
   end if;
 end $$;
 
-select zyl_setup.grant_to_logins('zylr_brimlex', 'demo', 'zyltest');
--- The ordinary editor: no application role, no dictionary person, no catalogue user.
-select zyl_setup.grant_to_logins('zyl_brukar, zylr_brimlex', 'zyltest_redaktor');
+select zyl_setup.grant_to_logins('zylr_brimlex', 'demo', 'zyltest', 'zyltest_redaktor');
