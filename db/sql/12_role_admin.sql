@@ -67,6 +67,16 @@ begin
         where pg_has_role(session_user, r.oid, 'MEMBER'))));
 end $$;
 
+-- Local administrators manage what users share (layouts, defaults, object locks): members
+-- of zylr_lokaladm or of the metadata administrators, zyl_forvaltar, whether enabled or not.
+create or replace function zyl_role_admin.lokal_administrator() returns boolean
+language sql stable
+set search_path = pg_catalog, pg_temp
+as $$
+  select pg_catalog.pg_has_role(session_user, 'zylr_lokaladm', 'MEMBER')
+      or pg_catalog.pg_has_role(session_user, 'zyl_forvaltar', 'MEMBER')
+$$;
+
 grant usage on schema zyl_role_admin to zyl_brukar;
 grant select on zyl_role_admin.app_role to zyl_brukar;
 grant execute on all functions in schema zyl_role_admin to zyl_brukar;

@@ -116,9 +116,9 @@ select kategori_id, navn, super_kategori_id
   from zyl_metadata.skjema__tabell_kategori
  order by kategori_id;
 
--- Everyone reads the metadata; an ordinary user only changes a table's default
--- layouts; the administrative role writes the rest (the tests plant fault fixtures in the
--- base tables as zyltest, one of its members).
+-- Everyone reads the metadata; the local administrators change a table's default layouts,
+-- which every user starts with; the administrative role writes the rest (the tests plant
+-- fault fixtures in the base tables as zyltest, one of its members).
 grant select on zyl_metadata.skjema__tabell_kategori, zyl_metadata.skjema__tabell,
                 zyl_metadata.skjema__tabell_for_appl, zyl_metadata.skjema__felt,
                 zyl_metadata.skjema__fremmed_nokkel, zyl_metadata.skjema__bilde_felt,
@@ -126,8 +126,10 @@ grant select on zyl_metadata.skjema__tabell_kategori, zyl_metadata.skjema__tabel
                 zyl_metadata.ma_skjema__tabell, zyl_metadata.ma_skjema__tabell_for_appl,
                 zyl_metadata.ma_skjema__tabell_kategori
    to zyl_brukar;
+revoke update (default_felt_oppsett_id, default_soeke_oppsett_id)
+   on zyl_metadata.ma_skjema__tabell from zyl_brukar;
 grant update (default_felt_oppsett_id, default_soeke_oppsett_id)
-   on zyl_metadata.ma_skjema__tabell to zyl_brukar;
+   on zyl_metadata.ma_skjema__tabell to zylr_lokaladm, zyl_forvaltar;
 grant select, insert, update, delete
    on zyl_metadata.skjema__tabell_kategori, zyl_metadata.skjema__tabell,
       zyl_metadata.skjema__tabell_for_appl, zyl_metadata.skjema__felt,

@@ -1,6 +1,9 @@
 -- The central store of media files (scanned pictures): one row per file with its picture
 -- and the properties the client reads from it, the files staged by upload before they
 -- are linked, and the links from a file to the rows of application tables it belongs to.
+-- A row records who made it and a staged file who staged it (upper(session_user)): a
+-- picture is written by its row's maker or a metadata administrator, and a staged file
+-- is never replaced or linked by another user.
 
 create schema if not exists zyl_felles;
 
@@ -26,6 +29,41 @@ create table if not exists zyl_felles.media_fil_lager (
   innhald bytea not null
 );
 
+-- Rows made before makers were kept have none: only metadata administrators change them.
+alter table zyl_felles.media_fil add column if not exists eigar varchar(128);
+alter table zyl_felles.media_fil_lager add column if not exists eigar varchar(128);
+
+create or replace function zyl_felles.metadata_administrator() returns boolean
+language sql stable set search_path = pg_catalog, pg_temp as $$
+  select pg_catalog.pg_has_role(session_user, 'zyl_forvaltar', 'MEMBER')
+$$;
+
+-- Raises 42501 unless the session user made the media file or administers the metadata.
+create or replace procedure zyl_felles.krev_mediefil_eigar(p_mediafil_id integer, p_eigar text)
+language plpgsql set search_path = pg_catalog, pg_temp as $$
+begin
+  if p_eigar is distinct from upper(session_user) and not zyl_felles.metadata_administrator() then
+    raise exception 'Mediefila % er ikkje di', p_mediafil_id using errcode = '42501';
+  end if;
+end $$;
+
+-- The picture columns users may update directly (the client's picture operations).
+create or replace function zyl_felles.media_fil_bilde_eigar() returns trigger
+language plpgsql set search_path = pg_catalog, pg_temp as $$
+begin
+  if current_user <> 'zyl_owner'
+     and (new.bilde, new.bilde_width, new.bilde_height, new.bilde_content_length, new.bilde_file_format,
+          new.bilde_mime_type)
+         is distinct from
+         (old.bilde, old.bilde_width, old.bilde_height, old.bilde_content_length, old.bilde_file_format,
+          old.bilde_mime_type) then
+    call zyl_felles.krev_mediefil_eigar(old.mediafil_id, old.eigar);
+  end if;
+  return new;
+end $$;
+create or replace trigger media_fil_bilde_eigar before update on zyl_felles.media_fil
+  for each row execute function zyl_felles.media_fil_bilde_eigar();
+
 create table if not exists zyl_felles.media_fil_kopling (
   mediafil_id integer not null references zyl_felles.media_fil on delete cascade,
   skjema varchar(100),
@@ -50,7 +88,7 @@ revoke all on schema media_file_utilities from public;
 
 create or replace function media_file_utilities.new_empty_external_mediafile() returns integer
 language sql security definer set search_path = pg_catalog, pg_temp as $$
-  insert into zyl_felles.media_fil (mediafil_id) values (nextval('zyl_felles.media_fil_seq'))
+  insert into zyl_felles.media_fil (mediafil_id, eigar) values (nextval('zyl_felles.media_fil_seq'), upper(session_user))
   returning mediafil_id
 $$;
 
@@ -61,9 +99,14 @@ language sql security definer set search_path = pg_catalog, pg_temp as $$
 $$;
 
 create or replace function media_file_utilities.write_to_file(blob bytea, filename text) returns void
-language sql security definer set search_path = pg_catalog, pg_temp as $$
-  insert into zyl_felles.media_fil_lager (filnamn, innhald) values (filename, blob)
-  on conflict (filnamn) do update set innhald = excluded.innhald
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  insert into zyl_felles.media_fil_lager as l (filnamn, innhald, eigar) values (filename, blob, upper(session_user))
+  on conflict (filnamn) do update set innhald = excluded.innhald where l.eigar = excluded.eigar;
+  if not found then
+    raise exception 'Fila % er lagd fram av ein annan brukar', filename using errcode = '42501';
+  end if;
+end
 $$;
 
 create or replace procedure media_file_utilities.connect_media_fil_to_filename(mediafil_id double precision,
@@ -71,16 +114,25 @@ create or replace procedure media_file_utilities.connect_media_fil_to_filename(m
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   v_innhald bytea;
+  v_eigar text;
 begin
-  delete from zyl_felles.media_fil_lager l where l.filnamn = filename returning l.innhald into v_innhald;
+  select m.eigar into v_eigar from zyl_felles.media_fil m
+   where m.mediafil_id = connect_media_fil_to_filename.mediafil_id for update;
   if not found then
+    raise exception 'Fann ikkje mediefil %', connect_media_fil_to_filename.mediafil_id;
+  end if;
+  call zyl_felles.krev_mediefil_eigar(connect_media_fil_to_filename.mediafil_id::integer, v_eigar);
+  delete from zyl_felles.media_fil_lager l
+   where l.filnamn = filename
+     and (l.eigar = upper(session_user) or zyl_felles.metadata_administrator())
+  returning l.innhald into v_innhald;
+  if not found and exists (select 1 from zyl_felles.media_fil_lager l where l.filnamn = filename) then
+    raise exception 'Fila % er lagd fram av ein annan brukar', filename using errcode = '42501';
+  elsif not found then
     raise exception 'Fann ikkje fila %', filename;
   end if;
   update zyl_felles.media_fil m set bilde = v_innhald, filnamn = filename
    where m.mediafil_id = connect_media_fil_to_filename.mediafil_id;
-  if not found then
-    raise exception 'Fann ikkje mediefil %', connect_media_fil_to_filename.mediafil_id;
-  end if;
 end
 $$;
 

@@ -77,12 +77,19 @@ begin
   end if;
 end $$;
 
--- A new owner must be a user of the catalogue.
+-- A new owner must be a user of the catalogue who shares a group with the giver: nobody
+-- hands his rows to a stranger.
 create or replace procedure lister__pakke.krev_brukar(p_usr text)
 language plpgsql set search_path = pg_catalog, pg_temp as $$
 begin
   if not exists (select 1 from zyl_metadata.lister__brukarar b where b.usr = lower(p_usr)) then
     raise exception 'Brukaren «%» finst ikkje i lista over brukarar', p_usr using errcode = '22023';
+  end if;
+  if lower(p_usr) <> lister__pakke.brukar() and not exists (
+       select 1 from zyl_metadata.lister__brukar_gruppe eg
+         join zyl_metadata.lister__brukar_gruppe ny on ny.gruppe_id = eg.gruppe_id
+        where eg.usr = lister__pakke.brukar() and ny.usr = lower(p_usr)) then
+    raise exception 'Brukaren «%» er ikkje i ei gruppe med deg', p_usr using errcode = '42501';
   end if;
 end $$;
 
@@ -166,11 +173,13 @@ begin
 end $$;
 
 -- A directory moved below itself would leave the root's tree and make its path endless.
--- Moves wait for each other, so two concurrent moves cannot make a cycle between them.
+-- Moves wait for each other, so two concurrent moves cannot make a cycle between them:
+-- each holds the root row, which no user can lock (they may not update the table). "No
+-- key" leaves the root to the key checks of rows made below it meanwhile.
 create or replace procedure lister__pakke.katalog_forelder(p_katalog_id integer, p_forelder_id integer)
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 begin
-  perform pg_advisory_xact_lock(hashtext('lister__pakke.katalog_forelder'));
+  perform from zyl_metadata.lister__katalog k where k.katalog_id = 0 for no key update;
   call lister__pakke.krev_katalog(p_katalog_id);
   call lister__pakke.krev_katalog(p_forelder_id);
   if p_katalog_id = any (string_to_array(lister__pakke.katalog_sti(p_forelder_id), '#')::integer[]) then

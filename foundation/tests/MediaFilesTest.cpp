@@ -188,8 +188,10 @@ TEST_F(MediaFiles, UploadStoresLinksAndRegistersThePictureForTheSlip) {
         "select tabell_id, rad_id, prosess, fil_filmnr from zyl_felles.media_fil_kopling where mediafil_id = $1::int"),
         {{QString::number(id), platform::otString}}));
     EXPECT_EQ(link, (QVariantList{kSlipTable, 1, process, file->GetFullName()}));
-    // Nothing is left staged.
-    EXPECT_EQ(session->execute(QStringLiteral("select count(*) from zyl_felles.media_fil_lager")).value(0, 0), 0);
+    // Nothing of it is left staged (other tests stage files of their own meanwhile).
+    EXPECT_EQ(value(QStringLiteral("select count(*) from zyl_felles.media_fil_lager l join zyl_felles.media_fil m "
+                                   "on m.filnamn = l.filnamn where m.mediafil_id = $1::int"), id),
+              0);
 }
 
 TEST_F(MediaFiles, WithoutCommitAnotherSessionSeesNothing) {

@@ -1,6 +1,7 @@
 // db/setup on instances of their own, made in a temporary directory and removed: a new
 // local instance is durable and reached by its owner's OS user alone; a real server
-// gets the schema and the demo data but no login with a known password. Each instance
+// gets the schema and the demo data but no login with a known password and none of the
+// tests' fixtures. Each instance
 // listens only on a socket in its own directory, so any port number is free.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -133,6 +134,13 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
                            "zylr_lokaladm"}));
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_demo_ordbok.artikkel"), QStringList{"t"});
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_metadata.lister__liste"), QStringList{"t"});
+    // The tests' fixtures stay on the local instance.
+    EXPECT_EQ(column(c, "select nspname from pg_namespace where nspname like 'zyl\\_test\\_%'"), QStringList());
+    EXPECT_EQ(column(c, "select href from xep.stilark where href like 'zyltest:%'"), QStringList());
+    EXPECT_EQ(column(c, "select usr from zyl_metadata.lister__brukarar where usr like 'zyltest%' union "
+                        "select usr from zyl_metadata.lister__katalog where usr like 'zyltest%' union "
+                        "select usr from zyl_metadata.lister__liste where usr like 'zyltest%'"),
+              QStringList());
     EXPECT_EQ(column(c, "select count(*) from pg_proc p join pg_roles r on r.oid = p.proowner "
                         "where p.prosecdef and r.rolsuper and p.pronamespace <> 'dbms_alert'::regnamespace"),
               QStringList{"0"});

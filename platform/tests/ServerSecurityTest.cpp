@@ -115,6 +115,8 @@ TEST_F(ServerSecurity, ListPackageReadsTheRealCatalogueWhateverTheCallerPlants) 
             {"select lister__pakke.liste_skrivbar(20)", "t"},
             {"call lister__pakke.katalog_namn(3, 'Ny tittel');"
              "select namn from zyl_metadata.lister__katalog where katalog_id = 3", "Ny tittel"},
+            {"call lister__pakke.katalog_forelder(12, 3);"
+             "select forelder_id from zyl_metadata.lister__katalog where katalog_id = 12", "3"},
             {"call lister__pakke.katalog_ny(null, 'Under', 12);"
              "select count(*) from zyl_metadata.lister__katalog where forelder_id = 12 and namn = 'Under'", "1"},
             {"call lister__pakke.liste_ny(null, 12, 101, null, null, null, null, null, null, 'SOKJESKJEMA', null, null);"

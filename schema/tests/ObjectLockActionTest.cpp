@@ -89,6 +89,7 @@ struct ReadCase {
     const char* shown;     // state()
     QRgb icon;
     bool raises;
+    const char* planter = nullptr;   // another login to run plant as, committed
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
@@ -96,7 +97,13 @@ class ObjectLockActionRead : public ObjectLockAction, public ::testing::WithPara
 
 TEST_P(ObjectLockActionRead, ShowsTheRowsLock) {
     const ReadCase& c = GetParam();
-    if (*c.plant) session->executeScript(QString::fromUtf8(c.plant).arg(slip));
+    if (c.planter) {
+        const auto other = testsupport::connectedSession(QString::fromUtf8(c.planter));
+        other->executeScript(QString::fromUtf8(c.plant).arg(slip));
+        other->commit();
+    } else if (*c.plant) {
+        session->executeScript(QString::fromUtf8(c.plant).arg(slip));
+    }
     int refreshes = 0;
     bool raised = false;
     auto a = std::make_unique<TZylObjectLockAction>();
@@ -136,9 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "update zyl_demo_arkiv.setel set \"logg#laast\" = 'J' where setel_id = %1",
                  "visible enabled checked Objektet er låst av DEMO / Objektet er låst av DEMO", kRed, false},
         ReadCase{"LockedByAnother", kSlips, "%1",
-                 "update zyl_demo_arkiv.setel set \"logg#laast\" = 'J' where setel_id = %1;"
-                 "update zyl_demo_arkiv.setel set \"logg#bruker\" = 'ZYLTEST' where setel_id = %1",
-                 "visible checked Objektet er låst av ZYLTEST / Objektet er låst av ZYLTEST", kRed, false},
+                 "update zyl_demo_arkiv.setel set \"logg#laast\" = 'J' where setel_id = %1",
+                 "visible checked Objektet er låst av ZYLTEST / Objektet er låst av ZYLTEST", kRed, false, "zyltest"},
         ReadCase{"MissingRow", kSlips, "%1",
                  "delete from zyl_demo_arkiv.setel where setel_id = %1", "visible Lås / Klikk for å låse objektet", kGreen,
                  false},

@@ -3,6 +3,7 @@
 #include "foundation/ZYL_Errors.h"
 #include "schema/ZYL_InSubQueryValue.h"
 #include "schema/ZYL_QueryInterfaces.h"
+#include "schema/ZYL_SQLText.h"
 
 #include <QRegularExpression>
 
@@ -47,8 +48,10 @@ QString codeOutsideLiterals(const QString& text) {
             // A doubled quote stays inside.
             while ((end = code.indexOf(c, end)) >= 0 && end + 1 < code.size() && code[end + 1] == c) end += 2;
         } else if (code.mid(i, 2) == u"--") {
-            end = code.indexOf(u'\n', i);
-            if (end < 0) end = code.size() - 1;
+            // PostgreSQL ends such a comment at either line break.
+            end = i + 2;
+            while (end < code.size() && code[end] != u'\n' && code[end] != u'\r') ++end;
+            if (end == code.size()) --end;
         } else if (code.mid(i, 2) == u"/*") {
             end = code.indexOf(u"*/", i + 2);
             if (end >= 0) ++end;
@@ -62,20 +65,33 @@ QString codeOutsideLiterals(const QString& text) {
     return code;
 }
 
-// A stored statement is someone's text: it runs only as the sub-query of one select
-// (or with) statement, never as a block, a second statement or a transaction command.
-QString storedStatementAsSubQuery(int listId, const QString& storedQuery) {
+// Whether every parenthesis of the code closes one opened before it, and all are closed:
+// a text that closes more than it opens would end the query it is set in.
+bool parenthesesBalance(const QString& code) {
+    int depth = 0;
+    for (const QChar c : code) {
+        if (c == u'(') ++depth;
+        else if (c == u')' && --depth < 0) return false;
+    }
+    return depth == 0;
+}
+
+// A stored statement is someone's text: it is taken only as one select (or with)
+// statement, never as a block, a second statement or a transaction command. The server
+// runs it read-only and gives its ids to the list's statement.
+QString storedStatementObjectIdSql(int listId, const QString& storedQuery) {
     static const QRegularExpression firstWord(QStringLiteral(R"(^\s*(select|with)\b)"),
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression transactionWord(QStringLiteral(R"(\b(begin|commit|rollback|savepoint|abort)\b)"),
                                                     QRegularExpression::CaseInsensitiveOption);
     const QString code = codeOutsideLiterals(storedQuery);
-    if (!firstWord.match(code).hasMatch() || code.contains(u';') || transactionWord.match(code).hasMatch())
+    if (!firstWord.match(code).hasMatch() || code.contains(u';') || transactionWord.match(code).hasMatch()
+        || !parenthesesBalance(code))
         throw Exception(QStringLiteral("Lista %1 har ei lagra spørjing som ikkje er éin select-setning, så ho blir "
                                        "ikkje køyrd: «%2»")
                             .arg(listId)
                             .arg(storedQuery));
-    return QStringLiteral("select * from (") + storedQuery + QStringLiteral("\n) zyl_liste");
+    return QStringLiteral("select objekt_id from zyl_metadata.liste_objekt_id(%1) objekt_id").arg(ZylQuotedSQLText(storedQuery));
 }
 
 } // namespace
@@ -92,7 +108,7 @@ QString ZylListObjectIdSql(int listId, const QString& storedQuery, IZylQueryBuil
     case lqkPicked:
         return ZylPickedListObjectIdSql(listId);
     case lqkSql:
-        return storedStatementAsSubQuery(listId, storedQuery);
+        return storedStatementObjectIdSql(listId, storedQuery);
     case lqkQueryXml:
         ZYL_ASSERT_MSG(builder != nullptr, QStringLiteral("Lista %1 treng ein spørjebyggjar").arg(listId));
         builder->LoadFromXML(storedQuery);

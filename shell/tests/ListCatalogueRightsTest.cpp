@@ -249,6 +249,41 @@ TEST_F(ListCatalogueRights, RefusalsLeaveTheCatalogueAsItWas) {
     as("zyltest")->commit();
 }
 
+// The owner gives his rows only to a catalogue user who shares a group with him: zyltest
+// shares group 1 with demo, postgres (a catalogue user) no group. Strangers first, while
+// demo still owns the rows.
+TEST_F(ListCatalogueRights, RowsGoOnlyToAGroupFellow) {
+    TZylListerPakke demo(as("demo"));
+    const QString stranger = QStringLiteral("Brukaren «postgres» er ikkje i ei gruppe med deg");
+    const struct {
+        const char* what;
+        std::function<void()> give;
+        QString refusal;   // empty: given
+        const char* owner; // of the row afterwards, in demo's transaction
+        QString ownerSql;
+    } cases[] = {
+        {"a directory to a stranger", [&] { demo.katalog_eigar(12, QStringLiteral("postgres")); }, stranger, "demo",
+         QStringLiteral("select usr from lister__katalog where katalog_id = 12")},
+        {"a list to a stranger", [&] { demo.liste_eigar(20, QStringLiteral("postgres")); }, stranger, "demo",
+         QStringLiteral("select usr from lister__liste where liste_id = 20")},
+        {"a directory to a fellow", [&] { demo.katalog_eigar(12, QStringLiteral("zyltest")); }, {}, "zyltest",
+         QStringLiteral("select usr from lister__katalog where katalog_id = 12")},
+        {"a list to a fellow", [&] { demo.liste_eigar(20, QStringLiteral("ZYLTEST")); }, {}, "zyltest",
+         QStringLiteral("select usr from lister__liste where liste_id = 20")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.give();
+            EXPECT_TRUE(c.refusal.isEmpty()) << "nothing raised";
+        } catch (const platform::DatabaseError& e) {
+            EXPECT_EQ(e.sqlState(), QStringLiteral("42501"));
+            EXPECT_TRUE(!c.refusal.isEmpty() && e.message().contains(c.refusal)) << e.message().toStdString();
+        }
+        EXPECT_EQ(values("demo", c.ownerSql), QStringList{QString::fromUtf8(c.owner)});
+    }
+}
+
 // A refused report row is not touched: the row count tells the client.
 TEST_F(ListCatalogueRights, ReportsMoveAndGoOnlyWhereTheUserWrites) {
     const struct {

@@ -11,11 +11,14 @@
 #include "schema/ZYL_QuerySystem_Imp.h"
 #include "shell/Units/ZYL_ListQuery.h"
 #include "shell/Units/ZYL_ListerPakke.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <QDateTime>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -146,15 +149,21 @@ TEST_F(ListCatalogueTest, ObjectIdStatementsGiveTheListsObjects) {
     EXPECT_EQ(ids(QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel where artikkel_id in (%1)").arg(searched)), found);
 }
 
-// Stored SQL is someone's text: it runs only as one select, and a refused text leaves
-// the session's pending work as it was.
+// Stored SQL is someone's text: the program takes it only as one select, and the server
+// reads its ids read-only in a sub-transaction it rolls back. Neither a refused text nor a
+// refused read touches the session's pending work.
 TEST_F(ListCatalogueTest, StoredSqlRunsOnlyAsTheSubQueryOfOneSelect) {
     const int made = pakke->katalog_ny(QStringLiteral("Uavslutta"), kWorkDirectory);
     ASSERT_TRUE(session->inTransaction());
     for (const char* refused : {"begin delete from zyl_demo_ordbok.artikkel; end;", "declare x integer; begin null; end;",
                                 "select 1; commit", "select 1;", "rollback", "do $$ begin null; end $$",
                                 "select 1 /* open comment", "select 'open literal", "select E'\\'' ; commit; --'",
-                                "with x as (select 1) select * from x union select 1 where 'begin' = 'x' or begin"}) {
+                                "with x as (select 1) select * from x union select 1 where 'begin' = 'x' or begin",
+                                // PostgreSQL ends a "--" comment at a carriage return too.
+                                "select 1 as x --\r) z; commit; select * from (select 1 --", "select 1 --\r; select 2",
+                                "select 1 --\r$$ $$", "select 1 --\rcommit",
+                                // A parenthesis that closes the list's own query, or stays open.
+                                "select 1) union (select 2", "select count(*) from (select 1) x)", "select (1"}) {
         SCOPED_TRACE(refused);
         const QString text = QString::fromUtf8(refused);
         try {
@@ -170,10 +179,68 @@ TEST_F(ListCatalogueTest, StoredSqlRunsOnlyAsTheSubQueryOfOneSelect) {
     const QList<int> articles = ids(QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel"));
     for (const char* accepted : {"select \"artikkel_id\" from zyl_demo_ordbok.artikkel where 'a;b''c' <> 'commit'",
                                  " WITH a AS (select artikkel_id from zyl_demo_ordbok.artikkel) select * from a -- ; commit",
-                                 "select artikkel_id /* ; */ from zyl_demo_ordbok.artikkel where E'\\';' <> ''"}) {
+                                 "select artikkel_id /* ; */ from zyl_demo_ordbok.artikkel where E'\\';' <> ''",
+                                 "select artikkel_id from zyl_demo_ordbok.artikkel where ')' <> '(' -- (\n"}) {
         SCOPED_TRACE(accepted);
         EXPECT_EQ(ids(ZylListObjectIdSql(kSqlList, QString::fromUtf8(accepted), nullptr)), articles);
     }
+}
+
+// Texts that pass the program's check but would write, lock, count on or change the
+// session: the server refuses them, or lets nothing of them outlive the read.
+TEST_F(ListCatalogueTest, StoredSqlReadsLeaveNothingBehind) {
+    const int made = pakke->katalog_ny(QStringLiteral("Uavslutta"), kWorkDirectory);
+    const QString picked = QStringLiteral("select objekt_id from lister__listedata where liste_id = 20");
+    const QList<int> pickedBefore = ids(picked);
+    const QString settings = QStringLiteral("select coalesce(current_setting('zyl.liste_prove', true), ''), "
+                                            "current_setting('transaction_read_only'), current_setting('search_path')");
+    const QList<QVariantList> settingsBefore = rows(settings);
+    ASSERT_EQ(settingsBefore.value(0).value(1), QStringLiteral("off"));
+    const struct {
+        const char* text;
+        const char* sqlState;   // or nullptr: read, with the ids
+        QList<int> ids;
+    } reads[] = {
+        {"select unnest(lister__pakke.liste_sett_inn(20, 101, array[7]))", "25006", {}},
+        {"select artikkel_id from zyl_demo_ordbok.artikkel for update", "25006", {}},
+        {"select nextval('zyl_metadata.lister__seq')", "25006", {}},
+        {"select 1 from (select set_config('zyl.liste_prove', 'sett', false)) s", nullptr, {1}},
+        {"select 2 from (select set_config('search_path', 'pg_catalog', false)) s", nullptr, {2}},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.text);
+        const QString sql = ZylListObjectIdSql(kSqlList, QString::fromUtf8(r.text), nullptr);
+        if (r.sqlState) EXPECT_EQ(failureOf([&] { ids(sql); }), QString::fromUtf8(r.sqlState));
+        else EXPECT_EQ(ids(sql), r.ids);
+        EXPECT_TRUE(session->inTransaction());
+        EXPECT_EQ(directoryColumn(made, QStringLiteral("namn")), QStringLiteral("Uavslutta"));
+    }
+    EXPECT_EQ(ids(picked), pickedBefore);
+    EXPECT_EQ(rows(settings), settingsBefore);
+}
+
+// A notice sent by the text goes with the rolled-back read: a listener gets only the
+// notice sent after it in the same transaction.
+TEST_F(ListCatalogueTest, StoredSqlSendsNoNotice) {
+    PGconn* listener = PQconnectdb(testsupport::conninfo(QStringLiteral("demo")).toUtf8().constData());
+    ASSERT_EQ(PQstatus(listener), CONNECTION_OK) << PQerrorMessage(listener);
+    PQclear(PQexec(listener, "listen zyl_liste_prove"));
+    EXPECT_EQ(ids(ZylListObjectIdSql(kSqlList, QStringLiteral("select 1 from (select pg_notify('zyl_liste_prove', 'frå lista')) s"),
+                                     nullptr)),
+              QList<int>{1});
+    session->execute(QStringLiteral("notify zyl_liste_prove, 'merke'"));
+    session->commit();
+    QStringList heard;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        PQconsumeInput(listener);
+        while (PGnotify* n = PQnotifies(listener)) {
+            heard << QString::fromUtf8(n->extra);
+            PQfreemem(n);
+        }
+        return heard.contains(QStringLiteral("merke"));
+    }));
+    EXPECT_EQ(heard, QStringList{QStringLiteral("merke")});
+    PQfinish(listener);
 }
 
 TEST_F(ListCatalogueTest, NamesAreStoredAsWritten) {
