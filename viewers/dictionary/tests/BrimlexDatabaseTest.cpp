@@ -7,6 +7,7 @@
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelLaas.h"
 
 #include <gtest/gtest.h>
 
@@ -223,12 +224,13 @@ struct WritableView {
     QString updateField;
     QVariant updateValue;
     QString computedField;           // empty when the view has none
+    bool articleLock = false;        // rows lock through rediger.laas_artikkel, as the editor's do
 };
 
 TEST_F(BrimlexDatabase, WritableViewsTakeInsertUpdateAndDeleteByRowId) {
     const WritableView views[] = {
         {"select t.* from v_artikkel t", {{"ARTIKKEL_ID", 9001}, {"ARTIKKELTYPE", "NORMALARTIKKEL"}, {"SORTFORM", "x"}},
-         "ARTIKKEL_ID", 9001, "SORTFORM", "y", "OPPSLAG"},
+         "ARTIKKEL_ID", 9001, "SORTFORM", "y", "OPPSLAG", true},
         {"select t.* from v_definisjonsdel t",
          {{"DEFINISJON_ID", 9001}, {"FORELDER_DEFINISJON", 100}, {"ARTIKKEL_ID", 1}, {"REKKEFOLGE", 5}, {"TYPE", "NORMALTYDING"}},
          "DEFINISJON_ID", 9001, "REKKEFOLGE", 6, "FULLT_DEFNR"},
@@ -283,6 +285,7 @@ TEST_F(BrimlexDatabase, WritableViewsTakeInsertUpdateAndDeleteByRowId) {
         d.setSession(session.get());
         d.setCommitOnPost(false);
         d.setSql(QString::fromUtf8(v.select));
+        if (v.articleLock) LaasArtikkelVedEndring(&d);
         d.open();
         const QString view = QString::fromUtf8(v.select).section(u' ', -2, -2);
         const QString where = QStringLiteral(" from %1 where %2 = '%3'").arg(view, QString::fromUtf8(v.key), v.keyValue.toString());
