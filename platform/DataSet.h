@@ -42,6 +42,7 @@
 
 namespace platform {
 
+class DatabaseError;
 class Field;
 class PgResult;
 class RecordWriter;
@@ -69,10 +70,14 @@ enum class DataSetChange { Opened, Closed, Scrolled, StateChanged, FieldChanged,
 // Handlers for the dataset's events. onNewRecord runs once a new row has its master
 // and sequence values (an error in it cancels the insert); beforePost as a post begins,
 // still in edit or insert state (an error in it refuses the post); afterPost once a post
-// has ended. The others are kept for the callers that set them; not called yet.
+// has ended. onInsertRefused is asked when the server refuses a new row, with its error
+// and the try (1, 2, ...): it may change the row's values and return true to have it
+// written once more, or return false (or throw) to refuse the post. The others are kept
+// for the callers that set them; not called yet.
 struct DataSetEvents {
     std::function<void(class DataSet*)> afterOpen, afterScroll, onNewRecord, beforePost, afterPost,
         beforeDelete, afterDelete;
+    std::function<bool(class DataSet*, const DatabaseError&, int attempt)> onInsertRefused;
 };
 
 class DataSet : public QObject {

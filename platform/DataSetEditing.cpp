@@ -1,6 +1,7 @@
 #include "platform/DataSet.h"
 #include "platform/BoundStatement.h"
 
+#include "platform/DatabaseError.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/PgResult.h"
@@ -93,11 +94,13 @@ QVariant DataSet::nextSequenceValue() {
         .value(0, 0);
 }
 
-// Locked without waiting, then read again so that the edit starts from what the
-// database holds now. A pending cached row keeps its values.
+// Locked without waiting, by the apply-record handler or the writer, then read again
+// so that the edit starts from what the database holds now. A pending cached row keeps
+// its values.
 void DataSet::lockCurrent() {
     DataSetRecord& record = records_[current_];
-    if (!record.inDatabase || handled('L') || !writer().lock(record.stored)) return;
+    if (!record.inDatabase) return;
+    if (!handled('L') && !writer().lock(record.stored)) return;
     if (cachedUpdates_ && record.values != record.stored) return;
     const int rowId = rowIdIndex();
     if (rowId < 0) return;
@@ -150,8 +153,16 @@ void DataSet::writeInsert(RowValues& row) {
         if (rowId >= 0 && appliedRowId_.isValid()) row[rowId] = appliedRowId_;
         return;
     }
-    const QVariant newRowId = writer().insert(row);
-    if (rowId >= 0) row[rowId] = newRowId;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const QVariant newRowId = writer().insert(row);
+            if (rowId >= 0) row[rowId] = newRowId;
+            return;
+        } catch (const DatabaseError& e) {
+            if (!events_.onInsertRefused || !events_.onInsertRefused(this, e, attempt)) throw;
+            row = buffer_;
+        }
+    }
 }
 
 void DataSet::writeUpdate(const DataSetRecord& record, const RowValues& row) {

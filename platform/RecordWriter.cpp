@@ -167,7 +167,7 @@ void RecordWriter::remove(const RowValues& before) {
 }
 
 bool RecordWriter::lock(const RowValues& before) {
-    if (!lockable_ || relation_ == 0 || columns_.isEmpty()) return false;
+    if (relation_ == 0 || columns_.isEmpty()) return false;
     QList<BoundValue> params;
     const QString condition = findCondition(before, params);
     if (condition.isEmpty()) return false;
@@ -176,10 +176,11 @@ bool RecordWriter::lock(const RowValues& before) {
             session_.execute(QStringLiteral("select 1 from %1 where %2 for update nowait").arg(relationName_, condition), params)
                 .rowCount());
     } catch (const DatabaseError& e) {
-        // A view over an outer join or a grouping has no rows to lock; its write locks them.
+        // A view over an outer join or a grouping has no rows to lock. Editing on
+        // without a lock would let the post write back values another user changed.
         if (e.sqlState() != QLatin1String("0A000")) throw;
-        lockable_ = false;
-        return false;
+        throw Exception(QStringLiteral("Radene i %1 kan ikke låses, og datasettet har ingen egen låsemåte")
+                            .arg(relationName_));
     }
     return true;
 }

@@ -31,8 +31,8 @@ public:
     void update(const RowValues& before, const RowValues& after);
     void remove(const RowValues& before);
     // Locks the row in the relation without waiting (another session's lock raises
-    // 55P03); false when the dataset has no relation, no way to find the row, or the
-    // relation is a view whose rows cannot be locked.
+    // 55P03); false when the dataset has no relation or no way to find the row. A view
+    // whose rows cannot be locked raises: the dataset needs a lock of its own ('L').
     bool lock(const RowValues& before);
 
 private:
@@ -51,7 +51,6 @@ private:
     QString relationName_;            // qualified and quoted as needed
     QHash<int, Column> columns_;      // by attribute number
     QList<QList<int>> uniqueKeys_;    // attribute numbers, primary key first
-    bool lockable_ = true;            // false once the relation refused a row lock
 };
 
 } // namespace platform

@@ -236,6 +236,43 @@ create table if not exists zyl_leks_brimlex.tyding (
 );
 create index if not exists tyding_definisjon on zyl_leks_brimlex.tyding (definisjon_id);
 
+-- No two sense blocks of a parent, and no two definitions or examples of a block, share a
+-- number. Checked at each statement's end, where moves and renumberings leave whole
+-- lists. A list that held a tie before the keys existed is numbered again first, from
+-- its smallest number, in the order the editor shows it (number, then id).
+do $$
+begin
+  if not exists (select 1 from pg_catalog.pg_constraint c
+                  where c.conname = 'definisjonsdel_rekkefolge_eintydig'
+                    and c.conrelid = 'zyl_leks_brimlex.definisjonsdel'::pg_catalog.regclass) then
+    update zyl_leks_brimlex.definisjonsdel d set rekkefolge = n.nr
+      from (select x.definisjon_id,
+                   pg_catalog.min(x.rekkefolge) over w + pg_catalog.row_number() over (w order by x.rekkefolge, x.definisjon_id) - 1 as nr
+              from zyl_leks_brimlex.definisjonsdel x
+             where x.forelder_definisjon in (select y.forelder_definisjon from zyl_leks_brimlex.definisjonsdel y
+                                              group by y.forelder_definisjon, y.rekkefolge having pg_catalog.count(*) > 1)
+            window w as (partition by x.forelder_definisjon)) n
+     where d.definisjon_id = n.definisjon_id and d.rekkefolge <> n.nr;
+    alter table zyl_leks_brimlex.definisjonsdel add constraint definisjonsdel_rekkefolge_eintydig
+      unique (forelder_definisjon, rekkefolge) deferrable initially immediate;
+  end if;
+  if not exists (select 1 from pg_catalog.pg_constraint c
+                  where c.conname = 'tyding_rekkefolge_eintydig'
+                    and c.conrelid = 'zyl_leks_brimlex.tyding'::pg_catalog.regclass) then
+    update zyl_leks_brimlex.tyding t set rekkefolge = n.nr
+      from (select x.tyding_id,
+                   pg_catalog.min(x.rekkefolge) over w + pg_catalog.row_number() over (w order by x.rekkefolge, x.tyding_id) - 1 as nr
+              from zyl_leks_brimlex.tyding x
+             where (x.definisjon_id, x.er_sitat) in (select y.definisjon_id, y.er_sitat from zyl_leks_brimlex.tyding y
+                                                      group by y.definisjon_id, y.er_sitat, y.rekkefolge
+                                                     having pg_catalog.count(*) > 1)
+            window w as (partition by x.definisjon_id, x.er_sitat)) n
+     where t.tyding_id = n.tyding_id and t.rekkefolge <> n.nr;
+    alter table zyl_leks_brimlex.tyding add constraint tyding_rekkefolge_eintydig
+      unique (definisjon_id, er_sitat, rekkefolge) deferrable initially immediate;
+  end if;
+end $$;
+
 create table if not exists zyl_leks_brimlex.bruksmarkering (
   bruksmarkering varchar(60) primary key,
   rekkefolge integer not null,

@@ -6,12 +6,15 @@
 -- INSTEAD OF trigger: TG_ARGV[0] names the base table in the view's schema. Inserts
 -- return the new row id; updates and deletes find the row by the view's rowid.
 -- Columns of the view that the table lacks (the computed ones) are never written.
+-- An update writes only the columns the statement changed: the others hold what the
+-- statement read, which a concurrent session may have changed since.
 create or replace function zyl_leks_brimlex.skriv_basis() returns trigger
 language plpgsql security definer
 set search_path = pg_catalog, zyl_leks_brimlex, zyl_metadata, pg_temp as $$
 declare
   base text := pg_catalog.format('%I.%I', tg_table_schema, tg_argv[0]);
   j jsonb;
+  fra jsonb;
   cols text;
   new_rowid bigint;
 begin
@@ -21,19 +24,26 @@ begin
     return old;
   end if;
   j := pg_catalog.to_jsonb(new);
+  if tg_op = 'UPDATE' then
+    fra := pg_catalog.to_jsonb(old);
+  end if;
   -- The table's own columns that the view gives; on insert only those the new row
-  -- fills, so the others take the table's defaults.
+  -- fills, so the others take the table's defaults; on update only those it changes.
   select pg_catalog.string_agg(pg_catalog.quote_ident(a.attname), ', ' order by a.attnum) into cols
     from pg_catalog.pg_attribute a
    where a.attrelid = base::pg_catalog.regclass and a.attnum > 0 and not a.attisdropped
      and a.attname <> 'rowid' and j ? a.attname::text
-     and (tg_op <> 'INSERT' or pg_catalog.jsonb_typeof(j -> a.attname::text) is distinct from 'null');
+     and (tg_op <> 'INSERT' or pg_catalog.jsonb_typeof(j -> a.attname::text) is distinct from 'null')
+     and (tg_op <> 'UPDATE' or (j -> a.attname::text) is distinct from (fra -> a.attname::text));
   if tg_op = 'INSERT' then
     execute pg_catalog.format(
       'insert into %s (%s) select %s from pg_catalog.jsonb_populate_record(null::%s, $1) returning rowid',
       base, cols, cols, base)
       into new_rowid using j;
     new.rowid := new_rowid;
+    return new;
+  end if;
+  if cols is null then
     return new;
   end if;
   execute pg_catalog.format(
@@ -264,19 +274,21 @@ select mf_ukat_id, mf_id, rekkefolge, underkategori, rowid from zyl_leks_brimlex
 create or replace view zyl_leks_brimlex.v_hp_maalfoere_form as
 select mf_form_id, mf_ukat_id, rekkefolge, form, vis_form, stad_id, rowid from zyl_leks_brimlex.hp_maalfoere_form;
 
+-- The looked-up names come from scalar subqueries, not joins, so that the view's rows
+-- lock (for update) as its base table's rows.
 create or replace view zyl_leks_brimlex.v_hp_maalfoere_kjelde as
 select k.mf_kjelde_id, k.mf_form_id, k.rekkefolge, k.bibl_id, litteratur_pkg.felt(k.bibl_id, '91', 'a') as kode,
-       k.spesifisering, k.rowid, k.bindetekst, k.stad_id, s.brimlexnamn
-  from zyl_leks_brimlex.hp_maalfoere_kjelde k
-  left join zyl_leks_brimlex.v_stad s on s.stad_id = k.stad_id;
+       k.spesifisering, k.rowid, k.bindetekst, k.stad_id,
+       (select s.brimlexnamn from zyl_leks_brimlex.v_stad s where s.stad_id = k.stad_id) as brimlexnamn
+  from zyl_leks_brimlex.hp_maalfoere_kjelde k;
 create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_hp_maalfoere_kjelde
   for each row execute function zyl_leks_brimlex.skriv_basis('hp_maalfoere_kjelde');
 
 create or replace view zyl_leks_brimlex.v_hp_etymologi_spraak as
-select e.es_id, e.artikkel_id, e.spraak_kode, s.spraak_kode as spraak, e.form, e.tyding, e.rekkefolge, e.rowid,
-       e.spraak_id, e.innleiing, e.spesifisering
-  from zyl_leks_brimlex.hp_etymologi_spraak e
-  left join zyl_leks_brimlex.spraak s on s.spraak_kode = e.spraak_kode;
+select e.es_id, e.artikkel_id, e.spraak_kode,
+       (select s.spraak_kode from zyl_leks_brimlex.spraak s where s.spraak_kode = e.spraak_kode) as spraak,
+       e.form, e.tyding, e.rekkefolge, e.rowid, e.spraak_id, e.innleiing, e.spesifisering
+  from zyl_leks_brimlex.hp_etymologi_spraak e;
 create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_hp_etymologi_spraak
   for each row execute function zyl_leks_brimlex.skriv_basis('hp_etymologi_spraak');
 

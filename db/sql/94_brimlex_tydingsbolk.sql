@@ -6,12 +6,15 @@ create schema if not exists xml;
 
 -- Moves a sense block to the place of the sibling whose full number is the given text
 -- (blanks around it ignored); the siblings in between move one on and the parent's
--- children are numbered again from 0. Its own number changes nothing.
+-- children are numbered again from 0. Its own number changes nothing. The rows are
+-- written one by one (each a statement of its own), so the list's key waits for the
+-- last of them, and is checked once more before the move returns.
 create or replace function rediger.flytt_tydingsbolk(definisjon_id bigint, nytt_defnummer text)
 returns void
 language plpgsql security invoker
 set search_path = pg_catalog, pg_temp as $$
 declare
+  frist timestamptz := rediger.laas_frist();
   forelder bigint;
   maal bigint;
   rekkje bigint[];
@@ -19,6 +22,8 @@ declare
 begin
   select d.forelder_definisjon into forelder from zyl_leks_brimlex.v_definisjonsdel d
    where d.definisjon_id = flytt_tydingsbolk.definisjon_id;
+  perform rediger.laas_liste('definisjonsdel', forelder, frist);
+  perform rediger.vent_innan(frist);
   select d.definisjon_id into maal from zyl_leks_brimlex.v_definisjonsdel d
    where forelder is not null and d.forelder_definisjon = forelder
      and d.fullt_defnr = btrim(flytt_tydingsbolk.nytt_defnummer);
@@ -33,9 +38,11 @@ begin
   plass := array_position(rekkje, maal);
   rekkje := array_remove(rekkje, flytt_tydingsbolk.definisjon_id);
   rekkje := rekkje[1:plass - 1] || flytt_tydingsbolk.definisjon_id || rekkje[plass:];
+  set constraints zyl_leks_brimlex.definisjonsdel_rekkefolge_eintydig deferred;
   update zyl_leks_brimlex.v_definisjonsdel d set rekkefolge = n.nr - 1
     from pg_catalog.unnest(rekkje) with ordinality n(id, nr)
    where d.definisjon_id = n.id and d.rekkefolge is distinct from n.nr - 1;
+  set constraints zyl_leks_brimlex.definisjonsdel_rekkefolge_eintydig immediate;
 end $$;
 
 -- A stored text as XML content: as it stands when it is well-formed once its character

@@ -61,10 +61,12 @@ set search_path = pg_catalog, pg_temp as $$
 $$;
 
 -- A new sense block last below a root block or a block, where kan_ha_tydingsbolk allows.
+-- The list's lock comes first, so two calls under one parent number one after the other.
 create or replace function rediger.ny_tydingsbolk(forelder_definisjon text, type text) returns bigint
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
+  frist timestamptz := rediger.laas_frist();
   forelder_id bigint := rediger.tal_id(ny_tydingsbolk.forelder_definisjon, 'tydingsbolk-id');
   typ text := pg_catalog.upper(ny_tydingsbolk.type);
   f zyl_leks_brimlex.definisjonsdel;
@@ -78,6 +80,8 @@ begin
     raise exception 'Finn ikkje tydingsbolk %', forelder_id;
   end if;
   perform rediger.krev_endre_artikkel(f.artikkel_id);
+  perform rediger.laas_liste('definisjonsdel', f.definisjon_id, frist);
+  perform rediger.laas_forelder(f.definisjon_id, frist);
   if not rediger.kan_ha_tydingsbolk(f.definisjon_id, typ) then
     raise exception 'Kan ikkje lage ny % under tydingsbolk %', pg_catalog.lower(typ), forelder_id;
   end if;
@@ -250,12 +254,14 @@ begin
   perform rediger.slett_artiklar(array(select rediger.artiklar_under(slett_underartikkel.artikkel_id)));
 end $$;
 
--- A sense block below the root with everything below it (texts, sub-senses, sub-entries).
+-- A sense block below the root with everything below it (texts, sub-senses, sub-entries);
+-- its siblings are numbered again without the gap.
 create or replace function rediger.slett_tydingsbolk(definisjon_id text) returns void
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp
 set lock_timeout = '5s' as $$
 declare
+  frist timestamptz := rediger.laas_frist();
   blokk_id bigint := rediger.tal_id(slett_tydingsbolk.definisjon_id, 'tydingsbolk-id');
   f zyl_leks_brimlex.definisjonsdel;
   blokker bigint[];
@@ -270,6 +276,8 @@ begin
   if f.type = 'ROT' then
     raise exception 'Rotbolken kan ikkje slettast';
   end if;
+  perform rediger.laas_liste('definisjonsdel', f.forelder_definisjon, frist);
+  perform rediger.vent_innan(frist);
   with recursive b(id) as (
     select blokk_id
     union
@@ -307,13 +315,16 @@ begin
     perform rediger.slett_artiklar(underartiklar);
   end if;
   delete from zyl_leks_brimlex.definisjonsdel d where d.definisjon_id = blokk_id;
+  perform rediger.nummerer_liste('definisjonsdel', 'forelder_definisjon', f.forelder_definisjon::text,
+                                 'definisjon_id', null, null);
 end $$;
 
--- Texts of a sense block, last in its list.
+-- Texts of a sense block, last in its list, numbered under the list's lock.
 create or replace function rediger.ny_tekst_i_bolk(definisjon_id text, tekst text, er_sitat integer) returns bigint
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
+  frist timestamptz := rediger.laas_frist();
   blokk_id bigint := rediger.tal_id(ny_tekst_i_bolk.definisjon_id, 'tydingsbolk-id');
   art bigint;
   ny_id bigint;
@@ -327,6 +338,8 @@ begin
   if pg_catalog.btrim(coalesce(ny_tekst_i_bolk.tekst, '')) = '' then
     raise exception 'Teksten kan ikkje vere tom';
   end if;
+  perform rediger.laas_liste('tyding', blokk_id, frist);
+  perform rediger.laas_forelder(blokk_id, frist);
   ny_id := pg_catalog.nextval('zyl_leks_brimlex.seq_tyding_id');
   insert into zyl_leks_brimlex.tyding (tyding_id, definisjon_id, tydingstekst, rekkefolge, er_sitat)
   select ny_id, blokk_id, ny_tekst_i_bolk.tekst, coalesce(pg_catalog.max(t.rekkefolge), 0) + 1, ny_tekst_i_bolk.er_sitat

@@ -44,6 +44,9 @@ begin
   end if;
 end $$;
 
+-- Status, editor and the computed figures lock the article row first, as the header's
+-- edit does, waiting at most the session's lock_timeout: a header saved meanwhile then
+-- never writes an older value back over theirs.
 create or replace function rediger.sett_status(artikkel_id bigint, status text) returns void
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
@@ -52,6 +55,7 @@ declare
   gjeldande varchar;
   ny_status bigint;
 begin
+  perform rediger.laas_artikkelrad(sett_status.artikkel_id, true, rediger.laas_frist());
   select sh.status into gjeldande
     from zyl_leks_brimlex.artikkel a
     join zyl_leks_brimlex.status_historie sh on sh.status_id = a.status_id
@@ -76,6 +80,7 @@ set search_path = pg_catalog, pg_temp as $$
 declare
   ny_redaktor bigint;
 begin
+  perform rediger.laas_artikkelrad(sett_redaktor.artikkel_id, true, rediger.laas_frist());
   if not exists (select 1 from zyl_leks_brimlex.artikkel a where a.artikkel_id = sett_redaktor.artikkel_id) then
     raise exception 'Ukjend artikkel: %', sett_redaktor.artikkel_id;
   end if;
@@ -120,6 +125,7 @@ create or replace function rediger.berekn_ramme(artikkel_id bigint) returns void
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 begin
+  perform rediger.laas_artikkelrad(berekn_ramme.artikkel_id, true, rediger.laas_frist());
   perform rediger.krev_endreleg(berekn_ramme.artikkel_id);
   update zyl_leks_brimlex.artikkel a
      set dim_ramme_auto = (select pg_catalog.count(*) from zyl_leks_brimlex.definisjonsdel d
@@ -131,6 +137,7 @@ create or replace function rediger.berekn_storleik(artikkel_id bigint) returns v
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 begin
+  perform rediger.laas_artikkelrad(berekn_storleik.artikkel_id, true, rediger.laas_frist());
   perform rediger.krev_endreleg(berekn_storleik.artikkel_id);
   update zyl_leks_brimlex.artikkel a set dim_storleik_auto = pg_catalog.length(xml.artikkel2xml(a.artikkel_id))
    where a.artikkel_id = berekn_storleik.artikkel_id;

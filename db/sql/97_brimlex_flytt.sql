@@ -129,12 +129,15 @@ create or replace function rediger.flytt_tydingsbolk(definisjon_id text, flytt_f
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
+  frist timestamptz := rediger.laas_frist();
   id bigint := rediger.tal_id(flytt_tydingsbolk.definisjon_id, 'definisjon_id');
   d record;
 begin
   select x.forelder_definisjon, x.artikkel_id into d
     from zyl_leks_brimlex.definisjonsdel x where x.definisjon_id = id;
   perform rediger.krev_endre_artiklar(array[d.artikkel_id]);
+  perform rediger.laas_liste('definisjonsdel', d.forelder_definisjon, frist);
+  perform rediger.vent_innan(frist);
   perform rediger.flytt_i_liste('definisjonsdel', 'forelder_definisjon', coalesce(d.forelder_definisjon::text, ''),
     'definisjon_id', id::text, null, null, flytt_framover);
 end $$;
@@ -145,9 +148,12 @@ create or replace function rediger.flytt_tyding(
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
+  frist timestamptz := rediger.laas_frist();
   def bigint := rediger.tal_id(flytt_tyding.definisjon_id, 'definisjon_id');
 begin
   perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_definisjon(def)]);
+  perform rediger.laas_liste('tyding', def, frist);
+  perform rediger.vent_innan(frist);
   perform rediger.flytt_i_liste('tyding', 'definisjon_id', def::text,
     'tyding_id', rediger.tal_id(flytt_tyding.tyding_id, 'tyding_id')::text,
     'er_sitat', flytt_tyding.er_sitat::text, flytt_framover);
@@ -381,6 +387,7 @@ create or replace function rediger.flytt_tydingsbolk(definisjon_id text, ny_fore
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
+  frist timestamptz := rediger.laas_frist();
   id bigint := rediger.tal_id(flytt_tydingsbolk.definisjon_id, 'definisjon_id');
   maal bigint := flytt_tydingsbolk.ny_forelder_definisjon;
   maal_art bigint;
@@ -401,6 +408,10 @@ begin
     raise exception 'Ein tydingsbolk kan ikkje flyttast inn i seg sjølv';
   end if;
   perform rediger.krev_endre_artiklar(array[b.artikkel_id, maal_art]);
+  -- Both lists' locks, the smaller parent first, so two opposite moves cannot deadlock.
+  perform rediger.laas_liste('definisjonsdel', least(b.forelder_definisjon, maal), frist);
+  perform rediger.laas_liste('definisjonsdel', greatest(b.forelder_definisjon, maal), frist);
+  perform rediger.laas_forelder(maal, frist);
 
   with recursive ned(did) as (
     select id
@@ -433,6 +444,7 @@ create or replace function rediger.flytt_tyding(tyding_id text, ny_definisjon_id
 returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
+  frist timestamptz := rediger.laas_frist();
   id bigint := rediger.tal_id(flytt_tyding.tyding_id, 'tyding_id');
   maal bigint := flytt_tyding.ny_definisjon_id;
   maal_art bigint;
@@ -444,6 +456,9 @@ begin
   end if;
   maal_art := rediger.krev_tydingsbolk(maal);
   perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_definisjon(t.definisjon_id), maal_art]);
+  perform rediger.laas_liste('tyding', least(t.definisjon_id, maal), frist);
+  perform rediger.laas_liste('tyding', greatest(t.definisjon_id, maal), frist);
+  perform rediger.laas_forelder(maal, frist);
   update zyl_leks_brimlex.tyding x
      set definisjon_id = maal,
          rekkefolge = (select coalesce(pg_catalog.max(s.rekkefolge) + 1, 0) from zyl_leks_brimlex.tyding s

@@ -135,6 +135,42 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"CachedUpdates", [](DataSet& d) { d.setCachedUpdates(true); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A view over an outer join has no rows the server can lock: edit refuses rather than
+// go on unlocked, unless the apply-record handler locks the row, after which the edit
+// starts from what another session committed since the open.
+TEST_F(DataSetFixture, AViewWithoutLockableRowsNeedsTheHandlersLockAndIsReadAgainAfterIt) {
+    const QString t = table("ds_ytre", "id int primary key, navn text", "(id, navn) values (1, 'a')");
+    const QString v = make("view", "ds_ytre_v",
+                           QStringLiteral("create view %1 as select t.rowid, t.id, t.navn, o.navn as namn_ut from %2 t "
+                                          "left join %2 o on o.id = t.id + 1")
+                               .arg(QStringLiteral("%1"), t));
+    auto d = dataSet(QStringLiteral("select rowid, id, navn from %1").arg(v));
+    d->setCommitOnPost(false);
+    try {
+        d->edit();
+        ADD_FAILURE() << "edit of an unlockable view went on without a lock";
+    } catch (const platform::DatabaseError& e) {
+        ADD_FAILURE() << "the server's error came through: " << e.what();
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Radene i %1 kan ikke låses, og datasettet har ingen egen låsemåte").arg(v));
+    }
+    EXPECT_EQ(d->state(), platform::dsBrowse);
+
+    observer->execute(QStringLiteral("update %1 set navn = 'fra andre' where id = 1").arg(t));
+    observer->commit();
+    d->setApplyRecordHandler([t](DataSet* self, char action, bool& applied) {
+        if (action != 'L') return;
+        self->session()->execute(QStringLiteral("select 1 from %1 where id = $1 for update nowait").arg(t),
+                                 {{self->fieldByName("ID")->value()}});
+        applied = true;
+    });
+    d->edit();
+    EXPECT_EQ(d->state(), platform::dsEdit);
+    EXPECT_EQ(d->fieldByName("NAVN")->asString(), "fra andre");
+    EXPECT_THROW(observer->execute(QStringLiteral("select 1 from %1 for update nowait").arg(t)), platform::DatabaseError);
+    d->cancel();
+}
+
 // ---------------------------------------------------------------- reading back and refresh
 
 TEST_F(DataSetFixture, WrittenRowsAreReadBackOnlyWhenAsked) {

@@ -17,6 +17,7 @@
 #include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelLaas.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
@@ -112,6 +113,7 @@ void TZylLeksBrimlexArtikkelViewer::buildDataSets() {
                                        | platform::RefreshAllFields);
     DataSetArtikkel->events().beforePost = [this](platform::DataSet* d) { DataSetArtikkelBeforePost(d); };
     DataSetArtikkel->events().afterPost = [this](platform::DataSet* d) { DataSetArtikkelAfterPost(d); };
+    LaasArtikkelVedEndring(DataSetArtikkel);
 
     DataSetPublisering->setObjectName(QStringLiteral("DataSetPublisering"));
     DataSetPublisering->setSql(QStringLiteral("select artikkel_id, publisering, verdi, rekkefolge\n"

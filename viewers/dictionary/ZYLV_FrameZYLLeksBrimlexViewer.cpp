@@ -26,6 +26,7 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelLaas.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexDockSites.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
@@ -109,6 +110,7 @@ void TZYLLeksBrimlexViewer::CreateForm() {
         "WHERE  t1.artikkel_id = :ID and t1.redaktor_id = t2.redaktor_id and t1.status_id = t3.status_id"));
     OracleDataSet->declareVariable(QStringLiteral("ID"), platform::otInteger);
     OracleDataSet->setCommitOnPost(false);
+    LaasArtikkelVedEndring(OracleDataSet);
     OraclePackageRediger = new platform::Package(this);
     OraclePackageRediger->setObjectName(QStringLiteral("OraclePackageRediger"));
     OraclePackageRediger->setPackageName(QStringLiteral("rediger"));

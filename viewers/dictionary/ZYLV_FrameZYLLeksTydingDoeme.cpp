@@ -8,6 +8,7 @@
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylProperties.h"
 #include "platform/DataSet.h"
+#include "platform/DatabaseError.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/FieldType.h"
@@ -114,6 +115,9 @@ void TZylFrameTydingDoeme::buildDataSets() {
     DataSetTyding->setSequenceField(QStringLiteral("TYDING_ID"), QStringLiteral("SEQ_TYDING_ID"));
     DataSetTyding->setDetailFields(QStringLiteral("DEFINISJON_ID"));
     DataSetTyding->events().onNewRecord = [this](platform::DataSet* d) { DataSetTydingNewRecord(d); };
+    DataSetTyding->events().onInsertRefused = [this](platform::DataSet* d, const platform::DatabaseError& e, int attempt) {
+        return DataSetTydingInsertRefused(d, e, attempt);
+    };
 
     DataSetTydingBruksmarkering->setObjectName(QStringLiteral("DataSetTydingBruksmarkering"));
     DataSetTydingBruksmarkering->setSql(QStringLiteral(
@@ -594,12 +598,29 @@ void TZylFrameTydingDoeme::DataSetTydingNewRecord(platform::DataSet* dataSet) {
     ZYL_ASSERT(dataSet == DataSetTyding);
     if (panelType_ != 0 && panelType_ != 1)
         ZylInternalError(QStringLiteral("Uhandtert paneltype"), kClass + QStringLiteral(".DataSetTydingNewRecord"));
+    NumberNewText(dataSet);
+    dataSet->fieldByName(QStringLiteral("ER_SITAT"))->setValue(panelType_);
+}
+
+// A new text goes last in its list.
+void TZylFrameTydingDoeme::NumberNewText(platform::DataSet* dataSet) {
     const QString view = panelType_ == 0 ? QStringLiteral("v_def_tyding") : QStringLiteral("v_def_doeme");
     dataSet->fieldByName(QStringLiteral("REKKEFOLGE"))->setValue(BoundSelectInteger(
         services_, QStringLiteral("select coalesce(max(rekkefolge) + 1, 0) from ") + view +
                        QStringLiteral(" where definisjon_id = $1::bigint"),
         {DataSetTyding->master()->fieldByName(QStringLiteral("DEFINISJON_ID"))->value()}, 1));
-    dataSet->fieldByName(QStringLiteral("ER_SITAT"))->setValue(panelType_);
+}
+
+// Another user's new text took the number meanwhile: the next one is tried once, without
+// a word; a second refusal asks the user to try again.
+bool TZylFrameTydingDoeme::DataSetTydingInsertRefused(platform::DataSet* dataSet, const platform::DatabaseError& error,
+                                                     int attempt) {
+    if (error.sqlState() != QLatin1String("23505") || !error.message().contains(QLatin1String("tyding_rekkefolge_eintydig")))
+        return false;
+    if (attempt > 1)
+        throw platform::Exception(QStringLiteral("Ein annan brukar la nett til ein tekst her; prøv igjen"));
+    NumberNewText(dataSet);
+    return true;
 }
 
 void TZylFrameTydingDoeme::DataSetTydingLitteraturNewRecord(platform::DataSet* dataSet) {

@@ -27,6 +27,7 @@ class ILeksBrimlexTableObjectList;
 
 namespace platform {
 class DataSet;
+class DatabaseError;
 }
 
 class TZylFrameTydingDoeme : public QWidget {
@@ -114,6 +115,8 @@ private:
     void FillAltHeimfesting();
     void PostOnLeaving();
     void DataSetTydingNewRecord(platform::DataSet* dataSet);
+    void NumberNewText(platform::DataSet* dataSet);
+    bool DataSetTydingInsertRefused(platform::DataSet* dataSet, const platform::DatabaseError& error, int attempt);
     void DataSetTydingLitteraturNewRecord(platform::DataSet* dataSet);
     void DataSetTydingKrysstilvisingNewRecord(platform::DataSet* dataSet);
     void BeforePost(platform::DataSet* dataSet);

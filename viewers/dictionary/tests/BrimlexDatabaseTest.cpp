@@ -260,7 +260,7 @@ TEST_F(BrimlexDatabase, WritableViewsTakeInsertUpdateAndDeleteByRowId) {
          "REF_ID", 9001, "REKKEFOLGE", 4, "REF_TITTEL"},
         {"select t.* from v_sorterar_data t", {{"REF_ID", 9001}, {"SORTERAR_ID", 1}, {"REF_TABELL_ID", 1001}, {"REF_OBJEKT", "101"}},
          "REF_ID", 9001, "REF_OBJEKT", "102", "REF_TITTEL"},
-        {"select t.* from v_def_tyding t", {{"TYDING_ID", 9001}, {"DEFINISJON_ID", 101}, {"TYDINGSTEKST", "teikn"}},
+        {"select t.* from v_def_tyding t", {{"TYDING_ID", 9001}, {"DEFINISJON_ID", 101}, {"TYDINGSTEKST", "teikn"}, {"REKKEFOLGE", 9}},
          "TYDING_ID", 9001, "TYDINGSTEKST", "bokstav i alfabetet", {}},
         {"select t.* from v_hp_uttale t", {{"UTT_ID", 9001}, {"ARTIKKEL_ID", 1}, {"UTTALE", "bo:kstav"}},
          "UTT_ID", 9001, "REKKEFOLGE", 1, {}},

@@ -662,6 +662,38 @@ TEST_F(BrimlexDefinisjon, ATextRecordWithoutItsNodeShowsOneBoxAtIdle) {
     EXPECT_EQ(boxes.texts().size(), 2);
 }
 
+// Another user's new text took the number the panel gave its own: the post takes the
+// next number, without a box.
+TEST_F(BrimlexDefinisjon, ANewTextWhoseNumberAnotherUserTookMeanwhileTakesTheNext) {
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    routed(senses());
+    routed(senseWithId(QStringLiteral("101")));
+    platform::DataSet* texts = sense()->FrameTyding->DataSetTyding;
+    testsupport::MessageRecorder boxes;
+    texts->append();
+    const int number = texts->fieldByName(QStringLiteral("REKKEFOLGE"))->asInteger();
+    const QString planted =
+        second
+            ->execute(QStringLiteral("insert into zyl_leks_brimlex.tyding (tyding_id, definisjon_id, tydingstekst, "
+                                     "rekkefolge, er_sitat) values (nextval('zyl_leks_brimlex.seq_tyding_id'), 101, "
+                                     "'frå ein annan', $1, 0) returning tyding_id"),
+                      {{number}})
+            .text(0, 0);
+    second->commit();
+    texts->fieldByName(QStringLiteral("TYDINGSTEKST"))->setAsString(QStringLiteral("min tekst"));
+    try {
+        texts->post();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(texts->fieldByName(QStringLiteral("REKKEFOLGE"))->asInteger(), number + 1);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    editor->Rollback();
+    second->execute(QStringLiteral("delete from zyl_leks_brimlex.tyding where tyding_id = ") + planted);
+    second->commit();
+}
+
 TEST_F(BrimlexDefinisjon, AnOlderSourceChangedToOtherLiteratureGetsANodeOfTheOtherType) {
     ASSERT_TRUE(open());
     editor->ShowObject(QStringLiteral("1"), {});

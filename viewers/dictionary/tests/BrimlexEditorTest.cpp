@@ -18,6 +18,7 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelLaas.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
@@ -280,6 +281,7 @@ TEST_F(BrimlexEditor, ServicesAnswerFromTheArticleAndTheMetadata) {
     ASSERT_EQ(editor->SubTilvising()->parentWidget(), editor->DockSites->PanelDockSiteBottom());
     auto* dataSet = new platform::DataSet(editor->SubTilvising());
     dataSet->setSql(QStringLiteral("select t.* from v_artikkel t where t.artikkel_id = 2"));
+    LaasArtikkelVedEndring(dataSet);   // as every dataset over v_artikkel locks
     editor->GetBrowser()->GetDBServices()->AssignConnectionTo(dataSet);
     dataSet->open();
     dataSet->edit();
