@@ -178,6 +178,18 @@ TreeList::TreeList(QWidget* parent)
 
 TreeList::~TreeList()
 {
+    emit aboutToBeDestroyed();
+    clearHandlers();
+    ++silentFocus_;
+    delete model_;
+    pendingInserts_.clear();
+    pendingChanges_.clear();
+    selectionOrder_.clear();
+    root_.reset();
+}
+
+void TreeList::clearHandlers()
+{
     OnClick = nullptr;
     OnChangeNode = nullptr;
     OnExpanding = nullptr;
@@ -186,12 +198,6 @@ TreeList::~TreeList()
     OnDragDrop = nullptr;
     OnGetImageIndex = nullptr;
     OnError = nullptr;
-    ++silentFocus_;
-    delete model_;
-    pendingInserts_.clear();
-    pendingChanges_.clear();
-    selectionOrder_.clear();
-    root_.reset();
 }
 
 void TreeList::renumber(TreeListNode* owner, size_t from)

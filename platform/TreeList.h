@@ -13,6 +13,8 @@
 //    a drag object and start the drag engine; drags over the list ask OnDragOver and
 //    OnDragDrop.
 //  - Rows are never edited in place.
+//  - Going: aboutToBeDestroyed comes first thing in the destructor, while every row is
+//    still there; owners that hold rows or handed the list handlers detach then.
 
 #include <QIcon>
 #include <QSet>
@@ -126,6 +128,12 @@ public:
     std::function<int(TreeListNode* node)> OnGetImageIndex;
     // A failure of what the user's key or mouse started (code gets its own failures).
     std::function<void(std::exception_ptr error)> OnError;
+    // Drops every handler above; an owner whose handlers reach back into it calls this
+    // first in its own destructor.
+    void clearHandlers();
+
+signals:
+    void aboutToBeDestroyed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -43,8 +43,9 @@ TfraMetaTreeview::TfraMetaTreeview(QWidget* parent) : QWidget(parent), dxTreeLis
 
 TfraMetaTreeview::~TfraMetaTreeview()
 {
-    // The control goes with the frame; the tree must not reach back into the frame.
-    dxTreeList1->OnChangeNode = nullptr;
+    // The control outlives this destructor (it goes with ~QWidget): from here on it must
+    // not reach back into the frame.
+    dxTreeList1->clearHandlers();
     treeview_.reset();
 }
 

@@ -215,13 +215,6 @@ void TZylTreeNode_DXTreelistBase::MarkChildrenDeleted()
         internalOf(child)->MarkDeleted();
 }
 
-void TZylTreeNode_DXTreelistBase::ForgetNativeNodes()
-{
-    for (const auto& child : children_)
-        if (auto* node = dynamic_cast<TZylTreeNode_DXTreelistBase*>(child.get()))
-            node->ForgetNativeNodes();
-}
-
 void TZylTreeNode_DXTreelistBase::CollapseChildren()
 {
     for (const auto& child : std::vector<zyl::Ref<IZylTreeNode>>(children_))
@@ -382,8 +375,6 @@ platform::TreeList* TZylTreeRootNode_DXTreelist::GetNativeTreeList()
 
 void TZylTreeRootNode_DXTreelist::DetachFromView()
 {
-    if (!control_)
-        ForgetNativeNodes();
     MarkDeleted();
     treeview_ = nullptr;
     control_ = nullptr;
@@ -577,12 +568,6 @@ void TZylTreeNode_DXTreelist::MarkDeleted()
     TZylTreeNodeBase::MarkDeleted();
 }
 
-void TZylTreeNode_DXTreelist::ForgetNativeNodes()
-{
-    nativeNode_ = nullptr;
-    TZylTreeNode_DXTreelistBase::ForgetNativeNodes();
-}
-
 void TZylTreeNode_DXTreelist::ReorderNativeChildren()
 {
     VerifyNotDeleted();
@@ -625,7 +610,11 @@ TZylTreeview_DXTreeList::TZylTreeview_DXTreeList(zyl::Ref<IZylDBServices> dbServ
         TImageList* list = images->GetImageList();
         return list && index < list->Count() ? list->Icon(index) : QIcon();
     });
-    controlGone_ = QObject::connect(control, &QObject::destroyed, [this] { DetachTree(); });
+    // Told while the rows are still there: destroyed() would come after they were freed.
+    controlGone_ = QObject::connect(control, &platform::TreeList::aboutToBeDestroyed, [this] {
+        DetachTree();
+        control_.clear();
+    });
 }
 
 TZylTreeview_DXTreeList::~TZylTreeview_DXTreeList()

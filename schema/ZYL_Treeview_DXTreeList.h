@@ -48,8 +48,6 @@ public:
 
     // For CreateChildNode.
     void AppendChild(const zyl::Ref<IZylTreeNode>& child);
-    // The control went: the rows are gone, so the nodes forget them before being flagged.
-    virtual void ForgetNativeNodes();
 
 protected:
     // The children's control rows, in child-list order.
@@ -85,7 +83,8 @@ public:
     platform::TreeList* GetNativeTreeList() override;
     QString ClassName() const override;
 
-    // The view or its control went: the whole tree is flagged deleted.
+    // The view or its control goes (the control's rows still there): the whole tree is
+    // flagged deleted.
     void DetachFromView();
 
 private:
@@ -124,7 +123,6 @@ public:
     void ReorderNativeChildren() override;
     platform::TreeList* GetNativeTreeList() override;
     platform::TreeListNode* GetDXNode() override;
-    void ForgetNativeNodes() override;
     QString ClassName() const override;
 
 protected:

@@ -1,6 +1,6 @@
 // The tree list control offscreen: what its view hears while updating, OnExpanding
 // before every way of opening a row, the focus moves it tells and those it does not,
-// and the order of a selection.
+// the order of a selection, and what its owners hear when it goes.
 #include "platform/TreeList.h"
 
 #include <QAbstractItemModelTester>
@@ -199,6 +199,27 @@ TEST_F(TreeListTest, ASelectionKeepsTheOrderTheRowsWereSelectedIn)
     list.setMultiSelect(false);
     list.setSelected(a, true);
     EXPECT_EQ(list.selectedNodes(), std::vector<TreeListNode*>{a});
+}
+
+TEST_F(TreeListTest, OwnersHearTheListGoWhileItsRowsAreThereAndNoHandlerRunsAfterwards)
+{
+    auto* doomed = new TreeList(&list);
+    TreeListNode* leaf = doomed->addChild(doomed->addChild(nullptr));
+    int owned = 0;
+    leaf->setData(&owned);
+    int focusMoves = 0;
+    doomed->OnChangeNode = [&](TreeListNode*, TreeListNode*) { ++focusMoves; };
+    doomed->setFocusedNode(leaf);
+    QStringList heard;
+    QObject::connect(doomed, &TreeList::aboutToBeDestroyed, [&] {
+        // What an owner does when it detaches: read and clear what its rows carry.
+        heard << QString::number(doomed->topLevelNode(0)->childCount());
+        EXPECT_EQ(leaf->data(), &owned);
+        leaf->setData(nullptr);
+    });
+    delete doomed;
+    EXPECT_EQ(heard, QStringList{"1"});
+    EXPECT_EQ(focusMoves, 1);
 }
 
 } // namespace
