@@ -109,11 +109,21 @@ exception when lock_not_available then
       rediger.laas_haldar_merke(k1, k2)));
 end $$;
 
--- The header's edit lock: refused at once when another session holds the article.
+-- The header's edit lock: refused at once when another session holds the article, and
+-- to a caller who is neither its responsible editor nor a chief editor, so no editor can
+-- hold up others' articles.
 create or replace function rediger.laas_artikkel(artikkel_id bigint) returns void
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 begin
+  if not exists (select 1 from zyl_leks_brimlex.artikkel a where a.artikkel_id = laas_artikkel.artikkel_id) then
+    raise exception 'Finn ikkje artikkel %', laas_artikkel.artikkel_id;
+  end if;
+  begin
+    perform rediger.krev_ansvar(laas_artikkel.artikkel_id, pg_catalog.format('Du kan ikkje endre artikkel %s', laas_artikkel.artikkel_id));
+  exception when raise_exception then
+    raise exception '%', sqlerrm using errcode = '42501';
+  end;
   if not rediger.laas_artikkelrad(laas_artikkel.artikkel_id, false, null) then
     raise exception 'Finn ikkje artikkel %', laas_artikkel.artikkel_id;
   end if;

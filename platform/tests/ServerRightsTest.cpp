@@ -199,6 +199,10 @@ std::vector<WriteCase> writeCases() {
          "1"},
         {"zyltest", {}, "update zyl_leks_brimlex.v_status_historie set dato = dato where artikkel_id = 1", "1"},
         {"zyltest", {}, "update zyl_leks_brimlex.v_ordklasse set ordklasse = ordklasse", "6"},
+        // The header's edit lock: only for those who answer for the article.
+        {"demo", {}, "select 1 from rediger.laas_artikkel(1)", "1"},
+        {"demo", {}, "select 1 from rediger.laas_artikkel(3)", kRefused},
+        {"zyltest_redaktor", {}, "select 1 from rediger.laas_artikkel(1)", kRefused},
         // Comments and their recipients.
         {"demo", {}, "delete from zyl_leks_brimlex.v_artikkel_kommentar where kommentar_id = 1", kRefused},
         {"demo", {}, "update zyl_leks_brimlex.v_artikkel_kommentar set tittel = tittel where kommentar_id = 1", kRefused},
