@@ -58,13 +58,14 @@ create table if not exists xep.utdata (
 
 revoke all on xep.stilark, xep.tur, xep.utdata, xep.seq_jobb from public;
 
--- A cancel of a backend reaches its whole process group, so also the shell of a program
--- it runs; that shell ignores it and ends its work, and the render raises the cancel
--- where it checks for one.
+-- A cancel or termination of a backend reaches its whole process group, so also the
+-- shell of a program it runs: that shell ignores both and ends its work (a job started
+-- gets its watchdog), and the render raises the cancel where it checks for one. What the
+-- shell starts ignores them too, so a job's FOP is ended with KILL.
 create or replace function xep.utan_avbrot() returns text
 language sql immutable
 set search_path = pg_catalog, pg_temp as $$
-select E'trap "" INT\n'::text
+select E'trap "" INT TERM\n'::text
 $$;
 revoke execute on function xep.utan_avbrot() from public;
 
@@ -94,9 +95,8 @@ select $$
 slutt() {
   if [ ! -e "$1/status" ] && [ -s "$1/pid" ]; then
     p=$(cat "$1/pid")
-    kill -TERM -- -$p 2>/dev/null
-    for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 -- -$p 2>/dev/null || break; sleep 0.2; done
     kill -KILL -- -$p 2>/dev/null
+    for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 -- -$p 2>/dev/null || break; sleep 0.2; done
   fi
   rm -rf -- "$1"
 }
@@ -182,7 +182,7 @@ begin
           || ' && base64 -d > ' || jobb || '/in.fo && echo ' || pg_catalog.pg_backend_pid()
           || ' "$(sed "s/.*) //" /proc/' || pg_catalog.pg_backend_pid() || '/stat | cut -d" " -f20)" > ' || jobb
           || E'/backend || exit 1\n'
-          || '(cd ' || jobb || ' && HOME="$PWD" exec setsid sh -c ''timeout --foreground 300 fop -fo in.fo -pdf out.pdf'
+          || '(cd ' || jobb || ' && HOME="$PWD" exec setsid sh -c ''timeout -s KILL --foreground 300 fop -fo in.fo -pdf out.pdf'
           || ' > fop.log 2>&1; echo $? > status.tmp; mv status.tmp status'') < /dev/null > /dev/null 2>&1 &'
           || E'\necho $! > ' || jobb || E'/pid\n'
           || 'setsid sh -c ''' || xep.skalfunksjonar() || E'\nvakt ' || jobb || ''' < /dev/null > /dev/null 2>&1 &');
