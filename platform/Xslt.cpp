@@ -39,22 +39,62 @@ void collectStructured(void*, xmlErrorPtr error) {
         collecting->append(error->message);
 }
 
-xsltSecurityPrefsPtr readOnlyPrefs = nullptr;
+xsltSecurityPrefsPtr closedPrefs = nullptr;
+
+// A refused access stops the transform, so it fails naming what was refused instead of
+// going on with an empty node-set.
+int refuse(xsltSecurityPrefsPtr, xsltTransformContextPtr ctxt, const char*) {
+    if (ctxt)
+        ctxt->state = XSLT_STATE_STOPPED;
+    return 0;
+}
+
+// Set while this thread parses a style sheet: its external entities and DTD are files
+// or the network too. The parser takes a missing one lightly, so the refusal is noted.
+thread_local bool parsingSheet = false;
+thread_local bool entityRefused = false;
+xmlExternalEntityLoader defaultEntityLoader = nullptr;
+
+xmlParserInputPtr guardedEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
+    if (parsingSheet) {
+        entityRefused = true;
+        if (collecting)
+            collecting->append(QByteArray("External entity ") + (url ? url : id ? id : "") + " of the style sheet refused\n");
+        return nullptr;
+    }
+    return defaultEntityLoader(url, id, ctxt);
+}
 
 // libxslt's error hook is one for the process, so it is set once, before any thread
-// transforms, and writes into the calling thread's own buffer.
+// transforms, and writes into the calling thread's own buffer. A sheet reaches no file
+// and no network: not when it is compiled (xsl:import, xsl:include: the default
+// preferences) and not when it runs (document(): each transform's).
 void initializeOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
         xsltInit();
         xsltSetGenericErrorFunc(nullptr, collectGeneric);
-        readOnlyPrefs = xsltNewSecurityPrefs();
-        xsltSetSecurityPrefs(readOnlyPrefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
-        xsltSetSecurityPrefs(readOnlyPrefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
-        xsltSetSecurityPrefs(readOnlyPrefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+        closedPrefs = xsltNewSecurityPrefs();
+        for (const xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
+                                                XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
+            xsltSetSecurityPrefs(closedPrefs, option, refuse);
+        xsltSetDefaultSecurityPrefs(closedPrefs);
+        defaultEntityLoader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(guardedEntityLoader);
     });
 }
+
+class SheetParse {
+public:
+    SheetParse() {
+        parsingSheet = true;
+        entityRefused = false;
+    }
+    ~SheetParse() { parsingSheet = false; }
+    SheetParse(const SheetParse&) = delete;
+    SheetParse& operator=(const SheetParse&) = delete;
+};
 
 // Collects what libxml2 (through this thread's structured hook) and libxslt report
 // while it lives; the previous hook of the thread comes back afterwards.
@@ -166,12 +206,13 @@ XsltStylesheet::~XsltStylesheet() { xsltFreeStylesheet(style_); }
 
 void XsltStylesheet::compile(const QByteArray& bytes, const char* encoding, const QByteArray& baseUrl) {
     ErrorCollector errors;
+    const SheetParse closed;
     ParserContext ctxt(xmlNewParserCtxt());
     if (!ctxt)
         throw EXsltError(QStringLiteral("out of memory"));
     Doc doc(xmlCtxtReadMemory(ctxt.get(), bytes.constData(), int(bytes.size()), baseUrl.isEmpty() ? nullptr : baseUrl.constData(),
                               encoding, XSLT_PARSE_OPTIONS | XML_PARSE_NONET));
-    if (!doc || !ctxt->wellFormed)
+    if (!doc || !ctxt->wellFormed || entityRefused)
         throw EXsltError(errors.text("The style sheet is not well-formed XML"));
     if (!encoding)
         text_ = decode(bytes.constData(), int(bytes.size()), doc->encoding);
@@ -194,7 +235,7 @@ QString XsltStylesheet::transform(const QString& input, const XmlInputOptions& o
     std::unique_ptr<xsltTransformContext, TransformContextDeleter> ctxt(xsltNewTransformContext(style_, doc.get()));
     if (!ctxt)
         throw EXsltError(QStringLiteral("out of memory"));
-    xsltSetCtxtSecurityPrefs(readOnlyPrefs, ctxt.get());
+    xsltSetCtxtSecurityPrefs(closedPrefs, ctxt.get());
     Doc result(xsltApplyStylesheetUser(style_, doc.get(), nullptr, nullptr, nullptr, ctxt.get()));
     if (!result || ctxt->state != XSLT_STATE_OK)
         throw EXsltError(errors.text("The transformation did not complete"));

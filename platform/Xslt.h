@@ -1,7 +1,9 @@
 #pragma once
 // XSLT on libxslt: a compiled style sheet and its transform of a text. The only place
 // that calls libxslt. Every error carries all texts libxml2 and libxslt reported for the
-// call, in order. Transforms may read files and the network, never write them.
+// call, in order. A sheet reads and writes no file and no network, neither when it is
+// compiled (xsl:import, xsl:include, external entities) nor when it runs (document(),
+// xsl:document): a sheet that tries fails. Only the input's own DTD is read.
 
 #include "platform/Exception.h"
 #include "platform/XmlDocument.h"
@@ -33,7 +35,7 @@ public:
     // A text: it is UTF-8 whatever its declaration says.
     explicit XsltStylesheet(const QString& text);
     // Bytes as a server gave them: the declared encoding holds (UTF-8 when none).
-    // baseUrl resolves the sheet's relative imports.
+    // baseUrl names the sheet in the parser's messages.
     XsltStylesheet(const QByteArray& bytes, const QString& baseUrl);
     ~XsltStylesheet();
     XsltStylesheet(const XsltStylesheet&) = delete;

@@ -4,9 +4,12 @@
 -- stored XSL-FO style sheets and FOP. Nothing here commits.
 --
 -- The renderer runs as zyl_xep, a role without login that no one is granted: it holds
--- only the right to start server programs and to read files below the data directory,
--- and owns only its schema. No text of the caller reaches a command line or a path: the
--- style sheet is looked up by key, the work directory is named by a sequence number.
+-- only the right to start server programs and owns only its schema, whose relations no
+-- one else reaches. No text of the caller reaches a command line or a path: the style
+-- sheet is looked up by key, a job directory is named by a sequence number. Job
+-- directories lie in zyl_xep beside the data directory (../zyl_xep from every backend's
+-- working directory, mode 0700), so nothing of a render is in the data directory; what a
+-- render reads back from its job (status, PDF, FOP's log) comes through COPY FROM PROGRAM.
 
 do $$
 begin
@@ -15,8 +18,16 @@ begin
   end if;
 end $$;
 grant pg_execute_server_program to zyl_xep;
-grant execute on function pg_catalog.pg_read_binary_file(text),
-                          pg_catalog.pg_read_binary_file(text, bigint, bigint, boolean) to zyl_xep;
+revoke execute on function pg_catalog.pg_read_binary_file(text),
+                           pg_catalog.pg_read_binary_file(text, bigint, bigint, boolean) from zyl_xep;
+
+-- Job directories of earlier versions lay in the data directory.
+do $$
+begin
+  if exists (select 1 from pg_catalog.pg_ls_dir('.') d where d = 'zyl_xep') then
+    copy (select 1 where false) to program 'rm -rf -- zyl_xep';
+  end if;
+end $$;
 
 create schema if not exists xep authorization zyl_xep;
 alter schema xep owner to zyl_xep;
@@ -33,8 +44,89 @@ create table if not exists xep.stilark (
   innhald text not null
 );
 
+-- The renderers' turn: its one row is locked for as long as a render runs.
+create table if not exists xep.tur (
+  tur integer primary key check (tur = 1)
+);
+insert into xep.tur (tur) values (1) on conflict (tur) do nothing;
+
+-- What a render reads back from its job directory, a line a row. Rows are written only
+-- inside a render's sub-block, which is always rolled back, so none is ever committed.
+create table if not exists xep.utdata (
+  linje text
+);
+
+revoke all on xep.stilark, xep.tur, xep.utdata, xep.seq_jobb from public;
+
+-- A cancel or termination of a backend reaches its whole process group, so also the
+-- shell of a program it runs: that shell ignores both and ends its work (a job started
+-- gets its watchdog), and the render raises the cancel where it checks for one. What the
+-- shell starts ignores them too, so a job's FOP is ended with KILL.
+create or replace function xep.utan_avbrot() returns text
+language sql immutable
+set search_path = pg_catalog, pg_temp as $$
+select E'trap "" INT TERM\n'::text
+$$;
+revoke execute on function xep.utan_avbrot() from public;
+
+-- The lines a program writes; the table is left empty.
+create or replace function xep.les(p_program text) returns text[]
+language plpgsql
+set search_path = pg_catalog, pg_temp as $$
+declare
+  linjer text[];
+begin
+  execute pg_catalog.format('copy xep.utdata (linje) from program %L', xep.utan_avbrot() || p_program);
+  select pg_catalog.array_agg(u.linje) into linjer from xep.utdata u;
+  delete from xep.utdata;
+  return coalesce(linjer, '{}');
+end $$;
+revoke execute on function xep.les(text) from public;
+
+-- Shell functions of the renderer's programs (no single quote in them: the watchdog gets
+-- them quoted), run from ../zyl_xep. slutt ends job $1:
+-- its FOP (the process group in the file pid) unless it is done, then its directory.
+-- vakt watches the backend of job $1 (pid and start time in the file backend) and ends
+-- the job once that backend is gone; it leaves when the directory goes.
+create or replace function xep.skalfunksjonar() returns text
+language sql immutable
+set search_path = pg_catalog, pg_temp as $sh$
+select $$
+slutt() {
+  if [ ! -e "$1/status" ] && [ -s "$1/pid" ]; then
+    p=$(cat "$1/pid")
+    kill -KILL -- -$p 2>/dev/null
+    for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 -- -$p 2>/dev/null || break; sleep 0.2; done
+  fi
+  rm -rf -- "$1"
+}
+vakt() {
+  read b s < "$1/backend"
+  while [ -d "$1" ]; do
+    if [ "$(sed "s/.*) //" /proc/$b/stat 2>/dev/null | cut -d" " -f20)" != "$s" ]; then
+      slutt "$1"
+      return
+    fi
+    sleep 1
+  done
+}
+$$::text
+$sh$;
+revoke execute on function xep.skalfunksjonar() from public;
+
+-- Runs a program of the renderer from ../zyl_xep with its shell functions.
+create or replace function xep.koeyr(p_program text) returns void
+language plpgsql
+set search_path = pg_catalog, pg_temp as $$
+begin
+  execute pg_catalog.format('copy (select 1 where false) to program %L',
+                            xep.utan_avbrot() || xep.skalfunksjonar() || E'\ncd ../zyl_xep 2>/dev/null || exit 0\n' || p_program);
+end $$;
+revoke execute on function xep.koeyr(text) from public;
+
 -- p_logger is accepted and ignored: progress of a render is not reported. One render
--- runs at a time in the database; FOP gets five minutes.
+-- runs at a time on the server; another waits up to 60 s for its turn. FOP gets five
+-- minutes.
 create or replace function xep.xml2pdf(p_xml text, p_url text, p_config text, p_logger text)
 returns bytea
 language plpgsql security definer
@@ -42,11 +134,13 @@ set search_path = pg_catalog, pg_temp as $$
 declare
   ark text;
   fo text;
+  jobb bigint;
   mappe text;
   status text;
   pdf bytea;
   utdata text;
-  frist timestamptz := pg_catalog.clock_timestamp() + interval '320 seconds';
+  frist timestamptz;
+  ventetid text := pg_catalog.current_setting('lock_timeout');
 begin
   select s.innhald into ark from xep.stilark s where s.href = p_url;
   if ark is null then
@@ -64,54 +158,69 @@ begin
   -- In the database: no file or network access, an external entity reads as nothing.
   fo := public.xslt_process(p_xml, ark);
 
-  perform pg_catalog.pg_advisory_lock(pg_catalog.hashtext('xep.xml2pdf'));
-  -- A relative path is below the data directory, every backend's working directory.
-  mappe := 'zyl_xep/' || pg_catalog.nextval('xep.seq_jobb');
+  -- The turn is a row lock of this sub-block, which is rolled back when the render ends:
+  -- held for the render, not for the caller's transaction.
   begin
-    execute pg_catalog.format(
-      'copy (select %L) to program %L',
-      pg_catalog.translate(pg_catalog.encode(pg_catalog.convert_to(fo, 'UTF8'), 'base64'), E'\n', ''),
-      'umask 077 && mkdir -p ' || mappe || ' && base64 -d > ' || mappe || '/in.fo');
-    -- FOP in a process group of its own, so a cancel reaches it and nothing else; the
-    -- status file appears when it is done.
-    execute pg_catalog.format(
-      'copy (select 1 where false) to program %L',
-      'cd ' || mappe || ' || exit 1; HOME="$PWD" setsid sh -c ''timeout --foreground 300 fop -fo in.fo -pdf out.pdf'
-        || ' > fop.log 2>&1; echo $? > status.tmp; mv status.tmp status'' < /dev/null > /dev/null 2>&1 &'
-        || ' echo $! > pid');
-    loop
-      status := pg_catalog.convert_from(pg_catalog.pg_read_binary_file(mappe || '/status', 0, 16, true), 'UTF8');
-      exit when status is not null;
-      -- A shell that died without its status file would be waited for for ever.
-      if pg_catalog.clock_timestamp() > frist then
-        raise exception 'FOP svarte ikkje' using errcode = '57014';
-      end if;
-      perform pg_catalog.pg_sleep(0.1);
-    end loop;
-    status := pg_catalog.btrim(status, E' \n');
-    if status = '0' then
-      pdf := pg_catalog.pg_read_binary_file(mappe || '/out.pdf');
-    else
-      utdata := pg_catalog.convert_from(pg_catalog.pg_read_binary_file(mappe || '/fop.log'), 'UTF8');
-    end if;
-  exception
-    when query_canceled then
-      -- Unlocked first: a second cancel or a failing clean-up must not leave every later
-      -- render waiting on this session's lock.
-      perform pg_catalog.pg_advisory_unlock(pg_catalog.hashtext('xep.xml2pdf'));
+    perform pg_catalog.set_config('lock_timeout', '60s', true);
+    perform 1 from xep.tur t where t.tur = 1 for update;
+    perform pg_catalog.set_config('lock_timeout', ventetid, true);
+    -- With the turn no other render runs: a job left is one whose backend went without
+    -- ending it, and its FOP may still run.
+    perform xep.koeyr('for j in *; do [ -d "$j" ] && slutt "$j"; done; exit 0');
+
+    jobb := pg_catalog.nextval('xep.seq_jobb');
+    mappe := '../zyl_xep/' || jobb;
+    begin
+      -- The job records its backend. FOP runs in a process group of its own, so a cancel
+      -- or the watchdog reaches it and nothing else; the status file appears when it is
+      -- done. The watchdog works from ../zyl_xep, never inside the job.
       execute pg_catalog.format(
-        'copy (select 1 where false) to program %L',
-        '(cd ' || mappe || ' 2>/dev/null && [ ! -e status ] && [ -s pid ] && p=$(cat pid) && kill -TERM -- -$p'
-          || ' && for i in $(seq 50); do kill -0 -- -$p 2>/dev/null || break; sleep 0.1; done;'
-          || ' kill -KILL -- -$p 2>/dev/null); rm -rf ' || mappe);
-      raise;
-    when others then
-      perform pg_catalog.pg_advisory_unlock(pg_catalog.hashtext('xep.xml2pdf'));
-      execute pg_catalog.format('copy (select 1 where false) to program %L', 'rm -rf ' || mappe);
-      raise;
+        'copy (select %L) to program %L',
+        pg_catalog.translate(pg_catalog.encode(pg_catalog.convert_to(fo, 'UTF8'), 'base64'), E'\n', ''),
+        xep.utan_avbrot() || xep.skalfunksjonar()
+          || E'\numask 077 && mkdir -p ../zyl_xep && chmod 0700 ../zyl_xep && cd ../zyl_xep && mkdir ' || jobb
+          || ' && base64 -d > ' || jobb || '/in.fo && echo ' || pg_catalog.pg_backend_pid()
+          || ' "$(sed "s/.*) //" /proc/' || pg_catalog.pg_backend_pid() || '/stat | cut -d" " -f20)" > ' || jobb
+          || E'/backend || exit 1\n'
+          || '(cd ' || jobb || ' && HOME="$PWD" exec setsid sh -c ''timeout -s KILL --foreground 300 fop -fo in.fo -pdf out.pdf'
+          || ' > fop.log 2>&1; echo $? > status.tmp; mv status.tmp status'') < /dev/null > /dev/null 2>&1 &'
+          || E'\necho $! > ' || jobb || E'/pid\n'
+          || 'setsid sh -c ''' || xep.skalfunksjonar() || E'\nvakt ' || jobb || ''' < /dev/null > /dev/null 2>&1 &');
+      frist := pg_catalog.clock_timestamp() + interval '320 seconds';
+      loop
+        status := (xep.les('cat ' || mappe || '/status 2>/dev/null; exit 0'))[1];
+        exit when status is not null;
+        -- A shell that died without its status file would be waited for for ever.
+        if pg_catalog.clock_timestamp() > frist then
+          raise exception 'FOP svarte ikkje' using errcode = '57014';
+        end if;
+        perform pg_catalog.pg_sleep(0.1);
+      end loop;
+      status := pg_catalog.btrim(status, E' \n');
+      if status = '0' then
+        pdf := pg_catalog.decode(pg_catalog.array_to_string(xep.les('base64 -w 0 ' || mappe || '/out.pdf'), ''), 'base64');
+      else
+        utdata := pg_catalog.convert_from(pg_catalog.decode(pg_catalog.array_to_string(
+                    xep.les('base64 -w 0 ' || mappe || '/fop.log'), ''), 'base64'), 'UTF8');
+      end if;
+    exception
+      when query_canceled then
+        -- Still this render's turn: the next one starts once this FOP is gone.
+        perform xep.koeyr('slutt ' || jobb || '; exit 0');
+        raise;
+      when others then
+        perform xep.koeyr('slutt ' || jobb || '; exit 0');
+        raise;
+    end;
+    perform xep.koeyr('slutt ' || jobb || '; exit 0');
+    -- The render gives its turn back; the variables keep what it made.
+    raise exception using errcode = 'ZX001';
+  exception
+    when sqlstate 'ZX001' then
+      null;
+    when lock_not_available then
+      raise exception 'Ein annan PDF-generering går på tenaren; prøv igjen' using errcode = '55P03';
   end;
-  perform pg_catalog.pg_advisory_unlock(pg_catalog.hashtext('xep.xml2pdf'));
-  execute pg_catalog.format('copy (select 1 where false) to program %L', 'rm -rf ' || mappe);
   if status = '127' then
     raise exception 'FOP finst ikkje på databasetenaren' using errcode = '58P01';
   elsif status <> '0' then

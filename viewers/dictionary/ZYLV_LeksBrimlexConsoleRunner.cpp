@@ -54,11 +54,19 @@ bool RunProcessCapturingOutput(const QString& commandLine, QPlainTextEdit* memo,
     QStringList arguments = QProcess::splitCommand(commandLine);
     if (arguments.isEmpty())
         return false;
+    const QString program = arguments.takeFirst();
+    return RunProcessCapturingOutput(program, arguments, memo, processInformation, exitCode);
+}
+
+bool RunProcessCapturingOutput(const QString& program, const QStringList& arguments, QPlainTextEdit* memo,
+                               TZylProcessInformation& processInformation, quint32& exitCode) {
+    if (program.isEmpty())
+        return false;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     // A program waiting for input would otherwise never end.
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setProgram(arguments.takeFirst());
+    process.setProgram(program);
     process.setArguments(arguments);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))

@@ -4,6 +4,7 @@
 // events meanwhile, so the caller must keep the user from starting a second run.
 
 #include <QString>
+#include <QStringList>
 
 class QPlainTextEdit;
 
@@ -18,3 +19,6 @@ struct TZylProcessInformation {
 // they were; otherwise exitCode is the program's, or 128 + the signal that ended it.
 bool RunProcessCapturingOutput(const QString& commandLine, QPlainTextEdit* memo, TZylProcessInformation& processInformation,
                                quint32& exitCode);
+// The same with the program and its arguments apart, each passed as it is.
+bool RunProcessCapturingOutput(const QString& program, const QStringList& arguments, QPlainTextEdit* memo,
+                               TZylProcessInformation& processInformation, quint32& exitCode);

@@ -15,6 +15,7 @@
 #include "schema/ZYL_TableObjects.h"
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexConsoleRunner.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexStilarkMappe.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtskriftInnstillingar.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtskriftKommandolinje.h"
 
@@ -353,6 +354,12 @@ void TZYLLeksBrimlexPrintGenerator::TransformToPDF() {
 }
 
 void TZYLLeksBrimlexPrintGenerator::RenderLocally(const TZYLLeksBrimlexStyleSheet& sheet) {
+    // The href is a row of the database: the program reads only the sheets db/setup put
+    // in place.
+    if (!zylleksbrimlex::IsInStyleSheetDirectory(sheet.href)) {
+        LogLine(QStringLiteral("Stilarket [%1] ligg ikkje i stilarkmappa, og blir ikkje brukt").arg(sheet.href));
+        return;
+    }
     localRunning_ = true;
     UpdateActions();
     const QString input = ZylGetTempFileName();
@@ -362,12 +369,12 @@ void TZYLLeksBrimlexPrintGenerator::RenderLocally(const TZYLLeksBrimlexStyleShee
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(xml_.toUtf8()) < 0)
             throw platform::Exception(QStringLiteral("Kan ikkje skrive [%1]").arg(input));
         file.close();
-        const QString command = zylleksbrimlex::FOCommandLine(EditProgram->text(), MemoCommandLine->toPlainText(), input,
-                                                               sheet.href, pdfFile_);
-        LogLine(command);
+        const zylleksbrimlex::TZylFOCommand command = zylleksbrimlex::FOCommand(
+            EditProgram->text(), MemoCommandLine->toPlainText(), input, sheet.href, pdfFile_);
+        LogLine(command.logLine);
         TZylProcessInformation information;
         quint32 exitCode = 0;
-        if (!RunProcessCapturingOutput(command, Log, information, exitCode))
+        if (!RunProcessCapturingOutput(command.program, command.arguments, Log, information, exitCode))
             LogLine(QStringLiteral("Kunne ikkje starte programmet [") + EditProgram->text() + u']');
         else if (exitCode != 0)
             LogLine(QStringLiteral("Prosessen returnerte med feilkode ") + QString::number(exitCode));

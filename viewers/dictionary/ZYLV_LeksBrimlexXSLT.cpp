@@ -2,9 +2,48 @@
 
 #include "viewers/dictionary/ZYLV_LeksBrimlexHttpReceiver.h"
 
+#include "foundation/ZylSettings.h"
+#include "platform/Exception.h"
+
+#include <QSettings>
+#include <QUrl>
+
 namespace {
+
 const QString ProtectedAmpersand = QStringLiteral("###AMP###");
+
+bool isWebUrl(const QUrl& url) {
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty()
+           && url.userInfo().isEmpty();
 }
+
+// The registered style-sheet server, or an empty URL when none (or no usable one) is.
+QUrl stylesheetServer() {
+    const QUrl server(ZylOpenSettings(QStringLiteral("\\Software\\ZYL\\Viewers\\ZylLeksBrimlex"))
+                          ->value(QStringLiteral("StylesheetServer"))
+                          .toString());
+    return isWebUrl(server) ? server : QUrl();
+}
+
+// A sheet becomes code on the editor's machine: only the program's own (qrc:) and those
+// below the registered server's address are loaded.
+bool isTrustedStylesheet(const QString& text) {
+    const QUrl url(text);
+    if (url.isValid() && url.scheme() == u"qrc")
+        return true;
+    const QUrl server = stylesheetServer();
+    if (server.isEmpty() || !isWebUrl(url) || url.scheme() != server.scheme()
+        || url.host().compare(server.host(), Qt::CaseInsensitive) != 0
+        || url.port(url.scheme() == u"https" ? 443 : 80) != server.port(server.scheme() == u"https" ? 443 : 80))
+        return false;
+    QString base = server.adjusted(QUrl::NormalizePathSegments).path();
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    const QString path = url.adjusted(QUrl::NormalizePathSegments).path();
+    return path.startsWith(base) || path + u'/' == base;
+}
+
+} // namespace
 
 TZylXSLT::TZylXSLT(QObject* owner) : QObject(owner), receiver_(std::make_unique<TZylHttpReceiver>()) {}
 
@@ -20,6 +59,8 @@ void TZylXSLT::SetStylesheetURL(const QString& url) {
     url_.clear();
     if (url.isEmpty())
         return;
+    if (!isTrustedStylesheet(url))
+        throw platform::Exception(QStringLiteral("Stilarket [%1] er ikkje frå programmet eller stilarktenaren").arg(url));
     auto sheet = std::make_unique<platform::XsltStylesheet>(receiver_->GetText(url), url);
     text_ = sheet->text();
     sheet_ = std::move(sheet);

@@ -18,7 +18,10 @@ public:
     ~TZylXSLT() override;
 
     // Loads the sheet at url through the transformer's own cache unless url is the one
-    // loaded (exact comparison); "" removes the sheet. A failed fetch or load raises and
+    // loaded (exact comparison); "" removes the sheet. Only a qrc: URL of the program or
+    // one below the style-sheet server registered under the editor's key (setting
+    // "StylesheetServer": an http or https address without user) is loaded; another
+    // raises before anything is fetched. A refused URL, failed fetch or load raises and
     // leaves no URL, text or sheet, so the same URL is fetched again next time.
     void SetStylesheetURL(const QString& url);
     QString GetStylesheetURL() const { return url_; }

@@ -310,10 +310,12 @@ TEST_F(BrimlexEditor, ThePreviewStartsHiddenWithTheStandardSheetAndAFailingSheet
     editor->SetDefaultStylesheet();
     second->execute(broken.arg(QStringLiteral("qrc:/dictionary/xsl/standard.xsl")));
     second->commit();
-    ASSERT_EQ(recorder.texts().size(), 1);
-    EXPECT_TRUE(recorder.texts().first().startsWith(QStringLiteral("Kan ikkje sette stilark: ")))
-        << recorder.texts().first().toStdString();
+    // A sheet from elsewhere than the program or the registered server is never fetched:
+    // the preview shows the article's XML.
+    EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("Kan ikkje sette stilark: Stilarket [http://127.0.0.1:9/borte.xsl] "
+                                                           "er ikkje frå programmet eller stilarktenaren")});
     EXPECT_EQ(editor->GetXSLT()->GetStylesheetURL(), QString());
+    EXPECT_EQ(editor->GetXSLT()->Transform(QStringLiteral("<artikkel id=\"1\"/>"), false), QStringLiteral("<artikkel id=\"1\"/>"));
 }
 
 TEST_F(BrimlexEditor, EditabilityComesFromTheDatabase) {

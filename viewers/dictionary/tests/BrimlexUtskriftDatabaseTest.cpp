@@ -1,6 +1,6 @@
 // The server side of printing, as demo: the articles' XML in the asked order with its
-// progress reports, and the renderer's refusals, PDF, FOP errors, cancel and rights.
-// Nothing is committed.
+// progress reports, and the renderer's refusals, PDF, FOP errors, cancel, turns, the
+// watchdog of a terminated render and its rights. Nothing is committed.
 #include "platform/DatabaseError.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
@@ -58,6 +58,48 @@ protected:
     }
     // The server's data directory, every backend's working directory.
     QString dataDirectory() { return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(session->backendPid())).symLinkTarget(); }
+    // Where the renders' job directories are: beside the data directory.
+    QString jobsDirectory() { return QDir::cleanPath(dataDirectory() + QStringLiteral("/../zyl_xep")); }
+    // A render of one article on a session of its own, in a query thread.
+    struct Render {
+        std::unique_ptr<platform::Session> session;
+        std::unique_ptr<platform::Query> query;
+        QString error;
+        bool finished = false;
+        bool done() const { return finished || !error.isEmpty(); }
+    };
+    std::unique_ptr<Render> startRender(const QString& xml) {
+        auto render = std::make_unique<Render>();
+        render->session = testsupport::connectedSession(QStringLiteral("demo"));
+        render->session->execute(QStringLiteral("select zyl_role_admin.enable_roles_for_schema('ZYL_LEKS_BRIMLEX')"));
+        render->query = std::make_unique<platform::Query>();
+        platform::Query& query = *render->query;
+        query.setSession(render->session.get());
+        query.setSql(QStringLiteral("select xep.xml2pdf(:x, :u, 'Brimlex', null)"));
+        query.declareVariable(QStringLiteral("x"), platform::otString);
+        query.setVariable(QStringLiteral("x"), xml);
+        query.declareVariable(QStringLiteral("u"), platform::otString);
+        query.setVariable(QStringLiteral("u"), firstSheet());
+        Render* r = render.get();
+        QObject::connect(&query, &platform::Query::threadError, [r](const platform::DatabaseError& e) { r->error = e.message(); });
+        QObject::connect(&query, &platform::Query::threadFinished, [r] { r->finished = true; });
+        query.executeInThread();
+        return render;
+    }
+    // The job directory of a backend's render, or "" when it has none. Other test
+    // programs may render beside this one.
+    QString jobOf(int backendPid) {
+        const QString jobs = jobsDirectory();
+        for (const QString& job : QDir(jobs).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile backend(jobs + u'/' + job + QStringLiteral("/backend"));
+            if (backend.open(QIODevice::ReadOnly) && backend.readAll().startsWith(QByteArray::number(backendPid) + ' '))
+                return jobs + u'/' + job;
+        }
+        return {};
+    }
+    QString articleXml(const char* headword) {
+        return value(QStringLiteral("select xml.artiklar2xml($1::bigint[])"), {BoundValue(u'{' + idOf(headword) + u'}')});
+    }
 
     std::unique_ptr<platform::Session> session;
 };
@@ -159,48 +201,109 @@ TEST_F(BrimlexUtskriftDatabase, TheRendererRefusesWhatItDoesNotKnowAndMakesAPdfO
     const QString error = errorOf([&] { pdfOf(xml, QStringLiteral("zyltest:ugyldig-fo")); });
     EXPECT_TRUE(error.startsWith(QStringLiteral("FOP returnerte med feilkode 1: "))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("ukjent"))) << error.toStdString();
-    EXPECT_TRUE(QDir(dataDirectory() + QStringLiteral("/zyl_xep")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_EQ(jobOf(session->backendPid()), QString());
+    EXPECT_FALSE(QFileInfo::exists(dataDirectory() + QStringLiteral("/zyl_xep")));
 }
 
 // Processes whose working directory is a render's directory.
+// The jobs and the processes working in them, for a failure's message.
+std::string jobsAndProcesses(const QString& jobs) {
+    QStringList lines;
+    for (const QString& job : QDir(jobs).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        lines << job + QStringLiteral(": ") + QDir(jobs + u'/' + job).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ');
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QString cwd = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
+        if (cwd.startsWith(jobs)) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            cmdline.open(QIODevice::ReadOnly);
+            lines << pid + u' ' + cwd + u' ' + QString::fromLocal8Bit(cmdline.readAll().replace('\0', ' ').left(80));
+        }
+    }
+    return lines.join(u'\n').toStdString();
+}
+
 int processesIn(const QString& directory) {
     int count = 0;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
-        if (QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget().startsWith(directory))
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QString cwd = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
+        if (cwd == directory || cwd.startsWith(directory + u'/'))
             ++count;
+    }
     return count;
 }
 
 TEST_F(BrimlexUtskriftDatabase, ACancelStopsFopAndLeavesNoDirectory) {
-    const QString work = dataDirectory() + QStringLiteral("/zyl_xep");
-    const QString xml = value(QStringLiteral("select xml.artiklar2xml($1::bigint[])"), {BoundValue(u'{' + idOf("bok") + u'}')});
-    const std::unique_ptr<platform::Session> renderer = testsupport::connectedSession(QStringLiteral("demo"));
-    renderer->execute(QStringLiteral("select zyl_role_admin.enable_roles_for_schema('ZYL_LEKS_BRIMLEX')"));
-    platform::Query query;
-    query.setSession(renderer.get());
-    query.setSql(QStringLiteral("select xep.xml2pdf(:x, :u, 'Brimlex', null)"));
-    query.declareVariable(QStringLiteral("x"), platform::otString);
-    query.setVariable(QStringLiteral("x"), xml);
-    query.declareVariable(QStringLiteral("u"), platform::otString);
-    query.setVariable(QStringLiteral("u"), firstSheet());
-    QString error;
-    bool finished = false;
-    QObject::connect(&query, &platform::Query::threadError, [&](const platform::DatabaseError& e) { error = e.message(); });
-    QObject::connect(&query, &platform::Query::threadFinished, [&] { finished = true; });
-    query.executeInThread();
+    const std::unique_ptr<Render> render = startRender(articleXml("bok"));
     // FOP runs once a process works in the render's directory.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return processesIn(work + u'/') > 0; }, 30000));
-    query.breakThread();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished || !error.isEmpty(); }, 30000));
-    EXPECT_FALSE(finished);
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(work + u'/') == 0; }, 10000));
-    EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
-    // The lock is free again: the same session renders.
-    renderer->rollback();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !query.threadRunning(); }, 1000));
-    query.execute();
-    EXPECT_TRUE(query.field(0).toByteArray().startsWith("%PDF-"));
+    QString job;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !(job = jobOf(render->session->backendPid())).isEmpty() && processesIn(job) > 0; }, 30000));
+    // The jobs lie beside the data directory, reached by their owner alone.
+    EXPECT_EQ(QFileInfo(job).absolutePath(), jobsDirectory());
+    EXPECT_EQ(int(QFileInfo(jobsDirectory()).permissions() & 0x7077), int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    render->query->breakThread();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return render->done(); }, 30000));
+    EXPECT_FALSE(render->finished);
+    EXPECT_FALSE(render->error.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 10000))
+        << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
+    // The turn is free again: the same session renders.
+    render->session->rollback();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !render->query->threadRunning(); }, 1000));
+    render->query->execute();
+    EXPECT_TRUE(render->query->field(0).toByteArray().startsWith("%PDF-"));
+    EXPECT_FALSE(QFileInfo::exists(dataDirectory() + QStringLiteral("/zyl_xep")));
+}
+
+// Renders take turns by a row lock no login reaches, held for the render only: the key
+// of an advisory lock any login could hold stops nothing, a render waits for the running
+// one, and a terminated render leaves no FOP and no directory behind.
+TEST_F(BrimlexUtskriftDatabase, RendersTakeTurnsAndATerminatedRenderLeavesNothing) {
+    const QString xml = articleXml("bok");
+    session->execute(QStringLiteral("set statement_timeout = '180s'"));
+    {
+        const std::unique_ptr<platform::Session> other = testsupport::connectedSession(QStringLiteral("zyltest"));
+        other->execute(QStringLiteral("select pg_advisory_lock(hashtext('xep.xml2pdf'))"));
+        EXPECT_TRUE(pdfOf(xml, firstSheet()).startsWith("%PDF-"));
+        // This session's transaction goes on without the turn: another session renders now.
+        const std::unique_ptr<Render> next = startRender(xml);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next->done(); }, 120000));
+        EXPECT_TRUE(next->finished) << next->error.toStdString();
+        other->execute(QStringLiteral("select pg_advisory_unlock_all()"));
+    }
+    const auto runningJob = [&](const Render& render, QString& job) {
+        return QTest::qWaitFor(
+            [&] { return !(job = jobOf(render.session->backendPid())).isEmpty() && processesIn(job) > 0; }, 60000);
+    };
+
+    // The watchdog: a render whose backend is terminated while FOP runs.
+    const std::unique_ptr<Render> first = startRender(xml);
+    QString job;
+    ASSERT_TRUE(runningJob(*first, job));
+    EXPECT_EQ(value(QStringLiteral("select pg_terminate_backend($1)"), {BoundValue(first->session->backendPid())}), "t");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 10000))
+        << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->done(); }, 30000));
+    EXPECT_FALSE(first->finished);
+
+    // A render waits for the running one's turn, and goes on once its backend is gone.
+    const std::unique_ptr<Render> running = startRender(xml);
+    ASSERT_TRUE(runningJob(*running, job));
+    const std::unique_ptr<Render> waiting = startRender(xml);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return value(QStringLiteral("select wait_event_type from pg_stat_activity where pid = $1"),
+                         {BoundValue(waiting->session->backendPid())}) == "Lock";
+        },
+        30000));
+    EXPECT_EQ(value(QStringLiteral("select pg_terminate_backend($1)"), {BoundValue(running->session->backendPid())}), "t");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->done(); }, 120000));
+    EXPECT_TRUE(waiting->finished) << waiting->error.toStdString();
+    EXPECT_TRUE(waiting->query->field(0).toByteArray().startsWith("%PDF-"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 10000))
+        << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
+    EXPECT_EQ(jobOf(waiting->session->backendPid()), QString());
+    EXPECT_FALSE(QFileInfo::exists(dataDirectory() + QStringLiteral("/zyl_xep")));
 }
 
 TEST_F(BrimlexUtskriftDatabase, TheRendererRoleHoldsOnlyWhatItNeeds) {
@@ -221,7 +324,26 @@ TEST_F(BrimlexUtskriftDatabase, TheRendererRoleHoldsOnlyWhatItNeeds) {
                   "select 'class ' || relname from pg_class where relowner = 'zyl_xep'::regrole "
                   "and relnamespace <> 'pg_toast'::regnamespace union all "
                   "select 'function ' || proname from pg_proc where proowner = 'zyl_xep'::regrole) o")),
-              "class seq_jobb,class stilark,class stilark_pkey,function xml2pdf,schema xep");
+              "class seq_jobb,class stilark,class stilark_pkey,class tur,class tur_pkey,class utdata,function koeyr,"
+              "function les,function skalfunksjonar,function utan_avbrot,function xml2pdf,schema xep");
+    // Its relations and helpers are its own: no other role holds a right on them.
+    EXPECT_EQ(ownerValue(QStringLiteral(
+                  "select count(*) from (select c.relacl acl, c.relowner owner, "
+                  "case c.relkind when 'S' then 's' else 'r' end::\"char\" kind from pg_class c "
+                  "where c.relnamespace = 'xep'::regnamespace union all "
+                  "select p.proacl, p.proowner, 'f' from pg_proc p where p.pronamespace = 'xep'::regnamespace "
+                  "and p.proname <> 'xml2pdf') o cross join lateral aclexplode(coalesce(o.acl, acldefault(o.kind, o.owner))) a "
+                  "where a.grantee <> o.owner")),
+              "0");
+    // Results outside the data directory come through COPY FROM PROGRAM, not the file
+    // readers; the turn is a row lock, not an advisory key.
+    EXPECT_EQ(ownerValue(QStringLiteral("select has_function_privilege('zyl_xep', 'pg_read_binary_file(text)', 'execute')::text "
+                                        "|| has_function_privilege('zyl_xep', 'pg_read_binary_file(text,bigint,bigint,boolean)', "
+                                        "'execute')::text || pg_has_role('zyl_xep', 'pg_read_server_files', 'member')::text")),
+              "falsefalsefalse");
+    EXPECT_EQ(ownerValue(QStringLiteral("select count(*) from pg_proc where pronamespace = 'xep'::regnamespace "
+                                        "and prosrc ilike '%advisory%'")),
+              "0");
     EXPECT_EQ(ownerValue(QStringLiteral("select has_function_privilege('demo', 'xep.xml2pdf(text,text,text,text)', "
                                         "'execute')::text || has_table_privilege('demo', 'xep.stilark', 'select')::text")),
               "truefalse");

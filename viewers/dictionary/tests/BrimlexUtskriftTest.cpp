@@ -256,6 +256,41 @@ TEST_F(PrintWindow, TheLocalProgramRendersLogsItsFailuresAndLeavesNoInputFile) {
     QDir(blocked).removeRecursively();
 }
 
+// The style sheets' rows name files of the local instance's style-sheet directory; with
+// another instance's directory (ZYL_PGBASE) they are outside every one.
+TEST_F(PrintWindow, ASheetOutsideTheStyleSheetDirectoriesStartsNoProgram) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = dir.filePath(QStringLiteral("starta"));
+    const QString script = dir.filePath(QStringLiteral("fop.sh"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\ntouch " + marker.toLocal8Bit() + "\n");
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray base = qgetenv("ZYL_PGBASE");
+    qputenv("ZYL_PGBASE", dir.path().toLocal8Bit());
+    window()->CheckBoxLocal->setChecked(true);
+    window()->EditProgram->setText(script);
+    printSelection({idOf("hus")});
+    const auto refused = [&] {
+        return log().contains(QStringLiteral("Stilarket [%1] ligg ikkje i stilarkmappa, og blir ikkje brukt")
+                                  .arg(window()->StyleSheets().value(0).href));
+    };
+    const bool done = QTest::qWaitFor([&] { return !window()->IsBusy() && refused(); }, 120000);
+    qputenv("ZYL_PGBASE", base);
+    ASSERT_TRUE(done) << log().join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_TRUE(log().filter(script).isEmpty()) << log().join(u'\n').toStdString();
+    EXPECT_EQ(opened(), 0);
+    EXPECT_TRUE(window()->PdfFile().isEmpty());
+
+    // Back in its directory the same sheet is used.
+    window()->TransformToPDF();
+    EXPECT_TRUE(QFile::exists(marker)) << log().join(u'\n').toStdString();
+}
+
 TEST_F(PrintWindow, ABusyWindowRefusesASecondRequestAndClosingAndCancelsTheFetch) {
     const QString bok = idOf("bok"), lese = idOf("lese");
     session->rollback();   // lets go of the article table

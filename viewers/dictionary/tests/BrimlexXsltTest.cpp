@@ -1,7 +1,9 @@
 // The editor's XSLT transformer: sheets, input options and ampersand protection as one
-// table of cases, each giving an output or an error; the sheets' own failures.
+// table of cases, each giving an output or an error; the sheets' own failures; sheets that
+// try to reach files or servers; the URLs a sheet may come from.
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 
+#include "foundation/ZylSettings.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHttpReceiver.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -163,8 +166,23 @@ QString errorOf(const std::function<void()>& call) {
     return {};
 }
 
+// The style-sheet server of the editor's settings while it lives.
+class RegisteredServer {
+public:
+    explicit RegisteredServer(const QString& url) { settings()->setValue(QStringLiteral("StylesheetServer"), url); }
+    ~RegisteredServer() { settings()->remove(QStringLiteral("StylesheetServer")); }
+    RegisteredServer(const RegisteredServer&) = delete;
+    RegisteredServer& operator=(const RegisteredServer&) = delete;
+
+private:
+    static std::unique_ptr<QSettings> settings() {
+        return ZylOpenSettings(QStringLiteral("\\Software\\ZYL\\Viewers\\ZylLeksBrimlex"));
+    }
+};
+
 TEST(BrimlexXsltByUrl, FetchesTheSheetOncePerTransformerAndUrl) {
     testsupport::HttpTestServer server;
+    const RegisteredServer registered(server.url(QStringLiteral("/")).toString());
     server.setContent(QStringLiteral("/xsl/Forhand.xsl"), PreviewSheet, "text/xml");
     const QString url = server.url(QStringLiteral("/xsl/Forhand.xsl")).toString();
     const QString otherCase = server.url(QStringLiteral("/xsl/forhand.xsl")).toString();
@@ -199,6 +217,7 @@ TEST(BrimlexXsltByUrl, FetchesTheSheetOncePerTransformerAndUrl) {
 
 TEST(BrimlexXsltByUrl, AFailedFetchLeavesNoSheetAndTheSameUrlIsAskedAgain) {
     testsupport::HttpTestServer server;
+    const RegisteredServer registered(server.url({}).toString());
     server.setContent(QStringLiteral("/gammal.xsl"), PreviewSheet, "text/xml");
     TZylXSLT xslt;
     xslt.SetStylesheetURL(server.url(QStringLiteral("/gammal.xsl")).toString());
@@ -221,6 +240,118 @@ TEST(BrimlexXsltByUrl, AFailedFetchLeavesNoSheetAndTheSameUrlIsAskedAgain) {
     EXPECT_EQ(xslt.GetStylesheetURL(), fresh);
     EXPECT_EQ(server.requestCount(QStringLiteral("/ny.xsl")), 3);
     EXPECT_TRUE(xslt.Transform(Article, true).contains(QStringLiteral("<h1>bøk</h1>")));
+}
+
+TEST(BrimlexXsltByUrl, LoadsOnlyTheProgramsSheetsAndThoseBelowTheRegisteredServer) {
+    testsupport::HttpTestServer server, other;
+    for (testsupport::HttpTestServer* s : {&server, &other})
+        for (const char* path : {"/stilark/a.xsl", "/annan/a.xsl", "/stilarkx.xsl"})
+            s->setContent(QString::fromUtf8(path), PreviewSheet, "text/xml");
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const QString registeredUrl = QStringLiteral("http://%1/stilark").arg(host);
+    struct Case {
+        const char* name;
+        QString registered;   // the setting
+        QString url;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"the program's own sheet", {}, QStringLiteral("qrc:/dictionary/xsl/standard.xsl"), true},
+        {"below the registered server", registeredUrl, QStringLiteral("http://%1/stilark/a.xsl").arg(host), true},
+        {"the host in capitals", registeredUrl, QStringLiteral("HTTP://127.0.0.1:%1/stilark/a.xsl").arg(server.port()), true},
+        {"no server registered", {}, QStringLiteral("http://%1/stilark/a.xsl").arg(host), false},
+        {"another server", registeredUrl, other.url(QStringLiteral("/stilark/a.xsl")).toString(), false},
+        {"another path of the server", registeredUrl, QStringLiteral("http://%1/annan/a.xsl").arg(host), false},
+        {"a path only starting like it", registeredUrl, QStringLiteral("http://%1/stilarkx.xsl").arg(host), false},
+        {"out of it by dots", registeredUrl, QStringLiteral("http://%1/stilark/../annan/a.xsl").arg(host), false},
+        {"a user part", registeredUrl, QStringLiteral("http://ola@%1/stilark/a.xsl").arg(host), false},
+        {"the server's address as a user part", registeredUrl,
+         QStringLiteral("http://%1@%2/stilark/a.xsl").arg(host, other.url({}).authority()), false},
+        {"https for http", registeredUrl, QStringLiteral("https://%1/stilark/a.xsl").arg(host), false},
+        {"a registered server with a user part", QStringLiteral("http://ola@%1/stilark").arg(host),
+         QStringLiteral("http://ola@%1/stilark/a.xsl").arg(host), false},
+        {"a registered file directory", QStringLiteral("file:///tmp"), QStringLiteral("file:///tmp/a.xsl"), false},
+        {"a file", registeredUrl, QStringLiteral("file:///etc/passwd"), false},
+        {"a path", registeredUrl, QStringLiteral("/etc/passwd"), false},
+        {"ftp", registeredUrl, QStringLiteral("ftp://%1/stilark/a.xsl").arg(host), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RegisteredServer registered(c.registered);
+        const int asked = server.requests().size() + other.requests().size();
+        TZylXSLT xslt;
+        const QString error = errorOf([&] { xslt.SetStylesheetURL(c.url); });
+        if (c.loaded) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(xslt.GetStylesheetURL(), c.url);
+            EXPECT_TRUE(xslt.Transform(QStringLiteral("<artikkel><oppslag>bøk</oppslag></artikkel>"), true)
+                            .contains(QStringLiteral("bøk")));
+        } else {
+            EXPECT_EQ(error, QStringLiteral("Stilarket [%1] er ikkje frå programmet eller stilarktenaren").arg(c.url));
+            EXPECT_EQ(xslt.GetStylesheetURL(), QString());
+            EXPECT_EQ(xslt.Transform(Article, true), Article);
+            EXPECT_EQ(server.requests().size() + other.requests().size(), asked);
+        }
+    }
+}
+
+// Sheets given as text that try to read or write a file or reach a server: each fails,
+// nothing secret comes out and no request reaches the server.
+TEST(BrimlexXsltSheet, ASheetReachesNoFileAndNoServer) {
+    testsupport::HttpTestServer server;
+    server.setContent(QStringLiteral("/hemmeleg.xml"), "<a>L\xC3\x98YNDOM</a>", "text/xml");
+    server.setContent(QStringLiteral("/ark.xsl"), sheet(CopyText).toUtf8(), "text/xml");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString secret = dir.filePath(QStringLiteral("hemmeleg.xml"));
+    const QString included = dir.filePath(QStringLiteral("inn.xsl"));
+    for (const auto& [path, text] : {std::pair{secret, QByteArray("<a>L\xC3\x98YNDOM</a>")},
+                                     std::pair{included, sheet(QStringLiteral("<xsl:template match=\"/\">LØYNDOM</xsl:template>"))
+                                                             .toUtf8()}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const auto documentOf = [](const QString& url) {
+        return sheet(QStringLiteral("<xsl:template match=\"/\"><xsl:value-of select=\"document('%1')\"/></xsl:template>").arg(url));
+    };
+    const struct {
+        const char* name;
+        QString sheet;
+        QString refusal;   // what the error says
+    } cases[] = {
+        {"document() of a file", documentOf(secret), QStringLiteral("Local file read for %1 refused").arg(secret)},
+        {"document() of a file URL", documentOf(QUrl::fromLocalFile(secret).toString()), QStringLiteral("refused")},
+        {"document() of the server", documentOf(server.url(QStringLiteral("/hemmeleg.xml")).toString()),
+         QStringLiteral("Network file read for %1 refused").arg(server.url(QStringLiteral("/hemmeleg.xml")).toString())},
+        {"xsl:include of a file", sheet(QStringLiteral("<xsl:include href=\"%1\"/>").arg(included)), QStringLiteral("refused")},
+        {"xsl:import over http",
+         sheet(CopyText, QStringLiteral("<xsl:import href=\"%1\"/><xsl:output method=\"text\"/>")
+                             .arg(server.url(QStringLiteral("/ark.xsl")).toString())),
+         QStringLiteral("refused")},
+        {"an external entity of the sheet",
+         sheet(QStringLiteral("<xsl:template match=\"/\">&e;</xsl:template>"), QStringLiteral("<xsl:output method=\"text\"/>"),
+               QStringLiteral("<!DOCTYPE xsl:stylesheet [<!ENTITY e SYSTEM \"%1\">]>").arg(secret)),
+         QStringLiteral("refused")},
+        {"the sheet's DTD from the server",
+         QStringLiteral("<!DOCTYPE xsl:stylesheet SYSTEM \"%1\">").arg(server.url(QStringLiteral("/ark.dtd")).toString())
+             + sheet(CopyText),
+         QStringLiteral("refused")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZylXSLT xslt;
+        QString outcome;
+        try {
+            xslt.SetStylesheetXML(c.sheet);
+            outcome = QStringLiteral("output ") + xslt.Transform(QStringLiteral("<a>x</a>"), false);
+        } catch (const platform::Exception& e) {
+            outcome = QStringLiteral("error ") + e.message();
+        }
+        EXPECT_FALSE(outcome.contains(QStringLiteral("LØYNDOM"))) << outcome.toStdString();
+        EXPECT_TRUE(outcome.startsWith(QStringLiteral("error ")) && outcome.contains(c.refusal)) << outcome.toStdString();
+    }
+    EXPECT_EQ(server.requests().size(), 0);
 }
 
 } // namespace
