@@ -13,6 +13,8 @@
 #include "schema/ZYL_DoaMetaController.h"
 #include "shell/Units/ZYL_CursorsLoad.h"
 #include "shell/Units/ZYL_DBList.h"
+#include "shell/Units/ZYL_DynamicModuleVersionControl.h"
+#include "shell/Units/ZylPendingUpgrade.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/Units/ZylApplication.h"
 #include "viewers/ZylLinkedPackages.h"
@@ -41,6 +43,10 @@ void browseFromCommandLine() {
 }
 
 void startAndRun() {
+    // Upgraded files left waiting by the last upgrade go in place before anything loads.
+    if (ZylHandOverPendingUpgrade(ZylPendingUpgradeListFileName(), QCoreApplication::applicationFilePath(),
+                                  CommandLineParameters().mid(1)))
+        return;
     // Before any session is registered: the monitor's boxes are shown by the alert box
     // program this one carries, so they appear while the program waits on a lock.
     ZylSetAlertPresenter(zyl::Ref<IZylAlertPresenter>(new TZylProcessAlertPresenter(QStringLiteral(":/ZYLALERTBOX"))));

@@ -22,11 +22,12 @@ end $$;
 -- The session routines tell a waiting user who blocks them.
 grant pg_read_all_stats to zyl_owner;
 
-select 'create database zylvard template template0 encoding ''UTF8'' locale_provider icu icu_locale ''nb-NO'' locale ''C.UTF-8'''
- where not exists (select 1 from pg_database where datname = 'zylvard')
+-- db/setup names the database (psql variable dbname): the demo's or the tests' own.
+select format('create database %I template template0 encoding ''UTF8'' locale_provider icu icu_locale ''nb-NO'' locale ''C.UTF-8''', :'dbname')
+ where not exists (select 1 from pg_database where datname = :'dbname')
 \gexec
 
-grant create on database zylvard to zyl_owner;
-alter database zylvard set datestyle = 'ISO, DMY';
-alter database zylvard set zyl.shared_schemas = 'zyl_metadata, public, oracle';
-alter database zylvard set search_path = "$user", zyl_metadata, public, oracle;
+grant create on database :"dbname" to zyl_owner;
+alter database :"dbname" set datestyle = 'ISO, DMY';
+alter database :"dbname" set zyl.shared_schemas = 'zyl_metadata, public, oracle';
+alter database :"dbname" set search_path = "$user", zyl_metadata, public, oracle;

@@ -1,15 +1,18 @@
 // db/setup on instances of their own, made in a temporary directory and removed: a new
 // local instance is durable and reached by its owner's OS user alone; a real server
 // gets the schema and the demo data but no login with a known password and none of the
-// tests' fixtures. Each instance
+// tests' fixtures; set-ups of one instance wait for each other and skip what has not
+// changed. Each instance
 // listens only on a socket in its own directory, so any port number is free.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -145,6 +148,73 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
                         "where p.prosecdef and r.rolsuper and p.pronamespace <> 'dbms_alert'::regnamespace"),
               QStringList{"0"});
     PQfinish(c);
+}
+
+PGresult* exec(PGconn* c, const char* sql) {
+    PGresult* r = PQexec(c, sql);
+    EXPECT_TRUE(PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK) << PQerrorMessage(c) << sql;
+    return r;
+}
+
+TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherAndRunOnlyWhenTheirFilesChanged) {
+    // A copy of db/, so a file of it can change.
+    const QString db = dir.filePath(QStringLiteral("db"));
+    ASSERT_EQ(run(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(ZYL_SOURCE_DIR "/db"), db}, {}, QString()).exitCode, 0);
+    const QString setup = db + QStringLiteral("/setup");
+    const QProcessEnvironment env = setupEnvironment();
+
+    ProcessRun step = run(setup, {QStringLiteral("--test")}, env, QString());
+    data = dir.filePath(QStringLiteral("pg15"));
+    ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
+    const QString socketDir = dir.filePath(QStringLiteral("run"));
+    QFile services(dir.filePath(QStringLiteral("pg_service.conf")));
+    ASSERT_TRUE(services.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(services.readAll()).contains(QStringLiteral("[zylvard_test]\nhost=%1\nport=%2\ndbname=zylvard_test\n").arg(socketDir, kPort)));
+
+    const auto logOn = [&](const QString& user, const QString& database, const QString& application) {
+        PGconn* c = PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%4 application_name=%5 options=''")
+                                        .arg(socketDir, kPort, database, user, application).toUtf8().constData());
+        EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+        return c;
+    };
+    // The instance's set-up lock lives in the maintenance database.
+    PGconn* demo = logOn(QStringLiteral("demo"), QStringLiteral("postgres"), QStringLiteral("ein_annan_oppsett"));
+    EXPECT_EQ(column(demo, "select datname from pg_database where datname like 'zylvard%'"), QStringList{"zylvard_test"});
+
+    // Nothing changed: no wait for the instance's lock, nothing run.
+    PQclear(exec(demo, "select pg_advisory_lock(7410, 14002)"));
+    step = run(setup, {QStringLiteral("--if-changed"), QStringLiteral("--test")}, env, QString());
+    EXPECT_EQ(step.exitCode, 0) << step.output.toStdString();
+    EXPECT_TRUE(step.output.contains(QStringLiteral("db/setup: database zylvard_test unchanged"))) << step.output.toStdString();
+
+    // A changed file means a full run, which waits for the other set-up and names it, then
+    // stops naming the session whose lock it waited for too long.
+    QFile changed(db + QStringLiteral("/fixtures/90_system_cases.sql"));
+    ASSERT_TRUE(changed.open(QIODevice::Append));
+    changed.write("\n-- changed\n");
+    changed.close();
+    PGconn* blocker = logOn(QStringLiteral("zyltest"), QStringLiteral("zylvard_test"), QStringLiteral("laasande_okt"));
+    PQclear(exec(blocker, "begin"));
+    PQclear(exec(blocker, "lock table zyl_metadata.skjema__tabell in access exclusive mode"));
+    QProcessEnvironment shortWait = env;
+    shortWait.insert(QStringLiteral("ZYL_SETUP_LOCK_TIMEOUT"), QStringLiteral("1s"));
+    QProcess second;
+    second.setProcessEnvironment(shortWait);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(setup, {QStringLiteral("--if-changed"), QStringLiteral("--test")});
+    QString output;
+    const auto read = [&] { output += QString::fromLocal8Bit(second.readAll()); return output; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read().contains(QStringLiteral("another db/setup is running on this instance; waiting")); }, 120000))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("demo, ein_annan_oppsett, pid"))) << output.toStdString();
+    PQclear(exec(demo, "select pg_advisory_unlock(7410, 14002)"));
+    ASSERT_TRUE(second.waitForFinished(280000)) << read().toStdString();
+    read();
+    EXPECT_EQ(second.exitCode(), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("waited too long for a lock"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("zyltest (laasande_okt, idle in transaction, pid"))) << output.toStdString();
+    PQfinish(blocker);
+    PQfinish(demo);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "shell/Units/ZYL_ProgressDialog.h"
 #include "shell/Units/ZylIniFile.h"
 #include "shell/Units/ZylModuleCompression.h"
+#include "shell/Units/ZylPendingUpgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -559,18 +560,26 @@ TZylLoadableModule* TZylModuleVersionControl::Append(std::unique_ptr<TZylLoadabl
     return modules_.back().get();
 }
 
-QString TZylModuleVersionControl::GetRestartIniFileName() {
-    if (!restartIniFileName_.isEmpty())
-        return restartIniFileName_;
+namespace {
+
+// A new restart INI in the temporary directory, readable by this user only: its restart
+// section carries the logon.
+QString newRestartIniFile() {
     const QString tempDir = QDir::tempPath();
     if (tempDir.isEmpty() || tempDir.size() > 260 || !QDir(tempDir).exists())
         throw Exception(QStringLiteral("Finner ikke katalogen for temporære filer (%1)").arg(tempDir.size()));
-    // Readable by this user only: the restart section carries the logon.
     QTemporaryFile file(tempDir + QStringLiteral("/iniXXXXXX"));
     file.setAutoRemove(false);
     if (!file.open())
         throw Exception(cannotCreateTemp);
-    restartIniFileName_ = file.fileName();
+    return file.fileName();
+}
+
+} // namespace
+
+QString TZylModuleVersionControl::GetRestartIniFileName() {
+    if (restartIniFileName_.isEmpty())
+        restartIniFileName_ = newRestartIniFile();
     return restartIniFileName_;
 }
 
@@ -588,6 +597,38 @@ bool startHelper(const QString& iniFile) {
 }
 
 } // namespace
+
+bool ZylHandOverPendingUpgrade(const QString& listFileName, const QString& programFileName, const QStringList& parameters,
+                               const TZylModuleVersionControl::ProcessStarter& starter) {
+    if (qEnvironmentVariableIsSet(kZylPendingUpgradeTriedVariable)) {
+        // The helper started this process after lines had to wait again: they wait for the
+        // next start, and programs started from this one must not inherit the mark.
+        qunsetenv(kZylPendingUpgradeTriedVariable);
+        return false;
+    }
+    const TZylPendingUpgrade pending = ZylTakePendingUpgrade(listFileName);
+    if (!pending.error.isEmpty())
+        ZylShowMessage(pending.error);
+    if (pending.lines.isEmpty())
+        return false;
+    try {
+        const QString iniFile = newRestartIniFile();
+        for (const auto& [target, source] : pending.lines)
+            ZylIniWriteString(iniFile, QStringLiteral("rename"), target, source);
+        const QString section = QStringLiteral("restart");
+        ZylIniWriteString(iniFile, section, QStringLiteral("application"), QFileInfo(programFileName).absoluteFilePath());
+        ZylIniWriteString(iniFile, section, QStringLiteral("cmdline"), ZylRestartCommandLine(parameters, true, QString()));
+        ZylIniWriteString(iniFile, section, QStringLiteral("pending"), QStringLiteral("1"));
+        if (starter ? starter(iniFile) : startHelper(iniFile))
+            return true;
+    } catch (const Exception&) {
+    }
+    // The lines wait for another start rather than being lost.
+    for (const auto& [target, source] : pending.lines)
+        ZylAppendPendingUpgrade(listFileName, target, source);
+    ZylShowMessage(restartFailed);
+    return false;
+}
 
 void TZylModuleVersionControl::Restart(bool copyCommandLine, const QString& extra) {
     // The parameters after the program's own name, which the helper gives it anew.

@@ -153,6 +153,13 @@ QString ZylModuleDirectory(const QString& text, const QString& programDirectory,
 // blank and extra unless extra is empty or already occurs in it.
 QString ZylRestartCommandLine(const QStringList& parameters, bool copyCommandLine, const QString& extra);
 
+// The program's first step: when upgraded files wait in the pending list (lines whose file
+// is gone dropped), hands them to the restart helper with a restart of this program with
+// these parameters and answers true: the program then ends. A list that cannot be read is
+// reported and removed; a failed hand-over is reported and the lines wait on.
+bool ZylHandOverPendingUpgrade(const QString& listFileName, const QString& programFileName, const QStringList& parameters,
+                               const TZylModuleVersionControl::ProcessStarter& starter = {});
+
 // The libraries of the program this process has loaded, which travel with it: the layer
 // libraries (libzyl_*.so) and the package files the package list loaded, each with a
 // version record.

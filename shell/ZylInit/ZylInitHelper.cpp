@@ -1,6 +1,7 @@
 #include "shell/ZylInit/ZylInitHelper.h"
 
 #include "shell/Units/ZylIniFile.h"
+#include "shell/Units/ZylPendingUpgrade.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,7 +14,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -62,28 +65,51 @@ bool moveIntoPlace(const QString& target, const QString& source) {
     return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
-// Linux keeps no list of renames for the next boot: a deferred download is deleted (the
-// database still holds it and the next start offers it again); a file to delete stays.
-void leaveUndone(const QString& target, const QString& source) {
-    if (target != kNul)
-        QFile::remove(source);
+// Linux keeps no list of renames for the next boot: the line waits in the pending list,
+// its download kept, for the program's next start.
+void leaveUndone(const QString& target, const QString& source, const TZylInitSeams& seams) {
+    const QString list = seams.pendingList.isEmpty() ? ZylPendingUpgradeListFileName() : seams.pendingList;
+    try {
+        ZylAppendPendingUpgrade(list, target, source);
+    } catch (const std::exception&) {
+        // Nowhere to keep it: the database still holds the upgrade, and the next start offers it again.
+        if (target != kNul)
+            QFile::remove(source);
+    }
 }
 
-void restart(const QString& iniFile, const TZylInitSeams& seams) {
+struct RestartSection {
     QString application;
     QString cmdline;
+    bool handOver = false;  // the program's start handed pending lines back
+};
+
+RestartSection restartSection(const QString& iniFile) {
+    RestartSection section;
+    bool seenApplication = false, seenCmdline = false;
     for (const auto& [key, value] : ZylIniReadSection(iniFile, QStringLiteral("restart"))) {
-        if (key == QStringLiteral("application") && application.isEmpty())
-            application = value;
-        else if (key == QStringLiteral("cmdline") && cmdline.isEmpty())
-            cmdline = value;
+        if (key == QStringLiteral("application") && !std::exchange(seenApplication, true))
+            section.application = value;
+        else if (key == QStringLiteral("cmdline") && !std::exchange(seenCmdline, true))
+            section.cmdline = value;
+        else if (key == QStringLiteral("pending"))
+            section.handOver = value == QStringLiteral("1");
     }
-    if (application.isEmpty())
+    return section;
+}
+
+void restart(const RestartSection& section, bool linesWait, const TZylInitSeams& seams) {
+    if (section.application.isEmpty())
         return;
-    const QStringList arguments = QProcess::splitCommand(cmdline);
+    // Lines that still wait must not come straight back from the start they cause.
+    if (linesWait)
+        qputenv(kZylPendingUpgradeTriedVariable, "1");
+    const QString& application = section.application;
+    const QStringList arguments = QProcess::splitCommand(section.cmdline);
     while (!seams.start(application, arguments))
         if (!seams.box(QStringLiteral("Klarte ikke å restarte applikasjonen"), true))
-            return;
+            break;
+    qunsetenv(kZylPendingUpgradeTriedVariable);
 }
 
 } // namespace
@@ -114,12 +140,15 @@ int ZylInitRun(const QStringList& arguments, const TZylInitSeams& seams) {
         if (!deferred && !moveIntoPlace(target, source))
             deferred = true;
         if (deferred)
-            leaveUndone(target, source);
+            leaveUndone(target, source, seams);
     }
+    const RestartSection section = restartSection(iniFile);
     if (deferred)
-        seams.box(QStringLiteral("Du må starte datamaskina på nytt for å fullføre oppgraderinga"), false);
-    else
-        restart(iniFile, seams);
+        seams.box(QStringLiteral("Oppgraderinga blir fullført neste gong programmet startar"), false);
+    // A first try leaves the program ended until the user starts it; a hand-over came from
+    // a start the user made, so the program goes on.
+    if (!deferred || section.handOver)
+        restart(section, deferred, seams);
     QFile::remove(iniFile);
     return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The restart helper's work: carries out the "rename" lines of a restart INI (upgraded
 // files that could not replace their targets while the program ran), starts the program
-// again from the "restart" section, and deletes the INI, which holds the logon. The
-// boxes, the process start and the wait are seams, so tests script them.
+// again from the "restart" section, and deletes the INI, which holds the logon. Lines it
+// must leave undone go into the pending list (shell/Units/ZylPendingUpgrade.h), which the
+// program's next start hands back ("pending" in the restart section). The boxes, the
+// process start and the wait are seams, so tests script them.
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,8 @@ struct TZylInitSeams {
     std::function<void(int milliseconds)> sleep;
     // How long a target may stay unwritable before the user is asked.
     int roundMilliseconds = 20000;
+    // Where lines left undone wait; empty: the user's pending list.
+    QString pendingList;
 };
 
 // Runs the helper on its command line (without the program name). Always 0.

@@ -10,6 +10,7 @@
 #include "shell/Units/ZYL_DynamicModuleVersionControl.h"
 #include "shell/Units/ZylIniFile.h"
 #include "shell/Units/ZylModuleCompression.h"
+#include "shell/Units/ZylPendingUpgrade.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/ElfFixture.h"
 #include "tests/support/QtPrinters.h"
@@ -609,3 +610,62 @@ TEST(ModuleProgress, StaysHiddenWhileNothingIsUpgraded) {
     QTest::qWait(300);
     EXPECT_FALSE(control.ProgressDialog()->Visible());
 }
+
+namespace {
+
+// The program's first step hands upgraded files that still wait to the restart helper.
+TEST(PendingUpgrade, TheNextStartHandsWaitingLinesToTheHelperAndEnds) {
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("config/ZYL/pending.ini"));
+    const QString download = dir.filePath(QStringLiteral("ny.so"));
+    QFile(download).open(QIODevice::WriteOnly);
+    ZylAppendPendingUpgrade(list, dir.filePath(QStringLiteral("app/lib.so")), download);
+    ZylAppendPendingUpgrade(list, dir.filePath(QStringLiteral("app/borte.so")), dir.filePath(QStringLiteral("gone.so")));
+
+    testsupport::MessageRecorder messages;
+    QString handedOver;
+    QList<QPair<QString, QString>> renames, restart;
+    const auto helper = [&](const QString& iniFile) {
+        handedOver = iniFile;
+        renames = ZylIniReadSection(iniFile, QStringLiteral("rename"));
+        restart = ZylIniReadSection(iniFile, QStringLiteral("restart"));
+        return true;
+    };
+    EXPECT_TRUE(ZylHandOverPendingUpgrade(list, QStringLiteral("/opt/zyl/zylvard"), {QStringLiteral("-u"), QStringLiteral("demo/demo@zylvard")}, helper));
+    EXPECT_EQ(renames, (QList<QPair<QString, QString>>{{dir.filePath(QStringLiteral("app/lib.so")), download}}))
+        << "a line whose download is gone is dropped";
+    EXPECT_EQ(restart, (QList<QPair<QString, QString>>{{"application", "/opt/zyl/zylvard"},
+                                                      {"cmdline", "-u demo/demo@zylvard"},
+                                                      {"pending", "1"}}));
+    EXPECT_FALSE(QFile::exists(list));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    QFile::remove(handedOver);
+
+    // Nothing waits: the program goes on.
+    EXPECT_FALSE(ZylHandOverPendingUpgrade(list, QStringLiteral("/opt/zyl/zylvard"), {}, helper));
+
+    // The start the helper made after lines waited again: they wait for the next one.
+    ZylAppendPendingUpgrade(list, dir.filePath(QStringLiteral("app/lib.so")), download);
+    qputenv(kZylPendingUpgradeTriedVariable, "1");
+    EXPECT_FALSE(ZylHandOverPendingUpgrade(list, QStringLiteral("/opt/zyl/zylvard"), {}, helper));
+    EXPECT_FALSE(qEnvironmentVariableIsSet(kZylPendingUpgradeTriedVariable));
+    EXPECT_TRUE(QFile::exists(list));
+
+    // A helper that cannot start: reported, the lines wait on.
+    EXPECT_FALSE(ZylHandOverPendingUpgrade(list, QStringLiteral("/opt/zyl/zylvard"), {}, [](const QString& iniFile) {
+        QFile::remove(iniFile);
+        return false;
+    }));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Klarer ikke å starte programmet på nytt")});
+    EXPECT_EQ(ZylIniReadSection(list, QStringLiteral("rename")).size(), 1);
+    QFile::remove(list);
+
+    // A list that cannot be read: reported once and removed.
+    ASSERT_TRUE(QDir().mkpath(list));
+    EXPECT_FALSE(ZylHandOverPendingUpgrade(list, QStringLiteral("/opt/zyl/zylvard"), {}, helper));
+    EXPECT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts().last().startsWith(QStringLiteral("Kan ikkje lese lista over ventande oppgraderingar")));
+    EXPECT_FALSE(QFileInfo::exists(list));
+}
+
+} // namespace

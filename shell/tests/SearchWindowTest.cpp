@@ -678,3 +678,48 @@ TEST_F(SearchWindow, ALayoutDesignedInTheEditorIsTheWindowsDesignAfterARefresh) 
 }
 
 } // namespace
+
+namespace {
+
+// The real collections (application -1): each search table's stored default layout shows
+// the fields its rows are told apart by, beside the key the search adds.
+class DemoLayouts : public SearchWindow {
+protected:
+    void SetUp() override {
+        application = -1;
+        SearchWindow::SetUp();
+    }
+};
+
+TEST_F(DemoLayouts, EverySearchTableShowsItsTellingColumnsAfterASearch) {
+    const struct {
+        const char* schema;
+        const char* table;
+        QStringList captions;
+    } cases[] = {
+        {"ZYL_LEKS_BRIMLEX", "V_ARTIKKEL", {"Oppslagsord", "Homografnummer", "Artikkeltype", "Status", "Redaktør"}},
+        {"ZYL_LEKS_BRIMLEX", "V_DEFINISJONSDEL", {"Oppslag", "Tydingsnummer", "Type"}},
+        {"ZYL_LEKS_METAORDBOK", "V_ARTIKKEL", {"Type", "Kommentar"}},
+        {"ZYL_LEKS_SETLARK", "V_SETEL", {"År", "Status", "Kontekst"}},
+        {"ZYL_LEKS_KORPUS", "EXCERPTA", {"Korpus", "Tekst", "Brukar", "Tidspunkt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        controller()->BrowseTableByName(QString::fromUtf8(c.table), QString::fromUtf8(c.schema));
+        const QList<TfrmObjektRedigering*> all = windows();
+        ASSERT_EQ(all.size(), 1);
+        TfrmObjektRedigering* form = all.first();
+        form->acExecuteSearch->trigger();
+        waitForSearch(form);
+        QStringList shown;
+        for (int i = 0; i < form->Grid()->columnCount(); ++i)
+            if (form->Grid()->column(i)->visible()
+                && form->Grid()->column(i)->fieldName() != form->KeyField()->fieldName())
+                shown << form->Grid()->column(i)->caption();
+        EXPECT_EQ(shown, c.captions);
+        delete form;
+    }
+}
+
+} // namespace
+

@@ -5,7 +5,7 @@
 namespace testsupport {
 
 QString conninfo(const QString& user) {
-    const QString service = qEnvironmentVariable("ZYL_TEST_SERVICE", QStringLiteral("zylvard"));
+    const QString service = qEnvironmentVariable("ZYL_TEST_SERVICE", QStringLiteral("zylvard_test"));
     return QStringLiteral("service=%1 user=%2 password=%2").arg(service, user);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Where the tests find the database: the `zylvard` service written by db/setup,
+// Where the tests find the database: the `zylvard_test` service written by `db/setup --test`,
 // logged on as the ordinary user `demo` (or `zyltest` where a test must plant
 // metadata). Nothing connects until a test asks.
 

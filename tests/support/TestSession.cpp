@@ -5,7 +5,7 @@
 namespace testsupport {
 
 QString serviceName() {
-    return qEnvironmentVariable("ZYL_TEST_SERVICE", QStringLiteral("zylvard"));
+    return qEnvironmentVariable("ZYL_TEST_SERVICE", QStringLiteral("zylvard_test"));
 }
 
 std::unique_ptr<platform::Session> connectedSession(const QString& user) {

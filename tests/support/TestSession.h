@@ -11,7 +11,7 @@ class Session;
 
 namespace testsupport {
 
-// The service the tests log on to (ZYL_TEST_SERVICE, else "zylvard").
+// The service the tests log on to (ZYL_TEST_SERVICE, else "zylvard_test": never the demo's database).
 QString serviceName();
 
 // A new session logged on as user (password = user name, as the test roles have).

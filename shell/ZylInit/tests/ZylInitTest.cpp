@@ -1,6 +1,7 @@
 // The restart helper with scripted boxes, a recording starter and a short round, and
 // once as the built program.
 #include "shell/Units/ZylIniFile.h"
+#include "shell/Units/ZylPendingUpgrade.h"
 #include "shell/ZylInit/ZylInitHelper.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ini = dir.filePath(QStringLiteral("restart.ini"));
         seams.roundMilliseconds = 200;
+        seams.pendingList = dir.filePath(QStringLiteral("config/pending.ini"));
         seams.sleep = [](int) {};
         seams.box = [this](const QString& text, bool retryCancel) {
             boxes << text;
@@ -61,7 +63,7 @@ protected:
 };
 
 const QByteArray kRestart = "[Restart]\napplication=/opt/zyl/zylvard\ncmdline= -a 5 -f \"mi fil.xml\"\nhandle=1\n";
-const QString kReboot = QStringLiteral("Du må starte datamaskina på nytt for å fullføre oppgraderinga");
+const QString kNextStart = QStringLiteral("Oppgraderinga blir fullført neste gong programmet startar");
 
 TEST_F(ZylInit, OnlyARestartStartsAtOnceAndDeletesTheIni) {
     writeIni(kRestart);
@@ -130,13 +132,18 @@ TEST_F(ZylInit, ATargetThatCannotBeReplacedAsksAndCancelDefersItAndEveryLaterLin
             EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("gone.so"))));
             EXPECT_EQ(starts.size(), 1);
         } else {
-            EXPECT_EQ(boxes, (QStringList{askText, kReboot}));
+            EXPECT_EQ(boxes, (QStringList{askText, kNextStart}));
             EXPECT_TRUE(QFileInfo(blocked).isDir());
             EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("app/lib.so"))));
-            EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("new/zylvard")))) << "a deferred download is deleted";
-            EXPECT_FALSE(QFile::exists(d.filePath(QStringLiteral("new/lib.so"))));
+            EXPECT_EQ(readAll(d.filePath(QStringLiteral("new/zylvard"))), "ny") << "a deferred download stays";
             EXPECT_TRUE(QFile::exists(d.filePath(QStringLiteral("gone.so")))) << "a deferred NUL file stays";
+            EXPECT_EQ(ZylIniReadSection(seams.pendingList, QStringLiteral("rename")),
+                      (QList<QPair<QString, QString>>{{blocked, d.filePath(QStringLiteral("new/zylvard"))},
+                                                      {d.filePath(QStringLiteral("app/lib.so")), d.filePath(QStringLiteral("new/lib.so"))},
+                                                      {QStringLiteral("NUL"), d.filePath(QStringLiteral("gone.so"))}}))
+                << "every line from the first deferred on waits for the next start";
             EXPECT_TRUE(starts.isEmpty());
+            QFile::remove(seams.pendingList);
         }
         EXPECT_FALSE(QFile::exists(ini));
     }
@@ -147,9 +154,40 @@ TEST_F(ZylInit, AMissingSourceIsDeferredAndNothingStarts) {
     writeIni("[rename]\n" + path("app/zylvard").toUtf8() + "=" + path("new/borte").toUtf8() + "\n" + kRestart);
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(readAll(path("app/zylvard")), "gammalt") << "a failed rename leaves the target as it was";
-    EXPECT_EQ(boxes, QStringList{kReboot});
+    EXPECT_EQ(boxes, QStringList{kNextStart});
     EXPECT_TRUE(starts.isEmpty());
     EXPECT_FALSE(QFile::exists(ini));
+}
+
+TEST_F(ZylInit, AHandOverStartsTheProgramAlsoWhenALineWaitsOnceMore) {
+    struct Case {
+        const char* what;
+        bool blocked;
+    };
+    for (const Case c : {Case{"all in place", false}, Case{"one waits again", true}}) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        starts.clear();
+        answers = {false};
+        const QString target = path(c.blocked ? "app/blocked" : "app/zylvard");
+        if (c.blocked)
+            ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+        writeFile(path("new/zylvard"), "ny");
+        QByteArray startedWith;
+        seams.start = [&](const QString& application, const QStringList& arguments) {
+            starts << (QStringList{application} + arguments);
+            startedWith = qgetenv(kZylPendingUpgradeTriedVariable);
+            return true;
+        };
+        writeIni("[rename]\n" + target.toUtf8() + "=" + path("new/zylvard").toUtf8() + "\n" + kRestart + "pending=1\n");
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(starts.size(), 1) << "the user started the program: it goes on";
+        EXPECT_EQ(startedWith, c.blocked ? QByteArray("1") : QByteArray()) << "a start after lines that wait again skips them";
+        EXPECT_FALSE(qEnvironmentVariableIsSet(kZylPendingUpgradeTriedVariable));
+        EXPECT_EQ(QFile::exists(seams.pendingList), c.blocked);
+        EXPECT_EQ(boxes.contains(kNextStart), c.blocked);
+        QFile::remove(seams.pendingList);
+    }
 }
 
 TEST_F(ZylInit, AFailingStartAsksRetryOrCancel) {
