@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -202,6 +203,9 @@ TZylInspector::TZylInspector(QWidget* parent) : QTreeView(parent), model_(new QS
     setItemDelegate(new Delegate(this));
     setHeaderHidden(true);
     header()->setStretchLastSection(true);
+    // Qt's default minimum is the font's widest glyph, which keeps the value column so
+    // wide in a narrow inspector that editing a value scrolls the captions away.
+    header()->setMinimumSectionSize(3 * fontMetrics().horizontalAdvance(QLatin1Char('M')));
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
                     | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
@@ -225,6 +229,23 @@ void TZylInspector::insertRow(TZylInspectorRow* row, TZylInspectorRow* parent, i
     if (index < 0 || index > parentItem->rowCount())
         index = parentItem->rowCount();
     parentItem->insertRow(index, {row, valueCell});
+}
+
+void TZylInspector::fitCaptionColumn()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (TZylInspectorRow* row : rows()) {
+        int depth = rootIsDecorated() ? 1 : 0;
+        for (QStandardItem* up = row->parent(); up; up = up->parent())
+            ++depth;
+        const QModelIndex caption = row->index();
+        const int width = itemDelegateForIndex(caption)->sizeHint(option, caption).width() + depth * indentation();
+        widest = std::max(widest, width);
+    }
+    if (widest > columnWidth(0))
+        setColumnWidth(0, widest);
 }
 
 void TZylInspector::removeRow(TZylInspectorRow* row)

@@ -120,6 +120,10 @@ public:
     // The row of any cell of the model.
     TZylInspectorRow* rowAt(const QModelIndex& index) const;
 
+    // Widens the caption column to the widest caption of every row, shown or folded,
+    // with its indentation; a wider column stays.
+    void fitCaptionColumn();
+
 private:
     class Delegate;
     friend class Delegate;

@@ -162,8 +162,9 @@ void TFormMain::createLayout() {
 
     StatusBar = new platform::StatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    // The last panel takes the rest of the bar, so the user and database show whole.
     for (int i = 0; i < 3; ++i)
-        statusPanels_ << StatusBar->addPanel(50);
+        statusPanels_ << StatusBar->addPanel(50, i == 2);
     setStatusBar(StatusBar);
     StatusBar->installEventFilter(this);
 
