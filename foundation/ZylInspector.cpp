@@ -203,9 +203,6 @@ TZylInspector::TZylInspector(QWidget* parent) : QTreeView(parent), model_(new QS
     setItemDelegate(new Delegate(this));
     setHeaderHidden(true);
     header()->setStretchLastSection(true);
-    // Qt's default minimum is the font's widest glyph, which keeps the value column so
-    // wide in a narrow inspector that editing a value scrolls the captions away.
-    header()->setMinimumSectionSize(3 * fontMetrics().horizontalAdvance(QLatin1Char('M')));
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
                     | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
@@ -246,6 +243,22 @@ void TZylInspector::fitCaptionColumn()
     }
     if (widest > columnWidth(0))
         setColumnWidth(0, widest);
+    fitValueColumn();
+}
+
+// A hidden header never stretches its last section: the value column is given the rest
+// here, so a widened caption column does not push it out of view (and editing a value
+// would scroll the captions away).
+void TZylInspector::fitValueColumn()
+{
+    const int least = 3 * fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    setColumnWidth(1, std::max(least, viewport()->width() - columnWidth(0)));
+}
+
+void TZylInspector::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    fitValueColumn();
 }
 
 void TZylInspector::removeRow(TZylInspectorRow* row)

@@ -124,9 +124,14 @@ public:
     // with its indentation; a wider column stays.
     void fitCaptionColumn();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     class Delegate;
     friend class Delegate;
+
+    void fitValueColumn();
 
     QStandardItemModel* model_;
     QPointer<QWidget> openEditor_;
