@@ -176,11 +176,6 @@ struct EventRunningHandler {
     }
 };
 
-
-private:
-    QByteArray previousName_;
-};
-
 // The main window updates the shared edit actions in its idle pass; with the focus on
 // a grid served by an action handler, such an update ran events, and on X11 the user's
 // input then stayed set aside while the window still repainted.
@@ -239,8 +234,11 @@ TEST_F(ApplicationIdle, APassRunsNoEvents) {
     runLoop(loop);
     ZYLFdmMain->RemoveIdleHandler({&runner, &EventRunningHandler::idle});
     // The update's pass came first: a line of it would stand before these.
-    const QStringList lines = server.received(2).filter(QStringLiteral("Tomgangshandsamaren"));
-    ASSERT_GE(lines.size(), 2) << lines.join('\n').toStdString();
+    QStringList lines;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        lines = server.received(0).filter(QStringLiteral("Tomgangshandsamaren"));
+        return lines.size() >= 2;
+    })) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("EventRunningHandler"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Warning|Tomgangshandsamaren TZYLFdmMain.ApplicationIdle køyrde ")))
         << lines[1].toStdString();

@@ -588,8 +588,8 @@ TEST_F(BrimlexLemmaReferences, ButtonsShowInEveryRowAndOneClickActs) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !seenCaption.isEmpty(); }));
             EXPECT_EQ(seenCaption, QString::fromUtf8(c.dialogCaption));
             // Cancelled: the cell's editor stays open with the text it had.
-            if (grid->editingCell())
-                QTest::keyClick(grid->cellEditorWidget(), Qt::Key_Escape);
+            if (auto* line = grid->editingCell() ? grid->viewport()->findChild<QLineEdit*>() : nullptr)
+                QTest::keyClick(line, Qt::Key_Escape);
         }
     }
 }

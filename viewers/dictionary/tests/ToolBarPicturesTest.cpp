@@ -6,6 +6,7 @@
 #include "foundation/ZylImageList.h"
 #include "shell/Forms/ZYLF_FMain.h"
 
+#include <QAction>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -15,14 +16,18 @@
 namespace brimlextest {
 namespace {
 
+class ToolBarPictures;
+
 struct WindowCase {
     const char* name;
     // The window's tool bars, the editor's left out of the search window's.
-    std::function<QList<QToolBar*>(class ToolBarPictures&)> bars;
+    std::function<QList<QToolBar*>(ToolBarPictures&)> bars;
 };
 
 class ToolBarPictures : public EditorTest, public ::testing::WithParamInterface<WindowCase> {
 public:
+    using EditorTest::editor;
+    using EditorTest::window;
     QList<QToolBar*> barsOf(QWidget* root, QWidget* without) {
         QList<QToolBar*> bars;
         for (QToolBar* bar : root->findChildren<QToolBar*>())
@@ -44,8 +49,9 @@ TEST_P(ToolBarPictures, EveryButtonShowsAPictureOfItsOwnAndATip) {
     ASSERT_FALSE(bars.isEmpty());
     QList<std::pair<QString, QImage>> seen;
     for (QToolBar* bar : bars)
-        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
-            if (button->objectName() == QLatin1String("qt_toolbar_ext_button"))
+        for (QAction* action : bar->actions()) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            if (action->isSeparator() || !button)
                 continue;
             const QString name = button->defaultAction() ? button->defaultAction()->text() : button->toolTip();
             SCOPED_TRACE(name.toStdString());
@@ -81,7 +87,7 @@ TEST_F(ToolBarPicturesOfTheEditor, HaveOutlinesOfTheirOwn) {
     QList<QImage> outlines;
     for (int i = 0; i < images->Count(); ++i) {
         QImage outline = images->Image(i).convertToFormat(QImage::Format_Alpha8);
-        EXPECT_GT(outline.size(), QSize(0, 0));
+        EXPECT_FALSE(outline.isNull());
         for (int j = 0; j < outlines.size(); ++j)
             EXPECT_NE(outline, outlines[j]) << "pictures " << j << " and " << i;
         outlines << outline;
