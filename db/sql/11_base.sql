@@ -119,5 +119,7 @@ end $$;
 
 select zyl_setup.grant_to_logins('zyl_brukar, developer, zylr_lokaladm', 'demo', 'zyltest');
 select zyl_setup.grant_to_logins('zyl_forvaltar', 'zyltest');
+-- The ordinary editor: no dictionary person, no catalogue user.
+select zyl_setup.grant_to_logins('zyl_brukar', 'zyltest_redaktor');
 -- zylgjest owns no catalogue row: a user that has never used the list catalogue.
 select zyl_setup.grant_to_logins('demo', 'zylgjest');

@@ -9,4 +9,4 @@ begin
   end if;
 end $$;
 
-select zyl_setup.grant_to_logins('zylr_brimlex', 'demo', 'zyltest');
+select zyl_setup.grant_to_logins('zylr_brimlex', 'demo', 'zyltest', 'zyltest_redaktor');

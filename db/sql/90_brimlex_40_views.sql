@@ -1,6 +1,7 @@
--- The dictionary's views: one per table with its rowid passed through. Views with
--- computed columns take inserts, updates and deletes through zyl_leks_brimlex.skriv_basis,
--- which writes the base table's own columns and ignores the computed ones.
+-- The dictionary's views: one per table with its rowid passed through. The views the
+-- editor writes take inserts, updates and deletes through zyl_leks_brimlex.skriv_basis,
+-- which asks rediger.krev_rad whether the caller may (96_brimlex_skriverett.sql), then
+-- writes the base table's own columns and ignores the computed ones.
 
 -- INSTEAD OF trigger: TG_ARGV[0] names the base table in the view's schema. Inserts
 -- return the new row id; updates and deletes find the row by the view's rowid.
@@ -14,6 +15,7 @@ declare
   cols text;
   new_rowid bigint;
 begin
+  perform rediger.krev_rad(tg_argv[0], pg_catalog.to_jsonb(old), pg_catalog.to_jsonb(new));
   if tg_op = 'DELETE' then
     execute pg_catalog.format('delete from %s where rowid = $1', base) using old.rowid;
     return old;
@@ -345,6 +347,7 @@ create or replace function zyl_leks_brimlex.skriv_publisering() returns trigger
 language plpgsql security definer
 set search_path = pg_catalog, zyl_leks_brimlex, zyl_metadata, pg_temp as $$
 begin
+  perform rediger.krev_rad('artikkel_publisering', pg_catalog.to_jsonb(old), pg_catalog.to_jsonb(new));
   insert into zyl_leks_brimlex.artikkel_publisering (artikkel_id, publisering, verdi)
   values (new.artikkel_id, new.publisering, new.verdi)
   on conflict (artikkel_id, publisering) do update set verdi = excluded.verdi;
@@ -389,5 +392,27 @@ begin
     execute pg_catalog.format(
       'create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.%I
          for each row execute function zyl_leks_brimlex.skriv_basis(%L)', 'v_' || k, k);
+  end loop;
+end $$;
+
+-- The editor's other written views would be updatable without a trigger; theirs checks the writer.
+do $$
+declare
+  v record;
+begin
+  for v in
+    select * from (values
+      ('v_artikkel_kommentar', 'artikkel_kommentar'), ('v_artikkel_kommentar_dist', 'artikkel_kommentar_dist'),
+      ('v_lemma', 'lemma'), ('v_grammatikk', 'grammatikk'), ('v_lemma_metaordboka', 'lemma_metaordboka'),
+      ('v_underartikkel', 'underartikkel'), ('v_def_tyding', 'tyding'), ('v_def_doeme', 'tyding'),
+      ('v_def_tyding_bruksmarkering', 'def_tyding_bruksmarkering'), ('v_def_tyding_stad', 'def_tyding_stad'),
+      ('v_def_samansettingsrekkje', 'def_samansettingsrekkje'), ('v_hp_uttale', 'hp_uttale'),
+      ('v_hp_skriftform', 'hp_skriftform'), ('v_hp_skriftform_form', 'hp_skriftform_form'),
+      ('v_hp_maalfoere', 'hp_maalfoere'), ('v_hp_maalfoere_underkategori', 'hp_maalfoere_underkategori'),
+      ('v_hp_maalfoere_form', 'hp_maalfoere_form')) x(vy, tabell)
+  loop
+    execute pg_catalog.format(
+      'create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.%I
+         for each row execute function zyl_leks_brimlex.skriv_basis(%L)', v.vy, v.tabell);
   end loop;
 end $$;

@@ -119,28 +119,41 @@ end $$;
 
 revoke execute on all functions in schema rediger from public;
 grant usage on schema rediger to zylr_brimlex;
-grant update on zyl_leks_brimlex.v_artikkel_publ_invertert to zylr_brimlex;
 grant execute on function rediger.kan_endre_artikkel(bigint),
   rediger.ny_artikkel(text, text, bigint, text, text, text) to zylr_brimlex;
 
--- The dictionary's rights: its role reads every view and writes the editable ones (and
--- their sequences); the two reference tables are written by db/ files alone.
-grant usage on schema zyl_leks_brimlex to zylr_brimlex;
-grant select on all tables in schema zyl_leks_brimlex to zylr_brimlex;
+-- The dictionary's rights: its role reads every view and its sequences and writes only the
+-- views the editor writes, each through a trigger that checks the writer (90_brimlex_40_views.sql);
+-- the routines write the rest. The metadata administrator writes the persons, groups,
+-- statuses, status history, logs, article types, lookup lists and style sheets.
+grant usage on schema zyl_leks_brimlex to zylr_brimlex, zyl_forvaltar;
+grant select on all tables in schema zyl_leks_brimlex to zylr_brimlex, zyl_forvaltar;
 grant usage, select on all sequences in schema zyl_leks_brimlex to zylr_brimlex;
-do $$
-declare
-  v text;
-begin
-  for v in
-    select c.relname from pg_catalog.pg_class c
-     where c.relnamespace = 'zyl_leks_brimlex'::regnamespace and c.relkind = 'v'
-       and c.relname not in ('v_artikkel_redaktor', 'v_artikkel_neste_status', 'v_status_gjeldande', 'v_stad',
-                             'v_artikkel_publ_invertert')
-  loop
-    execute pg_catalog.format('grant insert, update, delete on zyl_leks_brimlex.%I to zylr_brimlex', v);
-  end loop;
-end $$;
+revoke insert, update, delete, truncate on all tables in schema zyl_leks_brimlex from zylr_brimlex;
+grant update on zyl_leks_brimlex.v_artikkel, zyl_leks_brimlex.v_artikkel_publ_invertert, zyl_leks_brimlex.v_lemma,
+  zyl_leks_brimlex.v_definisjonsdel, zyl_leks_brimlex.v_underartikkel to zylr_brimlex;
+grant delete on zyl_leks_brimlex.v_hp_uttale_belegg, zyl_leks_brimlex.v_hp_eldre_kjelde_belegg,
+  zyl_leks_brimlex.v_hp_skriftform_form_belegg, zyl_leks_brimlex.v_hp_skriftform_belegg,
+  zyl_leks_brimlex.v_hp_maalfoere_form_belegg, zyl_leks_brimlex.v_hp_maalfoere_belegg,
+  zyl_leks_brimlex.v_hp_etymologi_spraak_belegg, zyl_leks_brimlex.v_hp_etymologi_litt_belegg to zylr_brimlex;
+grant insert, update, delete on zyl_leks_brimlex.v_artikkel_kommentar, zyl_leks_brimlex.v_artikkel_kommentar_dist,
+  zyl_leks_brimlex.v_grammatikk, zyl_leks_brimlex.v_boyingsform, zyl_leks_brimlex.v_lemma_metaordboka,
+  zyl_leks_brimlex.v_def_tyding, zyl_leks_brimlex.v_def_doeme, zyl_leks_brimlex.v_def_tyding_bruksmarkering,
+  zyl_leks_brimlex.v_def_tyding_litteratur, zyl_leks_brimlex.v_def_tyding_stad, zyl_leks_brimlex.v_def_tyding_kryssref,
+  zyl_leks_brimlex.v_def_tyding_belegg, zyl_leks_brimlex.v_def_tyding_litt_belegg,
+  zyl_leks_brimlex.v_def_tyding_stad_belegg, zyl_leks_brimlex.v_def_samansettingsrekkje,
+  zyl_leks_brimlex.v_def_samansetting_kryssref, zyl_leks_brimlex.v_hp_uttale, zyl_leks_brimlex.v_hp_eldre_kjelde,
+  zyl_leks_brimlex.v_hp_skriftform, zyl_leks_brimlex.v_hp_skriftform_form, zyl_leks_brimlex.v_hp_skriftform_kjelde,
+  zyl_leks_brimlex.v_hp_maalfoere, zyl_leks_brimlex.v_hp_maalfoere_underkategori, zyl_leks_brimlex.v_hp_maalfoere_form,
+  zyl_leks_brimlex.v_hp_maalfoere_kjelde, zyl_leks_brimlex.v_hp_etymologi_spraak,
+  zyl_leks_brimlex.v_hp_etymologi_tilvising, zyl_leks_brimlex.v_hp_etymologi_litteratur to zylr_brimlex;
+grant insert, update, delete on zyl_leks_brimlex.v_person, zyl_leks_brimlex.v_redaksjonsgruppe,
+  zyl_leks_brimlex.v_person_redaksjonsgruppe, zyl_leks_brimlex.v_status, zyl_leks_brimlex.v_status_overgang,
+  zyl_leks_brimlex.v_status_historie, zyl_leks_brimlex.v_artikkel_logg, zyl_leks_brimlex.v_artikkeltyper,
+  zyl_leks_brimlex.v_stylesheet, zyl_leks_brimlex.v_ordklasse, zyl_leks_brimlex.v_ordklasse_tilstand,
+  zyl_leks_brimlex.v_bruksmarkering, zyl_leks_brimlex.v_spraak, zyl_leks_brimlex.v_alt_heimfestingar,
+  zyl_leks_brimlex.v_hp_skriftform_innl_tekst, zyl_leks_brimlex.v_hp_maalfoere_innl_tekst,
+  zyl_leks_brimlex.v_hp_maalfoere_underkategoriar, zyl_leks_brimlex.v_hp_mlf_kjelde_bindetekst to zyl_forvaltar;
 grant usage on schema formater, referanse, litteratur_pkg, brimlex_litt, zyl_leks_metaordbok, zyl_leks_setlark
   to zylr_brimlex;
 grant select on all tables in schema zyl_leks_metaordbok, zyl_leks_setlark to zylr_brimlex;

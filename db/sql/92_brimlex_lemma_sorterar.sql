@@ -62,7 +62,7 @@ begin
     raise exception 'Finn ikkje sorteraren %', coalesce(sorterar_artikkel.sorterar_id::text, '(ingen)');
   end if;
   if rediger.kan_endre_artikkel(artikkel) <> 1 then
-    raise exception 'Du kan ikkje endre denne artikkelen';
+    raise exception 'Du kan ikkje endre denne artikkelen' using errcode = '42501';
   end if;
   return artikkel;
 end $$;

@@ -40,7 +40,7 @@ language plpgsql stable security definer
 set search_path = pg_catalog, pg_temp as $$
 begin
   if rediger.kan_endre_artikkel(krev_endreleg.artikkel_id) <> 1 then
-    raise exception 'Du kan ikkje endre artikkel %', krev_endreleg.artikkel_id;
+    raise exception 'Du kan ikkje endre artikkel %', krev_endreleg.artikkel_id using errcode = '42501';
   end if;
 end $$;
 

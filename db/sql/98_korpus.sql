@@ -85,6 +85,25 @@ begin
   return new_id;
 end $$;
 
+-- An editor changes or deletes only the excerpts he saved; who saved one and when stay as
+-- the server wrote them.
+create or replace function zyl_leks_korpus.eige_utdrag() returns trigger
+language plpgsql security definer
+set search_path = pg_catalog, pg_temp as $$
+begin
+  if pg_catalog.upper(old.username) is distinct from pg_catalog.upper(session_user::text) then
+    raise exception 'Utdraget % er ikkje ditt', old.id using errcode = '42501';
+  end if;
+  if tg_op = 'DELETE' then
+    return old;
+  end if;
+  new.username := old.username;
+  new.timestamp := old.timestamp;
+  return new;
+end $$;
+create or replace trigger eige before update or delete on zyl_leks_korpus.excerpta
+  for each row execute function zyl_leks_korpus.eige_utdrag();
+
 -- The literature row of a reference as HTML; '' for an unknown one.
 create or replace function bibliografi.litt_html_from_ref(p_refid text) returns text
 language sql stable security definer

@@ -120,11 +120,14 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     const QString server = QStringLiteral("host=%1 port=%2 user=%3").arg(dir.path(), kPort, superuser);
     step = run(setupScript(), {QStringLiteral("--server"), server}, setupEnvironment(), QString());
     ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
-    EXPECT_TRUE(step.output.contains(QStringLiteral("grant zyl_brukar"))) << step.output.toStdString();
+    // The closing text names the roles of each kind of user.
+    for (const char* grant : {"grant zyl_brukar to", "grant zyl_brukar, zylr_brimlex to", "grant developer, zylr_lokaladm to",
+                              "grant zyl_forvaltar to"})
+        EXPECT_TRUE(step.output.contains(QLatin1String(grant))) << grant << " in " << step.output.toStdString();
 
     PGconn* c = connect(superuser, QString(), dir.path());
     EXPECT_EQ(column(c, "select rolname from pg_authid where rolcanlogin and rolpassword is not null"), QStringList());
-    EXPECT_EQ(column(c, "select rolname from pg_roles where rolname in ('demo', 'zyltest', 'zylgjest')"), QStringList());
+    EXPECT_EQ(column(c, "select rolname from pg_roles where rolname in ('demo', 'zyltest', 'zylgjest', 'zyltest_redaktor')"), QStringList());
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname like 'zyl%' or rolname = 'developer' order by 1"),
               QStringList({"developer", "zyl_brukar", "zyl_forvaltar", "zyl_owner", "zyl_xep", "zylr_brimlex",
                            "zylr_lokaladm"}));

@@ -142,6 +142,25 @@ TEST_F(ServerSecurity, DictionaryRoutinesReadTheRealTablesWhateverTheCallerPlant
         });
 }
 
+// A write through a dictionary view runs its writing trigger and the right check it asks,
+// whose refusal names the article.
+TEST_F(ServerSecurity, DictionaryViewWritesCheckTheRealTablesWhateverTheCallerPlants) {
+    expectCallsIgnoreDecoys(c,
+        {"zyl_leks_brimlex.artikkel", "zyl_leks_brimlex.status_historie", "zyl_leks_brimlex.status",
+         "zyl_leks_brimlex.artikkel_redaktor", "zyl_leks_brimlex.person", "zyl_leks_brimlex.hp_uttale",
+         "zyl_leks_brimlex.artikkel_lemma", "zyl_leks_brimlex.lemma", "zyl_leks_brimlex.definisjonsdel",
+         "zyl_leks_brimlex.tyding"},
+        {
+            {"update zyl_leks_brimlex.v_hp_uttale set uttale = 'x' where artikkel_id = 1;"
+             "select string_agg(uttale, ',') from zyl_leks_brimlex.hp_uttale where artikkel_id = 1", "x,x"},
+            {"update zyl_leks_brimlex.v_lemma set ord = 'boka' where lemma_id = 1;"
+             "select ord from zyl_leks_brimlex.lemma where lemma_id = 1", "boka"},
+            {"do $$ begin update zyl_leks_brimlex.v_def_tyding set tydingstekst = 'x' where tyding_id = 3001;"
+             " exception when insufficient_privilege then perform set_config('zyl.refusal', sqlerrm, true); end $$;"
+             "select current_setting('zyl.refusal')", "Du kan ikkje endre artikkel 3"},
+        });
+}
+
 TEST_F(ServerSecurity, SessionInfoReadsTheRealActivityWhateverTheCallerPlants) {
     expectCallsIgnoreDecoys(c, {"pg_catalog.pg_stat_activity"},
         {

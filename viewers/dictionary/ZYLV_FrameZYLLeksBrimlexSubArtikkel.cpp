@@ -133,7 +133,8 @@ void TZylLeksBrimlexArtikkelViewer::buildDataSets() {
                                                  "order by dato desc"));
     DataSetStatusHistorie->setMaster(DataSetArtikkel);
     DataSetStatusHistorie->setDetailFields(QStringLiteral("ARTIKKEL_ID"));
-    DataSetStatusHistorie->setCommitOnPost(false);
+    // The history is written by sett_status alone.
+    DataSetStatusHistorie->setReadOnly(true);
 
     DataSetArtikkelLogg->setObjectName(QStringLiteral("DataSetArtikkelLogg"));
     DataSetArtikkelLogg->setSql(QStringLiteral("select logg_id, status_id, person_id, dato, data from v_artikkel_logg "

@@ -71,9 +71,12 @@ protected:
         window.reset();
         session->rollback();
         removeTestCorpora();
-        if (!saved.isEmpty())
-            owner->execute(QStringLiteral("delete from zyl_leks_korpus.excerpta where id in (%1)").arg(saved.join(',')));
         owner->commit();
+        // An excerpt is changed and deleted by the user who saved it alone.
+        if (!saved.isEmpty()) {
+            session->execute(QStringLiteral("delete from zyl_leks_korpus.excerpta where id in (%1)").arg(saved.join(',')));
+            session->commit();
+        }
     }
 
     static void removeTestCorpora() {

@@ -144,18 +144,10 @@ TEST_F(BrimlexDatabase, KanEndreArtikkelAsksForTheResponsibleEditorAndAChangeabl
         {"demo", "", "4", "0"},                                   // lese: Ferdig
         {"demo", "", "424242", "0"},
         {"zyltest", "", "1", "0"},                                // no person
-        {"demo",
-         "insert into v_status_historie (status_id, artikkel_id, status, person_id) values (9001, 1, 'Til korrektur', 'ASH');"
-         "update v_artikkel set status_id = 9001 where artikkel_id = 1",
-         "1", "1"},
-        {"demo",
-         "insert into v_status_historie (status_id, artikkel_id, status, person_id) values (9001, 1, 'Publisert', 'ASH');"
-         "update v_artikkel set status_id = 9001 where artikkel_id = 1",
-         "1", "0"},
+        {"demo", "select rediger.sett_status(1, 'Til korrektur')", "1", "1"},
+        {"demo", "select rediger.sett_status(1, 'Til korrektur'); select rediger.sett_status(1, 'Ferdig')", "1", "0"},
         // An earlier editor is no longer responsible.
-        {"demo",
-         "update v_artikkel set redaktor_id = 3 where artikkel_id = 1",
-         "1", "0"},
+        {"demo", "select rediger.sett_redaktor(1, 'KNU')", "1", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + c.setUp + " " + c.article);
@@ -202,15 +194,19 @@ TEST_F(BrimlexDatabase, TittelFraObjektidTitlesByTheTablesQuery) {
 TEST_F(BrimlexDatabase, ArtikkelOppslagJoinsTheHeadwordsAfterTheHomographNumber) {
     EXPECT_EQ(rows("select formater.artikkel_oppslag(artikkel_id) from v_artikkel where ord = 'bank' order by 1"), "I bank,II bank");
     EXPECT_EQ(value("select formater.artikkel_oppslag(1)"), "bok");
-    session->executeScript(
-        "insert into v_lemma (lemma_id, ord, homografnr) values (9001, 'bøk', 0), (9002, 'baank', 3);"
-        "insert into v_artikkel_lemma (artikkel_id, lemma_id, rekkefolge) values (5, 9001, 3), (5, 9002, 2);");
-    EXPECT_EQ(value("select formater.artikkel_oppslag(5)"), "I bank, baank, bøk");
-    session->execute("delete from v_artikkel_lemma where artikkel_id = 5 and lemma_id = 5");
-    EXPECT_EQ(value("select formater.artikkel_oppslag(5)"), "III baank, bøk");
-    session->execute("delete from v_artikkel_lemma where artikkel_id = 5");
-    EXPECT_EQ(value("select formater.artikkel_oppslag(5)"), "[5]");
-    EXPECT_EQ(value("select oppslag || '|' || coalesce(ord, '-') from v_artikkel where artikkel_id = 5"), "[5]|-");
+    // Links in an order the routines would not make, planted in the base tables.
+    std::unique_ptr<platform::Session> owner = testsupport::connectedSession(QStringLiteral("zyltest"));
+    owner->executeScript(
+        "insert into zyl_leks_brimlex.lemma (lemma_id, ord, homografnr) values (9001, 'bøk', 0), (9002, 'baank', 3);"
+        "insert into zyl_leks_brimlex.artikkel_lemma (artikkel_id, lemma_id, rekkefolge) values (5, 9001, 3), (5, 9002, 2);");
+    EXPECT_EQ(value(*owner, "select formater.artikkel_oppslag(5)"), "I bank, baank, bøk");
+    owner->execute("delete from zyl_leks_brimlex.artikkel_lemma where artikkel_id = 5 and lemma_id = 5");
+    EXPECT_EQ(value(*owner, "select formater.artikkel_oppslag(5)"), "III baank, bøk");
+    owner->execute("delete from zyl_leks_brimlex.artikkel_lemma where artikkel_id = 5");
+    EXPECT_EQ(value(*owner, "select formater.artikkel_oppslag(5)"), "[5]");
+    EXPECT_EQ(value(*owner, "select oppslag || '|' || coalesce(ord, '-') from zyl_leks_brimlex.v_artikkel where artikkel_id = 5"),
+              "[5]|-");
+    owner->rollback();
 }
 
 // A view the datasets write: what a new row gets, which field an update changes, the
@@ -226,14 +222,10 @@ struct WritableView {
 };
 
 TEST_F(BrimlexDatabase, WritableViewsTakeInsertUpdateAndDeleteByRowId) {
+    // Each inserts, updates and deletes a part of demo's article 1.
     const WritableView views[] = {
-        {"select t.* from v_artikkel t", {{"ARTIKKEL_ID", 9001}, {"ARTIKKELTYPE", "NORMALARTIKKEL"}, {"SORTFORM", "x"}},
-         "ARTIKKEL_ID", 9001, "SORTFORM", "y", "OPPSLAG"},
-        {"select t.* from v_definisjonsdel t",
-         {{"DEFINISJON_ID", 9001}, {"FORELDER_DEFINISJON", 100}, {"ARTIKKEL_ID", 1}, {"REKKEFOLGE", 5}, {"TYPE", "NORMALTYDING"}},
-         "DEFINISJON_ID", 9001, "REKKEFOLGE", 6, "FULLT_DEFNR"},
         {"select t.* from v_def_tyding_kryssref t",
-         {{"REF_ID", 9001}, {"TYDING_ID", 3001}, {"REF_TABELL_ID", 1000}, {"REF_OBJEKT", "1"}, {"INLINE", 0}},
+         {{"REF_ID", 9001}, {"TYDING_ID", 1001}, {"REF_TABELL_ID", 1000}, {"REF_OBJEKT", "1"}, {"INLINE", 0}},
          "REF_ID", 9001, "REF_OBJEKT", "2", "REF_TITTEL"},
         {"select t.* from v_def_samansetting_kryssref t",
          {{"REF_ID", 9001}, {"REKKJE_ID", 1}, {"REF_TABELL_ID", 1000}, {"REF_OBJEKT", "4"}},
@@ -242,24 +234,21 @@ TEST_F(BrimlexDatabase, WritableViewsTakeInsertUpdateAndDeleteByRowId) {
          {{"LEMMA_ID", 1}, {"GRM_NR", 1}, {"ORDKLASSE", "substantiv"}, {"PARADIGMEGRUPPE", "-"}, {"PARADIGMENUMMER", 1},
           {"TILSTAND", "eb"}, {"BOYINGSFORM", "boki"}},
          "BOYINGSFORM", "boki", "REF_TABELL_ID", 1000, "REF_TITTEL"},
-        {"select t.* from v_def_tyding_litteratur t", {{"TYDING_ID", 3001}, {"BIBL_ID", 2}},
-         "TYDING_ID", 3001, "SPESIFISERING", "s. 4", "KODE"},
-        {"select t.* from v_hp_eldre_kjelde t", {{"EK_ID", 9001}, {"ARTIKKEL_ID", 3}, {"BIBL_ID", 2}},
+        {"select t.* from v_def_tyding_litteratur t", {{"TYDING_ID", 1002}, {"BIBL_ID", 2}},
+         "TYDING_ID", 1002, "SPESIFISERING", "s. 4", "KODE"},
+        {"select t.* from v_hp_eldre_kjelde t", {{"EK_ID", 9001}, {"ARTIKKEL_ID", 1}, {"BIBL_ID", 2}},
          "EK_ID", 9001, "INNLEIING", "jf.", "KODE"},
         {"select t.* from v_hp_skriftform_kjelde t", {{"SF_KJELDE_ID", 9001}, {"SF_FORM_ID", 1}, {"BIBL_ID", 3}},
          "SF_KJELDE_ID", 9001, "SPESIFISERING", "s. 9", "KODE"},
         {"select t.* from v_hp_maalfoere_kjelde t", {{"MF_KJELDE_ID", 9001}, {"MF_FORM_ID", 1}, {"BIBL_ID", 3}},
          "MF_KJELDE_ID", 9001, "SPESIFISERING", "s. 9", "KODE"},
-        {"select t.* from v_hp_etymologi_litteratur t", {{"EL_ID", 9001}, {"ARTIKKEL_ID", 3}, {"BIBL_ID", 1}},
+        {"select t.* from v_hp_etymologi_litteratur t", {{"EL_ID", 9001}, {"ARTIKKEL_ID", 1}, {"BIBL_ID", 1}},
          "EL_ID", 9001, "SPESIFISERING", "s. 2", "KODE"},
-        {"select t.* from v_hp_etymologi_spraak t", {{"ES_ID", 9001}, {"ARTIKKEL_ID", 3}, {"SPRAAK_KODE", "ty."}, {"FORM", "Buchstabe"}},
+        {"select t.* from v_hp_etymologi_spraak t", {{"ES_ID", 9001}, {"ARTIKKEL_ID", 1}, {"SPRAAK_KODE", "ty."}, {"FORM", "Buchstabe"}},
          "ES_ID", 9001, "SPRAAK_KODE", "norr.", "SPRAAK"},
         {"select t.* from v_hp_etymologi_tilvising t",
-         {{"REF_ID", 9001}, {"ARTIKKEL_ID", 3}, {"REF_TABELL_ID", 1000}, {"REF_OBJEKT", "1"}},
+         {{"REF_ID", 9001}, {"ARTIKKEL_ID", 1}, {"REF_TABELL_ID", 1000}, {"REF_OBJEKT", "1"}},
          "REF_ID", 9001, "TILVISINGTEKST", "sjå", "REF_TITTEL"},
-        {"select t.* from v_hp_uttale_belegg t",
-         {{"REF_ID", 9001}, {"DEL_ID", "1"}, {"REF_TABELL_ID", 1200}, {"REF_OBJEKT", "1873"}},
-         "REF_ID", 9001, "REKKEFOLGE", 2, "REF_TITTEL"},
         {"select t.* from v_def_tyding_belegg t",
          {{"REF_ID", 9001}, {"TYDING_ID", 1001}, {"REF_TABELL_ID", 1200}, {"REF_OBJEKT", "1873"}},
          "REF_ID", 9001, "REKKEFOLGE", 4, "REF_TITTEL"},
@@ -271,10 +260,9 @@ TEST_F(BrimlexDatabase, WritableViewsTakeInsertUpdateAndDeleteByRowId) {
          "REF_ID", 9001, "REKKEFOLGE", 4, "REF_TITTEL"},
         {"select t.* from v_sorterar_data t", {{"REF_ID", 9001}, {"SORTERAR_ID", 1}, {"REF_TABELL_ID", 1001}, {"REF_OBJEKT", "101"}},
          "REF_ID", 9001, "REF_OBJEKT", "102", "REF_TITTEL"},
-        {"select t.* from v_lemma t", {{"LEMMA_ID", 9001}, {"ORD", "lesar"}}, "LEMMA_ID", 9001, "HOMOGRAFNR", 2, {}},
-        {"select t.* from v_def_tyding t", {{"TYDING_ID", 9001}, {"DEFINISJON_ID", 301}, {"TYDINGSTEKST", "teikn"}},
+        {"select t.* from v_def_tyding t", {{"TYDING_ID", 9001}, {"DEFINISJON_ID", 101}, {"TYDINGSTEKST", "teikn"}},
          "TYDING_ID", 9001, "TYDINGSTEKST", "bokstav i alfabetet", {}},
-        {"select t.* from v_hp_uttale t", {{"UTT_ID", 9001}, {"ARTIKKEL_ID", 3}, {"UTTALE", "bo:kstav"}},
+        {"select t.* from v_hp_uttale t", {{"UTT_ID", 9001}, {"ARTIKKEL_ID", 1}, {"UTTALE", "bo:kstav"}},
          "UTT_ID", 9001, "REKKEFOLGE", 1, {}},
     };
     for (const WritableView& v : views) {
@@ -310,6 +298,8 @@ TEST_F(BrimlexDatabase, WritableViewsTakeInsertUpdateAndDeleteByRowId) {
 TEST_F(BrimlexDatabase, PublicationFlagsHoldUnlessAnArticleSaysOtherwise) {
     EXPECT_EQ(rows("select publisering, verdi from v_artikkel_publ_invertert where artikkel_id = 4 order by rekkefolge"),
               "Nett|1,Papir|0");
+    // "lese" is finished; its editor takes it back to change it.
+    session->execute("select rediger.sett_status(4, 'Under arbeid')");
     session->execute("update v_artikkel_publ_invertert set verdi = 0 where artikkel_id = 1 and publisering = 'Nett'");
     session->execute("update v_artikkel_publ_invertert set verdi = 1 where artikkel_id = 4 and publisering = 'Papir'");
     EXPECT_EQ(rows("select artikkel_id, publisering, verdi from v_artikkel_publ_invertert"
@@ -344,8 +334,12 @@ TEST_F(BrimlexDatabase, SenseNumbersComeFromTheView) {
     EXPECT_EQ(rows("select fullt_defnr from v_definisjonsdel where artikkel_id = 1 order by rekkefolge"), "1,2");
     EXPECT_EQ(value("select count(*) from v_definisjonsdel where forelder_definisjon is null"), "0");
     // Without a NORMALTYDING below a top block, the top blocks are numbers again.
-    session->execute("delete from v_definisjonsdel where definisjon_id in (411, 412, 413)");
-    EXPECT_EQ(rows("select fullt_defnr from v_definisjonsdel where artikkel_id = 4 order by fullt_defnr"), "1,2");
+    std::unique_ptr<platform::Session> owner = testsupport::connectedSession(QStringLiteral("zyltest"));
+    owner->execute("delete from zyl_leks_brimlex.definisjonsdel where definisjon_id in (411, 412, 413)");
+    EXPECT_EQ(value(*owner, "select string_agg(fullt_defnr, ',' order by fullt_defnr) from zyl_leks_brimlex.v_definisjonsdel"
+                            " where artikkel_id = 4"),
+              "1,2");
+    owner->rollback();
 }
 
 // The demo's tables as one text, rowids included.

@@ -19,6 +19,8 @@ protected:
         session = testsupport::connectedSession(QStringLiteral("demo"));
         session->execute(QStringLiteral("set lock_timeout = '5s'"));
         session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
+        // "lese" (article 4) is finished; demo, its editor, takes it back to change it.
+        session->execute(QStringLiteral("select rediger.sett_status(4, 'Under arbeid')"));
     }
     void TearDown() override { session->rollback(); }
 

@@ -874,9 +874,18 @@ TEST_F(BrimlexDefinisjonCompounds, EachAnswerForAMetaArticleInAPasteOfSeveral) {
         routed(senses());
         routed(senseWithId(QStringLiteral("101")));
         ASSERT_EQ(compounds(), (QStringList{"1000:2", "1000:3"}));
-        if (c.secondArticle)
-            editorSession()->execute(QStringLiteral("insert into zyl_leks_brimlex.v_artikkel_metaordboka "
-                                                    "(artikkel_id, mo_artikkel_id) values (6, 4)"));
+        // The link no editor writes, planted by another session and taken away again.
+        if (c.secondArticle) {
+            second->execute(QStringLiteral("insert into zyl_leks_brimlex.artikkel_metaordboka (artikkel_id, mo_artikkel_id)"
+                                           " values (6, 4)"));
+            second->commit();
+        }
+        const auto removeLink = qScopeGuard([&] {
+            if (!c.secondArticle) return;
+            second->execute(QStringLiteral("delete from zyl_leks_brimlex.artikkel_metaordboka"
+                                           " where artikkel_id = 6 and mo_artikkel_id = 4"));
+            second->commit();
+        });
         testsupport::MessageRecorder boxes;
         boxes.answerNext(QString::fromUtf8(c.answer));
         copy(c.objects);

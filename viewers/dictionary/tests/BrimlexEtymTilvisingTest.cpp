@@ -42,6 +42,8 @@ protected:
         session = testsupport::connectedSession(QStringLiteral("demo"));
         session->execute(QStringLiteral("set lock_timeout = '5s'"));
         session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
+        // "lese" (4), where rows are pasted, is finished; its editor takes it back.
+        session->execute(QStringLiteral("select rediger.sett_status(4, 'Under arbeid')"));
         services = zyl::Ref<IZylDBServices>(new TZYLDOADBServices(session.get(), false));
         for (platform::DataSet* d : {&articles, &references}) {
             d->setSession(session.get());

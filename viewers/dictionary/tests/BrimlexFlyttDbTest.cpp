@@ -1,11 +1,12 @@
-// Moving parts of an article on the server as the editor's user demo: forward and
-// backward in every list, to another sense block, finding articles and sense blocks by
-// headword and label, and expanding place lists. Each test makes its own article
-// "testflytt" with three rows in every list; nothing is committed.
+// Moving parts of an article on the server as an editor: forward and backward in every
+// list, to another sense block, finding articles and sense blocks by headword and label,
+// and expanding place lists. Each test makes its own article "testflytt" with three rows
+// in every list, blocks and sub-entries planted in the base tables; nothing is committed.
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/dictionary/tests/BrimlexPlantingEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ begin
   insert into flytt_liste values ('grammatikk', l[1], array['1', '2', '3']);
   for i in 1..3 loop
     b := b || nextval('zyl_leks_brimlex.seq_definisjon_id');
-    insert into zyl_leks_brimlex.v_definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)
+    insert into zyl_leks_brimlex.definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)
     values (b[i], rot, art, i - 1, 'NORMALTYDING');
   end loop;
   insert into flytt_liste values ('tydingsbolk', rot, b::text[]);
@@ -59,7 +60,7 @@ begin
   x := array[]::bigint[];
   for i in 1..3 loop
     x := x || rediger.ny_artikkel('UNDERARTIKKEL', 'testflytt uo' || i, 0);
-    insert into zyl_leks_brimlex.v_underartikkel (artikkel_id, definisjon_id, rekkefolge) values (x[i], b[2], i - 1);
+    insert into zyl_leks_brimlex.underartikkel (artikkel_id, definisjon_id, rekkefolge) values (x[i], b[2], i - 1);
   end loop;
   insert into flytt_liste values ('underoppslag', b[2], x::text[]);
   x := array[]::bigint[];
@@ -140,12 +141,12 @@ begin
     for i in 1..3 loop
       x := x || nextval('zyl_leks_brimlex.seq_belegg_refid');
       execute format('insert into zyl_leks_brimlex.%I (ref_id, del_id, rekkefolge, ref_tabell_id, ref_objekt)
-                      values ($1, $2, $3, 1200, $4)', 'v_' || del || '_belegg') using x[i], forelder::text, i - 1, (1870 + i)::text;
+                      values ($1, $2, $3, 1200, $4)', del || '_belegg') using x[i], forelder::text, i - 1, (1870 + i)::text;
     end loop;
     insert into flytt_liste values (del || '_belegg', forelder, x::text[]);
   end loop;
   -- A second article's sense block, as a destination.
-  insert into zyl_leks_brimlex.v_definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)
+  insert into zyl_leks_brimlex.definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)
   select nextval('zyl_leks_brimlex.seq_definisjon_id'), d.definisjon_id, art2, 0, 'NORMALTYDING'
     from zyl_leks_brimlex.definisjonsdel d where d.artikkel_id = art2 and d.forelder_definisjon is null;
   insert into flytt_liste
@@ -156,7 +157,8 @@ end $$;
 class BrimlexFlyttDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        session = testsupport::connectedSession(QStringLiteral("demo"));
+        // The editor of its own articles and of "blad" (970).
+        session = plantingEditor(QStringLiteral("970"));
         session->execute(QStringLiteral("set lock_timeout = '5s'"));
         session->execute(QString::fromUtf8(fixtureTable));
         session->execute(QString::fromUtf8(fixture));
@@ -392,7 +394,7 @@ TEST_F(BrimlexFlyttDb, PartsMoveLastIntoAnotherSenseBlockAndTheOldListClosesUp) 
     // into one of them.
     const QString art2 = parent("andre");
     const QString child = value(QStringLiteral(
-        "insert into zyl_leks_brimlex.v_definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)"
+        "insert into zyl_leks_brimlex.definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)"
         " values (nextval('zyl_leks_brimlex.seq_definisjon_id'), %1, %2, 0, 'NORMALTYDING') returning definisjon_id")
                                     .arg(key("tydingsbolk", 3), parent("lemma")));
     value(QStringLiteral("select rediger.flytt_tydingsbolk(definisjon_id => '%1', ny_forelder_definisjon => %2)").arg(key("tydingsbolk", 3), other));
@@ -422,7 +424,7 @@ TEST_F(BrimlexFlyttDb, MovesThatWouldBreakTheArticleAreRefusedAndMoveNothing) {
     const QString b1 = key("tydingsbolk", 1), b2 = key("tydingsbolk", 2);
     const QString root = parent("tydingsbolk");
     const QString undersense = value(QStringLiteral(
-        "insert into zyl_leks_brimlex.v_definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)"
+        "insert into zyl_leks_brimlex.definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)"
         " values (nextval('zyl_leks_brimlex.seq_definisjon_id'), %1, %2, 0, 'UNDERTYDING') returning definisjon_id")
                                          .arg(b2, parent("lemma")));
     struct Refusal {
@@ -496,7 +498,7 @@ TEST_F(BrimlexFlyttDb, PlaceListsGetTheLeavesBelowHandEnteredPlacesOnce) {
                                           " from zyl_leks_brimlex.def_tyding_stad t join zyl_leks_brimlex.stad s using (stad_id)"
                                           " where t.tyding_id = %1");
     const QString below = value(QStringLiteral(
-        "insert into zyl_leks_brimlex.v_definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)"
+        "insert into zyl_leks_brimlex.definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, rekkefolge, type)"
         " values (nextval('zyl_leks_brimlex.seq_definisjon_id'), 9702, 970, 0, 'UNDERTYDING') returning definisjon_id"));
     const QString text = value(QStringLiteral(
         "insert into zyl_leks_brimlex.v_def_tyding (tyding_id, definisjon_id, tydingstekst, er_sitat)"

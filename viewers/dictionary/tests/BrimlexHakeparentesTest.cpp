@@ -156,7 +156,7 @@ TEST_F(BrimlexHakeparentes, SavingCommitsANewPronunciationAndUndoingDropsIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }));
     editor->ActionCommit()->trigger();
     EXPECT_EQ(seen(count.arg(saved)), QStringLiteral("1"));
-    second->execute(QStringLiteral("delete from zyl_leks_brimlex.v_hp_uttale where uttale = '%1'").arg(saved));
+    second->execute(QStringLiteral("delete from zyl_leks_brimlex.hp_uttale where uttale = '%1'").arg(saved));
     second->commit();
 
     // Undone, the row and its node are gone and nobody saw them.

@@ -1,7 +1,9 @@
-// The article header's server side as the editor's user demo (person ASH): the status,
-// editor, log, dimension and order routines with their refusals, and the article as a
-// well-formed document both preview sheets render. Nothing is committed.
+// The article header's server side as the editor's user demo (person ASH; gaps are
+// planted by an editor who writes the base tables): the status, editor, log, dimension
+// and order routines with their refusals, and the article as a well-formed document both
+// preview sheets render. Nothing is committed.
 #include "viewers/dictionary/tests/BrimlexDemoDbTest.h"
+#include "viewers/dictionary/tests/BrimlexPlantingEditor.h"
 
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
@@ -52,24 +54,27 @@ TEST_F(BrimlexHovudDb, RoutinesRefuseReadably) {
         session->execute(QStringLiteral("rollback to savepoint s"));
     }
     // An inactive person is no editor.
-    session->execute(QStringLiteral("update v_person set aktiv = 0 where person_id = 'KNU'"));
-    EXPECT_TRUE(errorOf(QStringLiteral("select rediger.sett_redaktor(1, 'KNU')"))
-                    .contains(QStringLiteral("Ukjend eller uaktiv redaktør: KNU")));
+    EXPECT_TRUE(errorOf(QStringLiteral("select rediger.sett_redaktor(1, 'TOR')"))
+                    .contains(QStringLiteral("Ukjend eller uaktiv redaktør: TOR")));
 }
 
 TEST_F(BrimlexHovudDb, RoutinesWriteWhatTheyName) {
+    // Gaps planted in the base tables, by an editor of article 1 who may.
+    session->rollback();
+    session = plantingEditor(QStringLiteral("1"));
+    session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
     session->execute(QStringLiteral("select rediger.sett_status(1, 'Til korrektur')"));
     EXPECT_EQ(value("select status || ' ' || person_id from v_status_historie where status_id = "
                     "(select status_id from v_artikkel where artikkel_id = 1)"),
-              QStringLiteral("Til korrektur ASH"));
+              QStringLiteral("Til korrektur ZYT"));
     session->execute(QStringLiteral("select rediger.generer_logg(1)"));
     EXPECT_EQ(value("select person_id || ' ' || (strpos(data, '<ord>bok</ord>') > 0) from v_artikkel_logg where "
                     "status_id = (select status_id from v_artikkel where artikkel_id = 1)"),
-              QStringLiteral("ASH true"));
+              QStringLiteral("ZYT true"));
 
     // Gaps in the order numbers close: headwords from 1, blocks and texts from 0.
-    session->execute(QStringLiteral("update v_artikkel_lemma set rekkefolge = 5 where artikkel_id = 1"));
-    session->execute(QStringLiteral("update v_definisjonsdel set rekkefolge = rekkefolge * 3 + 2 "
+    session->execute(QStringLiteral("update zyl_leks_brimlex.artikkel_lemma set rekkefolge = 5 where artikkel_id = 1"));
+    session->execute(QStringLiteral("update zyl_leks_brimlex.definisjonsdel set rekkefolge = rekkefolge * 3 + 2 "
                                     "where artikkel_id = 1 and forelder_definisjon is not null"));
     session->execute(QStringLiteral("update v_artikkel set sortform = 'urørt' where artikkel_id = 1"));
     session->execute(QStringLiteral("select rediger.normaliser_artikkel(1)"));
@@ -90,7 +95,7 @@ TEST_F(BrimlexHovudDb, RoutinesWriteWhatTheyName) {
     session->execute(QStringLiteral("select rediger.sett_redaktor(1, 'KNU')"));
     EXPECT_EQ(value("select string_agg(person_id || ':' || (til_dato is not null), ',' order by fra_dato, redaktor_id) "
                     "from v_artikkel_redaktor where artikkel_id = 1"),
-              QStringLiteral("ASH:true,KNU:false"));
+              QStringLiteral("ASH:true,ZYT:true,KNU:false"));
     EXPECT_EQ(value("select redaktor from v_artikkel where artikkel_id = 1"), QStringLiteral("KNU"));
     EXPECT_EQ(value("select rediger.kan_endre_artikkel(1)"), QStringLiteral("0"));
 }

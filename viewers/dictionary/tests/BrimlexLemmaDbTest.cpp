@@ -97,6 +97,8 @@ TEST_F(BrimlexLemmaDb, DeletingALinkRenumbersAndRemovesAnOrphanedLemmaWithAllOnI
 
 TEST_F(BrimlexLemmaDb, TheHeadwordSectionIsWellFormedXmlKeepingCharacterReferences) {
     session->execute(QStringLiteral("update v_lemma set ord = 'a<b & \"c\" ''d'' bl&#229;' where lemma_id = 1"));
+    // The finished sub-entry "lese opp" and "lese", whose block holds it, taken back by their editor.
+    session->execute(QStringLiteral("select rediger.sett_status(6, 'Under arbeid'), rediger.sett_status(4, 'Under arbeid')"));
     session->execute(QStringLiteral("update v_underartikkel set innleiing = 'i <høve> til' where artikkel_id = 6"));
     struct Case {
         int artikkel;

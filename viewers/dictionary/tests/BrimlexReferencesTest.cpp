@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         InsertCase{"odd_last_element_ignored", {"bok"}, {"TYDING_ID", "<T>", "INNLEIING"}, "REKKEFOLGE", true, "bokstav@0,bok@5", {}},
         InsertCase{"no_order_field", {"bok", "lese"}, {"TYDING_ID", "<T>", "REKKEFOLGE", 9}, {}, true, "bokstav@0,bok@9,lese@9", {}},
         InsertCase{"unknown_field", {"bok"}, {"TYDING_ID", "<T>", "FINST_IKKJE", 1}, "REKKEFOLGE", true, "bokstav@0", "FINST_IKKJE"},
-        InsertCase{"other_refusal_with_ignore_set", {"bok", "lese"}, {}, "REKKEFOLGE", true, "bokstav@0", "tyding_id", "23502"}),
+        InsertCase{"other_refusal_with_ignore_set", {"bok", "lese"}, {}, "REKKEFOLGE", true, "bokstav@0", "Rada høyrer ikkje til nokon artikkel", "42501"}),
     [](const ::testing::TestParamInfo<InsertCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BrimlexReferencesOnTheView, SelectedRowsGoToTheClipboardAndComeBackIntoAnotherTextRecord) {

@@ -72,10 +72,11 @@ TEST_F(BrimlexTreeOperasjonarDb, RoutinesCreateLastAndRefuseWhatTheTreeWouldNotO
         {"select rediger.ref_hp_uttale_belegg_ny(currval('seq_hp_uttale_id')::text, 1200, '1873')", "!duplicate key"},
         {"select rediger.ref_hp_uttale_belegg_ny(currval('seq_hp_uttale_id')::text, 1000, '3')", "-1"},
         {"select rediger.ref_hp_maalfoere_form_ny(currval('seq_hp_mf_formid')::text, 1200, '1876') > 0", "t"},
-        // Written straight into the views, a table the kind does not list is refused too.
+        // Bracket-part attestations are made by the routine alone; written straight into
+        // the views, a table the kind does not list is refused too.
         {"insert into v_hp_uttale_belegg (del_id, ref_id, ref_tabell_id, ref_objekt) "
-         "values (currval('seq_hp_uttale_id')::text, nextval('seq_belegg_refid'), 1000, '3')",
-         "!Tabell 1000 kan ikkje refererast her"},
+         "values (currval('seq_hp_uttale_id')::text, nextval('seq_belegg_refid'), 1200, '1874')",
+         "!permission denied for view v_hp_uttale_belegg"},
         {"insert into v_def_tyding_belegg (tyding_id, ref_id, ref_tabell_id, ref_objekt) "
          "values (1001, nextval('seq_belegg_refid'), 1001, '301')", "!Tabell 1001 kan ikkje refererast her"},
         {"insert into v_def_tyding_belegg (tyding_id, ref_id, ref_tabell_id, ref_objekt) "
@@ -119,8 +120,8 @@ TEST_F(BrimlexTreeOperasjonarDb, DeletesTakeEverythingBelowAndKeepSharedLemmas) 
     // A sub-entry goes with its own lemma; a lemma another article links stays.
     const QString block2 = run(QStringLiteral("select rediger.ny_tydingsbolk('100', 'NORMALTYDING')"));
     const QString second = run(QStringLiteral("select rediger.ny_underartikkel('%1', 'bokrygg', 0)").arg(block2));
-    run(QStringLiteral("insert into v_artikkel_lemma (artikkel_id, lemma_id, rekkefolge) "
-                       "select 2, lemma_id, 9 from v_artikkel_lemma where artikkel_id = %1").arg(second));
+    run(QStringLiteral("select rediger.ny_kopling_artikkel_lemma('2', 9, lemma_id, null, null, null, null) "
+                       "from v_artikkel_lemma where artikkel_id = %1").arg(second));
     EXPECT_EQ(run(QStringLiteral("select rediger.slett_underartikkel(%1)").arg(second)), QStringLiteral(""));
     EXPECT_EQ(run(QStringLiteral("select count(*) from v_artikkel where artikkel_id = %1").arg(second)),
               QStringLiteral("0"));

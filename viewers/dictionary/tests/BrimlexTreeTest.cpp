@@ -222,22 +222,23 @@ TEST_F(BrimlexTree, AttestationsHangBelowTheirGroupsWithTheirOwnDeleteStatement)
         "insert into zyl_leks_brimlex.v_def_tyding_litt_belegg (tyding_id, bibl_id, ref_id, ref_tabell_id, ref_objekt)"
         " values (1001, 3, 9002, 1200, '1872');"
         "insert into zyl_leks_brimlex.v_def_tyding_stad_belegg (tyding_id, stad_id, ref_id, ref_tabell_id, ref_objekt)"
-        " values (1001, 11, 9003, 1200, '1873');"
-        "insert into zyl_leks_brimlex.v_hp_uttale_belegg (del_id, ref_id, ref_tabell_id, ref_objekt) values ('1', 9004, 1200, '1875');");
+        " values (1001, 11, 9003, 1200, '1873');");
+    // Bracket-part attestations come from their routine alone.
+    const QString uttaleBelegg = value(QStringLiteral("select rediger.ref_hp_uttale_belegg_ny('1', 1200, '1875')"));
     const Node article = showArticle("1");
     const Node text = child(child(child(article, "Tydingar"), "1 papirark bundne saman mellom permar, til"),
                             "papirark bundne saman mellom permar, til å lese i eller skrive i");
     struct Case {
         Node group;
         const char* caption;
-        const char* id;
+        QString id;
         const char* view;
     };
     const Case cases[] = {
         {child(text, "Belegg"), "Setel 1871: han kjøpte ei bok på marknaden", "9001", "v_def_tyding_belegg"},
         {child(text, "Vik."), "Setel 1872: boki låg open på bordet", "9002", "v_def_tyding_litt_belegg"},
         {child(text, "Voss (Vestland)"), "Setel 1873: ho las i ei gamal bok", "9003", "v_def_tyding_stad_belegg"},
-        {child(child(child(child(article, "Hakeparentes"), "Uttale"), "bo:k"), "Belegg"), "Setel 1875: han las boka til endes", "9004", "v_hp_uttale_belegg"},
+        {child(child(child(child(article, "Hakeparentes"), "Uttale"), "bo:k"), "Belegg"), "Setel 1875: han las boka til endes", uttaleBelegg, "v_hp_uttale_belegg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view);
@@ -259,7 +260,7 @@ TEST_F(BrimlexTree, AttestationsHangBelowTheirGroupsWithTheirOwnDeleteStatement)
 }
 
 TEST_F(BrimlexTree, AnArticleWithoutAFirstHeadwordStillLoads) {
-    session->execute("delete from zyl_leks_brimlex.v_artikkel_lemma where artikkel_id = 5");
+    session->execute("select rediger.slett_kopling_artikkel_lemma('5', 5)");
     const Node article = showArticle("5");
     ASSERT_TRUE(article);
     EXPECT_EQ(article->GetCaption(), "[5]");

@@ -1,0 +1,317 @@
+// Who may write what on the server. Every INSERT, UPDATE (of any column), DELETE and
+// TRUNCATE that the program's roles hold on a relation of the project is read from the
+// catalogue and compared with the list below, each right with its reason: a right not
+// listed is a hole, a listed one gone means the list no longer says what the program
+// relies on. The renderer's relations are read by no role at all.
+#include "platform/DatabaseError.h"
+#include "platform/Session.h"
+#include "tests/support/TestSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Allowed {
+    const char* relation;
+    const char* role;   // "public" or a role without login
+    const char* rights; // comma-separated
+    const char* why;
+};
+
+constexpr const char* kEditorWrites = "the article editor writes it; its trigger checks the row's article";
+constexpr const char* kEditorUpdates = "the article editor updates it; its trigger checks the article";
+constexpr const char* kTreeDeletes = "the article tree deletes attestations; its trigger checks the article";
+constexpr const char* kDemoCollection = "a demo collection the generic viewers edit";
+constexpr const char* kReferenceEditorFixture = "the reference-table editor's test tables";
+
+const Allowed kAllowed[] = {
+    {"leks.bok", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"leks.forfatter", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"leks.logg", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"leks.ord", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"leks.tyding", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_arkiv.setel", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_arkiv.status", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_bibliografi.forfattar", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_bibliografi.kjelde", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.artikkel", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.artikkeltype", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.belegg", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.hendingslogg", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.ordklasse", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.status", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.tyding", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_felles.media_fil", "zyl_brukar", "UPDATE", "a media file's picture columns, written on upload"},
+    {"zyl_metadata.ma_skjema__tabell", "zyl_brukar", "UPDATE", "a table's default layouts"},
+    {"zyl_metadata.rapporter__rapport", "zyl_brukar", "DELETE,UPDATE", "own rows (row security): moving and deleting reports"},
+    {"zyl_metadata.skjema__felt_oppsett", "zyl_brukar", "DELETE,INSERT,UPDATE", "field layouts users save"},
+    {"zyl_metadata.skjema__soeke_oppsett", "zylr_lokaladm", "DELETE,INSERT,UPDATE", "search layouts of the local administrators"},
+    {"zyl_system.systemsak", "zyl_brukar", "DELETE,INSERT,UPDATE", "the system-case viewer's records"},
+    {"zyl_test_ref.mange", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},
+    {"zyl_test_ref.par", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},
+    {"zyl_test_ref.utan", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},
+    {"zyl_leks_korpus.excerpta", "zylr_brimlex", "DELETE,UPDATE", "own rows (trigger): the excerpt viewer"},
+    {"zyl_leks_brimlex.v_artikkel", "zylr_brimlex", "UPDATE", "the header's own columns; its trigger checks the article"},
+    {"zyl_leks_brimlex.v_artikkel_publ_invertert", "zylr_brimlex", "UPDATE", kEditorUpdates},
+    {"zyl_leks_brimlex.v_lemma", "zylr_brimlex", "UPDATE", "the headword page; its trigger checks every linked article"},
+    {"zyl_leks_brimlex.v_definisjonsdel", "zylr_brimlex", "UPDATE", kEditorUpdates},
+    {"zyl_leks_brimlex.v_underartikkel", "zylr_brimlex", "UPDATE", kEditorUpdates},
+    {"zyl_leks_brimlex.v_artikkel_kommentar", "zylr_brimlex", "DELETE,INSERT,UPDATE",
+     "comments; its trigger lets only the author change or delete"},
+    {"zyl_leks_brimlex.v_artikkel_kommentar_dist", "zylr_brimlex", "DELETE,INSERT,UPDATE",
+     "recipients and sending by the author, receipts by the recipient (trigger)"},
+    {"zyl_leks_brimlex.v_grammatikk", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_boyingsform", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_lemma_metaordboka", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_def_tyding", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_def_doeme", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_def_tyding_bruksmarkering", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_def_tyding_litteratur", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_def_tyding_stad", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_def_tyding_kryssref", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_def_tyding_belegg", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_def_tyding_litt_belegg", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_def_tyding_stad_belegg", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_def_samansettingsrekkje", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_def_samansetting_kryssref", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_uttale", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_eldre_kjelde", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_skriftform", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_skriftform_form", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_skriftform_kjelde", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_maalfoere", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_maalfoere_underkategori", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_maalfoere_form", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_maalfoere_kjelde", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_etymologi_spraak", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_etymologi_tilvising", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_etymologi_litteratur", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_sorterar_data", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_sorterar_tekst", "zylr_brimlex", "DELETE,INSERT,UPDATE", kEditorWrites},
+    {"zyl_leks_brimlex.v_hp_uttale_belegg", "zylr_brimlex", "DELETE", kTreeDeletes},
+    {"zyl_leks_brimlex.v_hp_eldre_kjelde_belegg", "zylr_brimlex", "DELETE", kTreeDeletes},
+    {"zyl_leks_brimlex.v_hp_skriftform_form_belegg", "zylr_brimlex", "DELETE", kTreeDeletes},
+    {"zyl_leks_brimlex.v_hp_skriftform_belegg", "zylr_brimlex", "DELETE", kTreeDeletes},
+    {"zyl_leks_brimlex.v_hp_maalfoere_form_belegg", "zylr_brimlex", "DELETE", kTreeDeletes},
+    {"zyl_leks_brimlex.v_hp_maalfoere_belegg", "zylr_brimlex", "DELETE", kTreeDeletes},
+    {"zyl_leks_brimlex.v_hp_etymologi_spraak_belegg", "zylr_brimlex", "DELETE", kTreeDeletes},
+    {"zyl_leks_brimlex.v_hp_etymologi_litt_belegg", "zylr_brimlex", "DELETE", kTreeDeletes},
+};
+
+// "relation role RIGHT", one line per right the roles hold beyond what PUBLIC holds.
+constexpr const char* kHeldRights = R"(
+    with rel as (
+      select c.oid, n.nspname || '.' || c.relname as name, c.relkind, n.nspname
+        from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+       where n.nspowner in (select r.oid from pg_catalog.pg_roles r where r.rolname in ('zyl_owner', 'zyl_xep'))
+         and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')),
+    roles(role) as (values ('public'), ('zyl_brukar'), ('zylr_brimlex'), ('developer'), ('zylr_lokaladm')),
+    rights(r) as (values ('INSERT'), ('UPDATE'), ('DELETE'), ('TRUNCATE'), ('SELECT')),
+    held as (
+      select rel.name, roles.role, rights.r
+        from rel cross join roles cross join rights
+       where (rights.r <> 'SELECT' or rel.nspname = 'xep')
+         and case when rights.r in ('INSERT', 'UPDATE', 'SELECT') and rel.relkind <> 'S'
+                  then pg_catalog.has_any_column_privilege(roles.role, rel.oid, rights.r)
+                  else pg_catalog.has_table_privilege(roles.role, rel.oid, rights.r) end)
+    select h.name || ' ' || h.role || ' ' || h.r from held h
+     where h.role = 'public'
+        or not exists (select 1 from held p where p.name = h.name and p.r = h.r and p.role = 'public')
+     order by 1)";
+
+QSet<QString> allowedLines() {
+    QSet<QString> lines;
+    for (const Allowed& a : kAllowed)
+        for (const QString& right : QString::fromLatin1(a.rights).split(u','))
+            lines.insert(QStringLiteral("%1 %2 %3").arg(QLatin1String(a.relation), QLatin1String(a.role), right));
+    return lines;
+}
+
+QStringList sorted(const QSet<QString>& set) {
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return list;
+}
+
+TEST(ServerRights, EveryWriteRightOfTheRolesIsListedWithItsReason) {
+    const std::unique_ptr<platform::Session> session = testsupport::connectedSession(QStringLiteral("demo"));
+    const platform::PgResult r = session->execute(QLatin1String(kHeldRights));
+    QSet<QString> held;
+    for (int row = 0; row < r.rowCount(); ++row) held.insert(r.text(row, 0));
+    const QSet<QString> allowed = allowedLines();
+    EXPECT_TRUE((held - allowed).isEmpty()) << "held but not listed:\n"
+                                            << sorted(held - allowed).join(u'\n').toStdString();
+    EXPECT_TRUE((allowed - held).isEmpty()) << "listed but no longer held:\n"
+                                            << sorted(allowed - held).join(u'\n').toStdString();
+}
+
+// One write as a login, after the setup statements, in a transaction rolled back after
+// it: the rows it wrote (or the first value it returned), else the SQLSTATE refusing it.
+struct WriteCase {
+    const char* login;
+    std::vector<const char*> setup;
+    const char* statement;
+    const char* expected;
+};
+
+constexpr const char* kRefused = "42501";
+// Demo's comment on KNU's article 3 (any person comments on any article).
+constexpr const char* kOwnComment =
+    "insert into zyl_leks_brimlex.v_artikkel_kommentar (kommentar_id, artikkel_id, tittel, kommentar)"
+    " values (-1, 3, 'Spørsmål', 'Kva meiner du?')";
+constexpr const char* kOwnCommentToKnu =
+    "insert into zyl_leks_brimlex.v_artikkel_kommentar_dist (kommentar_id, person_id) values (-1, 'KNU')";
+constexpr const char* kOwnExcerpt =
+    "select zyl_leks_korpus.corpus_saveexcerpt(1002, 'DEMOKORPUS', 'HAUGVIK1961', 'ServerRights', 'hus')";
+
+// Demo is the person ASH: his articles 1 and 5 may be changed, KNU's 3, INO's 7 and the
+// finished 4 and 6 not. Zyltest_redaktor is an editor without a person; zyltest holds the
+// metadata administrator's role and writes base tables.
+std::vector<WriteCase> writeCases() {
+    std::vector<WriteCase> cases = {
+        {"demo", {}, "update zyl_leks_brimlex.v_artikkel set sortform = sortform where artikkel_id = 3", kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_artikkel set sortform = sortform where artikkel_id = 1", "1"},
+        {"demo", {}, "update zyl_leks_brimlex.v_artikkel set status_id = -1 where artikkel_id = 1", kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_artikkel set redaktor_id = -1 where artikkel_id = 1", kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_stylesheet set href = href where namn = 'Standard'", kRefused},
+        {"zyltest", {}, "update zyl_leks_brimlex.v_stylesheet set href = href where namn = 'Standard'", "1"},
+        {"demo", {}, "update zyl_leks_brimlex.v_lemma set ord = ord where lemma_id = 7", kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_lemma set ord = ord where lemma_id = 1", "1"},
+        {"demo", {}, "update zyl_leks_brimlex.v_person set aktiv = aktiv", kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_status set rekkefolge = rekkefolge", kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_redaksjonsgruppe set namn = namn", kRefused},
+        {"demo", {}, "insert into zyl_leks_brimlex.v_status_overgang (fra_status, til_status) values ('Ferdig', 'Ny')",
+         kRefused},
+        {"demo", {}, "delete from zyl_leks_brimlex.v_artikkel_logg", kRefused},
+        {"demo", {}, "delete from zyl_leks_brimlex.v_status_historie where artikkel_id = 1", kRefused},
+        {"zyltest", {}, "update zyl_leks_brimlex.v_person set aktiv = aktiv where person_id = 'ASH'", "1"},
+        {"zyltest", {}, "update zyl_leks_brimlex.v_status set rekkefolge = rekkefolge where status = 'Ny'", "1"},
+        {"zyltest", {}, "insert into zyl_leks_brimlex.v_status_overgang (fra_status, til_status) values ('Ferdig', 'Ny')",
+         "1"},
+        {"zyltest", {}, "update zyl_leks_brimlex.v_status_historie set dato = dato where artikkel_id = 1", "1"},
+        {"zyltest", {}, "update zyl_leks_brimlex.v_ordklasse set ordklasse = ordklasse", "6"},
+        // Comments and their recipients.
+        {"demo", {}, "delete from zyl_leks_brimlex.v_artikkel_kommentar where kommentar_id = 1", kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_artikkel_kommentar set tittel = tittel where kommentar_id = 1", kRefused},
+        {"demo", {kOwnComment}, "update zyl_leks_brimlex.v_artikkel_kommentar set tittel = 'Endra' where kommentar_id = -1",
+         "1"},
+        {"demo", {kOwnComment}, "delete from zyl_leks_brimlex.v_artikkel_kommentar where kommentar_id = -1", "1"},
+        {"zyltest_redaktor", {}, kOwnComment, "P0001"},
+        {"demo", {}, "update zyl_leks_brimlex.v_artikkel_kommentar_dist set kvitteringsdato = localtimestamp(0)"
+                     " where kommentar_id = 1 and person_id = 'ASH'", "1"},
+        {"demo", {}, "update zyl_leks_brimlex.v_artikkel_kommentar_dist set kvitteringsdato = localtimestamp(0)"
+                     " where kommentar_id = 1 and person_id = 'INO'", kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_artikkel_kommentar_dist set distribusjonsdato = localtimestamp(0)"
+                     " where kommentar_id = 1", kRefused},
+        {"demo", {}, "insert into zyl_leks_brimlex.v_artikkel_kommentar_dist (kommentar_id, person_id) values (1, 'TOR')",
+         kRefused},
+        {"demo", {}, "delete from zyl_leks_brimlex.v_artikkel_kommentar_dist where kommentar_id = 1 and person_id = 'INO'",
+         kRefused},
+        {"demo", {kOwnComment}, kOwnCommentToKnu, "1"},
+        {"demo", {kOwnComment, kOwnCommentToKnu},
+         "update zyl_leks_brimlex.v_artikkel_kommentar_dist set distribusjonsdato = localtimestamp(0)"
+         " where kommentar_id = -1", "1"},
+        {"demo", {kOwnComment, kOwnCommentToKnu},
+         "delete from zyl_leks_brimlex.v_artikkel_kommentar_dist where kommentar_id = -1", "1"},
+        {"demo", {kOwnComment, kOwnCommentToKnu},
+         "update zyl_leks_brimlex.v_artikkel_kommentar_dist set kvitteringsdato = localtimestamp(0)"
+         " where kommentar_id = -1", kRefused},
+        // Parts reached through their parents; a part moved to another's article.
+        {"demo", {}, "update zyl_leks_brimlex.v_hp_uttale set uttale = uttale where artikkel_id = 1", "2"},
+        {"demo", {}, "update zyl_leks_brimlex.v_hp_uttale set artikkel_id = 3 where artikkel_id = 1", kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_def_tyding set definisjon_id = 301 where tyding_id = 1001", kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_def_tyding set tydingstekst = tydingstekst where tyding_id = 3001",
+         kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_def_tyding set tydingstekst = tydingstekst where tyding_id = 1001", "1"},
+        {"demo", {}, "update zyl_leks_brimlex.v_grammatikk set rekkefolge = rekkefolge where lemma_id = 3", kRefused},
+        // A sub-entry (article 6, finished) placed in a block of article 4.
+        {"demo", {}, "update zyl_leks_brimlex.v_underartikkel set innleiing = innleiing where artikkel_id = 6", kRefused},
+        {"demo", {}, "update zyl_leks_brimlex.v_lemma set ord = ord where lemma_id = 6", kRefused},
+        // A lemma of two articles needs both; one linked to none any editor writes.
+        {"demo",
+         {"select rediger.ny_kopling_artikkel_lemma(artikkel_id => '1', rekkefolge => 9, lemma_id => 3, ord => null,"
+          " homografnr => null, vokalparentes => null, leddanalyse => null)"},
+         "update zyl_leks_brimlex.v_lemma set ord = ord where lemma_id = 3", kRefused},
+        {"zyltest", {"insert into zyl_leks_brimlex.lemma (lemma_id, ord) values (-7, 'laus')"},
+         "update zyl_leks_brimlex.v_lemma set ord = 'lausare' where lemma_id = -7", "1"},
+        // Excerpts: the user and time of saving stay the server's.
+        {"demo", {kOwnExcerpt},
+         "update zyl_leks_korpus.excerpta set username = 'KNUT', timestamp = null, text = 'Endra'"
+         " where searchstr = 'ServerRights' returning username || ' ' || (timestamp is not null) || ' ' || text",
+         "DEMO true Endra"},
+        {"demo", {kOwnExcerpt}, "delete from zyl_leks_korpus.excerpta where searchstr = 'ServerRights'", "1"},
+    };
+    // The editor without a person on every view an editor writes.
+    for (const char* statement : {
+             "update zyl_leks_brimlex.v_artikkel set sortform = sortform",
+             "update zyl_leks_brimlex.v_artikkel_publ_invertert set verdi = verdi",
+             "update zyl_leks_brimlex.v_lemma set ord = ord",
+             "update zyl_leks_brimlex.v_definisjonsdel set rekkefolge = rekkefolge",
+             "update zyl_leks_brimlex.v_underartikkel set innleiing = innleiing",
+             "delete from zyl_leks_brimlex.v_grammatikk",
+             "delete from zyl_leks_brimlex.v_boyingsform",
+             "delete from zyl_leks_brimlex.v_lemma_metaordboka",
+             "delete from zyl_leks_brimlex.v_def_tyding",
+             "delete from zyl_leks_brimlex.v_def_doeme",
+             "delete from zyl_leks_brimlex.v_def_tyding_bruksmarkering",
+             "delete from zyl_leks_brimlex.v_def_tyding_litteratur",
+             "delete from zyl_leks_brimlex.v_def_tyding_stad",
+             "delete from zyl_leks_brimlex.v_def_tyding_kryssref",
+             "delete from zyl_leks_brimlex.v_def_tyding_belegg",
+             "insert into zyl_leks_brimlex.v_def_tyding_litt_belegg (tyding_id, bibl_id, ref_id, ref_tabell_id, ref_objekt,"
+             " rekkefolge) values (1001, 1, -1, 1100, '8', 1)",
+             "insert into zyl_leks_brimlex.v_def_tyding_stad_belegg (tyding_id, stad_id, ref_id, ref_tabell_id, ref_objekt,"
+             " rekkefolge) values (1001, 1, -1, 1100, '8', 1)",
+             "delete from zyl_leks_brimlex.v_def_samansettingsrekkje",
+             "delete from zyl_leks_brimlex.v_def_samansetting_kryssref",
+             "delete from zyl_leks_brimlex.v_hp_uttale",
+             "delete from zyl_leks_brimlex.v_hp_eldre_kjelde",
+             "delete from zyl_leks_brimlex.v_hp_skriftform",
+             "delete from zyl_leks_brimlex.v_hp_skriftform_form",
+             "delete from zyl_leks_brimlex.v_hp_skriftform_kjelde",
+             "delete from zyl_leks_brimlex.v_hp_maalfoere",
+             "delete from zyl_leks_brimlex.v_hp_maalfoere_underkategori",
+             "delete from zyl_leks_brimlex.v_hp_maalfoere_form",
+             "delete from zyl_leks_brimlex.v_hp_maalfoere_kjelde",
+             "delete from zyl_leks_brimlex.v_hp_etymologi_spraak",
+             "delete from zyl_leks_brimlex.v_hp_etymologi_tilvising",
+             "delete from zyl_leks_brimlex.v_hp_etymologi_litteratur",
+             "delete from zyl_leks_brimlex.v_hp_uttale_belegg",
+             "delete from zyl_leks_brimlex.v_sorterar_data",
+             "delete from zyl_leks_brimlex.v_sorterar_tekst",
+             "delete from zyl_leks_brimlex.v_artikkel_kommentar",
+             "delete from zyl_leks_brimlex.v_artikkel_kommentar_dist",
+         })
+        cases.push_back({"zyltest_redaktor", {}, statement, kRefused});
+    return cases;
+}
+
+QString outcome(platform::Session& session, const char* statement) {
+    try {
+        const platform::PgResult r = session.execute(QString::fromUtf8(statement));
+        return r.columnCount() > 0 ? r.text(0, 0) : QString::number(r.affectedRows());
+    } catch (const platform::DatabaseError& e) {
+        return e.sqlState();
+    }
+}
+
+TEST(ServerRights, WritesFollowTheArticleRight) {
+    std::map<QString, std::unique_ptr<platform::Session>> sessions;
+    for (const WriteCase& c : writeCases()) {
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(QLatin1String(c.login), QString::fromUtf8(c.statement)).toStdString());
+        std::unique_ptr<platform::Session>& session = sessions[QLatin1String(c.login)];
+        if (!session) session = testsupport::connectedSession(QLatin1String(c.login));
+        for (const char* setup : c.setup) ASSERT_NO_THROW(session->execute(QString::fromUtf8(setup))) << setup;
+        EXPECT_EQ(outcome(*session, c.statement), QLatin1String(c.expected));
+        session->rollback();
+    }
+}
+
+} // namespace
