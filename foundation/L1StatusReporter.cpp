@@ -2,7 +2,6 @@
 
 #include "platform/StatusBar.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -56,11 +55,14 @@ QString TL1ProgressBarStatusReporter::GetStatusText() {
 void TL1ProgressBarStatusReporter::SetStatusText(const QString& text) {
     if (!statusBar_)
         return;
-    if (statusBar_->simplePanel())
-        statusBar_->setSimpleText(text);
-    else if (statusBar_->panelCount() > 0)
-        statusBar_->panel(0)->setText(text);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QLabel* label = statusBar_->simplePanel() ? statusBar_->simpleLabel()
+                    : statusBar_->panelCount() > 0 ? statusBar_->panel(0) : nullptr;
+    if (!label)
+        return;
+    label->setText(text);
+    // Painted at once, without running events: a nested event pass may be started
+    // from work the event loop itself runs, and would hold back the user's input.
+    label->repaint();
 }
 
 TL1ProgressBarStatusReporter& L1StatusReporter() {

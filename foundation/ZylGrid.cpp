@@ -578,8 +578,11 @@ void TZylGrid::applyColumnLooks() {
             delegate = buttonDelegate;
         setItemDelegateForColumn(c, delegate);
         setColumnHidden(c, !col->visible());
-        if (col->width() > 0)
-            setColumnWidth(c, col->width());
+        if (!col->visible())
+            continue;
+        const int width = col->width() > 0 ? col->width() : columnWidth(c);
+        // A caption is never cut where nobody chose the width.
+        setColumnWidth(c, col->widthKept() ? width : std::max(width, horizontalHeader()->sectionSizeHint(c)));
     }
 }
 

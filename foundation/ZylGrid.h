@@ -155,8 +155,8 @@ public:
     void setAllowAppend(bool on) { allowAppend_ = on; }
     void setAllowInsert(bool on) { allowInsert_ = on; }
     void setAllowDelete(bool on) { allowDelete_ = on; }
-    // A look-up column's drop-down button shown on every editable cell, not only in its
-    // editor (off by default).
+    // A look-up column's drop-down button and a button column's ellipsis button shown on
+    // every editable cell, not only in its editor (off by default).
     void setEditButtonsAlwaysShown(bool on);
     bool editButtonsAlwaysShown() const { return editButtonsAlwaysShown_; }
 

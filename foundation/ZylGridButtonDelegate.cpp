@@ -3,9 +3,16 @@
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 TZylGridButtonDelegate::TZylGridButtonDelegate(TZylGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
@@ -42,4 +49,48 @@ void TZylGridButtonDelegate::setEditorData(QWidget* editor, const QModelIndex& i
 
 void TZylGridButtonDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     model->setData(index, editor->findChild<QLineEdit*>()->text(), Qt::EditRole);
+}
+
+QRect TZylGridButtonDelegate::buttonRect(const QRect& cell) {
+    const int side = std::min(cell.height(), cell.width());
+    return QRect(cell.right() - side + 1, cell.top(), side, cell.height());
+}
+
+bool TZylGridButtonDelegate::showsButton(const QModelIndex& index) const {
+    return grid_->editButtonsAlwaysShown() && (index.flags() & Qt::ItemIsEditable);
+}
+
+void TZylGridButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    if (!showsButton(index)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem text = option;
+    text.rect.setRight(buttonRect(option.rect).left() - 1);
+    QStyledItemDelegate::paint(painter, text, index);
+    QStyleOptionButton button;
+    button.rect = buttonRect(option.rect);
+    button.text = QStringLiteral("...");
+    button.state = QStyle::State_Raised | (option.state & QStyle::State_Enabled);
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+}
+
+bool TZylGridButtonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) {
+    if (event->type() == QEvent::MouseButtonRelease && showsButton(index)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint())) {
+            // The press made the row current; the editor's own button does the rest, so
+            // the chosen text is typed into the cell as that button puts it.
+            grid_->setCurrentIndex(index);
+            grid_->edit(index);
+            if (QWidget* editor = grid_->indexWidget(index))
+                if (auto* button = editor->findChild<QToolButton*>())
+                    button->click();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }

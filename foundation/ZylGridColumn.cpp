@@ -17,6 +17,7 @@ void TZylGridColumn::setFieldName(const QString& fieldName) {
 
 void TZylGridColumn::setWidth(int width) {
     width_ = width;
+    widthKept_ = false;
     changed();
 }
 

@@ -44,6 +44,8 @@ public:
     QString fieldName() const { return fieldName_; }   // empty: unbound
     void setFieldName(const QString& fieldName);
     int width() const { return width_; }                // 0: the view's default
+    // A given width, as a design or layout gives it: the grid shows the column at least
+    // as wide as its caption.
     void setWidth(int width);
     bool visible() const { return visible_; }
     void setVisible(bool visible);
@@ -95,8 +97,13 @@ public:
     // An unbound column whose value a function computes from the row (read-only).
     void setComputedValue(TZylGridComputedValue compute);
     const TZylGridComputedValue& computedValue() const { return computedValue_; }
-    // The width the user dragged the column to, kept without rebuilding the grid.
-    void rememberWidth(int width) { width_ = width; }
+    // The width the user dragged the column to, kept without rebuilding the grid and
+    // shown as it is, narrower than the caption too.
+    void rememberWidth(int width) {
+        width_ = width;
+        widthKept_ = true;
+    }
+    bool widthKept() const { return widthKept_; }
 
 private:
     void changed();
@@ -106,6 +113,7 @@ private:
     QString caption_;
     QString fieldName_;
     int width_ = 0;
+    bool widthKept_ = false;
     bool visible_ = true;
     bool drawsItself_ = false;
     bool readOnly_ = false;

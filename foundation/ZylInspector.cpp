@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -225,6 +226,39 @@ void TZylInspector::insertRow(TZylInspectorRow* row, TZylInspectorRow* parent, i
     if (index < 0 || index > parentItem->rowCount())
         index = parentItem->rowCount();
     parentItem->insertRow(index, {row, valueCell});
+}
+
+void TZylInspector::fitCaptionColumn()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (TZylInspectorRow* row : rows()) {
+        int depth = rootIsDecorated() ? 1 : 0;
+        for (QStandardItem* up = row->parent(); up; up = up->parent())
+            ++depth;
+        const QModelIndex caption = row->index();
+        const int width = itemDelegateForIndex(caption)->sizeHint(option, caption).width() + depth * indentation();
+        widest = std::max(widest, width);
+    }
+    if (widest > columnWidth(0))
+        setColumnWidth(0, widest);
+    fitValueColumn();
+}
+
+// A hidden header never stretches its last section: the value column is given the rest
+// here, so a widened caption column does not push it out of view (and editing a value
+// would scroll the captions away).
+void TZylInspector::fitValueColumn()
+{
+    const int least = 3 * fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    setColumnWidth(1, std::max(least, viewport()->width() - columnWidth(0)));
+}
+
+void TZylInspector::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    fitValueColumn();
 }
 
 void TZylInspector::removeRow(TZylInspectorRow* row)

@@ -120,9 +120,18 @@ public:
     // The row of any cell of the model.
     TZylInspectorRow* rowAt(const QModelIndex& index) const;
 
+    // Widens the caption column to the widest caption of every row, shown or folded,
+    // with its indentation; a wider column stays.
+    void fitCaptionColumn();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     class Delegate;
     friend class Delegate;
+
+    void fitValueColumn();
 
     QStandardItemModel* model_;
     QPointer<QWidget> openEditor_;

@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QList>
 
+#include <QString>
+
+#include <cxxabi.h>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <typeinfo>
@@ -16,12 +20,24 @@ public:
     template <class T>
     ZylMethod(T* instance, void (T::*method)(Args...))
         : instance_(instance),
+          owner_(&typeid(T)),
           type_(&typeid(method)),
           code_(reinterpret_cast<const char*>(&method), sizeof(method)),
           call_([instance, method](Args... args) { (instance->*method)(std::forward<Args>(args)...); }) {}
 
     void operator()(Args... args) const { call_(std::forward<Args>(args)...); }
     explicit operator bool() const { return bool(call_); }
+
+    // The class whose member the handler is, for diagnostics.
+    QString ownerName() const {
+        if (!owner_)
+            return {};
+        int status = 0;
+        char* name = abi::__cxa_demangle(owner_->name(), nullptr, nullptr, &status);
+        const QString result = QString::fromLatin1(status == 0 ? name : owner_->name());
+        std::free(name);
+        return result;
+    }
 
     friend bool operator==(const ZylMethod& a, const ZylMethod& b) {
         return a.instance_ == b.instance_ && (a.type_ == b.type_ || (a.type_ && b.type_ && *a.type_ == *b.type_))
@@ -30,6 +46,7 @@ public:
 
 private:
     const void* instance_ = nullptr;
+    const std::type_info* owner_ = nullptr;
     const std::type_info* type_ = nullptr;
     QByteArray code_;   // the member pointer's bytes
     std::function<void(Args...)> call_;

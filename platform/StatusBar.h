@@ -18,6 +18,7 @@ public:
     void setSimplePanel(bool on);
 
     QString simpleText() const;
+    QLabel* simpleLabel() const { return simple_; }
     void setSimpleText(const QString& text);
 
     // Appends a panel of the given width; the last one may be given stretch.

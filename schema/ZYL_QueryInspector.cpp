@@ -186,6 +186,7 @@ void TZylQueryInspector::BuildFromLayout(IZylSearchTreeLayout* layout)
     UpdateBracket update(control);
     control->clearRows();
     AddGroupRows(root.get(), nullptr, false);
+    control->fitCaptionColumn();
 }
 
 void TZylQueryInspector::AddGroupRows(IZylSearchTreeLayout_FieldGroup* group, TZylInspectorRow* parent,

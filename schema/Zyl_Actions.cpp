@@ -7,8 +7,6 @@
 #include "schema/Zyl_EditActions.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <algorithm>
@@ -83,12 +81,9 @@ void TZylActionHandler::UpdateAction(QAction* action, QObject* target) {
         OnUpdate(action, target);
     else
         action->setEnabled(false);
-    // What the update posted (a repaint of the changed action) is handled now; user
-    // input waits, and an update started from those events does not process again.
-    static bool processing = false;
-    if (processing) return;
-    const QScopedValueRollback guard(processing, true);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // No events run here: updates come from the idle pass, and a nested pass there would
+    // leave the window system's input set aside. Qt repaints a changed action's buttons
+    // in its own next pass.
 }
 
 void TZylActionHandler::ExecuteAction(QAction* action, QObject* target) {

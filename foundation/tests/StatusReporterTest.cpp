@@ -4,8 +4,10 @@
 #include "foundation/L1StatusReporter.h"
 #include "platform/StatusBar.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +38,46 @@ TEST_P(StatusReporterTest, BeginShowsMessageAndEndRestoresText) {
     EXPECT_EQ(reporter.GetStatusText(), "Klar");
     EXPECT_EQ(reporter.GetPosition(), 0);
     EXPECT_EQ(reporter.GetMessage(), "Lagrer");
+}
+
+// Counts paints of the label it watches and the posted events it is given.
+struct PaintAndEventProbe : QObject {
+    int paints = 0;
+    int posted = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        ++posted;
+        return true;
+    }
+};
+
+// The text is painted before the call returns, yet no event runs: the caller may be
+// work the event loop itself runs.
+TEST_P(StatusReporterTest, StatusTextIsPaintedAtOnceWithoutRunningEvents) {
+    const bool simplePanel = GetParam();
+    platform::StatusBar status;
+    QLabel* panel = status.addPanel(200);
+    status.setSimplePanel(simplePanel);
+    status.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
+    TL1ProgressBarStatusReporter reporter;
+    reporter.SetStatusBar(&status);
+    QLabel* shown = simplePanel ? status.simpleLabel() : panel;
+    PaintAndEventProbe probe;
+    shown->installEventFilter(&probe);
+    QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+
+    reporter.SetStatusText("Lagrar");
+    EXPECT_EQ(shown->text(), "Lagrar");
+    EXPECT_GE(probe.paints, 1);
+    EXPECT_EQ(probe.posted, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.posted == 1; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, StatusReporterTest, ::testing::Bool(),

@@ -130,7 +130,8 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     dbRegister_ = zyl::Ref<IZyl_DBregister>(new TZyl_DBregister);
     dbRegister_->SetSession(mainSession);
     dbServices_ = zyl::Ref<IZylDBServices>(new TZYLDOADBServices(mainSession, false));
-    ZylSetApplicationOnIdle([this](bool& done) { ApplicationIdle(done); });
+    ZylSetApplicationOnIdle([this](bool& done) { ApplicationIdle(done); },
+                            QStringLiteral("TZYLFdmMain.ApplicationIdle"));
     InitializeViewerDefinitions(zyl::Ref<IZylApplication>(this));
 }
 
@@ -263,8 +264,12 @@ void TZYLFdmMain::ApplicationIdle(bool& done) {
     const QList<TZylIdleEvent> handlers = idleHandlers_.entries();
     for (const TZylIdleEvent& handler : handlers) {
         bool handlerDone = true;
+        const int passesBefore = ZylIdlePassEventPasses();
         handler(QCoreApplication::instance(), handlerDone);
         done = done && handlerDone;
+        if (ZylIdlePassEventPasses() > passesBefore)
+            L1DebugWindow().Warning(QStringLiteral("Tomgangshandsamaren til %1 køyrde hendingsrundar")
+                                        .arg(handler.ownerName()));
     }
 }
 

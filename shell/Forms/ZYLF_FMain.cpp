@@ -27,6 +27,7 @@
 #include "shell/Forms/ZYLF_FVersionInfo.h"
 #include "shell/Units/ZYL_ExplorerOutBar.h"
 #include "shell/Units/ZylApplication.h"
+#include "shell/Units/ZylShellResources.h"
 #include "shell/Units/Zyl_DBregister.h"
 
 #include <QApplication>
@@ -162,8 +163,9 @@ void TFormMain::createLayout() {
 
     StatusBar = new platform::StatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    // The last panel takes the rest of the bar, so the user and database show whole.
     for (int i = 0; i < 3; ++i)
-        statusPanels_ << StatusBar->addPanel(50);
+        statusPanels_ << StatusBar->addPanel(50, i == 2);
     setStatusBar(StatusBar);
     StatusBar->installEventFilter(this);
 
@@ -292,6 +294,13 @@ void TFormMain::createActions() {
     ToolBarButtons->addAction(Action("ZylActionClear"));
     ToolBarWindows->addActions({Action("ActionWindowCascade"), Action("ActionWindowTileVertical"),
                                 Action("ActionWindowTileHorizontal")});
+    for (const auto& [name, picture] : {std::pair{"ZylActionCut", "cut"}, {"ZylActionCopy", "copy"},
+                                        {"ZylActionPaste", "paste"}, {"ZylActionUndo", "undo"},
+                                        {"ZylActionRedo", "redo"}, {"ZylActionClear", "clear"},
+                                        {"ActionWindowCascade", "cascade"}, {"ActionWindowTileVertical", "tilevertical"},
+                                        {"ActionWindowTileHorizontal", "tilehorizontal"}, {"ActionOpen", "openlist"},
+                                        {"ActionSave", "savelist"}})
+        Action(QString::fromLatin1(name))->setIcon(ZylToolBarPicture(QString::fromLatin1(picture)));
     addListButtonMenus();
 }
 

@@ -48,6 +48,7 @@
 #include "shell/Units/ZYL_ListQuery.h"
 #include "shell/Units/ZYL_ObjectViewerBrowser.h"
 #include "shell/Units/ZylApplication.h"
+#include "shell/Units/ZylShellResources.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -398,6 +399,13 @@ void TfrmObjektRedigering::createControls()
     };
     connect(grid1, &TZylGrid::groupModeChanged, this, groupModeUpdate);
     groupModeUpdate();
+    for (const auto& [action, picture] :
+         {std::pair{acExecuteSearch, "search"}, {acClearSearchValues, "clearsearch"}, {acTerminateQuery, "stopsearch"},
+          {acVisningsmodus, "viewmode"}, {btnGroupMode, "groupmode"}, {save, "savelayout"}, {saveAs, "savelayoutas"},
+          {acDeleteLayout, "deletelayout"}, {acSetAsDefault, "defaultlayout"},
+          {acRefreshResultlayoutList, "refreshlayouts"}, {acSetAsDefaultSearchTreeLayout, "defaultsearchlayout"},
+          {acRefreshSearchTreeLayoutList, "refreshsearchlayouts"}, {acEditSearchTreeLayouts, "editsearchlayouts"}})
+        action->setIcon(ZylToolBarPicture(QString::fromLatin1(picture)));
     pnlViewer = new QWidget(pnlRightSide);
     pnlViewer->setObjectName(QStringLiteral("pnlViewer"));
     auto* viewerLayout = new QVBoxLayout(pnlViewer);

@@ -1,5 +1,6 @@
 #include "shell/Units/ZylApplicationIdle.h"
 
+#include "foundation/L1DebugWindow.h"
 #include "shell/Units/ZylApplication.h"
 
 #include <QAbstractEventDispatcher>
@@ -10,8 +11,10 @@ namespace {
 
 struct IdleState {
     ZylIdleHandler handler;
+    QString name;
     QMetaObject::Connection connection;
     bool running = false;
+    int eventPasses = 0;
 };
 
 IdleState& idleState() {
@@ -25,6 +28,10 @@ void runIdle(QAbstractEventDispatcher* dispatcher) {
     if (state.running || !state.handler)
         return;
     state.running = true;
+    state.eventPasses = 0;
+    // Every event pass, nested loops and processEvents alike, begins with awake.
+    const QMetaObject::Connection counter = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher,
+                                                             [&state] { ++state.eventPasses; });
     bool done = true;
     try {
         const ZylIdleHandler handler = state.handler;
@@ -33,6 +40,12 @@ void runIdle(QAbstractEventDispatcher* dispatcher) {
         // The dispatcher's signal runs outside notify(), so errors are shown here.
         ZylHandleCurrentException();
     }
+    QObject::disconnect(counter);
+    if (state.eventPasses > 0)
+        L1DebugWindow().Warning(QStringLiteral("Tomgangshandsamaren %1 køyrde %2 hendingsrundar")
+                                    .arg(state.name.isEmpty() ? QStringLiteral("(utan namn)") : state.name)
+                                    .arg(state.eventPasses));
+    state.eventPasses = 0;
     state.running = false;
     if (!done)
         dispatcher->wakeUp();
@@ -40,9 +53,10 @@ void runIdle(QAbstractEventDispatcher* dispatcher) {
 
 } // namespace
 
-void ZylSetApplicationOnIdle(ZylIdleHandler handler) {
+void ZylSetApplicationOnIdle(ZylIdleHandler handler, const QString& name) {
     IdleState& state = idleState();
     state.handler = std::move(handler);
+    state.name = name;
     if (state.handler && !state.connection) {
         auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread());
         state.connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
@@ -52,3 +66,5 @@ void ZylSetApplicationOnIdle(ZylIdleHandler handler) {
         state.connection = {};
     }
 }
+
+int ZylIdlePassEventPasses() { return idleState().eventPasses; }

@@ -8,3 +8,8 @@ void ZylInitShellResources() {
     static const bool once = (initResources(), true);
     Q_UNUSED(once);
 }
+
+QIcon ZylToolBarPicture(const QString& name) {
+    ZylInitShellResources();
+    return QIcon(QStringLiteral(":/shell/toolbar/%1.png").arg(name));
+}

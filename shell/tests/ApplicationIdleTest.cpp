@@ -1,12 +1,20 @@
-// The idle fan-out and the handler lists of the main data module.
+// The idle fan-out and the handler lists of the main data module, and idle passes
+// that run no events.
+#include "foundation/L1DebugWindow.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylGrid.h"
+#include "schema/Zyl_Actions.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingTraceServer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,11 +42,23 @@ struct Handler {
     void notify(QObject* sender) { log->append(name + ":" + sender->objectName()); }
 };
 
+// The program's trace client goes to a trace window of the test's own.
 class ApplicationIdle : public ::testing::Test {
 protected:
-    void SetUp() override { ZYLFdmMain = new TZYLFdmMain; }
-    void TearDown() override { delete std::exchange(ZYLFdmMain, nullptr); }
+    void SetUp() override {
+        previousName_ = qgetenv("ZYL_TRACE_SOCKET");
+        qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
+        ZYLFdmMain = new TZYLFdmMain;
+    }
+    void TearDown() override {
+        delete std::exchange(ZYLFdmMain, nullptr);
+        qputenv("ZYL_TRACE_SOCKET", previousName_);
+    }
     QStringList log;
+    testsupport::RecordingServer server{2};
+
+private:
+    QByteArray previousName_;
 };
 
 TEST_F(ApplicationIdle, FanOutIsDoneOnlyWhenEveryHandlerIs) {
@@ -132,6 +152,96 @@ TEST_F(ApplicationIdle, AnErrorInAHandlerIsShownAndTheLoopGoesOn) {
     waker.start(10);
     runLoop(loop);
     EXPECT_EQ(recorder.texts(), QStringList{"idle failed"});
+}
+
+// Counts the posted events it is given.
+struct PostedEventProbe : QObject {
+    int delivered = 0;
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            ++delivered;
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+// An idle handler that runs events itself, as the pass must not.
+struct EventRunningHandler {
+    std::function<void()> after;
+    void idle(QObject*, bool&) {
+        QCoreApplication::processEvents();
+        if (after)
+            after();
+    }
+};
+
+// The main window updates the shared edit actions in its idle pass; with the focus on
+// a grid served by an action handler, such an update ran events, and on X11 the user's
+// input then stayed set aside while the window still repainted.
+TEST_F(ApplicationIdle, APassRunsNoEvents) {
+    if (!L1DebugWindow().Active())
+        GTEST_SKIP() << "the program's trace client was made before this test (ctest runs each test alone)";
+    QWidget window;
+    auto* grid = new TZylGrid(&window);
+    (new QVBoxLayout(&window))->addWidget(grid);
+    TZylActionHandler gridHandler(&window);
+    gridHandler.SetComponent(grid);
+    gridHandler.OnHandlesAction = [](QAction*, QObject*, bool& handles) { handles = true; };
+    gridHandler.OnUpdate = [](QAction* action, QObject*) { action->setEnabled(true); };
+    gridHandler.OnExecute = [](QAction*, QObject*) {};
+    TZylActionCopy copy(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+
+    PostedEventProbe probe;
+    int timerFired = 0;
+    QTimer dueTimer;
+    QEventLoop loop;
+    QObject::connect(&dueTimer, &QTimer::timeout, [&] {
+        ++timerFired;
+        dueTimer.stop();
+        loop.quit();
+    });
+    bool updated = false;
+    int deliveredInPass = -1, firedInPass = -1;
+    Handler updater{"updater", &log};
+    updater.onCall = [&] {
+        if (updated)
+            return;
+        updated = true;
+        QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+        dueTimer.start(0);
+        copy.setEnabled(false);
+        copy.updateForFocus();
+        EXPECT_TRUE(copy.isEnabled()) << "the grid's handler decided";
+        deliveredInPass = probe.delivered;
+        firedInPass = timerFired;
+    };
+    ZYLFdmMain->AddIdleHandler({&updater, &Handler::idle});
+    runLoop(loop);
+    ZYLFdmMain->RemoveIdleHandler({&updater, &Handler::idle});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe.delivered == 1; }));
+    EXPECT_EQ(deliveredInPass, 0);
+    EXPECT_EQ(firedInPass, 0);
+
+    // A handler that runs events is named, with the handler the loop calls.
+    EventRunningHandler runner;
+    runner.after = [&] { loop.quit(); };
+    ZYLFdmMain->AddIdleHandler({&runner, &EventRunningHandler::idle});
+    runLoop(loop);
+    ZYLFdmMain->RemoveIdleHandler({&runner, &EventRunningHandler::idle});
+    // The update's pass came first: a line of it would stand before these.
+    QStringList lines;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        lines = server.received(0).filter(QStringLiteral("Tomgangshandsamaren"));
+        return lines.size() >= 2;
+    })) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("EventRunningHandler"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Warning|Tomgangshandsamaren TZYLFdmMain.ApplicationIdle køyrde ")))
+        << lines[1].toStdString();
 }
 
 } // namespace

@@ -211,11 +211,15 @@ void TZylLeksBrimlexLemmaViewer::buildGrids() {
     AddGridColumn(DBGridBoyingsform, "TRYKK_BOYINGSFORM", QStringLiteral("Trykk bøyingsform"), 40, true,
               TZylGridColumnClass::Check);
     AddGridColumn(DBGridBoyingsform, "BOYINGSFORM", QStringLiteral("Bøyingsform"), 120);
-    AddGridColumn(DBGridBoyingsform, "REF_TITTEL", QStringLiteral("Sjå artikkel"), 120, true, TZylGridColumnClass::Button);
+    AddGridColumn(DBGridBoyingsform, "REF_TITTEL", QStringLiteral("Sjå artikkel"), 120, true, TZylGridColumnClass::Button)
+        ->setButtonAlwaysShownLeft(true);
     for (const char* hidden : {"LEMMA_ID", "GRM_NR", "ORDKLASSE", "REF_ID", "REF_TABELL_ID", "REF_OBJEKT"})
         AddGridColumn(DBGridBoyingsform, hidden, QString(), 0, false);
     DBGridBoyingsform->setDataSource(DataSourceBoyingsform);
     DBGridBoyingsform->setEditing(true);
+    // The search buttons show in every row: one click opens the search.
+    DBGridGrammatikk->setEditButtonsAlwaysShown(true);
+    DBGridBoyingsform->setEditButtonsAlwaysShown(true);
     for (TZylGrid* grid : {DBGridLemma, DBGridGrammatikk, DBGridBoyingsform}) {
         grid->setAllowAppend(true);
         grid->setAllowInsert(true);

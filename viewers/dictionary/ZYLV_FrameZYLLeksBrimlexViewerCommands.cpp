@@ -143,10 +143,7 @@ void TZYLLeksBrimlexViewer::CreateCommands() {
         action->setObjectName(QString::fromLatin1(a.name));
         setTexts(action, a.caption, a.hint.isEmpty() ? a.caption : a.hint);
         action->setCheckable(a.checkable);
-        if (a.effect)
-            connect(action, &QAction::triggered, this, a.effect);
-        else
-            action->setEnabled(false);   // its window or dialog is not in the program yet
+        connect(action, &QAction::triggered, this, a.effect);
         *a.action = action;
     }
     ActionDisplayEditForm->setChecked(true);

@@ -175,8 +175,10 @@ TEST_F(BrimlexHostActions, ToolBarsAndMenusHoldTheActionsInOrderWithTheirLooks) 
         EXPECT_EQ(action->toolTip(), QString::fromUtf8(look.tip));
         EXPECT_EQ(action->statusTip(), QString::fromUtf8(look.status));
         if (look.image >= 0)
+            // Both through a pixmap: its premultiplied alpha rounds partly transparent edges.
             EXPECT_EQ(action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
-                      editor->DatabaseImageList->Image(look.image).convertToFormat(QImage::Format_ARGB32));
+                      editor->DatabaseImageList->Icon(look.image).pixmap(16, 16).toImage().convertToFormat(
+                          QImage::Format_ARGB32));
         else
             EXPECT_TRUE(action->icon().isNull());
         if (look.name != std::string("ActionCommit") && look.name != std::string("ActionNew"))

@@ -19,6 +19,9 @@
 #include "platform/DragEngine.h"
 #include "tests/support/DialogAnswerer.h"
 
+#include "foundation/ZylGridButtonDelegate.h"
+#include "foundation/ZylGridCellButtonDelegate.h"
+
 #include <QLineEdit>
 
 namespace brimlextest {
@@ -531,6 +534,64 @@ TEST_F(BrimlexLemmaReferences, OneDraggedObjectOfAPasteableTableDropsAsARowInEdi
     EXPECT_EQ(editor->SubTilvising()->ShownTableId(), 1000);
     EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("3"));
     EXPECT_NE(raisedMessage([&] { lemma()->DBGridBoyingsformDragDrop(1000, QStringLiteral("drei")); }).indexOf(QStringLiteral("drei")), -1);
+}
+
+// The search buttons of the grammar and inflection grids and the reference button show in
+// every row without editing; one click on one does what the cell editor's button does.
+TEST_F(BrimlexLemmaReferences, ButtonsShowInEveryRowAndOneClickActs) {
+    platform::DataSet* forms = lemma()->DataSetBoyingsform;
+    lemma()->DBGridBoyingsformDragDrop(1000, QStringLiteral("3"));
+    forms->fieldByName(QStringLiteral("TILSTAND"))->setAsString(QStringLiteral("eb"));
+    forms->fieldByName(QStringLiteral("PARADIGMENUMMER"))->setAsString(QStringLiteral("5"));
+    forms->fieldByName(QStringLiteral("BOYINGSFORM"))->setAsString(QStringLiteral("bokstaven"));
+    forms->post();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const struct {
+        const char* name;
+        TZylGrid* grid;
+        const char* field;
+        const char* dialogCaption;   // "" for the reference button
+    } cases[] = {
+        {"word class", lemma()->DBGridGrammatikk, "ORDKLASSE", "Finn grammatikk"},
+        {"grammar state", lemma()->DBGridGrammatikk, "TILSTAND", "Finn grammatikktilstand"},
+        {"inflection state", lemma()->DBGridBoyingsform, "TILSTAND", "Finn grammatikktilstand"},
+        {"reference", lemma()->DBGridBoyingsform, "REF_TITTEL", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZylGrid* grid = c.grid;
+        int column = -1;
+        for (int i = 0; i < grid->columnCount(); ++i)
+            if (grid->column(i)->fieldName() == QLatin1String(c.field))
+                column = i;
+        ASSERT_GE(column, 0);
+        const int row = grid->focusedRow() >= 0 ? grid->focusedRow() : 0;
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        ASSERT_FALSE(cell.isEmpty());
+        ASSERT_FALSE(grid->editingCell());
+        const bool reference = !*c.dialogCaption;
+        const QRect button = reference ? TZylGridCellButtonDelegate::buttonRect(cell) : TZylGridButtonDelegate::buttonRect(cell);
+        QString seenCaption;
+        if (!reference) {
+            QTimer::singleShot(0, [&] {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
+                seenCaption = QApplication::activeModalWidget()->windowTitle();
+            });
+            testsupport::clickInNextModal(QStringLiteral("Avbryt"));
+        }
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
+        if (reference) {
+            EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
+            EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("3"));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !seenCaption.isEmpty(); }));
+            EXPECT_EQ(seenCaption, QString::fromUtf8(c.dialogCaption));
+            // Cancelled: the cell's editor stays open with the text it had.
+            if (auto* line = grid->editingCell() ? grid->viewport()->findChild<QLineEdit*>() : nullptr)
+                QTest::keyClick(line, Qt::Key_Escape);
+        }
+    }
 }
 
 // A drag of table objects through the program's drag engine onto the inflection grid:

@@ -339,7 +339,7 @@ TEST(BrimlexActiveDataSet, IsTheDataSetOfTheFocusedControlInTheFrame) {
     };
     ASSERT_TRUE(focusOn(grid));
     EXPECT_EQ(GetActiveDataSet(frame), &lemmas);
-    // A cell editor sits on the grid's viewport (the grid opens none of its own yet).
+    // A cell editor sits on the grid's viewport, where the grid puts its own.
     auto* cellEditor = new QLineEdit(grid->viewport());
     cellEditor->show();
     ASSERT_TRUE(focusOn(cellEditor));

@@ -23,12 +23,22 @@
     <xsl:apply-templates/>
   </xsl:template>
 
-  <xsl:template match="tekst|innleiing">
-    <xsl:apply-templates/><xsl:text> </xsl:text>
+  <!-- A text record: its texts in order, each followed by one blank, empty ones
+       leaving nothing. A separate cross reference is printed as its introduction,
+       reference word, title and closing ("sjå heim"); examples are in italics. -->
+  <xsl:template match="doeme">
+    <i><xsl:apply-templates/></i>
   </xsl:template>
 
-  <xsl:template match="sitat">
-    <i><xsl:apply-templates/></i><xsl:text> </xsl:text>
+  <xsl:template match="kryssref[@inline = '0']">
+    <xsl:apply-templates select="innleiing"/>
+    <xsl:apply-templates select="tilvisingtekst"/>
+    <xsl:apply-templates select="tittel"/>
+    <xsl:apply-templates select="avslutting"/>
+  </xsl:template>
+
+  <xsl:template match="tydingstekst|sitat|sitatforklaring|kjeldetekst|alternativ_heimfesting|bruksmarkering|innleiing|tittel|avslutting|tilvisingtekst|samansettingsord|alternativt_ledd|litteratur/kode|spesifisering|stad/namn">
+    <xsl:if test="normalize-space(.)"><xsl:apply-templates/><xsl:text> </xsl:text></xsl:if>
   </xsl:template>
 
   <!-- The bracket part runs on in square brackets; a form marked vis="0" is left out. -->

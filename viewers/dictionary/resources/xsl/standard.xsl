@@ -13,10 +13,6 @@
     <p class="oppslag"><xsl:apply-templates/></p>
   </xsl:template>
 
-  <xsl:template match="innleiing">
-    <xsl:apply-templates/><xsl:text> </xsl:text>
-  </xsl:template>
-
   <xsl:template match="lemma">
     <b><xsl:value-of select="ord"/></b>
     <xsl:if test="homografnr &gt; 0"><sup><xsl:value-of select="homografnr"/></sup></xsl:if>
@@ -39,12 +35,22 @@
     </div>
   </xsl:template>
 
-  <xsl:template match="tekst">
-    <xsl:apply-templates/><xsl:text> </xsl:text>
+  <!-- A text record: its texts in order, each followed by one blank, empty ones
+       leaving nothing. A separate cross reference is printed as its introduction,
+       reference word, title and closing ("sjå heim"); examples are in italics. -->
+  <xsl:template match="doeme">
+    <i><xsl:apply-templates/></i>
   </xsl:template>
 
-  <xsl:template match="sitat">
-    <i><xsl:apply-templates/></i><xsl:text> </xsl:text>
+  <xsl:template match="kryssref[@inline = '0']">
+    <xsl:apply-templates select="innleiing"/>
+    <xsl:apply-templates select="tilvisingtekst"/>
+    <xsl:apply-templates select="tittel"/>
+    <xsl:apply-templates select="avslutting"/>
+  </xsl:template>
+
+  <xsl:template match="tydingstekst|sitat|sitatforklaring|kjeldetekst|alternativ_heimfesting|bruksmarkering|innleiing|tittel|avslutting|tilvisingtekst|samansettingsord|alternativt_ledd|litteratur/kode|spesifisering|stad/namn">
+    <xsl:if test="normalize-space(.)"><xsl:apply-templates/><xsl:text> </xsl:text></xsl:if>
   </xsl:template>
 
   <!-- The bracket part in square brackets, its sections in order and separated by
