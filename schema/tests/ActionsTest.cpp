@@ -241,33 +241,23 @@ TEST(Actions, UnhandledControlOffersTheFormOfItsMdiChild) {
     EXPECT_EQ(calls, QStringList({"form"}));
 }
 
-// An update through a handler handles what is pending (not user input) before it
-// returns, and an update reached from there does not process again.
-TEST(Actions, HandlerUpdateProcessesPendingEventsOnce) {
+// An update through a handler runs no events: what is pending waits for the loop, which
+// then delivers it as usual.
+TEST(Actions, HandlerUpdateRunsNoEvents) {
     QWidget component;
     TZylActionHandler handler;
     handler.SetComponent(&component);
     TZylActionCopy copy(nullptr);
-    int posted = 0;
     int delivered = 0;
-    bool nestedUpdateLeftItsEventPending = false;
     handler.OnExecute = [](QAction*, QObject*) {};
-    handler.OnUpdate = [&](QAction* action, QObject* target) {
+    handler.OnUpdate = [&](QAction* action, QObject*) {
         action->setEnabled(true);
-        if (posted == 2) return;
-        ++posted;
-        QMetaObject::invokeMethod(&component, [&, action, target] {
-            ++delivered;
-            const int before = delivered;
-            handler.UpdateAction(action, target);
-            if (before == 1) nestedUpdateLeftItsEventPending = delivered == 1;
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&component, [&] { ++delivered; }, Qt::QueuedConnection);
     };
     handler.UpdateAction(&copy, &component);
-    EXPECT_GE(delivered, 1);
-    EXPECT_TRUE(nestedUpdateLeftItsEventPending);
+    EXPECT_EQ(delivered, 0);
     EXPECT_TRUE(copy.isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == 1; }));
 }
 
 TEST(Actions, PrintAndDeleteWithoutHandlerAreNeverEnabled) {
