@@ -1,6 +1,7 @@
 #include "foundation/ZylGridButtonDelegate.h"
 
 #include "foundation/ZylGrid.h"
+#include "foundation/ZylGridCellButtonDelegate.h"
 #include "foundation/ZylGridColumn.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -69,12 +69,7 @@ void TZylGridButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     QStyleOptionViewItem text = option;
     text.rect.setRight(buttonRect(option.rect).left() - 1);
     QStyledItemDelegate::paint(painter, text, index);
-    QStyleOptionButton button;
-    button.rect = buttonRect(option.rect);
-    button.text = QStringLiteral("...");
-    button.state = QStyle::State_Raised | (option.state & QStyle::State_Enabled);
-    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+    ZylDrawGridCellButton(painter, option, buttonRect(option.rect));
 }
 
 bool TZylGridButtonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -16,17 +16,21 @@ QRect TZylGridCellButtonDelegate::buttonRect(const QRect& cell) {
     return QRect(cell.left(), cell.top(), side, cell.height());
 }
 
+void ZylDrawGridCellButton(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect) {
+    QStyleOptionButton button;
+    button.rect = rect;
+    button.text = QStringLiteral("...");
+    button.state = QStyle::State_Raised | (option.state & QStyle::State_Enabled);
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+}
+
 void TZylGridCellButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const {
     QStyleOptionViewItem text = option;
     text.rect.setLeft(buttonRect(option.rect).right() + 1);
     QStyledItemDelegate::paint(painter, text, index);
-    QStyleOptionButton button;
-    button.rect = buttonRect(option.rect);
-    button.text = QStringLiteral("...");
-    button.state = QStyle::State_Raised | (option.state & QStyle::State_Enabled);
-    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+    ZylDrawGridCellButton(painter, option, buttonRect(option.rect));
 }
 
 bool TZylGridCellButtonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

@@ -8,6 +8,9 @@
 
 class TZylGrid;
 
+// Draws the "..." button of a cell in rect, as every button column draws it outside editing.
+void ZylDrawGridCellButton(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect);
+
 class TZylGridCellButtonDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
