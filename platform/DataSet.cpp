@@ -127,8 +127,7 @@ void DataSet::execute() {
     if (master_) assignLinkVariables();
     cursor_.reset();
     writer_.reset();
-    records_.clear();
-    deleted_.clear();
+    forgetRows();
     batches_.clear();
     state_ = dsInactive;
     try {
@@ -155,10 +154,8 @@ void DataSet::close() {
     cursor_.reset();
     writer_.reset();
     fields_.clear();
-    records_.clear();
-    deleted_.clear();
+    forgetRows();
     batches_.clear();
-    buffer_.clear();
     state_ = dsInactive;
     current_ = -1;
     eof_ = bof_ = true;

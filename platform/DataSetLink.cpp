@@ -98,7 +98,7 @@ void DataSet::masterChanged() {
         execute();
     } else {
         cursor_.reset();
-        records_.clear();
+        forgetRows();
         current_ = -1;
         eof_ = bof_ = true;
         link_.clear();

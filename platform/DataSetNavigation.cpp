@@ -52,19 +52,21 @@ int DataSet::fetchMore(bool all) {
     return added;
 }
 
-// The rows of a block as records, each value converted once from the server's text.
+// The rows of a block as records, each value converted once from the server's text
+// into the dataset's blocks of values.
 int DataSet::appendRecords(const PgResult& block) {
     const int rows = block.rowCount();
-    const int columns = block.columnCount();
     const qsizetype needed = records_.size() + rows;
     if (needed > records_.capacity()) records_.reserve(qMax(needed, 2 * records_.size()));
-    for (int r = 0; r < rows; ++r) {
-        RowValues values;
-        values.reserve(columns);
-        for (int c = 0; c < columns; ++c) values.append(block.value(r, c));
-        records_.append(newRecord(std::move(values)));
-    }
+    fetched_.read(block, [this](RowValues values) { records_.append(newRecord(std::move(values))); });
     return rows;
+}
+
+void DataSet::forgetRows() {
+    records_.clear();
+    deleted_.clear();
+    buffer_.clear();
+    fetched_.clear();
 }
 
 void DataSet::appendRows(QList<RowValues> rows) {
