@@ -127,7 +127,8 @@ void DataSet::execute() {
     if (master_) assignLinkVariables();
     cursor_.reset();
     writer_.reset();
-    forgetRows();
+    records_.clear();
+    deleted_.clear();
     batches_.clear();
     state_ = dsInactive;
     try {
@@ -154,8 +155,10 @@ void DataSet::close() {
     cursor_.reset();
     writer_.reset();
     fields_.clear();
-    forgetRows();
+    records_.clear();
+    deleted_.clear();
     batches_.clear();
+    buffer_.clear();
     state_ = dsInactive;
     current_ = -1;
     eof_ = bof_ = true;

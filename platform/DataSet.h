@@ -26,7 +26,6 @@
 
 #include "platform/BindVariable.h"
 #include "platform/DataSetRecord.h"
-#include "platform/FetchedRows.h"
 #include "platform/Field.h"
 #include "platform/FieldType.h"
 
@@ -253,8 +252,6 @@ private:
     // The fields the statement's columns give, before the computed ones.
     int columnFieldCount() const { return qMax(0, fieldCount() - int(computed_.size())); }
     int appendRecords(const PgResult& block);
-    // Drops every row, read or deleted, with the blocks the read ones refer to.
-    void forgetRows();
     DataSetRecord newRecord(RowValues values) const;
     void moveTo(int index);
     void requireActive() const;
@@ -311,7 +308,6 @@ private:
     std::unique_ptr<RecordWriter> writer_;
     QString updatingTable_;   // made at the first write after open
     std::vector<std::unique_ptr<Field>> fields_;
-    FetchedRows fetched_;                    // the values of the rows read, which records_ refer to
     QList<DataSetRecord> records_;
     QList<DataSetRecord> deleted_;           // deleted under cached updates, until committed
     mutable Bookmark lastBookmark_ = 0;

@@ -53,20 +53,13 @@ int DataSet::fetchMore(bool all) {
 }
 
 // The rows of a block as records, each value converted once from the server's text
-// into the dataset's blocks of values.
+// into the cursor's blocks of values, which the records refer to until they change.
 int DataSet::appendRecords(const PgResult& block) {
     const int rows = block.rowCount();
     const qsizetype needed = records_.size() + rows;
     if (needed > records_.capacity()) records_.reserve(qMax(needed, 2 * records_.size()));
-    fetched_.read(block, [this](RowValues values) { records_.append(newRecord(std::move(values))); });
+    cursor_->keepRows(block, [this](RowValues values) { records_.append(newRecord(std::move(values))); });
     return rows;
-}
-
-void DataSet::forgetRows() {
-    records_.clear();
-    deleted_.clear();
-    buffer_.clear();
-    fetched_.clear();
 }
 
 void DataSet::appendRows(QList<RowValues> rows) {

@@ -20,9 +20,7 @@ struct AppliedWrite {
 
 struct DataSetRecord {
     unsigned long long id = 0;     // the row's bookmark
-    // As shown and edited. A row read from the server refers into the dataset's blocks of
-    // values (FetchedRows.h) until it is changed; a new or changed row owns its list.
-    RowValues values;
+    RowValues values;              // as shown and edited
     bool inDatabase = true;        // false for a new row not yet written
     RowValues stored;              // the row as written to or read from the database
     unsigned long long changeOrder = 0;   // when it was last changed (apply order)

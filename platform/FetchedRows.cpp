@@ -27,12 +27,6 @@ struct FetchedRows::Block {
 FetchedRows::FetchedRows() = default;
 FetchedRows::~FetchedRows() = default;
 
-void FetchedRows::clear() {
-    blocks_.clear();
-    texts_ = {};
-    textsLeft_ = 0;
-}
-
 // The text as a QString cut from the current character buffer: the string takes a
 // reference to the buffer instead of an allocation of its own. A string changed later
 // while others still share the buffer copies itself first, as any shared QString does.
@@ -68,8 +62,14 @@ void FetchedRows::read(const PgResult& result, const std::function<void(RowValue
     std::vector<int> serverColumn(width);
     std::vector<Oid> type(width);
     std::vector<bool> isText(width);
-    for (int c = 0; c < columns; ++c) {
-        serverColumn[size_t(c)] = result.serverColumn(c);
+    // The result leaves out only a repeated ROWID and keeps the order, so a kept column
+    // is the next of the server's columns with its name and origin.
+    for (int c = 0, sc = 0; c < columns; ++c, ++sc) {
+        const QByteArray name = result.serverColumnName(c).toUtf8();
+        while (name != PQfname(raw, sc) || PQftable(raw, sc) != result.tableOid(c)
+               || PQftablecol(raw, sc) != result.tableColumn(c))
+            ++sc;
+        serverColumn[size_t(c)] = sc;
         type[size_t(c)] = result.columnTypeOid(c);
         isText[size_t(c)] = PgResult::fieldTypeOf(type[size_t(c)]) == ftString;
     }

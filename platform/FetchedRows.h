@@ -5,9 +5,8 @@
 //
 // A row is handed out as a RowValues that refers into its block without owning it:
 // reading it copies nothing, and changing it (an edit, a post) first makes it a list
-// of its own. Such a row is valid while this store keeps its blocks (until clear()).
-// A value copied out of a row owns what it needs: a text keeps its buffer alive after
-// the store is cleared.
+// of its own. Such a row is valid while this store lives. A value copied out of a row
+// owns what it needs: a text keeps its buffer alive after the store is gone.
 
 #include "platform/DataSetRecord.h"
 
@@ -30,9 +29,6 @@ public:
 
     // Converts every value of the result once and hands each row, in order, to `add`.
     void read(const PgResult& result, const std::function<void(RowValues)>& add);
-
-    // Forgets every block; rows handed out before must no longer be read.
-    void clear();
 
 private:
     struct Block;

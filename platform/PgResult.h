@@ -32,8 +32,6 @@ public:
 
     int rowCount() const;
     int columnCount() const { return int(columns_.size()); }
-    // The libpq column number of a kept column.
-    int serverColumn(int column) const { return columns_.at(column); }
     // The field name as the program shows it ("NAVN" for the server's "navn").
     QString columnName(int column) const;
     // The name exactly as the server reported it.

@@ -63,7 +63,8 @@ TEST_F(DataSetFixture, ValuesTakenOutliveTheDatasetAndMatchTheServer) {
 TEST_F(DataSetFixture, AChangedRowOrTextLeavesTheOthersAsRead) {
     const QString t = table("ds_blocks", "id int primary key, navn text",
                             "(id, navn) select g, 'navn ' || g from generate_series(1, 300) g");
-    auto d = dataSet(QStringLiteral("select rowid, id, navn from %1 order by id").arg(t));
+    // The repeated ROWID of "t.*" is left out of the fields: the values still line up.
+    auto d = dataSet(QStringLiteral("select rowid, t.* from %1 t order by id").arg(t));
     d->setQueryAllRecords(true);
     d->close();
     d->open();
