@@ -61,7 +61,8 @@ private:
 QByteArray allRowsSelect(int rows = 0) {
     if (bench::searchStatementGiven()) return bench::searchStatement();
     static const AllRowsTable table;
-    return rows > 0 ? table.select() + QByteArray(" where id <= ") + QByteArray::number(rows) : table.select();
+    const QByteArray whole(table.select());
+    return rows > 0 ? whole + " where id <= " + QByteArray::number(rows) : whole;
 }
 
 QByteArray declareCursor() {
