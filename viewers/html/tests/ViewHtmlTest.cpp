@@ -11,6 +11,7 @@
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_ViewerCreationData.h"
 #include "shell/tests/StartedDataModule.h"
+#include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestBrowser.h"
 #include "viewers/html/Fra_ViewHTML.h"
@@ -169,6 +170,17 @@ TEST_F(ViewHtml, TheDefaultFontGivesWayToTheUsersChoiceInTheNextViewer)
     EXPECT_EQ(second.View()->DefFontName(), "DejaVu Serif");
     EXPECT_EQ(second.View()->DefFontSize(), 14);
     EXPECT_EQ(second.View()->DefFontColor(), int(QColor(Qt::darkRed).rgb() & 0xFFFFFF));
+}
+
+TEST_F(ViewHtml, FontAndPrintOpenTheirDialogsAndCancellingChangesNothing)
+{
+    ASSERT_TRUE(openViewer());
+    testsupport::clickInNextModal(QStringLiteral("Cancel"));
+    viewer->ActionFont->trigger();
+    EXPECT_EQ(viewer->View()->DefFontName(), "Arial");
+    EXPECT_EQ(viewer->View()->DefFontSize(), 10);
+    testsupport::clickInNextModal(QStringLiteral("Cancel"));
+    viewer->ActionPrint->trigger();
 }
 
 TEST_F(ViewHtml, ThePackageFileOffersTheViewerByNameInAnyLetterCase)
