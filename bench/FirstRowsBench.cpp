@@ -1,7 +1,8 @@
 // A large select (the million-row series, or the statement of the command line): how
 // soon a dataset shows its first rows and what a commit costs while such a dataset is
 // open; and what reading every row at open costs, on a 600 000-row table of the run's own
-// unless the command line gives the statement. Each beside plain libpq doing the same;
+// (whole, and as its first 86,000 ids) unless the command line gives the statement. Each
+// beside plain libpq doing the same;
 // both sides turn the values they show or keep into the program's types, so the pairs
 // differ only in the path.
 #include "bench/FirstRowsCases.h"
@@ -55,11 +56,13 @@ private:
     QByteArray select_;
 };
 
-// The statement of the command line when one was given, else the run's own table.
-const char* allRowsSelect() {
-    if (bench::searchStatementGiven()) return bench::searchStatement().constData();
+// The statement of the command line when one was given, else the run's own table: whole,
+// or as its first `rows` ids.
+QByteArray allRowsSelect(int rows = 0) {
+    if (bench::searchStatementGiven()) return bench::searchStatement();
     static const AllRowsTable table;
-    return table.select();
+    const QByteArray whole(table.select());
+    return rows > 0 ? whole + " where id <= " + QByteArray::number(rows) : whole;
 }
 
 QByteArray declareCursor() {
@@ -91,20 +94,21 @@ int showRows(const PGresult* r) {
     return rows;
 }
 
-void openDataSet(platform::DataSet& ds, platform::Session& session, bool queryAllRecords) {
+void openDataSet(platform::DataSet& ds, platform::Session& session, const QByteArray& select, bool queryAllRecords) {
     ds.setSession(&session);
-    ds.setSql(QString::fromUtf8(queryAllRecords ? allRowsSelect() : bench::searchStatement().constData()));
+    ds.setSql(QString::fromUtf8(select));
     ds.setQueryAllRecords(queryAllRecords);
     ds.open();
 }
 
-void dataSetShowing(benchmark::State& state, bool queryAllRecords) {
+void dataSetShowing(benchmark::State& state, bool queryAllRecords, int allRows = 0) {
     bench::reportingErrors(state, [&] {
         platform::Session& session = bench::idleSession();
+        const QByteArray select = queryAllRecords ? allRowsSelect(allRows) : bench::searchStatement();
         int rows = 0;
         for (auto _ : state) {
             platform::DataSet ds;   // closing it closes the server cursor
-            openDataSet(ds, session, queryAllRecords);
+            openDataSet(ds, session, select, queryAllRecords);
             showRows(ds);
             rows = ds.recordCount();
         }
@@ -117,6 +121,13 @@ void FirstRowsDataSet(benchmark::State& state) { dataSetShowing(state, false); }
 } // namespace
 
 void bench::AllRowsDataSet(benchmark::State& state) { dataSetShowing(state, true); }
+
+namespace {
+
+// The run's table read whole (600 000) or as its first ids.
+void AllRowsDataSetOfTable(benchmark::State& state) { dataSetShowing(state, true, int(state.range(0))); }
+
+} // namespace
 
 namespace {
 
@@ -136,21 +147,19 @@ void FirstRowsLibpqCursor(benchmark::State& state) {
 void AllRowsLibpqExec(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
-        const char* select = allRowsSelect();
-        for (auto _ : state) showRows(bench::bareExec(conn, select).get());
+        const QByteArray select = allRowsSelect();
+        for (auto _ : state) showRows(bench::bareExec(conn, select.constData()).get());
     });
 }
 
-} // namespace
-
 // What the dataset does at open with every row: a list of values in the program's types.
-void bench::AllRowsLibpqExecKeepAll(benchmark::State& state) {
+void libpqExecKeepingAll(benchmark::State& state, int allRows) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
-        const char* select = allRowsSelect();
+        const QByteArray select = allRowsSelect(allRows);
         int count = 0;
         for (auto _ : state) {
-            const bench::BareResult r = bench::bareExec(conn, select);
+            const bench::BareResult r = bench::bareExec(conn, select.constData());
             QList<QList<QVariant>> rows;
             rows.reserve(PQntuples(r.get()));
             for (int row = 0; row < PQntuples(r.get()); ++row) {
@@ -168,6 +177,12 @@ void bench::AllRowsLibpqExecKeepAll(benchmark::State& state) {
     });
 }
 
+void AllRowsLibpqExecKeepAllOfTable(benchmark::State& state) { libpqExecKeepingAll(state, int(state.range(0))); }
+
+} // namespace
+
+void bench::AllRowsLibpqExecKeepAll(benchmark::State& state) { libpqExecKeepingAll(state, 0); }
+
 namespace {
 
 // A commit while the dataset is open keeps its cursor, which makes the server
@@ -177,7 +192,7 @@ void CommitWhileOpenDataSet(benchmark::State& state) {
         platform::Session& session = bench::idleSession();
         for (auto _ : state) {
             platform::DataSet ds;
-            openDataSet(ds, session, false);
+            openDataSet(ds, session, bench::searchStatement(), false);
             showRows(ds);
             session.commit();
         }
@@ -201,9 +216,19 @@ void CommitWhileOpenLibpqCursor(benchmark::State& state) {
 
 BENCHMARK(FirstRowsDataSet)->Name("FirstRows/DataSet")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstRowsLibpqCursor)->Name("FirstRows/LibpqCursor")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::AllRowsDataSet)->Name("AllRows/DataSet")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AllRowsDataSetOfTable)
+    ->Name("AllRows/DataSet")
+    ->Arg(86000)
+    ->Arg(600000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(AllRowsLibpqExec)->Name("AllRows/LibpqExec")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::AllRowsLibpqExecKeepAll)->Name("AllRows/LibpqExecKeepAll")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AllRowsLibpqExecKeepAllOfTable)
+    ->Name("AllRows/LibpqExecKeepAll")
+    ->Arg(86000)
+    ->Arg(600000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(CommitWhileOpenDataSet)->Name("CommitWhileOpen/DataSet")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CommitWhileOpenLibpqCursor)
     ->Name("CommitWhileOpen/LibpqCursor")

@@ -1,17 +1,20 @@
 // The cost of one small statement: a select of two bound values through a query
-// (also in a transaction that has written, where the session counts changed rows
-// after every statement) and through the database services, beside plain libpq, once
-// bare and once under the savepoint our session puts around every statement.
+// (also in a transaction that has an id but wrote nothing, where the session counts
+// changed rows after every statement, and so again with 500 more user tables) and
+// through the database services, beside plain libpq, once bare and once under the
+// savepoint our session puts around every statement.
 #include "bench/BenchDatabase.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "platform/FieldType.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -46,6 +49,41 @@ void querying(benchmark::State& state, bool afterWrite) {
 
 void SmallSelectQuery(benchmark::State& state) { querying(state, false); }
 void SmallSelectQueryAfterWrite(benchmark::State& state) { querying(state, true); }
+
+// Empty tables in the login's own schema for the length of a case: the count of changed
+// rows reads the counters of every user table.
+class MoreUserTables {
+public:
+    explicit MoreUserTables(int count)
+        : stem_(QStringLiteral("demo.zyl_bench_more_%1_").arg(QCoreApplication::applicationPid()).toUtf8()),
+          count_(count) {
+        bench::idleSession();   // made first, so it stands when the tables are dropped
+        run("create table if not exists %s%s (id integer)");
+    }
+    ~MoreUserTables() {
+        try {
+            bench::idleSession();   // ends the block the case left open
+            run("drop table if exists %s%s");
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    // One block for all tables: `format` gets the stem and the table's number.
+    void run(const char* format) {
+        const QByteArray block = "do $$ begin for i in 1.." + QByteArray::number(count_)
+                                 + " loop execute format('" + format + "', '" + stem_ + "', i); end loop; end $$";
+        bench::bareExec(bench::idleBareConnection(), block.constData());
+    }
+    QByteArray stem_;
+    int count_;
+};
+
+void SmallSelectQueryAfterWriteMoreTables(benchmark::State& state) {
+    std::optional<MoreUserTables> tables;
+    bench::reportingErrors(state, [&] { tables.emplace(int(state.range(0))); });
+    querying(state, true);
+}
 
 // The services take no variables: the two values are written into the text.
 void SmallSelectServices(benchmark::State& state) {
@@ -89,6 +127,11 @@ void SmallSelectLibpqSavepoint(benchmark::State& state) {
 BENCHMARK(SmallSelectQuery)->Name("SmallSelect/Query")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SmallSelectQueryAfterWrite)
     ->Name("SmallSelect/QueryAfterWrite")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SmallSelectQueryAfterWriteMoreTables)
+    ->Name("SmallSelect/QueryAfterWriteMoreTables")
+    ->Arg(500)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(SmallSelectServices)->Name("SmallSelect/ServicesSelectInteger")->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -97,8 +97,9 @@ void DataSet::masterChanged() {
     if (master_->isActive()) {
         execute();
     } else {
-        cursor_.reset();
+        cursor_.reset();   // the rows read refer into its blocks: they go with it
         records_.clear();
+        deleted_.clear();
         current_ = -1;
         eof_ = bof_ = true;
         link_.clear();

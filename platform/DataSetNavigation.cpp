@@ -52,18 +52,13 @@ int DataSet::fetchMore(bool all) {
     return added;
 }
 
-// The rows of a block as records, each value converted once from the server's text.
+// The rows of a block as records, each value converted once from the server's text
+// into the cursor's blocks of values, which the records refer to until they change.
 int DataSet::appendRecords(const PgResult& block) {
     const int rows = block.rowCount();
-    const int columns = block.columnCount();
     const qsizetype needed = records_.size() + rows;
     if (needed > records_.capacity()) records_.reserve(qMax(needed, 2 * records_.size()));
-    for (int r = 0; r < rows; ++r) {
-        RowValues values;
-        values.reserve(columns);
-        for (int c = 0; c < columns; ++c) values.append(block.value(r, c));
-        records_.append(newRecord(std::move(values)));
-    }
+    cursor_->keepRows(block, [this](RowValues values) { records_.append(newRecord(std::move(values))); });
     return rows;
 }
 

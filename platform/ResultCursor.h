@@ -7,6 +7,7 @@
 // hold (locking selects, data-modifying statements) are read whole at open.
 
 #include "platform/BoundStatement.h"
+#include "platform/FetchedRows.h"
 #include "platform/Field.h"
 #include "platform/PgResult.h"
 
@@ -28,8 +29,11 @@ public:
     const QList<FieldDefinition>& columns() const { return columns_; }
     // The rows read but not yet taken, else the next block from the server (all the
     // rest when `all`); a result without rows once the rows are exhausted. The caller
-    // turns rows into values only once, straight from the server's result.
+    // turns rows into values only once, straight from the server's result, with keepRows.
     PgResult take(bool all = false);
+    // Converts a block taken into rows that refer into the cursor's blocks of values
+    // (FetchedRows.h): they stay valid while the cursor lives.
+    void keepRows(const PgResult& block, const std::function<void(RowValues)>& add) { rows_.read(block, add); }
     bool exhausted() const { return exhausted_ && unread_.isNull(); }
 
 private:
@@ -47,6 +51,7 @@ private:
     bool exhausted_ = false;
     QList<FieldDefinition> columns_;
     PgResult unread_;           // read from the server, not yet taken
+    FetchedRows rows_;          // the values of the rows taken
 };
 
 } // namespace platform
