@@ -92,6 +92,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return isWaiting(); }, 10000));
     }
     void TearDown() override {
+        if (!waiter.joinable()) return;   // SetUp stopped before the waiter started
         if (!waitEnded)
             waiting->breakExecution();
         waiter.join();
