@@ -16,7 +16,6 @@
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_TreeviewEvents.h"
-#include "schema/Zyl_Actions.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/dictionary/LeksBrimlexTreeRules.h"
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
@@ -91,7 +90,6 @@ TZYLLeksBrimlexViewer::TZYLLeksBrimlexViewer(QObject* owner, TZYL_MetaController
 }
 
 TZYLLeksBrimlexViewer::~TZYLLeksBrimlexViewer() {
-    ReleaseActionHandlers(this);
     ReleaseCommands();
     ReleaseTreeActions();
     // The tree's event system may outlive the editor for a moment (it holds its
