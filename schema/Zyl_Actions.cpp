@@ -120,6 +120,11 @@ TZylActionHandler* FindActionHandler(const QObject* component) {
     return nullptr;
 }
 
+void ReleaseActionHandlers(QObject* owner) {
+    qDeleteAll(owner->findChildren<TZylActionHandler*>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(owner->findChildren<TZylActionUpdateHook*>(Qt::FindDirectChildrenOnly));
+}
+
 zyl::Ref<IZylActionHandler> TZylAction::HandlerFor(QObject* target) { return handlerFor(target); }
 
 TZylAction::TZylAction(QObject* parent, platform::TargetAction* primary, platform::TargetAction* secondary)

@@ -74,6 +74,11 @@ private:
 // The first living handler whose Component is the object; nullptr when none.
 TZylActionHandler* FindActionHandler(const QObject* component);
 
+// Frees the handlers and update hooks that are the owner's own children. Their events
+// reach back into the owner and the registry finds them until ~QObject: the owner calls
+// this in its own destructor.
+void ReleaseActionHandlers(QObject* owner);
+
 class TZylAction : public platform::TargetAction {
     Q_OBJECT
 public:

@@ -18,7 +18,7 @@ protected:
         services = zyl::Ref<IZylDBServices>(new TZYLDOADBServices(session.get(), false));
     }
     void TearDown() override {
-        session->rollback();
+        if (session) session->rollback();
         services.reset();
         session.reset();
     }

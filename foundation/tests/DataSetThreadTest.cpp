@@ -206,6 +206,28 @@ TEST_F(DataSetThread, StopLeavesTheSessionsUncommittedInsertAndTheSessionUsable)
     EXPECT_EQ(session->execute(QStringLiteral("select count(*) from stop_rows")).value(0, 0).toInt(), 1);
 }
 
+// The server process ends under the search (a crashed or restarted server): the search
+// fails with the server's message, shown once, and the session may be logged on anew.
+TEST_F(DataSetThread, ASearchWhoseServerProcessEndsFailsReadably) {
+    auto watcher = testsupport::connectedSession();
+    auto slow = dataSetOn(session.get());
+    Outcome outcome;
+    OpenDataSetInThread(slow.get(), QStringLiteral("select pg_sleep(60) as s"), recordInto(outcome));
+    ASSERT_TRUE(waitFor([&] { return sleepingOnServer(watcher.get(), session.get()); }));
+    watcher->execute(QStringLiteral("select pg_terminate_backend($1, 20000)"),
+                     {platform::BoundValue(session->backendPid())});
+    ASSERT_TRUE(waitFor([&] { return outcome.done; }));
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_FALSE(outcome.errorMessage.isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{outcome.errorMessage});
+    EXPECT_FALSE(slow->isActive());
+    EXPECT_FALSE(IsSessionSearching(session.get()));
+    session->logOn();
+    OpenDataSetInThread(slow.get(), QStringLiteral("select 4 as n"), recordInto(outcome = Outcome{}));
+    ASSERT_TRUE(waitFor([&] { return outcome.done; }));
+    EXPECT_EQ(slow->field(0)->asInteger(), 4);
+}
+
 TEST_F(DataSetThread, WaitingForAFailingSearchReturnsOnceItsCallbackHasRun) {
     auto watcher = testsupport::connectedSession();
     auto slow = dataSetOn(session.get());

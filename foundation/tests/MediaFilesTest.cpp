@@ -53,6 +53,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override {
+        if (!session) return;
         session->rollback();
         if (!committed.isEmpty())
             // Committed uploads go again: links with their files.

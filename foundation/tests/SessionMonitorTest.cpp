@@ -92,6 +92,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return isWaiting(); }, 10000));
     }
     void TearDown() override {
+        if (!waiter.joinable()) return;   // SetUp stopped before the waiter started
         if (!waitEnded)
             waiting->breakExecution();
         waiter.join();
@@ -351,12 +352,14 @@ TEST(SessionMonitorAlerts, ACommittedBroadcastArrivesWhileTheGuiThreadIsBusy) {
     const QString text = testsupport::uniqueName(QStringLiteral("Driftsmelding"));
     sender->execute(QStringLiteral("select zyl_session_info.send_broadcast_message($1)"), {{text}});
     sender->commit();
-    const bool shown = boxes.waitForAlerts(text, 1, 60000);
+    // Once per listener: a run of many tests also listens under the server's other name,
+    // and each listener's alert comes in its own time.
+    const int listeners = int(monitor.ListenerDatabases().size());
+    const bool shown = boxes.waitForAlerts(text, listeners, 60000);
     monitor.SetBroadcastListening(false);
     ASSERT_TRUE(shown);
     const auto alerts = boxes.alertsWith(text);
-    // Once per listener: a run of many tests also listens under the server's other name.
-    ASSERT_EQ(alerts.size(), monitor.ListenerDatabases().size());
+    ASSERT_EQ(alerts.size(), listeners);
     EXPECT_EQ(alerts[0].caption, QStringLiteral("Driftsmelding fra KVZ"));
     EXPECT_EQ(alerts[0].text, text + QStringLiteral("\n\nSendt av DEMO"));
     EXPECT_EQ(alerts[0].kind, TZylAlertKind::Broadcast);

@@ -39,6 +39,7 @@ protected:
         navigator.setDataSource(&source);
     }
     void TearDown() override {
+        if (!session) return;
         session->rollback();
         session->execute(QStringLiteral("drop table if exists %1").arg(table));
         session->commit();

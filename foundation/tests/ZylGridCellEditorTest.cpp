@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override {
         grid.setParent(nullptr);
-        session->rollback();
+        if (session) session->rollback();
     }
     void open(int row, int column) {
         grid.setFocus();

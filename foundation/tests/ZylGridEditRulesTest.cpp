@@ -47,7 +47,9 @@ protected:
         grid.setDataSource(&source);
         grid.setEditing(true);
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
     bool type(int column, const QString& text) {
         return grid.model()->setData(grid.model()->index(0, column), text, Qt::EditRole);
     }

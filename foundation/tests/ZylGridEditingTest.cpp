@@ -43,6 +43,7 @@ protected:
     }
     void TearDown() override {
         other.reset();
+        if (!session) return;
         session->rollback();
         session->execute(QStringLiteral("drop table if exists %1").arg(table));
         session->commit();

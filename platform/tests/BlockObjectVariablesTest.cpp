@@ -21,7 +21,9 @@ protected:
         session->execute(QStringLiteral("create domain pg_temp.blk_ids as text[]"));
         query.setSession(session.get());
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     std::unique_ptr<Session> session;
     Query query;

@@ -25,6 +25,7 @@ protected:
 
     void TearDown() override {
         observer.reset();   // its open read transaction would block the drops
+        if (!session) return;   // SetUp did not log on
         session->rollback();
         for (const QString& drop : drops_) session->execute(drop);
         session->commit();

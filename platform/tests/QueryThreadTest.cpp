@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override {
         query.reset();
-        session->rollback();
+        if (session) session->rollback();
     }
 
     void watch(platform::Query* q) {

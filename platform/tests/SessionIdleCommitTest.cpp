@@ -29,6 +29,7 @@ protected:
         session->commit();
     }
     void TearDown() override {
+        if (!session) return;
         session->rollback();
         session->execute(QStringLiteral("drop table if exists %1").arg(table()));
         session->commit();

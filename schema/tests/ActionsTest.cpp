@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -131,6 +132,56 @@ TEST(Actions, HandlersLeaveTheRegisterWithThemselvesOrTheirComponent) {
     handler->SetComponent(second.get());
     handler.reset();
     EXPECT_EQ(FindActionHandler(second.get()), nullptr);
+}
+
+// A frame whose handler and update hook reach back into it. Its children go in
+// ~QWidget, when the frame is no frame any more: the first one looks then for what the
+// shared commands would find.
+class HandlerOwningFrame final : public QWidget {
+public:
+    struct Probe final : QObject {
+        using QObject::QObject;
+        ~Probe() override { onGoing(); }
+        std::function<void()> onGoing;
+    };
+
+    explicit HandlerOwningFrame(int& calls) : probe(new Probe(this)), grid(new QTableView(this)), calls_(&calls) {
+        auto* handler = new TZylActionHandler(this);
+        handler->SetComponent(grid);
+        handler->OnHandlesAction = [this](QAction*, QObject*, bool& handles) { handles = frameCall(); };
+        handler->OnUpdate = [this](QAction*, QObject*) { frameCall(); };
+        handler->OnExecute = [this](QAction*, QObject*) { frameCall(); };
+        auto* hook = new TZylActionUpdateHook(this);
+        hook->OnUpdate = [this](QAction*) { frameCall(); };
+    }
+    ~HandlerOwningFrame() override { ReleaseActionHandlers(this); }
+
+    bool frameCall() { return ++*calls_ > 0; }
+
+    Probe* probe;
+    QTableView* grid;
+
+private:
+    int* calls_;
+};
+
+TEST(Actions, AFramesHandlersAndHooksAreGoneBeforeItsChildrenGo) {
+    int calls = 0;
+    auto* frame = new HandlerOwningFrame(calls);
+    QAction action;
+    QTableView* grid = frame->grid;
+    ASSERT_EQ(FindActionHandler(grid)->HandlesAction(&action, grid), true);
+    TZylActionUpdateHook::RunFor(&action, grid);
+    EXPECT_EQ(calls, 2);
+
+    bool handlerFound = true;
+    frame->probe->onGoing = [&] {
+        handlerFound = FindActionHandler(grid) != nullptr;
+        TZylActionUpdateHook::RunFor(&action, grid);
+    };
+    delete frame;
+    EXPECT_FALSE(handlerFound);
+    EXPECT_EQ(calls, 2);
 }
 
 // The shared actions through the focus, as the main window uses them: the grid with a

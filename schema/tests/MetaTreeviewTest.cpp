@@ -109,7 +109,8 @@ protected:
     }
     void TearDown() override
     {
-        view->GetEventSystem()->RemoveHandler(listener);
+        if (view)
+            view->GetEventSystem()->RemoveHandler(listener);
         view.reset();
         frame.reset();
         services.reset();

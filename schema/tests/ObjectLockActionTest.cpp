@@ -37,9 +37,11 @@ protected:
         images.Add(solid(Qt::red));
     }
     void TearDown() override {
-        session->rollback();
-        session->execute(QStringLiteral("delete from zyl_demo_arkiv.setel where setel_id = %1").arg(slip));
-        session->commit();
+        if (!slip.isEmpty()) {
+            session->rollback();
+            session->execute(QStringLiteral("delete from zyl_demo_arkiv.setel where setel_id = %1").arg(slip));
+            session->commit();
+        }
         ControllerTest::TearDown();
     }
 

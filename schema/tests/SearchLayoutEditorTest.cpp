@@ -102,12 +102,14 @@ protected:
     {
         delete editor.data();
         builder.reset();
-        // An edit left unposted holds its row lock until the session's work ends.
-        session->rollback();
-        observer->execute(QStringLiteral("delete from zyl_metadata.skjema__soeke_oppsett where navn like '%1%'")
-                              .arg(testName()));
-        observer->commit();
-        observer.reset();
+        if (observer) {
+            // An edit left unposted holds its row lock until the session's work ends.
+            session->rollback();
+            observer->execute(QStringLiteral("delete from zyl_metadata.skjema__soeke_oppsett where navn like '%1%'")
+                                  .arg(testName()));
+            observer->commit();
+            observer.reset();
+        }
         SessionTest::TearDown();
     }
 

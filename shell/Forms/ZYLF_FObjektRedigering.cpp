@@ -33,6 +33,7 @@
 #include "schema/ZYL_GraphicSymbols.h"
 #include "schema/ZYL_InSubQueryValue.h"
 #include "schema/ZYL_MetaController.h"
+#include "schema/Zyl_Actions.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_MetaDataField.h"
 #include "schema/ZYL_MetaDataTable.h"
@@ -1268,6 +1269,7 @@ TfrmObjektRedigering::~TfrmObjektRedigering()
     if (OracleDataSet1->session())
         ZylWaitForSearch(OracleDataSet1->session());
     ChangeNodeTimer->stop();
+    ReleaseActionHandlers(this);
     if (viewer_)
         viewer_->SetBrowser({});
     viewer_.reset();

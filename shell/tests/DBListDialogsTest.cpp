@@ -84,9 +84,11 @@ protected:
         session->commit();
     }
     void TearDown() override {
-        session->rollback();
-        pakke->katalog_slett(directory);
-        session->commit();
+        if (pakke) {
+            session->rollback();
+            pakke->katalog_slett(directory);
+            session->commit();
+        }
         ZylResetDBListDialogState();
         controllers.reset();
     }

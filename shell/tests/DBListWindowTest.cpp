@@ -129,9 +129,11 @@ protected:
     void TearDown() override {
         for (QPointer<TZylDBListViewForm>& form : forms)
             delete form.data();
-        session->rollback();
-        pakke->katalog_slett(directory);
-        session->commit();
+        if (pakke) {
+            session->rollback();
+            pakke->katalog_slett(directory);
+            session->commit();
+        }
         controllers.reset();
     }
 

@@ -23,7 +23,9 @@ protected:
         reg->SetSession(session.get());
         key = testsupport::uniqueName(QStringLiteral("registertest"));
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     std::unique_ptr<platform::Session> session;
     zyl::Ref<IZyl_DBregister> reg;

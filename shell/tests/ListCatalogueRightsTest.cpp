@@ -24,7 +24,8 @@ namespace {
 class ListCatalogueRights : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (auto& [user, s] : sessions) s->rollback();
+        for (auto& [user, s] : sessions)
+            if (s) s->rollback();
     }
 
     platform::Session* as(const QString& user) {

@@ -45,7 +45,9 @@ protected:
         session = testsupport::connectedSession();
         pakke = std::make_unique<TZylListerPakke>(session.get());
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     QList<QVariantList> rows(const QString& sql) {
         platform::Query query;

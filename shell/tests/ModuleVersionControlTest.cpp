@@ -82,6 +82,7 @@ protected:
     void TearDown() override {
         QDir::setCurrent(previousDir_);
         const QString pattern = QStringLiteral("%_") + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("%");
+        if (!session_) return;
         session_->executeScript(QStringLiteral("delete from app__pakke where pakke_id like '%1';"
                                                "delete from app__applikasjon where app_id like '%1';")
                                     .arg(pattern));

@@ -54,11 +54,13 @@ protected:
         // This process's names end in "_<pid>" or carry it before "." or "_"; another
         // process's pid may hold these digits inside its own.
         const QString ownName = QStringLiteral("_%1($|[._])").arg(QCoreApplication::applicationPid());
-        observer->rollback();
-        for (const QString& table : {QStringLiteral("app__viewer where viewer_id"), QStringLiteral("app__pakke where pakke_id"),
+        if (observer) {
+            observer->rollback();
+            for (const QString& table : {QStringLiteral("app__viewer where viewer_id"), QStringLiteral("app__pakke where pakke_id"),
                                      QStringLiteral("app__applikasjon where app_id")})
-            observer->execute(QStringLiteral("delete from %1 ~ $1").arg(table), {{ownName}});
-        observer->commit();
+                observer->execute(QStringLiteral("delete from %1 ~ $1").arg(table), {{ownName}});
+            observer->commit();
+        }
         dialog.reset();
         delete std::exchange(ZYLFdmMain, nullptr);
     }

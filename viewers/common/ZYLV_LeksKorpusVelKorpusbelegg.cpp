@@ -243,7 +243,7 @@ TZYLFormCorpus::TZYLFormCorpus(QWidget* parent) : QWidget(parent)
     });
 }
 
-TZYLFormCorpus::~TZYLFormCorpus() = default;
+TZYLFormCorpus::~TZYLFormCorpus() { ReleaseActionHandlers(this); }
 
 void TZYLFormCorpus::Report(const std::exception& e)
 {

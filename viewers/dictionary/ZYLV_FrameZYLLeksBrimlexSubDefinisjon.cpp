@@ -66,6 +66,8 @@ TZylLeksBrimlexDefinisjonViewer::TZylLeksBrimlexDefinisjonViewer(QWidget* owner)
     buildCompoundHandler();
 }
 
+TZylLeksBrimlexDefinisjonViewer::~TZylLeksBrimlexDefinisjonViewer() { ReleaseActionHandlers(this); }
+
 void TZylLeksBrimlexDefinisjonViewer::buildDataSets() {
     DataSetDefinisjonsdel->setObjectName(QStringLiteral("DataSetDefinisjonsdel"));
     DataSetDefinisjonsdel->setSql(QStringLiteral(

@@ -29,6 +29,7 @@ class TZylLeksBrimlexDefinisjonViewer : public TZylLeksBrimlexSubViewer {
     Q_OBJECT
 public:
     explicit TZylLeksBrimlexDefinisjonViewer(QWidget* owner);
+    ~TZylLeksBrimlexDefinisjonViewer() override;
 
     void SetDBServices(const zyl::Ref<IZylDBServices>& services);
     zyl::Ref<IZylDBServices> GetDBServices() const { return services_; }

@@ -74,6 +74,8 @@ TZylLeksBrimlexLemmaViewer::TZylLeksBrimlexLemmaViewer(QWidget* owner)
     updateHook->OnUpdate = [this](QAction* action) { UpdateAction(action); };
 }
 
+TZylLeksBrimlexLemmaViewer::~TZylLeksBrimlexLemmaViewer() { ReleaseActionHandlers(this); }
+
 void TZylLeksBrimlexLemmaViewer::buildDataSets() {
     DataSetLemma->setObjectName(QStringLiteral("DataSetLemma"));
     DataSetLemma->setSql(QStringLiteral(

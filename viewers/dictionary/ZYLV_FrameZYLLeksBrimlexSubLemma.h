@@ -34,6 +34,7 @@ class TZylLeksBrimlexLemmaViewer : public TZylLeksBrimlexSubViewer {
     Q_OBJECT
 public:
     explicit TZylLeksBrimlexLemmaViewer(QWidget* owner);
+    ~TZylLeksBrimlexLemmaViewer() override;
 
     void SetDBServices(const zyl::Ref<IZylDBServices>& services);
     zyl::Ref<IZylDBServices> GetDBServices() const { return services_; }

@@ -83,6 +83,8 @@ TZylLeksBrimlexSubSorterar::TZylLeksBrimlexSubSorterar(QWidget* owner)
     UpdateActions();
 }
 
+TZylLeksBrimlexSubSorterar::~TZylLeksBrimlexSubSorterar() { ReleaseActionHandlers(this); }
+
 void TZylLeksBrimlexSubSorterar::buildLayout() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -42,6 +42,7 @@ class TZylLeksBrimlexSubSorterar : public TZylLeksBrimlexSubViewer,
     Q_OBJECT
 public:
     explicit TZylLeksBrimlexSubSorterar(QWidget* owner);
+    ~TZylLeksBrimlexSubSorterar() override;
 
     bool queryInterface(const zyl::Guid& iid, void** out) override;
 

@@ -110,6 +110,8 @@ TZylFrameTydingDoeme::TZylFrameTydingDoeme(TZylLeksBrimlexDefinisjonViewer* owne
     SetPanelType(0);
 }
 
+TZylFrameTydingDoeme::~TZylFrameTydingDoeme() { ReleaseActionHandlers(this); }
+
 void TZylFrameTydingDoeme::buildDataSets() {
     DataSetTyding->setObjectName(QStringLiteral("DataSetTyding"));
     DataSetTyding->setSequenceField(QStringLiteral("TYDING_ID"), QStringLiteral("SEQ_TYDING_ID"));

@@ -34,6 +34,7 @@ class TZylFrameTydingDoeme : public QWidget {
     Q_OBJECT
 public:
     explicit TZylFrameTydingDoeme(TZylLeksBrimlexDefinisjonViewer* owner);
+    ~TZylFrameTydingDoeme() override;
 
     int PanelType() const { return panelType_; }
     void SetPanelType(int panelType);

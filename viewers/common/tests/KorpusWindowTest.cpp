@@ -72,9 +72,11 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        session->rollback();
-        removeTestCorpora();
-        owner->commit();
+        if (session) session->rollback();
+        if (owner) {
+            removeTestCorpora();
+            owner->commit();
+        }
         // An excerpt is changed and deleted by the user who saved it alone.
         if (!saved.isEmpty()) {
             session->execute(QStringLiteral("delete from zyl_leks_korpus.excerpta where id in (%1)").arg(saved.join(',')));

@@ -66,13 +66,15 @@ protected:
     }
     void TearDown() override {
         zylleksbrimlex::ReleaseKommentarForm();
-        check->rollback();
-        check->execute(QStringLiteral("delete from zyl_leks_brimlex.artikkel where artikkel_id in (select artikkel_id "
-                                      "from zyl_leks_brimlex.v_artikkel where strpos(ord, $1) > 0)"),
-                       {BoundValue(suffix())});
-        check->execute(QStringLiteral("delete from zyl_leks_brimlex.lemma where strpos(ord, $1) > 0"),
-                       {BoundValue(suffix())});
-        check->commit();
+        if (check) {
+            check->rollback();
+            check->execute(QStringLiteral("delete from zyl_leks_brimlex.artikkel where artikkel_id in (select artikkel_id "
+                                          "from zyl_leks_brimlex.v_artikkel where strpos(ord, $1) > 0)"),
+                           {BoundValue(suffix())});
+            check->execute(QStringLiteral("delete from zyl_leks_brimlex.lemma where strpos(ord, $1) > 0"),
+                           {BoundValue(suffix())});
+            check->commit();
+        }
         SessionTest::TearDown();
     }
 

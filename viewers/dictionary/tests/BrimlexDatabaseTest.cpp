@@ -23,7 +23,9 @@ protected:
         session = testsupport::connectedSession(QStringLiteral("demo"));
         session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     // The first value of a select ("-" for null).
     QString value(const QString& sql) { return value(*session, sql); }

@@ -22,7 +22,9 @@ protected:
         // "lese" (article 4) is finished; demo, its editor, takes it back to change it.
         session->execute(QStringLiteral("select rediger.sett_status(4, 'Under arbeid')"));
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     QString value(const QString& sql, const QVariantList& values = {}) {
         const platform::PgResult r = session->execute(sql, bound(values));

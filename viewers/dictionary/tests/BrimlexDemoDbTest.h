@@ -19,7 +19,9 @@ protected:
         session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
         session->execute(QStringLiteral("set lock_timeout = '20s'"));
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     // The first row's first value: "<no row>" without a row, "-" for null.
     QString value(const QString& sql) {

@@ -72,15 +72,19 @@ protected:
     }
     void TearDown() override {
         delete window.data();
-        second->rollback();
-        second->execute(QStringLiteral("delete from zyl_leks_brimlex.artikkel where artikkel_id in (select artikkel_id "
-                                       "from zyl_leks_brimlex.v_artikkel where strpos(ord, '%1') > 0)")
-                            .arg(suffix()));
-        second->execute(QStringLiteral("delete from zyl_leks_brimlex.lemma where strpos(ord, '%1') > 0").arg(suffix()));
-        second->commit();
+        if (second) {
+            second->rollback();
+            second->execute(QStringLiteral("delete from zyl_leks_brimlex.artikkel where artikkel_id in (select artikkel_id "
+                                           "from zyl_leks_brimlex.v_artikkel where strpos(ord, '%1') > 0)")
+                                .arg(suffix()));
+            second->execute(QStringLiteral("delete from zyl_leks_brimlex.lemma where strpos(ord, '%1') > 0").arg(suffix()));
+            second->commit();
+        }
         ZylSetBrowseImplementation({});
-        ZYLFdmMain->UnRegisterViewers();
-        zylleksbrimlex::FinalizePackage();
+        if (ZYLFdmMain) {
+            ZYLFdmMain->UnRegisterViewers();
+            zylleksbrimlex::FinalizePackage();
+        }
         delete std::exchange(ZYLFdmMain, nullptr);
         for (const QString& text : unknownViewers.texts())
             EXPECT_EQ(text, QStringLiteral("Unknown viewer"));

@@ -83,7 +83,7 @@ protected:
         handler.reset();
         references.close();
         articles.close();
-        session->rollback();
+        if (session) session->rollback();
     }
 
     static void copy(Objects objects) {

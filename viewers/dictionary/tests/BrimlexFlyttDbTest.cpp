@@ -163,7 +163,9 @@ protected:
         session->execute(QString::fromUtf8(fixtureTable));
         session->execute(QString::fromUtf8(fixture));
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     QString value(const QString& sql) {
         const platform::PgResult r = session->execute(sql);

@@ -104,7 +104,9 @@ protected:
         zyltest->commit();
     }
     void SetUp() override { session = demoSession(); }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     // The codes the named dialog's statement finds for a search text, in its order.
     QStringList found(const char* name, const QString& searchText) {

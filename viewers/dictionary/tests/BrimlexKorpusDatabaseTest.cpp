@@ -14,7 +14,9 @@ namespace {
 class BrimlexKorpusDatabase : public ::testing::Test {
 protected:
     void SetUp() override { session = testsupport::connectedSession(QStringLiteral("demo")); }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     QString value(const QString& sql) {
         const platform::PgResult r = session->execute(sql);

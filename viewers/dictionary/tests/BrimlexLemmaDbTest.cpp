@@ -18,7 +18,9 @@ protected:
         session->execute(QStringLiteral("set lock_timeout = '5s'"));
         session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     QString value(const QString& sql) {
         const platform::PgResult r = session->execute(sql);

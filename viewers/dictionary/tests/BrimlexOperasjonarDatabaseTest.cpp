@@ -18,7 +18,9 @@ using platform::BoundValue;
 class BrimlexOperasjonarDatabase : public ::testing::Test {
 protected:
     void SetUp() override { session = testsupport::connectedSession(QStringLiteral("demo")); }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     QString value(const QString& sql, const QList<BoundValue>& params = {}) {
         const platform::PgResult r = session->execute(sql, params);

@@ -57,7 +57,9 @@ protected:
             },
             nullptr);
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
     bool type(const QString& text) { return grid.model()->setData(grid.model()->index(0, 0), text, Qt::EditRole); }
     QString field(const char* name) { return dataSet.fieldByName(QString::fromLatin1(name))->asString(); }
 

@@ -16,7 +16,9 @@ protected:
         session->execute(QStringLiteral("set lock_timeout = '5s'"));
         session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
     }
-    void TearDown() override { session->rollback(); }
+    void TearDown() override {
+        if (session) session->rollback();
+    }
 
     // The first value of the statement, or "!" and the database's message (a failing
     // statement is rolled back alone).
