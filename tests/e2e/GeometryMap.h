@@ -46,7 +46,7 @@ std::function<bool(const MapItem&)> isButton(const QString& text);
 std::function<bool(const MapItem&)> isCell(const QString& kind, const QString& view, const QString& column,
                                            const QString& text);
 
-// The items of the row `row` of `view`, and the one of its column `column`.
+// The cell of the same row and view as `inRow` in the column captioned `column`.
 std::optional<MapItem> cellOfRow(const MapItems& items, const MapItem& inRow, const QString& column);
 
 } // namespace e2e
