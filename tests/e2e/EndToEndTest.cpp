@@ -147,7 +147,7 @@ protected:
 
     // The headword's node (under the article's, which shows the same text); a click on it,
     // then Down and Up move the current node away and back.
-    MapItem clickHeadwordNodeAndMove(const QString& headword) {
+    void clickHeadwordNodeAndMove(const QString& headword) {
         const auto isHeadword = [&](const MapItem& item) {
             return isCell(QStringLiteral("node"), QStringLiteral("dxTreeList1"), QStringLiteral("#0"), headword)(item) &&
                    item.key == QLatin1String("1");
@@ -164,7 +164,6 @@ protected:
                "the headword's node current again after Up");
         need([](const MapItem& item) { return isTab(QStringLiteral("Oppslag"))(item) && item.flag; },
              "the headword sub-editor");
-        return node;
     }
 
     // In the headword sub-editor: a double-click on the headword's cell, all of it
