@@ -3,17 +3,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {

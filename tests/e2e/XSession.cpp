@@ -2,7 +2,6 @@
 
 #include "tests/e2e/Polling.h"
 
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <stdexcept>
