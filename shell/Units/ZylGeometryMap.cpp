@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -146,8 +147,10 @@ void addWidget(QStringList& out, const QWidget* widget) {
 
 QStringList ZylGeometryMapLines() {
     QStringList out;
+    // Only windows the window system shows: one shown but not yet mapped would take no click.
     for (const QWidget* window : QApplication::topLevelWidgets())
-        addWidget(out, window);
+        if (window->windowHandle() && window->windowHandle()->isExposed())
+            addWidget(out, window);
     return out;
 }
 

@@ -15,7 +15,7 @@
 class QObject;
 class QTimer;
 
-// The map's lines for the top-level windows shown now.
+// The map's lines for the top-level windows the window system shows now (exposed).
 QStringList ZylGeometryMapLines();
 
 // Starts the writer when ZYL_TEST_GEOMETRY is set and returns its timer (else nullptr); a

@@ -50,7 +50,8 @@ protected:
         x_ = std::make_unique<XSession>(windowManager);
         program_ = std::make_unique<ProgramUnderTest>(x_->display(), testsupport::serviceName());
         map_ = std::make_unique<GeometryMap>(program_->mapPath());
-        if (!x_->waitForWindow(QStringLiteral("Zylvard"), kWaitMs))
+        // The main window, not the splash screen.
+        if (!x_->waitForWindow(QStringLiteral("^Zylvard, Tolvek"), kWaitMs))
             throw std::runtime_error("no window of the program appeared");
         need(isWidget(QStringLiteral("StartButton")), "the start button");
     }
