@@ -86,10 +86,12 @@ function(zyl_add_tests name dir)
   # Test programs are programs of the project too: each tells its version.
   zyl_add_version_record(${name})
   # What every test of the program gets, however it is registered. One variable per
-  # property: a list here would be split into separate properties. (The test runner
-  # itself runs Qt offscreen.)
+  # property: a list here would be split into separate properties; CTest appends a
+  # repeated ENVIRONMENT to the one before. The tests' own database, so a bare ctest never
+  # reaches the demo's. (The test runner itself runs Qt offscreen.)
   set(properties
     ENVIRONMENT "PGOPTIONS=-c synchronous_commit=off ${ARG_PGOPTIONS}"
+    ENVIRONMENT "ZYL_TEST_SERVICE=zylvard_test"
     ENVIRONMENT_MODIFICATION "ZYL_BUILD_DIR=set:${PROJECT_BINARY_DIR}")
   if(ARG_LOCKED_TESTS)
     _zyl_discover_tests(${name} "${ARG_RESOURCE_LOCK}" "-${ARG_LOCKED_TESTS}" "${ARG_APART}" ${properties})

@@ -17,6 +17,7 @@
 #include "shell/Units/ZylPendingUpgrade.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/Units/ZylApplication.h"
+#include "shell/Units/ZylGeometryMap.h"
 #include "viewers/ZylLinkedPackages.h"
 
 #include <QTimer>
@@ -99,6 +100,7 @@ void finalize() {
 
 int main(int argc, char** argv) {
     ZylApplication app(argc, argv);
+    ZylStartGeometryMap(&app);
     int exitCode = 0;
     try {
         startAndRun();

@@ -29,15 +29,16 @@ TEST_F(MetaDataLayout, DefaultLayoutsChangeOnTheSessionOnlyAndCommitNothing)
     const QString select = QStringLiteral("select %1 from ma_skjema__tabell where tabell_id = 101");
     // The id a table has already writes nothing.
     for (const Case& c : cases)
-        (article->*c.set)(0);
+        (article->*c.set)((article->*c.get)());
     EXPECT_FALSE(session->inTransaction());
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
+        const QVariant stored = other->execute(select.arg(c.column)).value(0, 0);
         (article->*c.set)(5);
         EXPECT_EQ((article->*c.get)(), 5);
         EXPECT_EQ(session->execute(select.arg(c.column)).value(0, 0), 5);
-        EXPECT_TRUE(other->execute(select.arg(c.column)).value(0, 0).isNull());
+        EXPECT_EQ(other->execute(select.arg(c.column)).value(0, 0), stored);
         EXPECT_TRUE(session->inTransaction());
     }
 }

@@ -250,10 +250,9 @@ void TFormMain::createActions() {
     statusBarAction->setCheckable(true);
     ZylSetActionHint(statusBarAction, QStringLiteral("Vis statusfelt"));
     connect(statusBarAction, &QAction::triggered, this, [this] { StatusBar->setVisible(!StatusBar->isVisibleTo(this)); });
-    // The window task bar is not there yet; its buttons stay where they are.
     QAction* windowButtons = newAction(QStringLiteral("ActionViewWindowButtons"), QStringLiteral("Vis &vindusknapper"));
     ZylSetActionHint(windowButtons, QStringLiteral("Vis vindusknapper"));
-    disable(windowButtons);
+    connect(windowButtons, &QAction::triggered, this, &TFormMain::keepControlBarOnTop);
     connect(newAction(QStringLiteral("ActionNavigatorPreferences"), QString()), &QAction::triggered, this,
             &TFormMain::navigatorPreferences);
 
@@ -273,6 +272,10 @@ void TFormMain::createActions() {
 
     connect(newAction(QStringLiteral("ActionAdminModules"), QStringLiteral("&Moduler ..")), &QAction::triggered, this,
             &TFormMain::adminModules);
+    // Users, applications and modules are registered elsewhere: these items only hold their places.
+    disable(newAction(QStringLiteral("ActionAdminUsers"), QStringLiteral("&Brukere ..")));
+    disable(newAction(QStringLiteral("ActionAdminRegisterApplication"), QStringLiteral("Registrer &applikasjon")));
+    disable(newAction(QStringLiteral("ActionAdminRegisterModule"), QStringLiteral("Registrer &modul...")));
     connect(newAction(QStringLiteral("ActionAdminSendBroadcastMessage"), QStringLiteral("Send driftsmelding...")),
             &QAction::triggered, this, &TFormMain::sendBroadcast);
     connect(newAction(QStringLiteral("ActionVersionInfo"), QStringLiteral("&Om...")), &QAction::triggered, this, [] {
@@ -322,7 +325,7 @@ void TFormMain::createMenus() {
     add(QStringLiteral("V&is"), {"ActionViewNavigator", "ActionViewToolButtons", "ActionViewWindowButtons",
                                  "ActionViewStatusBar"});
     add(QStringLiteral("Inn&stillinger"), {"ActionNavigatorPreferences"});
-    administrationMenu_ = add(QStringLiteral("A&dministrasjon"), {"ActionAdminModules", nullptr,
+    administrationMenu_ = add(QStringLiteral("A&dministrasjon"), {"ActionAdminUsers", nullptr, "ActionAdminModules", nullptr,
                                                                   "ActionAdminSendBroadcastMessage"});
     developerMenu_ = add(QStringLiteral("&Developer"), {"ActionDisplayDeveloperAid", nullptr, "ActionReloadViewers",
                                                         "ActionResetMessages", "ActionViewStopWatch"});
@@ -338,6 +341,9 @@ void TFormMain::createMenus() {
     StartButton->SetDropdownMenu(StartMenu);
     StartMenu->addAction(Action(QStringLiteral("StartActionExplorer")));
     StartMenu->addSeparator();
+    QMenu* maintenance = StartMenu->addMenu(QStringLiteral("Vedlikehald"));
+    maintenance->addActions({Action(QStringLiteral("ActionAdminRegisterApplication")),
+                             Action(QStringLiteral("ActionAdminRegisterModule"))});
     StartMenu->addAction(Action(QStringLiteral("ActionSetPassword")));
     StartMenu->addSeparator();
     StartMenu->addAction(Action(QStringLiteral("ActionExit")));
@@ -587,6 +593,13 @@ void TFormMain::tileVertically() {
         children[i]->showNormal();
         children[i]->setGeometry(i * w, 0, w, area.height());
     }
+}
+
+// The window task bar has no place of its own to choose: the tool bars stay first.
+void TFormMain::keepControlBarOnTop() {
+    auto* layout = static_cast<QVBoxLayout*>(centralWidget()->layout());
+    layout->removeWidget(MainControlBar);
+    layout->insertWidget(0, MainControlBar);
 }
 
 void TFormMain::fillWindowMenu() {

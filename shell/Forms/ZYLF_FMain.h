@@ -179,6 +179,7 @@ private:
     void setPassword();
     void tileHorizontally();
     void tileVertically();
+    void keepControlBarOnTop();
     void sizeMoveNotice();
     template <class Match>
     QMdiSubWindow* findSearchWindow(const Match& match) const;

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -97,7 +98,7 @@ TEST_F(MainWindowTest, ActionsStandInTheirMenusWithTheirCaptionsAndKeys) {
         {"&Rediger", {"&Gjør om", "&Angre gjør om", "-", "Klipp &ut", "&Kopier", "&Lim inn", "&Slett", "-", "&Velg alle"}},
         {"V&is", {"Vis &navigator", "Vis &funksjonsknapper", "Vis &vindusknapper", "Vis &statusfelt"}},
         {"Inn&stillinger", {"ActionNavigatorPreferences"}},
-        {"A&dministrasjon", {"&Moduler ..", "-", "Send driftsmelding..."}},
+        {"A&dministrasjon", {"&Brukere ..", "-", "&Moduler ..", "-", "Send driftsmelding..."}},
         {"&Developer", {"ActionDisplayDeveloperAid", "-", "ActionReloadViewers", "ActionResetMessages", "ActionViewStopWatch"}},
         {"&Vindu", {"Over&lappe", "Ordne &horisontalt", "Ordne &vertikalt"}},
         {"&Hjelp", {"&Innhold", "&Søk etter emne", "Hjelp &for hjelp", "-", "&Om..."}},
@@ -123,6 +124,10 @@ TEST_F(MainWindowTest, ActionsStandInTheirMenusWithTheirCaptionsAndKeys) {
         {"ActionViewStopWatch", "Ctrl+Alt+S", "", "", true},
         {"ActionDisplayDeveloperAid", "Ctrl+Alt+D", "", "", true},
         {"ActionAdminModules", "", "", "", true},
+        {"ActionAdminUsers", "", "", "", false},
+        {"ActionAdminRegisterApplication", "", "", "", false},
+        {"ActionAdminRegisterModule", "", "", "", false},
+        {"ActionViewWindowButtons", "", "Vis vindusknapper", "Vis vindusknapper", true},
         {"ActionVersionInfo", "", "", "", true},
         {"ActionHelpContents", "", "", "", false},
         {"StartActionExplorer", "", "", "", true},
@@ -212,7 +217,13 @@ TEST_F(MainWindowTest, StatusPanelsFollowTheBarsWidth) {
 TEST_F(MainWindowTest, StartMenuListsTheCategoriesInFrontOfTheFixedEntries) {
     makeWindow();
     const QStringList top = captions(window->StartMenu->actions());
-    EXPECT_EQ(top, (QStringList{"&Ordbok", "&Setelarkiv", "&Bibliografi", "-", "&Utforsker", "-", "Endre &passord", "-", "&Avslutt"}));
+    EXPECT_EQ(top, (QStringList{"&Ordbok", "&Setelarkiv", "&Bibliografi", "-", "&Utforsker", "-", "Vedlikehald",
+                                "Endre &passord", "-", "&Avslutt"}));
+    QMenu* maintenance = window->StartMenu->actions().at(6)->menu();
+    ASSERT_NE(maintenance, nullptr);
+    EXPECT_EQ(captions(maintenance->actions()), (QStringList{"Registrer &applikasjon", "Registrer &modul..."}));
+    for (QAction* item : maintenance->actions())
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
     QMenu* dictionary = window->StartMenu->actions().first()->menu();
     ASSERT_NE(dictionary, nullptr);
     const QStringList inDictionary = captions(dictionary->actions());
@@ -229,6 +240,22 @@ TEST_F(MainWindowTest, StartMenuListsTheCategoriesInFrontOfTheFixedEntries) {
         return false;
     };
     EXPECT_FALSE(holdsLog(window->StartMenu));
+}
+
+TEST_F(MainWindowTest, WindowButtonsKeepTheToolBarsAtTheTop) {
+    makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QLayout* layout = window->centralWidget()->layout();
+    layout->removeWidget(window->MainControlBar);
+    layout->addWidget(window->MainControlBar);
+    window->Action("ActionViewWindowButtons")->trigger();
+    EXPECT_EQ(layout->indexOf(window->MainControlBar), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->MainControlBar->y() == 0; }));
+    // Once more changes nothing.
+    window->Action("ActionViewWindowButtons")->trigger();
+    EXPECT_EQ(layout->indexOf(window->MainControlBar), 0);
+    EXPECT_TRUE(window->MainControlBar->isVisible());
 }
 
 TEST_F(MainWindowTest, CloseAllWindowsStopsAtAChildThatStaysAndReloadRelinksThePackages) {

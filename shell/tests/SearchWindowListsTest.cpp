@@ -148,8 +148,9 @@ TEST_F(SearchWindowLists, TheSharedEditCommandsWorkOnTheFocusedGridAndItsList) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->hasFormat(ZylTableObjectsClipboardFormat()));
-    // The rows as the grid shows them (here the key column only), in grid order.
-    EXPECT_EQ(data->text(), QStringLiteral("3\n5\n"));
+    // The rows as the grid shows them (the table's default layout, then the key the
+    // search adds), in grid order.
+    EXPECT_EQ(data->text(), QStringLiteral("lese\thovud\t3\nbokhandel\ttilvising\t5\n"));
     EXPECT_EQ(clipboardIds(101), (QStringList{"3", "5"}));
     update();
     EXPECT_FALSE(paste.isEnabled()) << "no list to paste into";

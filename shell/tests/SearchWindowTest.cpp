@@ -681,29 +681,41 @@ TEST_F(SearchWindow, ALayoutDesignedInTheEditorIsTheWindowsDesignAfterARefresh) 
 
 namespace {
 
-// The real collections (application -1): each search table's stored default layout shows
-// the fields its rows are told apart by, beside the key the search adds.
-class DemoLayouts : public SearchWindow {
+// Each demo search table's stored default layout shows the fields its rows are told apart
+// by, beside the key the search adds: the real collections (application -1) and the
+// demo dictionary, archive and bibliography (applications 1 and 2).
+class DemoLayouts : public SearchWindow, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        application = -1;
+        application = GetParam();
         SearchWindow::SetUp();
     }
 };
 
-TEST_F(DemoLayouts, EverySearchTableShowsItsTellingColumnsAfterASearch) {
+TEST_P(DemoLayouts, EverySearchTableShowsItsTellingColumnsAfterASearch) {
     const struct {
+        int application;
         const char* schema;
         const char* table;
         QStringList captions;
     } cases[] = {
-        {"ZYL_LEKS_BRIMLEX", "V_ARTIKKEL", {"Oppslagsord", "Homografnummer", "Artikkeltype", "Status", "Redaktør"}},
-        {"ZYL_LEKS_BRIMLEX", "V_DEFINISJONSDEL", {"Oppslag", "Tydingsnummer", "Type"}},
-        {"ZYL_LEKS_METAORDBOK", "V_ARTIKKEL", {"Type", "Kommentar"}},
-        {"ZYL_LEKS_SETLARK", "V_SETEL", {"År", "Status", "Kontekst"}},
-        {"ZYL_LEKS_KORPUS", "EXCERPTA", {"Korpus", "Tekst", "Brukar", "Tidspunkt"}},
+        {-1, "ZYL_LEKS_BRIMLEX", "V_ARTIKKEL", {"Oppslagsord", "Homografnummer", "Artikkeltype", "Status", "Redaktør"}},
+        {-1, "ZYL_LEKS_BRIMLEX", "V_DEFINISJONSDEL", {"Oppslag", "Tydingsnummer", "Type"}},
+        {-1, "ZYL_LEKS_METAORDBOK", "V_ARTIKKEL", {"Type", "Kommentar"}},
+        {-1, "ZYL_LEKS_SETLARK", "V_SETEL", {"År", "Status", "Kontekst"}},
+        {-1, "ZYL_LEKS_KORPUS", "EXCERPTA", {"Korpus", "Tekst", "Brukar", "Tidspunkt"}},
+        {1, "ZYL_DEMO_ORDBOK", "ARTIKKEL", {"Oppslagsord", "Artikkeltype"}},
+        {1, "ZYL_DEMO_ORDBOK", "TYDING", {"Definisjon"}},
+        {1, "ZYL_DEMO_ORDBOK", "BELEGG", {"Sitat"}},
+        {1, "", "ZYL_DEMO_ARKIV.SETEL", {"Oppslagsord"}},
+        {1, "ZYL_DEMO_BIBLIOGRAFI", "KJELDE", {"Tittel", "Forfattar"}},
+        {2, "ZYL_DEMO_BIBLIOGRAFI", "FORFATTAR", {"Namn"}},
     };
+    int tables = 0;
     for (const auto& c : cases) {
+        if (c.application != GetParam())
+            continue;
+        ++tables;
         SCOPED_TRACE(c.table);
         controller()->BrowseTableByName(QString::fromUtf8(c.table), QString::fromUtf8(c.schema));
         const QList<TfrmObjektRedigering*> all = windows();
@@ -719,7 +731,14 @@ TEST_F(DemoLayouts, EverySearchTableShowsItsTellingColumnsAfterASearch) {
         EXPECT_EQ(shown, c.captions);
         delete form;
     }
+    EXPECT_GT(tables, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Applications, DemoLayouts, ::testing::Values(-1, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param < 0 ? std::string("RealCollections")
+                                                   : "Demo" + std::to_string(info.param);
+                         });
 
 } // namespace
 

@@ -1,0 +1,259 @@
+// The program as a person uses it: the built `zylvard` under an X server of the test's
+// own, driven only by xdotool's real pointer and keys, finding its widgets through the
+// geometry map it writes. What is seen in the database is read with psql as the program's
+// user. On a failure the screen, the map and the program's output are kept under
+// build/test-artifacts/e2e.
+
+#include "tests/e2e/GeometryMap.h"
+#include "tests/e2e/Polling.h"
+#include "tests/e2e/ProgramUnderTest.h"
+#include "tests/e2e/XSession.h"
+#include "tests/support/TestSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using namespace e2e;
+
+// Generous: the machine may be loaded; a wait ends as soon as its state is seen.
+constexpr int kWaitMs = 60000;
+
+constexpr int kArticle = 106;
+const QString kHeadword = QStringLiteral("fjell");
+
+// One value, read as the demo user through psql.
+QString psql(const QString& sql) {
+    QProcess process;
+    process.start(QStringLiteral("psql"),
+                  {QStringLiteral("-X"), QStringLiteral("-At"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                   QStringLiteral("service=%1 user=demo password=demo").arg(testsupport::serviceName()),
+                   QStringLiteral("-c"), sql});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        throw std::runtime_error("psql failed: " + process.readAllStandardError().toStdString());
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString storedHeadword() {
+    return psql(QStringLiteral("select ord from zyl_leks_brimlex.v_artikkel where artikkel_id = %1").arg(kArticle));
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void start(bool windowManager) {
+        x_ = std::make_unique<XSession>(windowManager);
+        program_ = std::make_unique<ProgramUnderTest>(x_->display(), testsupport::serviceName());
+        map_ = std::make_unique<GeometryMap>(program_->mapPath());
+        // The main window, not the splash screen.
+        if (!x_->waitForWindow(QStringLiteral("^Zylvard, Tolvek"), kWaitMs))
+            throw std::runtime_error("no window of the program appeared");
+        need(isWidget(QStringLiteral("StartButton")), "the start button");
+    }
+
+    void TearDown() override {
+        if (HasFailure())
+            keepArtifacts();
+        program_.reset();
+        x_.reset();
+        // Whatever happened, the article's headword is as the fixtures made it.
+        psql(QStringLiteral("update zyl_leks_brimlex.v_lemma set ord = '%1' where lemma_id = "
+                            "(select lemma_id from zyl_leks_brimlex.v_artikkel_lemma where artikkel_id = %2 "
+                            "and rekkefolge = 1) and ord <> '%1'")
+                 .arg(kHeadword)
+                 .arg(kArticle));
+    }
+
+    MapItem need(const std::function<bool(const MapItem&)>& take, const char* what) const {
+        const std::optional<MapItem> item = map_->waitFor(take, kWaitMs);
+        if (!item)
+            throw std::runtime_error(std::string("the program never showed ") + what);
+        return *item;
+    }
+
+    static void expect(bool holds, const char* what) {
+        if (!holds)
+            throw std::runtime_error(std::string("never seen: ") + what);
+    }
+
+    // Start > category > table: its search window.
+    void openSearchWindow(const QString& category, const QString& table) {
+        x_->click(need(isWidget(QStringLiteral("StartButton")), "the start button").rect);
+        x_->click(need(isMenuItem(category), "the category in the start menu").rect);
+        x_->click(need([&](const MapItem& item) { return isMenuItem(table)(item) && item.owner == category; },
+                       "the table in the category's menu")
+                      .rect);
+        need(isWidget(QStringLiteral("grid1")), "the search window's result grid");
+    }
+
+    // A search text in the criterion's row of the inspector, then F5.
+    void search(const QString& criterion, const QString& text) {
+        const MapItem label = need(
+            [&](const MapItem& item) {
+                return item.kind == QLatin1String("node") && item.owner == QLatin1String("dxInspector1") &&
+                       item.text == criterion;
+            },
+            "the search criterion");
+        const std::optional<MapItem> value = cellOfRow(map_->read(), label, QStringLiteral("#1"));
+        expect(value.has_value(), "the criterion's value cell");
+        x_->click(value->rect);
+        expect(map_->waitFor([&](const MapItem& item) { return item.rect == value->rect && item.flag; }, kWaitMs)
+                   .has_value(),
+               "the criterion's row current after its click");
+        x_->type(text);
+        // In the cell's editor while it is open, in the cell once it is closed.
+        expect(map_->waitFor([&](const MapItem& item) { return item.text == text; }, kWaitMs).has_value(),
+               "the typed search text");
+        x_->key(QStringLiteral("Return"));
+        x_->key(QStringLiteral("F5"));
+    }
+
+    // Whether the row of `view` showing `text` in `column` is (or is not) the current one.
+    bool waitForCurrent(const QString& kind, const QString& view, const QString& column, const QString& text,
+                        bool current = true) const {
+        return map_->waitUntil(
+            [&](const MapItems& items) {
+                for (const MapItem& item : items)
+                    if (isCell(kind, view, column, text)(item))
+                        return item.flag == current;
+                return false;
+            },
+            kWaitMs);
+    }
+
+    // Start > "Ordboka" > "Artikkel", the search "f%", keys in the hits, and a double-click
+    // that opens the article on the viewer page.
+    void openArticleFromItsHit() {
+        openSearchWindow(QStringLiteral("Ordboka"), QStringLiteral("Artikkel"));
+        search(QStringLiteral("Oppslag (%)"), QStringLiteral("f%"));
+        const QString grid = QStringLiteral("grid1"), column = QStringLiteral("Oppslagsord");
+        const MapItem hit = need(isCell(QStringLiteral("cell"), grid, column, kHeadword), "the hit fjell");
+        x_->click(hit.rect);
+        expect(waitForCurrent(QStringLiteral("cell"), grid, column, kHeadword), "fjell current after its click");
+        x_->key(QStringLiteral("Down"));
+        expect(waitForCurrent(QStringLiteral("cell"), grid, column, kHeadword, false), "the next row current after Down");
+        x_->key(QStringLiteral("Up"));
+        expect(waitForCurrent(QStringLiteral("cell"), grid, column, kHeadword), "fjell current again after Up");
+        x_->doubleClick(hit.rect);
+        need([](const MapItem& item) { return isTab(QStringLiteral("Objektvisning"))(item) && item.flag; },
+             "the viewer page current after the double-click");
+        need(isCell(QStringLiteral("node"), QStringLiteral("dxTreeList1"), QStringLiteral("#0"), kHeadword),
+             "the article in the tree");
+    }
+
+    // The headword's node (under the article's, which shows the same text); a click on it,
+    // then Down and Up move the current node away and back.
+    void clickHeadwordNodeAndMove(const QString& headword) {
+        const auto isHeadword = [&](const MapItem& item) {
+            return isCell(QStringLiteral("node"), QStringLiteral("dxTreeList1"), QStringLiteral("#0"), headword)(item) &&
+                   item.key == QLatin1String("1");
+        };
+        const MapItem node = need(isHeadword, "the headword's node");
+        x_->click(node.rect);
+        expect(map_->waitFor([&](const MapItem& item) { return isHeadword(item) && item.flag; }, kWaitMs).has_value(),
+               "the headword's node current after its click");
+        x_->key(QStringLiteral("Down"));
+        expect(map_->waitFor([&](const MapItem& item) { return isHeadword(item) && !item.flag; }, kWaitMs).has_value(),
+               "the next node current after Down");
+        x_->key(QStringLiteral("Up"));
+        expect(map_->waitFor([&](const MapItem& item) { return isHeadword(item) && item.flag; }, kWaitMs).has_value(),
+               "the headword's node current again after Up");
+        need([](const MapItem& item) { return isTab(QStringLiteral("Oppslag"))(item) && item.flag; },
+             "the headword sub-editor");
+    }
+
+    // In the headword sub-editor: a double-click on the headword's cell, all of it
+    // replaced by typing, Enter.
+    void typeHeadword(const QString& from, const QString& to) {
+        const QString grid = QStringLiteral("DBGridLemma"), column = QStringLiteral("Oppslag");
+        x_->doubleClick(need(isCell(QStringLiteral("cell"), grid, column, from), "the headword's cell").rect);
+        x_->key(QStringLiteral("ctrl+a"));
+        x_->type(to);
+        x_->key(QStringLiteral("Return"));
+        need(isCell(QStringLiteral("cell"), grid, column, to), "the typed headword in its cell");
+    }
+
+    void clickButton(const QString& caption) { x_->click(need(isButton(caption), "an enabled button").rect); }
+
+    bool waitForStoredHeadword(const QString& headword) const {
+        return pollUntil(kWaitMs, [&] { return storedHeadword() == headword; });
+    }
+
+    // build/test-artifacts/e2e/<test>: what a failure leaves, and only the last run's.
+    static QString artifactStem() {
+        const QDir dir(qEnvironmentVariable("ZYL_BUILD_DIR") + QStringLiteral("/test-artifacts/e2e"));
+        dir.mkpath(QStringLiteral("."));
+        return dir.filePath(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    }
+
+    void SetUp() override {
+        for (const char* suffix : {".png", ".map", ".log"})
+            QFile::remove(artifactStem() + QLatin1String(suffix));
+    }
+
+    void keepArtifacts() const {
+        const QString stem = artifactStem();
+        if (x_ && !x_->screenshot(stem + QStringLiteral(".png")))
+            std::fprintf(stderr, "no screenshot: ImageMagick's import is missing or failed\n");
+        if (program_) {
+            QFile::copy(program_->mapPath(), stem + QStringLiteral(".map"));
+            QFile::copy(program_->logPath(), stem + QStringLiteral(".log"));
+        }
+        std::fprintf(stderr, "artifacts: %s.{png,map,log}\n", qPrintable(stem));
+    }
+
+    std::unique_ptr<XSession> x_;
+    std::unique_ptr<ProgramUnderTest> program_;
+    std::unique_ptr<GeometryMap> map_;
+};
+
+TEST_F(EndToEnd, RealInputEditsAnArticle) {
+    start(true);
+    openArticleFromItsHit();
+
+    // Changed and saved: the database has it.
+    clickHeadwordNodeAndMove(kHeadword);
+    typeHeadword(kHeadword, QStringLiteral("fjellX"));
+    clickButton(QStringLiteral("Lagre"));
+    EXPECT_TRUE(waitForStoredHeadword(QStringLiteral("fjellX"))) << storedHeadword().toStdString();
+
+    // Changed and undone: neither the database nor the editor keeps the change.
+    typeHeadword(QStringLiteral("fjellX"), QStringLiteral("fjellY"));
+    clickButton(QStringLiteral("Angre"));
+    need([](const MapItem& item) { return item.text == QLatin1String("Lagre") && item.kind == QLatin1String("widget") &&
+                                          !item.flag; },
+         "no pending change after the undo");
+    EXPECT_EQ(storedHeadword(), "fjellX");
+    clickHeadwordNodeAndMove(QStringLiteral("fjellX"));
+    need(isCell(QStringLiteral("cell"), QStringLiteral("DBGridLemma"), QStringLiteral("Oppslag"), QStringLiteral("fjellX")),
+         "the saved headword in its cell after the undo");
+
+    // Put back through the program.
+    typeHeadword(QStringLiteral("fjellX"), kHeadword);
+    clickButton(QStringLiteral("Lagre"));
+    EXPECT_TRUE(waitForStoredHeadword(kHeadword)) << storedHeadword().toStdString();
+
+    // Another collection's viewer: a system case opened from its hit.
+    openSearchWindow(QStringLiteral("System"), QStringLiteral("Systemsaker"));
+    search(QStringLiteral("Skildring (%)"), QStringLiteral("%"));
+    const MapItem number = need(isCell(QStringLiteral("cell"), QStringLiteral("grid1"), QStringLiteral("Saksnr"), QStringLiteral("2")),
+                                "the second system case");
+    const std::optional<MapItem> description = cellOfRow(map_->read(), number, QStringLiteral("Skildring"));
+    ASSERT_TRUE(description);
+    x_->doubleClick(description->rect);
+    need([](const MapItem& item) { return isWidget(QStringLiteral("ed_saksnr"))(item) && item.text == QLatin1String("2"); },
+         "the case on the viewer page");
+}
+
+TEST_F(EndToEnd, RealInputWithoutWindowManager) {
+    start(false);
+    openArticleFromItsHit();
+    clickHeadwordNodeAndMove(kHeadword);
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#include "tests/e2e/ProgramUnderTest.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+namespace e2e {
+
+ProgramUnderTest::ProgramUnderTest(const QString& display, const QString& service) {
+    const QString build = qEnvironmentVariable("ZYL_BUILD_DIR");
+    if (build.isEmpty())
+        throw std::runtime_error("ZYL_BUILD_DIR names no build directory");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("ZYL_TEST_GEOMETRY"), mapPath());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+    process_.setProcessEnvironment(environment);
+    process_.setStandardOutputFile(logPath());
+    process_.setStandardErrorFile(logPath(), QIODevice::Append);
+    process_.start(QDir(build).filePath(QStringLiteral("zylvard")),
+                   {QStringLiteral("-u"), QStringLiteral("demo/demo@") + service});
+    if (!process_.waitForStarted(30000))
+        throw std::runtime_error("the program did not start: " + process_.errorString().toStdString());
+}
+
+ProgramUnderTest::~ProgramUnderTest() {
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+}
+
+} // namespace e2e
