@@ -4,11 +4,14 @@
 
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
+#include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
+#include "viewers/etymology/ZYLP_StaticLinkZYLNamnEtymologi.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
 
 // Each package's init unit, after the main data module is initialized.
 inline void ZylInitializeLinkedPackages() {
     zylsystemsak::InitializeLinkedPackage();
+    zylnamnetymologi::InitializePackage();
     zylleksbrimlex::InitializePackage();
 }
 
@@ -16,11 +19,13 @@ inline void ZylInitializeLinkedPackages() {
 // the package list was emptied.
 inline void ZylLinkPackages() {
     zylsystemsak::LinkPackage();
+    zylnamnetymologi::LinkPackage();
     zylleksbrimlex::LinkPackage();
 }
 
 // The init units' finalizations, in reverse order, once the package list is empty.
 inline void ZylFinalizeLinkedPackages() {
     zylleksbrimlex::FinalizePackage();
+    zylnamnetymologi::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();
 }

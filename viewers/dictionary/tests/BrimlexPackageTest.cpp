@@ -64,10 +64,11 @@ TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
     ZYLFdmMain->SetLinkPackages(ZylLinkPackages);
     ZYLFdmMain->LinkPackages();
     ZYLFdmMain->LinkPackages();
-    ASSERT_EQ(ZylLoadablePackageList()->Count(), 2);
+    ASSERT_EQ(ZylLoadablePackageList()->Count(), 3);
     EXPECT_EQ(ZylLoadablePackageList()->Item(0)->PackageName(), QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(1)->PackageName(), QStringLiteral("ZYLLEKSBRIMLEX.SO"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(1)->GetPackage()->GetViewerNames(), QStringLiteral("TZYLLeksBrimlexViewer"));
+    EXPECT_EQ(ZylLoadablePackageList()->Item(1)->PackageName(), QStringLiteral("ZYLNAMNETYMOLOGI.SO"));
+    EXPECT_EQ(ZylLoadablePackageList()->Item(2)->PackageName(), QStringLiteral("ZYLLEKSBRIMLEX.SO"));
+    EXPECT_EQ(ZylLoadablePackageList()->Item(2)->GetPackage()->GetViewerNames(), QStringLiteral("TZYLLeksBrimlexViewer"));
     // The operations on many articles have their handlers; the print handler is also the
     // article printer.
     const zyl::Ref<IZylOperations> operations = ZYLFdmMain->GetMetaData()->GetOperationSystem()->GetOperations();
