@@ -95,6 +95,9 @@ protected:
                 ZylInspectorRow_SetSearchText(row, QStringLiteral("%"));
         window->acExecuteSearch->trigger();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
+        // The window shows the first row it found once it rests; the test's slip after that.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }));
         show(slipId);
         return viewer;
     }
