@@ -6,10 +6,13 @@
 #include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
 #include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
 #include "viewers/etymology/ZYLP_StaticLinkZYLNamnEtymologi.h"
+#include "viewers/html/U_ViewFellesInit.h"
+#include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
 
 // Each package's init unit, after the main data module is initialized.
 inline void ZylInitializeLinkedPackages() {
+    zylfellesviewer::InitializePackage();
     zylsystemsak::InitializeLinkedPackage();
     zylnamnetymologi::InitializePackage();
     zylleksbrimlex::InitializePackage();
@@ -18,6 +21,7 @@ inline void ZylInitializeLinkedPackages() {
 // Registers every linked package and adds it to the package list once; runs again after
 // the package list was emptied.
 inline void ZylLinkPackages() {
+    zylfellesviewer::LinkPackage();
     zylsystemsak::LinkPackage();
     zylnamnetymologi::LinkPackage();
     zylleksbrimlex::LinkPackage();
@@ -28,4 +32,5 @@ inline void ZylFinalizeLinkedPackages() {
     zylleksbrimlex::FinalizePackage();
     zylnamnetymologi::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();
+    zylfellesviewer::FinalizePackage();
 }
