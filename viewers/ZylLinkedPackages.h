@@ -4,6 +4,8 @@
 
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
+#include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
+#include "viewers/etymology/ZYLP_StaticLinkZYLNamnEtymologi.h"
 #include "viewers/html/U_ViewFellesInit.h"
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
@@ -12,6 +14,7 @@
 inline void ZylInitializeLinkedPackages() {
     zylfellesviewer::InitializePackage();
     zylsystemsak::InitializeLinkedPackage();
+    zylnamnetymologi::InitializePackage();
     zylleksbrimlex::InitializePackage();
 }
 
@@ -20,12 +23,14 @@ inline void ZylInitializeLinkedPackages() {
 inline void ZylLinkPackages() {
     zylfellesviewer::LinkPackage();
     zylsystemsak::LinkPackage();
+    zylnamnetymologi::LinkPackage();
     zylleksbrimlex::LinkPackage();
 }
 
 // The init units' finalizations, in reverse order, once the package list is empty.
 inline void ZylFinalizeLinkedPackages() {
     zylleksbrimlex::FinalizePackage();
+    zylnamnetymologi::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();
     zylfellesviewer::FinalizePackage();
 }
