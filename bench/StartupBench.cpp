@@ -7,6 +7,7 @@
 #include "bench/BenchDatabase.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestSession.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -25,6 +25,7 @@
 #include <libpq-fe.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -70,7 +71,7 @@ struct TimedServices : TZYLDOADBServices {
         return timedCount([&] { return TZYLDOADBServices::SelectString(sql, defaultValue); });
     }
     template <typename Count>
-    auto timedCount(Count count)
+    std::invoke_result_t<Count> timedCount(Count count)
     {
         const qint64 start = clock.nsecsElapsed();
         if (firstCountStart < 0)
