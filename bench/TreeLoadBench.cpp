@@ -1,10 +1,11 @@
 // Opening a tree node with thousands of children: key Right on the parent in the meta
 // tree-view frame until every child shows with its expand button, a NodeAdded listener
 // attached, with the time split into the child query, the creation of the nodes with
-// their events, the has-children statements (one per child) and the update of the view.
-// Beside it the bare database doing the same statements through libpq, bare and under
-// the savepoint our session puts around each. Then what a user does with the loaded
-// level: repaint, selection, drag object, sort, search and deletion.
+// their events, the has-children question (one statement for all children) and the
+// update of the view. Beside it the bare database through libpq: the child query and one
+// statement for all children, and as before one has-children statement per child, bare
+// and under the savepoint our session puts around each. Then what a user does with the
+// loaded level: repaint, selection, drag object, sort, search and deletion.
 #include "bench/BenchDatabase.h"
 #include "foundation/L1DBBasis.h"
 #include "platform/DataSet.h"
@@ -24,6 +25,7 @@
 #include <libpq-fe.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -61,13 +63,23 @@ struct TimedServices : TZYLDOADBServices {
     }
     int ExecSQLRowsProcessed(const QString& sql) override
     {
+        return timedCount([&] { return TZYLDOADBServices::ExecSQLRowsProcessed(sql); });
+    }
+    // The has-children question asked for every child at once.
+    QString SelectString(const QString& sql, const QString& defaultValue) override
+    {
+        return timedCount([&] { return TZYLDOADBServices::SelectString(sql, defaultValue); });
+    }
+    template <typename Count>
+    std::invoke_result_t<Count> timedCount(Count count)
+    {
         const qint64 start = clock.nsecsElapsed();
         if (firstCountStart < 0)
             firstCountStart = start;
-        const int rows = TZYLDOADBServices::ExecSQLRowsProcessed(sql);
+        auto answer = count();
         lastCountEnd = clock.nsecsElapsed();
         countNs += lastCountEnd - start;
-        return rows;
+        return answer;
     }
     void restart()
     {
@@ -211,6 +223,36 @@ void treeOpenBare(benchmark::State& state, bool guarded)
     });
 }
 
+// The child query read in full, then one statement answering the has-children question
+// for every child, its ids bound as one array.
+void TreeOpenLibpqOneStatement(benchmark::State& state)
+{
+    bench::reportingErrors(state, [&] {
+        const int n = int(state.range(0));
+        PGconn* conn = bench::idleBareConnection();
+        bench::bareExec(conn, "begin");
+        for (const std::string& sql : treeTables(n))
+            bench::bareExec(conn, sql.c_str());
+        const QString hasChildren = QString::fromLatin1(kHasChildren).arg(QStringLiteral("z.id"));
+        const std::string sql = ("select string_agg(z.n::text, ',') from unnest($1::bigint[]) with ordinality as z(id, n)"
+                                 " where exists (" + hasChildren + ")").toStdString();
+        for (auto _ : state) {
+            const bench::BareResult children = bench::bareExec(conn, kChildQuery);
+            std::string ids = "{";
+            for (int row = 0; row < PQntuples(children.get()); ++row) {
+                if (row > 0)
+                    ids += ',';
+                ids += PQgetvalue(children.get(), row, 0);
+            }
+            ids += '}';
+            const char* values[] = {ids.c_str()};
+            const bench::BareResult answers = bench::bareExecParams(conn, sql.c_str(), 1, values);
+            benchmark::DoNotOptimize(PQgetvalue(answers.get(), 0, 0));
+        }
+        bench::bareExec(conn, "rollback");
+    });
+}
+
 void TreeOpenLibpq(benchmark::State& state) { treeOpenBare(state, false); }
 void TreeOpenLibpqSavepoint(benchmark::State& state) { treeOpenBare(state, true); }
 
@@ -275,6 +317,13 @@ void TreeLevelOperations(benchmark::State& state)
 
 BENCHMARK(TreeOpenOurs)->Name("TreeOpen/Ours")->Arg(10000)->Arg(50000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(TreeOpenLibpq)->Name("TreeOpen/Libpq")->Arg(10000)->Arg(50000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(TreeOpenLibpqOneStatement)
+    ->Name("TreeOpen/LibpqOneStatement")
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(TreeOpenLibpqSavepoint)
     ->Name("TreeOpen/LibpqSavepoint")
     ->Arg(10000)

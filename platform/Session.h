@@ -132,6 +132,10 @@ public:
     // without changes is ended first. Returns the last statement's result.
     PgResult executeAtTopLevel(const QStringList& statements);
 
+    // How many statements callers have asked of the session (execute, executeScript,
+    // executeUnguarded), for tests and the bench that count what a piece of work sends.
+    unsigned long long statementCount() const { return statements_; }
+
     // The only quoting functions: a literal or identifier escaped by libpq.
     QString quoteLiteral(const QString& text);
     QString quoteIdentifier(const QString& name);

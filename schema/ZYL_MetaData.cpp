@@ -49,7 +49,7 @@ void ZylSetCurrentMetaData(const zyl::Ref<IZYLMetaData>& metaData)
     currentMetaData() = metaData;
 }
 
-TZYLMetaData::TZYLMetaData()
+TZYLMetaData::TZYLMetaData() : fieldRows_(std::make_unique<TZylMetaDataFieldRows>(this))
 {
     symbolProvider_ = CreateGraphicSymbolProvider();
     ZylSetGraphicSymbolProvider(symbolProvider_);
@@ -107,7 +107,7 @@ zyl::Ref<IZylDBServices> TZYLMetaData::GetDBServices()
 
 TZylMetaData_Table* TZYLMetaData::AddTable(const QString& name)
 {
-    return insertSortedByName(tables_, std::make_unique<TZylMetaData_Table>(this, name));
+    return insertSortedByName(tables_, std::make_unique<TZylMetaData_Table>(this, name, fieldRows_.get()));
 }
 
 void TZYLMetaData::addForeignKey(std::unique_ptr<TZylMetaData_ForeignKey> key)

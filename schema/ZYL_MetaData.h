@@ -7,6 +7,7 @@
 
 #include "schema/ZYL_MetaDataCategory.h"
 #include "schema/ZYL_MetaDataField.h"
+#include "schema/ZYL_MetaDataFieldRows.h"
 #include "schema/ZYL_MetaDataForeignKey.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_MetaDataTable.h"
@@ -96,6 +97,8 @@ private:
 
     int applicationId_ = 0;
     zyl::Ref<IZYLDatabaseConnection> connection_;
+    // Where the tables' field attributes come from; outlives the tables.
+    std::unique_ptr<TZylMetaDataFieldRows> fieldRows_;
     // Kept sorted by name without regard to case; equal names in insertion order.
     std::vector<std::unique_ptr<TZylMetaData_Table>> tables_;
     std::vector<std::unique_ptr<TZylMetaData_ForeignKey>> foreignKeys_;

@@ -39,6 +39,7 @@ void TZYLMetaData::BuildFromDatabaseConnection(const zyl::Ref<IZYLDatabaseConnec
     applicationId_ = applicationId;
     connection_ = connection;
     tables_.clear();
+    fieldRows_ = std::make_unique<TZylMetaDataFieldRows>(this);
     foreignKeys_.clear();
     categories_.clear();
 

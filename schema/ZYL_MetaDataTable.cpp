@@ -7,6 +7,7 @@
 #include "platform/DataSet.h"
 #include "schema/ZYL_MetaDataColumns.h"
 #include "schema/ZYL_MetaDataField.h"
+#include "schema/ZYL_MetaDataFieldRows.h"
 #include "schema/ZYL_MetaDataForeignKey.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_Reports.h"
@@ -27,8 +28,9 @@ void TZylMetaData_Key::LoadFromDataset(platform::DataSet* dataset)
         fieldNames_.append(name);
 }
 
-TZylMetaData_Table::TZylMetaData_Table(IZYLMetaData* metaData, const QString& name)
-    : metaData_(metaData), name_(name), displayName_(name), foreignKeys_(new TZylMetaData_ForeignKeys)
+TZylMetaData_Table::TZylMetaData_Table(IZYLMetaData* metaData, const QString& name,
+                                       TZylMetaDataFieldRows* fieldRows)
+    : metaData_(metaData), fieldRows_(fieldRows), name_(name), displayName_(name), foreignKeys_(new TZylMetaData_ForeignKeys)
 {
 }
 
@@ -204,19 +206,14 @@ void TZylMetaData_Table::LoadFieldMetadata()
     const TL1TraceBlock trace(QStringLiteral("Leser felt-metadata for tabell: ") + GetQualifiedName());
     // Set first: a load that fails is not tried again.
     fieldsLoaded_ = true;
-    const std::unique_ptr<platform::DataSet> dataset = GetDBServices()->OpenDataSet(
-        QStringLiteral("SELECT FELT_ID, TABELL_ID, NAVN, DISPLAY_NAVN, DEFAULT_BREDDE, DATA_TYPE, DATA_LENGDE, "
-                       "IGNORER, ER_KONTEKST_FELT, INKLUDER_I_KOPIERING, ER_OBLIGATORISK, BOKSTAV_TYPE, "
-                       "DEFAULT_SOEKE_TYPE, MIME_TYPE, POPUP_QUERY, POPUP_TYPE, BESKRIVELSE_KORT, SORTERINGSNR "
-                       "FROM SKJEMA__FELT WHERE TABELL_ID=")
-        + QString::number(tableId_));
-    for (; !dataset->eof(); dataset->next()) {
-        TZylMetaData_Field* field = FindFieldByID(col::integer(dataset.get(), "FELT_ID"));
+    ZYL_ASSERT(fieldRows_);
+    fieldRows_->TakeRowsOfTable(this, [this](platform::DataSet* dataset) {
+        TZylMetaData_Field* field = FindFieldByID(col::integer(dataset, "FELT_ID"));
         if (!field)
             ZylInternalError(QStringLiteral("Felt under innlesing av tabell: ") + GetQualifiedName()
                              + QStringLiteral(" ble ikke funnet"));
-        field->LoadFromDataset(dataset.get());
-    }
+        field->LoadFromDataset(dataset);
+    });
 }
 
 void TZylMetaData_Table::LoadFromDataset(platform::DataSet* dataset)

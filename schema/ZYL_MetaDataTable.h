@@ -22,6 +22,7 @@ class IZylReportsForObjectType;
 class TStringList;
 class TZylMetaData_Field;
 class TZylMetaData_ForeignKey;
+class TZylMetaDataFieldRows;
 
 // The primary key: the names of its fields (the metadata gives at most one).
 class TZylMetaData_Key {
@@ -40,7 +41,9 @@ public:
     // The SortNo of a table without a usable SORTERINGSNR.
     static constexpr int kUnsortedSortNo = 1000000000;
 
-    TZylMetaData_Table(IZYLMetaData* metaData, const QString& name);
+    // fieldRows: where the field attributes come from, shared by the metadata's tables;
+    // a table without one never loads them.
+    TZylMetaData_Table(IZYLMetaData* metaData, const QString& name, TZylMetaDataFieldRows* fieldRows = nullptr);
     virtual ~TZylMetaData_Table();
     TZylMetaData_Table(const TZylMetaData_Table&) = delete;
     TZylMetaData_Table& operator=(const TZylMetaData_Table&) = delete;
@@ -110,7 +113,8 @@ public:
     zyl::Ref<IZylReportsForObjectType> GetReports();
 
     TZylMetaData_Field* AddField(const QString& name);
-    // Reads the attributes of every field, once; a failed load is not retried.
+    // Reads the attributes of every field, once; a failed load is not retried. The rows
+    // come from one read for every table not loaded yet.
     void LoadFieldMetadata();
     // Reads the current row of the table query.
     virtual void LoadFromDataset(platform::DataSet* dataset);
@@ -119,6 +123,7 @@ private:
     void setDefaultLayoutColumn(const char* column, int layoutId, int& stored);
 
     IZYLMetaData* metaData_;
+    TZylMetaDataFieldRows* fieldRows_;
     int tableId_ = 0;
     QString name_;
     QString displayName_;

@@ -9,6 +9,7 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "schema/ZYL_GraphicSymbols.h"
+#include "schema/ZYL_TreeHasChildren.h"
 #include "schema/ZYL_TreeQueryTemplates.h"
 #include "schema/ZYL_TreeViewSystem.h"
 #include "schema/ZYL_TreeviewEvents.h"
@@ -161,10 +162,12 @@ int TZylTreeNodeBase::LoadChildren()
         int created = 0;
         for (int i = 0; i < childTypes->GetCount(); ++i)
             created += childTypes->GetItem(i)->CreateChildren(self());
-        for (int i = firstNew; i < GetChildCount(); ++i) {
-            const zyl::Ref<IZylTreeNode> child = GetChild(i);
-            child->SetHasChildren(child->HasChildren());
-        }
+        QList<zyl::Ref<IZylTreeNode>> newChildren;
+        for (int i = firstNew; i < GetChildCount(); ++i)
+            newChildren << GetChild(i);
+        const QList<bool> hasChildren = AskHasChildren(newChildren);
+        for (int i = 0; i < newChildren.size(); ++i)
+            newChildren[i]->SetHasChildren(hasChildren[i]);
         return created;
     });
 }

@@ -10,6 +10,35 @@ namespace {
 const QString kOpen = QStringLiteral("[%%");
 const QString kClose = QStringLiteral("%%]");
 
+const QString kParentId = QStringLiteral("[%ParentID%]");
+
+bool startsWithParentId(const QString& text, qsizetype at)
+{
+    return QStringView(text).mid(at, kParentId.size()).compare(kParentId, Qt::CaseInsensitive) == 0;
+}
+
+// A character that would run into a bare placeholder and change what it means.
+bool joinsWord(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$' || c == u'\'' || c == u'"' || c == u'&';
+}
+
+// Where the literal or quoted name opened at `open` ends (its closing quote), doubled
+// quotes inside it included; -1 when it is not closed.
+qsizetype closingQuote(const QString& text, qsizetype open)
+{
+    const QChar quote = text.at(open);
+    for (qsizetype i = open + 1; i < text.size(); ++i) {
+        if (text.at(i) != quote)
+            continue;
+        if (i + 1 < text.size() && text.at(i + 1) == quote)
+            ++i;
+        else
+            return i;
+    }
+    return -1;
+}
+
 QString literalSafe(const QString& id)
 {
     QString escaped = id;
@@ -64,4 +93,46 @@ QString SubstituteNodePlaceholders(const zyl::Ref<IZylTreeNode>& parentNode, con
         from = match.capturedEnd();
     }
     return result + queryTemplate.mid(from);
+}
+
+QString CombineOverNodeIdColumn(const QString& queryTemplate, const QString& column, bool* bare)
+{
+    ZYL_ASSERT(bare);
+    *bare = false;
+    const QString& t = queryTemplate;
+    QString result;
+    qsizetype i = 0;
+    while (i < t.size()) {
+        const QChar c = t.at(i);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = closingQuote(t, i);
+            if (close < 0)
+                return {};
+            const QString quoted = t.mid(i, close + 1 - i);
+            const bool wholeLiteral = c == u'\'' && quoted.size() == kParentId.size() + 2 && startsWithParentId(quoted, 1);
+            // A prefix (E'', U&'', B'') would give the literal another meaning.
+            if (wholeLiteral && (i == 0 || !joinsWord(t.at(i - 1))))
+                result += column;
+            else if (quoted.contains(kParentId, Qt::CaseInsensitive))
+                return {};
+            else
+                result += quoted;
+            i = close + 1;
+            continue;
+        }
+        if (c == u'$' || t.mid(i, 2) == u"--" || t.mid(i, 2) == u"/*")
+            return {};
+        if (startsWithParentId(t, i)) {
+            const qsizetype after = i + kParentId.size();
+            if ((i > 0 && joinsWord(t.at(i - 1))) || (after < t.size() && joinsWord(t.at(after))))
+                return {};
+            result += column;
+            *bare = true;
+            i = after;
+            continue;
+        }
+        result += c;
+        ++i;
+    }
+    return result;
 }

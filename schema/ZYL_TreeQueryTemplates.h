@@ -17,3 +17,11 @@ QString RemoveRefreshDelimiters(const QString& childQuery);
 // quotes of character ids around the placeholder.
 QString SubstituteNodePlaceholders(const zyl::Ref<IZylTreeNode>& parentNode, const zyl::Ref<IZylTreeNode>& node,
                                    const QString& queryTemplate);
+
+// The has-children template as a condition over the column `column` that holds the node
+// id: [%ParentID%], bare or as the whole of a quoted literal, becomes that column, and
+// *bare tells whether a bare one was met (its ids must then be integers to keep their
+// meaning). Empty when the same meaning cannot be had so: the placeholder inside a
+// larger literal or a quoted name, or against a word; comments and dollar quoting are
+// not followed.
+QString CombineOverNodeIdColumn(const QString& queryTemplate, const QString& column, bool* bare);

@@ -99,6 +99,40 @@ TEST_F(MetaDataFault, BadFieldAttributesFailTheFirstGetterOnceAndAreNotReadAgain
     }
 }
 
+// The attributes of both tables come in one read; the bad row fails its own table's
+// getter only, whichever table asks first, and the read is not repeated for the other.
+TEST_F(MetaDataFault, ABadRowReadWithOtherTablesFailsOnlyItsOwnTable)
+{
+    plant(R"(
+        insert into skjema__tabell (tabell_id, navn, tabell_type, skjema) values
+          (9061, 'FEIL_BOKSTAV', 1, 'ZYL_TEST'), (9062, 'GOD', 1, 'ZYL_TEST');
+        insert into skjema__tabell_for_appl (applikasjon_id, tabell_id) values (906, 9061), (906, 9062);
+        insert into skjema__felt (felt_id, tabell_id, navn, display_navn, data_type, bokstav_type) values
+          (906101, 9061, 'F', 'Feil', 'VARCHAR2', 3), (906201, 9062, 'F', 'God', 'VARCHAR2', 1);
+    )");
+    for (const bool badFirst : {true, false}) {
+        SCOPED_TRACE(badFirst ? "bad table first" : "good table first");
+        build(906);
+        TZylMetaData_Field* bad = table(9061)->GetField(0);
+        TZylMetaData_Field* good = table(9062)->GetField(0);
+        const auto askGood = [&] {
+            EXPECT_EQ(messageOf([&] { EXPECT_EQ(good->GetDisplayName(), "God"); }), "<nothing raised>");
+            EXPECT_EQ(good->GetLetterCase(), ecUpperCase);
+        };
+        if (!badFirst)
+            askGood();
+        const unsigned long long before = session->statementCount();
+        EXPECT_EQ(messageOf([&] { bad->GetFieldType(); }).contains("unknown charcase (BOKSTAV_TYPE)"), true);
+        if (!badFirst) {
+            EXPECT_EQ(session->statementCount(), before) << "read with the good table";
+        }
+        EXPECT_TRUE(table(9061)->FieldsLoaded());
+        EXPECT_EQ(table(9062)->FieldsLoaded(), !badFirst);
+        if (badFirst)
+            askGood();
+    }
+}
+
 TEST_F(MetaDataFault, EmptyColumnsAndUnusualFlagTextsReadAsDefaultsWithoutRaising)
 {
     // Codes and flags left null, and "J" where a flag is "1" or "0": only NORMALISERING

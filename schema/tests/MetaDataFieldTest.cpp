@@ -89,4 +89,32 @@ TEST_F(MetaDataField, AttributesReadFromTheFieldRows)
     }
 }
 
+// The first table that needs its attributes reads those of every table not loaded yet in
+// one statement; the others take their rows later without asking the server again.
+TEST_F(MetaDataField, OneStatementReadsTheAttributesOfEveryTableNotLoadedYet)
+{
+    const unsigned long long start = session->statementCount();
+    EXPECT_EQ(table(101)->MustFindFieldByName("OPPSLAG")->GetDisplayName(), "Oppslagsord");
+    const unsigned long long firstLoad = session->statementCount() - start;
+    EXPECT_GE(firstLoad, 1u);
+    EXPECT_LE(firstLoad, 3u) << "declare, fetch and close at most";
+
+    const unsigned long long afterFirst = session->statementCount();
+    for (int i = 0; i < metaData->GetTableCount(); ++i) {
+        TZylMetaData_Table* other = metaData->GetTable(i);
+        for (int f = 0; f < other->GetFieldCount(); ++f)
+            other->GetField(f)->GetDisplayName();
+    }
+    EXPECT_EQ(session->statementCount(), afterFirst) << "every table was read with the first";
+    EXPECT_EQ(table(104)->MustFindFieldByName("KODE")->GetDisplayName(), "Kode");
+    EXPECT_EQ(loadedTables().size(), metaData->GetTableCount());
+
+    // A new build reads again, once.
+    build(1);
+    const unsigned long long rebuilt = session->statementCount();
+    EXPECT_EQ(table(104)->MustFindFieldByName("KODE")->GetDisplayName(), "Kode");
+    EXPECT_EQ(table(101)->MustFindFieldByName("OPPSLAG")->GetDisplayName(), "Oppslagsord");
+    EXPECT_EQ(session->statementCount() - rebuilt, firstLoad);
+}
+
 } // namespace

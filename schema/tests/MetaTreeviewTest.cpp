@@ -43,10 +43,16 @@ struct CountingServices : TZYLDOADBServices {
         ++rowCounts;
         return TZYLDOADBServices::ExecSQLRowsProcessed(sql);
     }
-    int statements() const { return queries + rowCounts; }
+    QString SelectString(const QString& sql, const QString& defaultValue) override
+    {
+        ++values;
+        return TZYLDOADBServices::SelectString(sql, defaultValue);
+    }
+    int statements() const { return queries + rowCounts + values; }
 
     int queries = 0;
     int rowCounts = 0;
+    int values = 0;
 };
 
 // A removed node keeps its id only.
@@ -203,7 +209,9 @@ TEST_F(MetaTreeview, TheDemoTreeLoadsLevelByLevelOnExpandingWithItsStatementsCou
 
     press(classes, Qt::Key_Right);
     EXPECT_EQ(services->queries, 1);
-    EXPECT_EQ(services->rowCounts, 5);
+    // The five word classes' has-children question goes as one statement.
+    EXPECT_EQ(services->values, 1);
+    EXPECT_EQ(services->rowCounts, 0);
     EXPECT_TRUE(classes->GetExpanded());
     const QStringList wordClasses{"adjektiv", "adverb", "subst.", "substantiv", "verb"};
     EXPECT_EQ(captions(classes), wordClasses);

@@ -394,6 +394,143 @@ TEST_F(TreeNodeTest, ImageNamesAreResolvedByTheProviderAndIndexesComeFromTheView
 
 namespace {
 
+// Counts the has-children statements: the combined one (a select of one value) and the
+// one per node.
+struct QuestionCountingServices : TZYLDOADBServices {
+    using TZYLDOADBServices::TZYLDOADBServices;
+    QString SelectString(const QString& sql, const QString& defaultValue) override
+    {
+        ++combined;
+        return TZYLDOADBServices::SelectString(sql, defaultValue);
+    }
+    int ExecSQLRowsProcessed(const QString& sql) override
+    {
+        ++single;
+        return TZYLDOADBServices::ExecSQLRowsProcessed(sql);
+    }
+    int combined = 0;
+    int single = 0;
+};
+
+// Children 1..5 below a parent of type "Foreldre", each asking the template of the case
+// whether it has children of type "Barn".
+struct HasChildrenCase {
+    const char* name;
+    const char* hasChildren;
+    QList<bool> buttons;
+    int combined;   // statements over all five ids (one more for each refused typing)
+    int single;     // statements for one id each
+};
+
+class TreeHasChildrenTest : public TreeNodeTest, public ::testing::WithParamInterface<HasChildrenCase> {
+protected:
+    QList<bool> buttonsAfterLoading(const zyl::Ref<IZylTreeNodeType_Internal>& parentType)
+    {
+        const zyl::Ref<MemoryTreeNode> parent = detachedRoot(parentType);
+        parent->SetDBServices(services);
+        parent->LoadChildren();
+        QList<bool> buttons;
+        for (int i = 0; i < parent->GetChildCount(); ++i) {
+            buttons << memory(parent->GetChild(i))->expandButton;
+            EXPECT_EQ(parent->GetChild(i)->HasChildren(), buttons.last()) << "child " << i;
+        }
+        return buttons;
+    }
+
+    void SetUp() override
+    {
+        TreeNodeTest::SetUp();
+        services = new QuestionCountingServices(session.get(), false);
+    }
+    void TearDown() override
+    {
+        services.reset();
+        TreeNodeTest::TearDown();
+    }
+
+    zyl::Ref<QuestionCountingServices> services;
+};
+
+const char kFiveChildren[] = "select g as node_id, 'N' || g as node_caption from generate_series(1, 5) g order by g";
+
+TEST_P(TreeHasChildrenTest, GiveEachNewChildTheButtonItsOwnStatementWouldGive)
+{
+    const HasChildrenCase& c = GetParam();
+    const zyl::Ref<IZylTreeNodeType_Internal> parentType = nodeType(20, "Foreldre");
+    const zyl::Ref<IZylTreeNodeType_Internal> childType = nodeType(21, "Barn");
+    const zyl::Ref<IZylTreeNodeType_Internal> grandType = nodeType(22, "Barnebarn");
+    relate(parentType, childType, QString::fromLatin1(kFiveChildren), QString());
+    relate(childType, grandType, QStringLiteral("select 1 as node_id, 'x' as node_caption"),
+           QString::fromUtf8(c.hasChildren));
+    EXPECT_EQ(buttonsAfterLoading(parentType), c.buttons);
+    // Asking each child again afterwards (above) runs one statement per child.
+    EXPECT_EQ(services->combined, c.combined);
+    EXPECT_EQ(services->single, c.single + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, TreeHasChildrenTest,
+    ::testing::Values(
+        HasChildrenCase{"BareNumber", "select 1 where [%ParentID%] > 3", {false, false, false, true, true}, 1, 0},
+        HasChildrenCase{"QuotedComparedWithAnInteger",
+                        "select 1 from generate_series(2, 3) g where g = '[%ParentID%]' limit 1",
+                        {false, true, true, false, false}, 1, 0},
+        HasChildrenCase{"QuotedTakenAsText", "select 1 where '[%PARENTID%]' like '4%';",
+                        {false, false, false, true, false}, 2, 0},
+        HasChildrenCase{"QuotedWithADoubledQuoteBeside",
+                        "select 1 where 'it''s' <> '' and '[%ParentID%]' in ('1', '5')",
+                        {true, false, false, false, true}, 1, 0},
+        HasChildrenCase{"InsideALargerLiteral", "select 1 where 'n[%ParentID%]' = 'n2'",
+                        {false, true, false, false, false}, 0, 5},
+        HasChildrenCase{"AgainstAWord", "select 1 from generate_series(1, 2) g where g = 0[%ParentID%]",
+                        {true, true, false, false, false}, 0, 5},
+        HasChildrenCase{"BehindAComment", "select 1 where [%ParentID%] = 2 -- or [%ParentID%] = 3",
+                        {false, true, false, false, false}, 0, 5},
+        HasChildrenCase{"NoPlaceholder", "select 1", {true, true, true, true, true}, 1, 0}),
+    [](const ::testing::TestParamInfo<HasChildrenCase>& info) { return std::string(info.param.name); });
+
+// The second child type is asked only of the children the first said no for; a type
+// without a query says yes without a statement.
+TEST_F(TreeHasChildrenTest, ChildTypesAreAskedInOrderOfTheChildrenStillWithoutAYes)
+{
+    const zyl::Ref<IZylTreeNodeType_Internal> parentType = nodeType(20, "Foreldre");
+    const zyl::Ref<IZylTreeNodeType_Internal> childType = nodeType(21, "Barn");
+    relate(parentType, childType, QString::fromLatin1(kFiveChildren), QString());
+    // The lists of child types do not own them.
+    const zyl::Ref<IZylTreeNodeType_Internal> grandTypes[] = {nodeType(30, "Barnebarn"), nodeType(31, "Barnebarn"),
+                                                              nodeType(32, "Alltid")};
+    const char* const answersByType[] = {"select 1 where [%ParentID%] in (1, 2)", "select 1 where '[%ParentID%]' = '4'"};
+    for (int i = 0; i < 2; ++i)
+        relate(childType, grandTypes[i], QStringLiteral("select 1 as node_id, 'x' as node_caption"),
+               QString::fromLatin1(answersByType[i]));
+    EXPECT_EQ(buttonsAfterLoading(parentType), (QList<bool>{true, true, false, true, false}));
+    EXPECT_EQ(services->combined, 2);
+    // Asked again one by one: 1 and 2 by the first type only, 3, 4 and 5 by both.
+    EXPECT_EQ(services->single, 2 + 3 * 2);
+
+    relate(childType, grandTypes[2], QStringLiteral("select 1 as node_id, 'x' as node_caption"), QString());
+    services->combined = services->single = 0;
+    EXPECT_EQ(buttonsAfterLoading(parentType), (QList<bool>(5, true)));
+    EXPECT_EQ(services->combined, 2) << "the third type needs no statement";
+}
+
+// A template the server refuses combined is asked once per child, and its own error
+// reaches the caller as it did.
+TEST_F(TreeHasChildrenTest, AFailingQueryFailsAsItsFirstOwnStatementDoes)
+{
+    const zyl::Ref<IZylTreeNodeType_Internal> parentType = nodeType(20, "Foreldre");
+    const zyl::Ref<IZylTreeNodeType_Internal> childType = nodeType(21, "Barn");
+    relate(parentType, childType, QString::fromLatin1(kFiveChildren), QString());
+    const zyl::Ref<IZylTreeNodeType_Internal> grandType = nodeType(22, "Barnebarn");
+    relate(childType, grandType, QStringLiteral("select 1 as node_id, 'x' as node_caption"),
+           QStringLiteral("select 1 from finst_ikkje where id = [%ParentID%]"));
+    const QString alone = messageOf([&] { services->ExecSQLRowsProcessed("select 1 from finst_ikkje where id = 1"); });
+    const zyl::Ref<MemoryTreeNode> parent = detachedRoot(parentType);
+    parent->SetDBServices(services);
+    EXPECT_EQ(messageOf([&] { parent->LoadChildren(); }), alone);
+    EXPECT_FALSE(view->IsUpdating());
+}
+
 // The program's trace client goes to a trace window of the test's own, named before
 // anything traced.
 class TreeNodeTraceTest : public TreeNodeTest {

@@ -1,11 +1,12 @@
 #pragma once
 // A trace window of a test's own: it listens under a name of its own on its own thread,
 // so the trace client's synchronous version question is answered, and records every
-// message as "method|text".
+// message as "method|text" with the time it arrived (the client flushes each message).
 
 #include "platform/TraceProtocol.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMutex>
@@ -39,6 +40,7 @@ public:
                 }
             });
         });
+        clock_.start();
         thread_.start();
         QMetaObject::invokeMethod(server_, [this] { server_->listen(name_); }, Qt::BlockingQueuedConnection);
     }
@@ -63,6 +65,13 @@ public:
         return messages_;
     }
 
+    // Now, and when each message of received() arrived, in ns since the server was made.
+    qint64 now() const { return clock_.nsecsElapsed(); }
+    QList<qint64> arrivals() {
+        QMutexLocker lock(&mutex_);
+        return arrivals_;
+    }
+
     void dropConnection() {
         QMetaObject::invokeMethod(server_, [this] {
             if (socket_)
@@ -75,6 +84,7 @@ private:
     void record(const QString& line) {
         QMutexLocker lock(&mutex_);
         messages_.append(line);
+        arrivals_.append(clock_.nsecsElapsed());
     }
 
     static inline std::atomic<int> serial{0};
@@ -84,6 +94,8 @@ private:
     QLocalSocket* socket_ = nullptr;
     QMutex mutex_;
     QStringList messages_;
+    QElapsedTimer clock_;
+    QList<qint64> arrivals_;
 };
 
 } // namespace testsupport
