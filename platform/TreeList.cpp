@@ -24,9 +24,9 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent) const override
     {
         const TreeListNode* owner = nodeOrRoot(parent);
-        if (column != 0 || row < 0 || row >= owner->shown_)
+        if (column < 0 || column >= list_->columnCount_ || row < 0 || row >= owner->shown_)
             return {};
-        return createIndex(row, 0, owner->children_[size_t(row)].get());
+        return createIndex(row, column, owner->children_[size_t(row)].get());
     }
     QModelIndex parent(const QModelIndex& child) const override
     {
@@ -38,7 +38,7 @@ public:
     {
         return parent.column() > 0 ? 0 : nodeOrRoot(parent)->shown_;
     }
-    int columnCount(const QModelIndex&) const override { return 1; }
+    int columnCount(const QModelIndex&) const override { return list_->columnCount_; }
     bool hasChildren(const QModelIndex& parent) const override
     {
         const TreeListNode* node = nodeOrRoot(parent);
@@ -49,9 +49,9 @@ public:
         auto* node = static_cast<TreeListNode*>(index.internalPointer());
         if (!node)
             return {};
-        if (role == Qt::DisplayRole)
-            return node->caption_;
-        if (role == Qt::DecorationRole) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return node->text(index.column());
+        if (role == Qt::DecorationRole && index.column() == 0) {
             const QIcon icon = list_->iconOf(node);
             return icon.isNull() ? QVariant() : QVariant(icon);
         }
@@ -63,7 +63,17 @@ public:
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        auto* node = static_cast<TreeListNode*>(index.internalPointer());
+        return list_->mayEdit(node, index.column()) ? flags | Qt::ItemIsEditable : flags;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole)
+            return false;
+        return list_->commitEdit(static_cast<TreeListNode*>(index.internalPointer()), index.column(), value.toString());
     }
 
     QModelIndex indexOf(TreeListNode* node) const
@@ -72,11 +82,15 @@ public:
     }
 
     // The protected notifications, for the list.
+    using QAbstractItemModel::beginInsertColumns;
     using QAbstractItemModel::beginInsertRows;
+    using QAbstractItemModel::beginRemoveColumns;
     using QAbstractItemModel::beginRemoveRows;
     using QAbstractItemModel::beginResetModel;
     using QAbstractItemModel::changePersistentIndexList;
+    using QAbstractItemModel::endInsertColumns;
     using QAbstractItemModel::endInsertRows;
+    using QAbstractItemModel::endRemoveColumns;
     using QAbstractItemModel::endRemoveRows;
     using QAbstractItemModel::endResetModel;
     using QAbstractItemModel::persistentIndexList;
@@ -139,6 +153,36 @@ void TreeListNode::setCaption(const QString& caption)
     owner_->nodeChanged(this);
 }
 
+QString TreeListNode::text(int column) const
+{
+    if (column == 0)
+        return caption_;
+    return column > 0 && column <= texts_.size() ? texts_.at(column - 1) : QString();
+}
+
+void TreeListNode::setText(int column, const QString& text)
+{
+    Q_ASSERT(column >= 0);
+    if (column == 0) {
+        setCaption(text);
+        return;
+    }
+    if (this->text(column) == text)
+        return;
+    while (texts_.size() < column)
+        texts_ << QString();
+    texts_[column - 1] = text;
+    owner_->nodeChanged(this);
+}
+
+void TreeListNode::setImageIndex(int index)
+{
+    if (imageIndex_ == index)
+        return;
+    imageIndex_ = index;
+    owner_->nodeChanged(this);
+}
+
 void TreeListNode::setHasChildren(bool value)
 {
     if (button_ == value)
@@ -170,7 +214,8 @@ TreeList::TreeList(QWidget* parent)
     viewport()->installEventFilter(this);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (silentFocus_ == 0 && OnChangeNode)
+                // A move between cells of one row is no move of the focused row.
+                if (silentFocus_ == 0 && OnChangeNode && nodeOf(previous) != nodeOf(current))
                     OnChangeNode(nodeOf(previous), nodeOf(current));
             });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TreeList::selectionMoved);
@@ -192,12 +237,93 @@ void TreeList::clearHandlers()
 {
     OnClick = nullptr;
     OnChangeNode = nullptr;
+    OnChangingNode = nullptr;
+    OnCanEdit = nullptr;
+    OnEdited = nullptr;
+    OnDeletingNode = nullptr;
     OnExpanding = nullptr;
     OnStartDrag = nullptr;
     OnDragOver = nullptr;
     OnDragDrop = nullptr;
     OnGetImageIndex = nullptr;
     OnError = nullptr;
+}
+
+void TreeList::setColumnCount(int count)
+{
+    Q_ASSERT(count >= 1);
+    if (count > columnCount_) {
+        model_->beginInsertColumns({}, columnCount_, count - 1);
+        columnCount_ = count;
+        model_->endInsertColumns();
+    } else if (count < columnCount_) {
+        model_->beginRemoveColumns({}, count, columnCount_ - 1);
+        columnCount_ = count;
+        model_->endRemoveColumns();
+    }
+}
+
+void TreeList::setEditable(bool value)
+{
+    editable_ = value;
+    setEditTriggers(value ? QAbstractItemView::EditKeyPressed : QAbstractItemView::NoEditTriggers);
+}
+
+bool TreeList::mayEdit(TreeListNode* node, int column) const
+{
+    if (!editable_ || !node)
+        return false;
+    try {
+        return !OnCanEdit || OnCanEdit(node, column);
+    } catch (...) {
+        return false;   // asked while painting and editing alike; the handler reports its own faults
+    }
+}
+
+bool TreeList::commitEdit(TreeListNode* node, int column, const QString& text)
+{
+    const QString before = node->text(column);
+    try {
+        if (OnEdited)
+            OnEdited(node, column, text);
+    } catch (...) {
+        // Told once the editor has gone: a box shown while it closes would take its focus
+        // and have it commit again.
+        const std::exception_ptr error = std::current_exception();
+        QMetaObject::invokeMethod(
+            this,
+            [this, error] {
+                if (OnError)
+                    OnError(error);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+    // The handler may have set a text of its own.
+    if (node->text(column) == before)
+        node->setText(column, text);
+    return true;
+}
+
+bool TreeList::mayChangeTo(TreeListNode* node)
+{
+    TreeListNode* old = focusedNode();
+    if (!OnChangingNode || node == old)
+        return true;
+    bool allowed = false;
+    userAction([&] {
+        OnChangingNode(old, node);
+        allowed = true;
+    });
+    return allowed;
+}
+
+void TreeList::tellDeleting(TreeListNode* node)
+{
+    for (const auto& child : node->children_)
+        tellDeleting(child.get());
+    if (OnDeletingNode)
+        OnDeletingNode(node);
 }
 
 void TreeList::renumber(TreeListNode* owner, size_t from)
@@ -316,6 +442,7 @@ void TreeList::deleteNode(TreeListNode* node)
     Q_ASSERT(node && node->owner_ == this && node != root_.get());
     TreeListNode* owner = node->parent_;
     const int row = node->row_;
+    tellDeleting(node);
     const bool known = isExposed(node);
     beginRemoving();
     if (known)
@@ -336,6 +463,8 @@ void TreeList::deleteChildren(TreeListNode* node)
     Q_ASSERT(owner->owner_ == this);
     if (owner->children_.empty())
         return;
+    for (const auto& child : owner->children_)
+        tellDeleting(child.get());
     const bool known = isExposed(owner) && owner->shown_ > 0;
     beginRemoving();
     if (known)
@@ -352,6 +481,8 @@ void TreeList::deleteChildren(TreeListNode* node)
 
 void TreeList::clear()
 {
+    for (const auto& child : root_->children_)
+        tellDeleting(child.get());
     beginRemoving();
     model_->beginResetModel();
     std::vector<std::unique_ptr<TreeListNode>> doomed;
@@ -434,7 +565,8 @@ void TreeList::flushPending()
     }
     for (const auto& [owner, range] : ranges) {
         const QModelIndex parentIndex = model_->indexOf(owner);
-        emit model_->dataChanged(model_->index(range.first, 0, parentIndex), model_->index(range.second, 0, parentIndex));
+        emit model_->dataChanged(model_->index(range.first, 0, parentIndex),
+                                 model_->index(range.second, columnCount_ - 1, parentIndex));
     }
     if (std::exchange(pendingLayout_, false))
         scheduleDelayedItemsLayout();
@@ -449,7 +581,7 @@ void TreeList::nodeChanged(TreeListNode* node)
         return;
     }
     const QModelIndex index = model_->indexOf(node);
-    emit model_->dataChanged(index, index);
+    emit model_->dataChanged(index, index.siblingAtColumn(columnCount_ - 1));
     if (std::exchange(pendingLayout_, false))
         scheduleDelayedItemsLayout();
 }
@@ -496,6 +628,8 @@ TreeListNode* TreeList::focusedNode() const { return nodeOf(currentIndex()); }
 
 void TreeList::setFocusedNode(TreeListNode* node)
 {
+    if (node && node == focusedNode())
+        return;   // already there, maybe in another of its cells
     selectionModel()->setCurrentIndex(node ? indexOf(node) : QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
@@ -561,10 +695,10 @@ void TreeList::setImages(std::function<QIcon(int index)> images)
 
 QIcon TreeList::iconOf(TreeListNode* node) const
 {
-    if (!OnGetImageIndex || !images_)
+    if (!images_)
         return {};
     try {
-        const int index = OnGetImageIndex(node);
+        const int index = OnGetImageIndex ? OnGetImageIndex(node) : node->imageIndex_;
         return index >= 0 ? images_(index) : QIcon();
     } catch (...) {
         return {};   // painting never fails; the handler reports its own faults
@@ -630,12 +764,20 @@ void TreeList::mousePressEvent(QMouseEvent* event)
     pressPos_ = pos;
     pressOnNode_ = event->button() == Qt::LeftButton && nodeAt(pos);
     pressOnBranch_ = event->button() == Qt::LeftButton && onBranch(pos);
+    pressOnFocused_ = false;
     if (pressOnBranch_) {
         TreeListNode* node = nodeAt(pos);
         if (node->hasChildren() || node->childCount() > 0)
             userAction([&] { setExpanded(node, !isExpanded(node)); });
         pressOnNode_ = false;
         return;
+    }
+    if (TreeListNode* node = nodeAt(pos)) {
+        pressOnFocused_ = editable_ && event->button() == Qt::LeftButton && node == focusedNode();
+        if (!mayChangeTo(node)) {
+            pressOnNode_ = false;
+            return;
+        }
     }
     QTreeView::mousePressEvent(event);
 }
@@ -662,8 +804,46 @@ void TreeList::mouseReleaseEvent(QMouseEvent* event)
     if (std::exchange(pressOnBranch_, false) || std::exchange(dragStarted_, false))
         return;
     QTreeView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (std::exchange(pressOnFocused_, false) && nodeOf(index) && nodeOf(index) == focusedNode()
+        && (model_->flags(index) & Qt::ItemIsEditable))
+        edit(index);
     if (OnClick)
         userAction(OnClick);
+}
+
+QModelIndex TreeList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex target = QTreeView::moveCursor(cursorAction, modifiers);
+    if (!target.isValid() || mayChangeTo(nodeOf(target)))
+        return target;
+    return currentIndex();
+}
+
+void TreeList::keyboardSearch(const QString& search)
+{
+    if (!OnChangingNode) {
+        QTreeView::keyboardSearch(search);
+        return;
+    }
+    // The veto must hear of the row before the focus moves there: the next shown row
+    // whose caption starts with the typed text.
+    if (search.isEmpty())
+        return;
+    const QModelIndex start = currentIndex().siblingAtColumn(0);
+    QModelIndex index = start.isValid() ? indexBelow(start) : model_->index(0, 0, {});
+    for (int seen = 0; seen < 2; ++seen) {
+        for (; index.isValid(); index = indexBelow(index)) {
+            if (index == start)
+                return;
+            if (nodeOf(index)->caption().startsWith(search, Qt::CaseInsensitive)) {
+                if (mayChangeTo(nodeOf(index)))
+                    setCurrentIndex(index);
+                return;
+            }
+        }
+        index = model_->index(0, 0, {});
+    }
 }
 
 void TreeList::mouseDoubleClickEvent(QMouseEvent* event)

@@ -12,7 +12,14 @@
 //  - Dragging: a press on a row and a move beyond the start distance ask OnStartDrag for
 //    a drag object and start the drag engine; drags over the list ask OnDragOver and
 //    OnDragDrop.
-//  - Rows are never edited in place.
+//  - Columns: a row has a text per column (column 0 is its caption) and an image index,
+//    used when no OnGetImageIndex answers for the list.
+//  - Vetoes: OnChangingNode is asked before the user's key or click moves the focus (code's
+//    setFocusedNode is not asked); raising keeps the old row, the error going to OnError.
+//  - Editing: an editable list edits a cell on F2 or a click on the focused row where
+//    OnCanEdit allows; the commit calls OnEdited, whose raising refuses the text.
+//  - Removing: OnDeletingNode hears every row deleteNode, deleteChildren or clear removes,
+//    children before their parent, while all of them are still there.
 //  - Going: aboutToBeDestroyed comes first thing in the destructor, while every row is
 //    still there; owners that hold rows or handed the list handlers detach then.
 
@@ -47,6 +54,12 @@ public:
 
     const QString& caption() const { return caption_; }
     void setCaption(const QString& caption);
+    // Column 0 is the caption; a column without text is empty.
+    QString text(int column) const;
+    void setText(int column, const QString& text);
+    // -1: no image.
+    int imageIndex() const { return imageIndex_; }
+    void setImageIndex(int index);
     // The expand button; a row with children shows one anyway.
     bool hasChildren() const { return button_; }
     void setHasChildren(bool value);
@@ -63,6 +76,8 @@ private:
     TreeListNode* parent_;   // the invisible root for top-level rows
     int row_ = 0;
     QString caption_;
+    QStringList texts_;      // columns 1 and on
+    int imageIndex_ = -1;
     bool button_ = false;
     bool selected_ = false;
     void* data_ = nullptr;
@@ -86,6 +101,9 @@ public:
     // Puts the children of parent (none: the top level) in this order, one layout change;
     // order must hold exactly those children.
     void setChildOrder(TreeListNode* parent, const std::vector<TreeListNode*>& order);
+    int columnCount() const { return columnCount_; }
+    // At least one column; the header shows none of their names.
+    void setColumnCount(int count);
     int topLevelCount() const { return root_->childCount(); }
     TreeListNode* topLevelNode(int index) const { return root_->child(index); }
 
@@ -111,7 +129,9 @@ public:
     void setHideFocusRect(bool value);
     // Repaints one row.
     void invalidateNode(TreeListNode* node);
-    // Icons by image index; the index of a row comes from OnGetImageIndex.
+    bool isEditable() const { return editable_; }
+    void setEditable(bool value);
+    // Icons by image index; the index of a row comes from OnGetImageIndex, else the row's own.
     void setImages(std::function<QIcon(int index)> images);
     TreeListNode* nodeAt(QPoint viewportPos) const;
     // The row's place in the view, once the view knows the row.
@@ -120,6 +140,13 @@ public:
 
     std::function<void()> OnClick;
     std::function<void(TreeListNode* oldNode, TreeListNode* newNode)> OnChangeNode;
+    // Raising refuses the user's move.
+    std::function<void(TreeListNode* oldNode, TreeListNode* newNode)> OnChangingNode;
+    // Without it every cell of an editable list may be edited.
+    std::function<bool(TreeListNode* node, int column)> OnCanEdit;
+    // Raising refuses the text; the cell keeps its own.
+    std::function<void(TreeListNode* node, int column, const QString& text)> OnEdited;
+    std::function<void(TreeListNode* node)> OnDeletingNode;
     std::function<void(TreeListNode* node, bool& allow)> OnExpanding;
     // The drag object of a drag starting now; none starts no drag.
     std::function<DragControlObject*()> OnStartDrag;
@@ -131,6 +158,8 @@ public:
     // Drops every handler above; an owner whose handlers reach back into it calls this
     // first in its own destructor.
     void clearHandlers();
+    // Typing a caption's start; asks OnChangingNode like the other moves of the user.
+    void keyboardSearch(const QString& search) override;
 
 signals:
     void aboutToBeDestroyed();
@@ -141,6 +170,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The user's key moves; code's moves do not come here.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -158,6 +189,12 @@ private:
     void beginRemoving();
     void endRemoving();
     void expandRecursively(TreeListNode* node);
+    // Tells OnDeletingNode of node's rows below it, then of node itself unless it is the root.
+    void tellDeleting(TreeListNode* node);
+    // Whether the user may move the focus from the focused row to node.
+    bool mayChangeTo(TreeListNode* node);
+    bool mayEdit(TreeListNode* node, int column) const;
+    bool commitEdit(TreeListNode* node, int column, const QString& text);
     // Runs what a user's gesture asks for; a failure goes to OnError (rethrown without one).
     void userAction(const std::function<void()>& action);
     bool onBranch(QPoint viewportPos) const;
@@ -181,6 +218,9 @@ private:
     bool pressOnNode_ = false;
     bool pressOnBranch_ = false;
     bool dragStarted_ = false;
+    bool pressOnFocused_ = false;
+    int columnCount_ = 1;
+    bool editable_ = false;
 };
 
 } // namespace platform

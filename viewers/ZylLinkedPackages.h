@@ -4,10 +4,13 @@
 
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
+#include "viewers/html/U_ViewFellesInit.h"
+#include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
 
 // Each package's init unit, after the main data module is initialized.
 inline void ZylInitializeLinkedPackages() {
+    zylfellesviewer::InitializePackage();
     zylsystemsak::InitializeLinkedPackage();
     zylleksbrimlex::InitializePackage();
 }
@@ -15,6 +18,7 @@ inline void ZylInitializeLinkedPackages() {
 // Registers every linked package and adds it to the package list once; runs again after
 // the package list was emptied.
 inline void ZylLinkPackages() {
+    zylfellesviewer::LinkPackage();
     zylsystemsak::LinkPackage();
     zylleksbrimlex::LinkPackage();
 }
@@ -23,4 +27,5 @@ inline void ZylLinkPackages() {
 inline void ZylFinalizeLinkedPackages() {
     zylleksbrimlex::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();
+    zylfellesviewer::FinalizePackage();
 }

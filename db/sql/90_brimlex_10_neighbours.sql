@@ -69,6 +69,9 @@ select bibl_id, forfattar from zyl_leks_setlark.bibliografi where forfattar is n
 union all
 select bibl_id, delfelt_tekst from zyl_leks_setlark.bibl_litt_delfelt where feltkode = '91' and delfeltkode = 'a';
 
+grant select on zyl_leks_setlark.v_bibliografi, zyl_leks_setlark.v_bibl_litt_felt,
+  zyl_leks_setlark.v_bibl_litt_delfelt, zyl_leks_setlark.v_bibl_litt_sokefelt to zyl_brukar, zylr_brimlex;
+
 create schema if not exists litteratur_pkg;
 
 create or replace function litteratur_pkg.felt(bibl_id bigint, feltkode text, delfeltkode text)
@@ -98,4 +101,7 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
 $$;
 
 grant usage on schema zyl_leks_metaordbok, zyl_leks_setlark, litteratur_pkg, brimlex_litt to zyl_brukar;
-grant select on all tables in schema zyl_leks_metaordbok, zyl_leks_setlark to zyl_brukar;
+-- Only what this file makes: a schema-wide grant, run again, would open the later tables too.
+grant select on zyl_leks_metaordbok.artikkel, zyl_leks_metaordbok.oppslagsform, zyl_leks_metaordbok.v_artikkel,
+  zyl_leks_metaordbok.v_oppslagsform, zyl_leks_setlark.bibliografi, zyl_leks_setlark.bibl_litt_delfelt
+  to zyl_brukar;

@@ -1,9 +1,12 @@
 // The tree list control offscreen: what its view hears while updating, OnExpanding
 // before every way of opening a row, the focus moves it tells and those it does not,
-// the order of a selection, and what its owners hear when it goes.
+// the order of a selection, what its owners hear when it goes, columns and images, the
+// veto of the user's moves, editing in place and the rows removals tell of.
 #include "platform/TreeList.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -220,6 +223,183 @@ TEST_F(TreeListTest, OwnersHearTheListGoWhileItsRowsAreThereAndNoHandlerRunsAfte
     delete doomed;
     EXPECT_EQ(heard, QStringList{"1"});
     EXPECT_EQ(focusMoves, 1);
+}
+
+TEST_F(TreeListTest, ColumnsGrowAndARowShowsItsTextsAndItsOwnImage)
+{
+    EXPECT_EQ(list.columnCount(), 1);
+    TreeListNode* a = add(nullptr, "A");
+    list.setColumnCount(3);
+    a->setText(2, "to");
+    a->setText(1, "ein");
+    EXPECT_EQ(list.model()->columnCount({}), 3);
+    const QModelIndex row = list.indexOf(a);
+    EXPECT_EQ(row.siblingAtColumn(1).data().toString(), "ein");
+    EXPECT_EQ(row.siblingAtColumn(2).data().toString(), "to");
+    a->setText(0, "Alfa");
+    EXPECT_EQ(a->caption(), "Alfa");
+    EXPECT_EQ(a->text(5), QString());
+
+    QStringList asked;
+    list.setImages([&](int index) {
+        asked << QString::number(index);
+        QPixmap picture(8, 8);
+        picture.fill(Qt::red);
+        return QIcon(picture);
+    });
+    EXPECT_TRUE(row.data(Qt::DecorationRole).isNull());   // no image index yet
+    a->setImageIndex(4);
+    EXPECT_FALSE(row.data(Qt::DecorationRole).isNull());
+    EXPECT_TRUE(row.siblingAtColumn(1).data(Qt::DecorationRole).isNull());
+    list.OnGetImageIndex = [](TreeListNode*) { return 2; };   // the handler wins
+    row.data(Qt::DecorationRole);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last(), "2");
+}
+
+TEST_F(TreeListTest, TheUsersKeyAndClickAskBeforeTheFocusMovesAndCodeDoesNot)
+{
+    TreeListNode* a = add(nullptr, "A");
+    TreeListNode* b = add(nullptr, "B");
+    QStringList asked;
+    bool refuse = true;
+    list.OnChangingNode = [&](TreeListNode* from, TreeListNode* to) {
+        asked << nameOf(from) + ">" + nameOf(to);
+        if (refuse)
+            throw std::runtime_error("Feltet må ha ein verdi");
+    };
+    QStringList errors;
+    list.OnError = [&](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            errors << e.what();
+        }
+    };
+    QStringList moves;
+    list.OnChangeNode = [&](TreeListNode* from, TreeListNode* to) { moves << nameOf(from) + ">" + nameOf(to); };
+    list.setFocusedNode(a);
+    EXPECT_TRUE(asked.isEmpty());
+    moves.clear();
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+    } const cases[] = {
+        {"Down", [&] { QTest::keyClick(&list, Qt::Key_Down); }},
+        {"click", [&] { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.indexOf(b)).center()); }},
+        {"typing", [&] { QTest::keyClick(&list, Qt::Key_B); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        refuse = true;
+        asked.clear();
+        errors.clear();
+        list.setFocusedNode(a);
+        moves.clear();
+        c.move();
+        EXPECT_EQ(asked, QStringList{"A>B"});
+        EXPECT_EQ(errors, QStringList{"Feltet må ha ein verdi"});
+        EXPECT_EQ(list.focusedNode(), a);
+        EXPECT_TRUE(moves.isEmpty());
+        refuse = false;
+        c.move();
+        EXPECT_EQ(list.focusedNode(), b);
+        EXPECT_EQ(moves, QStringList{"A>B"});
+    }
+    asked.clear();
+    refuse = true;
+    list.setFocusedNode(a);
+    EXPECT_EQ(list.focusedNode(), a);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(TreeListTest, AnEditableCellIsEditedWhereAllowedAndTheCommitMayRefuse)
+{
+    list.setColumnCount(2);
+    TreeListNode* a = add(nullptr, "A");
+    a->setText(1, "gamal");
+    list.setEditable(true);
+    list.OnCanEdit = [](TreeListNode*, int column) { return column == 1; };
+    QStringList edited;
+    bool refuse = false;
+    list.OnEdited = [&](TreeListNode* node, int column, const QString& text) {
+        edited << nameOf(node) + QString::number(column) + ":" + text;
+        if (refuse)
+            throw std::runtime_error("Ugyldig verdi");
+    };
+    int errors = 0;
+    list.OnError = [&](std::exception_ptr) { ++errors; };
+    list.setFocusedNode(a);
+    const QModelIndex caption = list.indexOf(a);
+    const QModelIndex second = caption.siblingAtColumn(1);
+    auto editor = [&] { return list.viewport()->findChild<QLineEdit*>(); };
+    auto typeAndCommit = [&](const QString& text) {
+        QLineEdit* line = editor();
+        ASSERT_TRUE(line);
+        line->setText(text);
+        QTest::keyClick(line, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor(); }));
+    };
+
+    // Not allowed: the caption opens no editor on F2 or a click on the focused row.
+    list.setCurrentIndex(caption);
+    QTest::keyClick(&list, Qt::Key_F2);
+    EXPECT_FALSE(editor());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(caption).center());
+    EXPECT_FALSE(editor());
+
+    // Refused by the commit: the cell keeps its text, the error is told.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(second).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr; }));
+    refuse = true;
+    typeAndCommit("ny");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors == 1; }));
+    EXPECT_EQ(a->text(1), "gamal");
+
+    // Accepted through F2.
+    refuse = false;
+    list.setCurrentIndex(second);
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(editor());
+    typeAndCommit("ny");
+    EXPECT_EQ(a->text(1), "ny");
+    EXPECT_EQ(edited, QStringList({"A1:ny", "A1:ny"}));
+    EXPECT_EQ(errors, 1);
+
+    // Not editable at all.
+    list.setEditable(false);
+    QTest::keyClick(&list, Qt::Key_F2);
+    EXPECT_FALSE(editor());
+}
+
+TEST_F(TreeListTest, EveryRemovalTellsOfEachRowItRemovesChildrenFirst)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TreeList&)> remove;
+        QStringList told;
+    } const cases[] = {
+        {"deleteNode", [](TreeList& l) { l.deleteNode(l.topLevelNode(0)); }, {"A1a", "A1", "A2", "A"}},
+        {"deleteChildren", [](TreeList& l) { l.deleteChildren(l.topLevelNode(0)); }, {"A1a", "A1", "A2"}},
+        {"clear", [](TreeList& l) { l.clear(); }, {"A1a", "A1", "A2", "A", "B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.OnDeletingNode = nullptr;
+        list.clear();
+        TreeListNode* a = add(nullptr, "A");
+        add(add(a, "A1"), "A1a");
+        add(a, "A2");
+        add(nullptr, "B");
+        QStringList told;
+        list.OnDeletingNode = [&](TreeListNode* node) {
+            // Still in place when told.
+            EXPECT_EQ(node->treeList(), &list);
+            told << node->caption();
+        };
+        c.remove(list);
+        EXPECT_EQ(told, c.told);
+    }
 }
 
 } // namespace

@@ -170,7 +170,7 @@ TEST_F(MetaDataBuild, OtherApplicationsSeeTheirOwnTablesAndEveryCategory)
     const Case cases[] = {
         {2, {"FORFATTAR", "KJELDE"}, {"KJELDE_FORFATTAR"}, {"Bibliografi"}},
         {999, {}, {}, {}},
-        {-1, {"EXCERPTA", "SYSTEMSAK", "V_ARTIKKEL", "V_ARTIKKEL", "V_DEFINISJONSDEL", "V_SETEL"}, {}, {"Ordboka", "Metaordboka", "Setlar", "Korpus", "System"}},
+        {-1, {"EXCERPTA", "SYSTEMSAK", "V_ARTIKKEL", "V_ARTIKKEL", "V_DEFINISJONSDEL", "V_REGISTRANT", "V_SETEL"}, {}, {"Ordboka", "Metaordboka", "Setlar", "Korpus", "System"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.application);

@@ -347,7 +347,10 @@ QString demoContents(platform::Session& s) {
     const platform::PgResult tables = s.execute(
         "select c.oid::regclass::text from pg_catalog.pg_class c"
         " where c.relnamespace in ('zyl_leks_brimlex'::regnamespace, 'zyl_leks_metaordbok'::regnamespace,"
-        "                          'zyl_leks_setlark'::regnamespace) and c.relkind = 'r' order by 1");
+        "                          'zyl_leks_setlark'::regnamespace) and c.relkind = 'r'"
+        // The fixtures run as this login: a table it holds no right on is out of their reach,
+        // and one it may write but not read fails the hash loudly.
+        "   and pg_catalog.has_table_privilege(c.oid, 'select, insert, update, delete, truncate') order by 1");
     QString all;
     for (int i = 0; i < tables.rowCount(); ++i) {
         const QString table = tables.text(i, 0);

@@ -64,10 +64,14 @@ TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
     ZYLFdmMain->SetLinkPackages(ZylLinkPackages);
     ZYLFdmMain->LinkPackages();
     ZYLFdmMain->LinkPackages();
-    ASSERT_EQ(ZylLoadablePackageList()->Count(), 2);
-    EXPECT_EQ(ZylLoadablePackageList()->Item(0)->PackageName(), QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(1)->PackageName(), QStringLiteral("ZYLLEKSBRIMLEX.SO"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(1)->GetPackage()->GetViewerNames(), QStringLiteral("TZYLLeksBrimlexViewer"));
+    const QStringList expected{QStringLiteral("ZYLFELLESVIEWER.SO"), QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"),
+                               QStringLiteral("ZYLLEKSBRIMLEX.SO")};
+    QStringList linked;
+    for (int i = 0; i < ZylLoadablePackageList()->Count(); ++i)
+        linked << ZylLoadablePackageList()->Item(i)->PackageName();
+    ASSERT_EQ(linked, expected);
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 1)->GetPackage()->GetViewerNames(),
+              QStringLiteral("TZYLLeksBrimlexViewer"));
     // The operations on many articles have their handlers; the print handler is also the
     // article printer.
     const zyl::Ref<IZylOperations> operations = ZYLFdmMain->GetMetaData()->GetOperationSystem()->GetOperations();
