@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <cstdio>
 #include <stdexcept>
+#include <vector>
 #include <string>
 
 namespace bench {
@@ -26,27 +28,55 @@ BareResult checked(PGconn* conn, PGresult* raw) {
     return r;
 }
 
+std::unique_ptr<platform::Session>& sharedSession() {
+    static std::unique_ptr<platform::Session> session;
+    return session;
+}
+
+std::unique_ptr<PGconn, FinishConnection>& sharedBareConnection() {
+    static std::unique_ptr<PGconn, FinishConnection> conn;
+    return conn;
+}
+
 } // namespace
 
 void ClearResult::operator()(PGresult* r) const { PQclear(r); }
 
 platform::Session& idleSession() {
-    static const std::unique_ptr<platform::Session> session = testsupport::connectedSession();
+    std::unique_ptr<platform::Session>& session = sharedSession();
+    if (!session)
+        session = testsupport::connectedSession();
     // What an earlier benchmark left open (cursors, work) must not weigh on the next.
     session->rollback();
     return *session;
 }
 
 PGconn* idleBareConnection() {
-    static const std::unique_ptr<PGconn, FinishConnection> conn = [] {
-        std::unique_ptr<PGconn, FinishConnection> c(PQconnectdb(testsupport::conninfo().toUtf8().constData()));
-        if (PQstatus(c.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c.get()));
-        PQsetClientEncoding(c.get(), "UTF8");
-        return c;
-    }();
+    std::unique_ptr<PGconn, FinishConnection>& conn = sharedBareConnection();
+    if (!conn) {
+        conn.reset(PQconnectdb(testsupport::conninfo().toUtf8().constData()));
+        if (PQstatus(conn.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn.get()));
+        PQsetClientEncoding(conn.get(), "UTF8");
+    }
     if (PQtransactionStatus(conn.get()) != PQTRANS_IDLE) bareExec(conn.get(), "rollback");
     return conn.get();
 }
+
+namespace {
+
+void restoreLogonSettings() {
+    // A case that set a search path, role or setting on a shared connection (the
+    // dictionary's cases put its schema first) must not leave it to the cases after it.
+    if (sharedSession()) {
+        platform::Session& session = idleSession();
+        session.execute(QStringLiteral("reset all"));
+        session.commit();
+    }
+    if (sharedBareConnection())
+        bareExec(idleBareConnection(), "reset all");
+}
+
+} // namespace
 
 BareResult bareExec(PGconn* conn, const char* sql) { return checked(conn, PQexec(conn, sql)); }
 
@@ -73,8 +103,31 @@ int bareFirstRows(PGconn* conn, const QByteArray& select, int count) {
     return rows;
 }
 
+namespace {
+
+std::vector<std::function<void()>>& cleanups() {
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+} // namespace
+
+void atRunEnd(std::function<void()> cleanup) { cleanups().push_back(std::move(cleanup)); }
+
+void runEndCleanups() {
+    for (auto it = cleanups().rbegin(); it != cleanups().rend(); ++it) {
+        try {
+            (*it)();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zyl_bench: cleanup failed: %s\n", e.what());
+        }
+    }
+    cleanups().clear();
+}
+
 void reportingErrors(benchmark::State& state, const std::function<void()>& body) {
     try {
+        restoreLogonSettings();
         body();
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());

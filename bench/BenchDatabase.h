@@ -37,6 +37,11 @@ BareResult bareExecParams(PGconn* conn, const char* sql, int count, const char* 
 // Returns the rows fetched.
 int bareFirstRows(PGconn* conn, const QByteArray& select, int count);
 
+// Work the run does once it ends, while the application still stands: the removal of
+// what a case made once for the whole run.
+void atRunEnd(std::function<void()> cleanup);
+void runEndCleanups();
+
 // Runs a benchmark's body; an exception becomes the benchmark's error instead of
 // ending the whole run.
 void reportingErrors(benchmark::State& state, const std::function<void()>& body);

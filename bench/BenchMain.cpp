@@ -1,6 +1,7 @@
 // The benchmark program: a widget application object on the offscreen platform, because
 // the access layer and the services show their busy cursor through it as the program does,
 // and the tree, explorer and search benchmarks drive widgets.
+#include "bench/BenchDatabase.h"
 #include "bench/SearchStatement.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    bench::runEndCleanups();
     benchmark::Shutdown();
     return 0;
 }

@@ -20,7 +20,7 @@ constexpr int kRowsPerTransaction = 1000;
 // Makes the table at construction and drops it at destruction, on the bare connection.
 class ScratchTable {
 public:
-    ScratchTable() : name_(testsupport::uniqueName(QStringLiteral("bench_rows")).toUtf8()) {
+    ScratchTable() : name_(testsupport::uniqueName(QStringLiteral("demo.bench_rows")).toUtf8()) {
         const QByteArray create = "create table " + name_ + " (id integer primary key, name varchar(100) not null)";
         bench::bareExec(bench::idleBareConnection(), create.constData());
     }

@@ -185,7 +185,7 @@ void AddObjectsList(benchmark::State& state) {
 void AddObjectsLibpq(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
-        const QByteArray table = testsupport::uniqueName(QStringLiteral("bench_listedata")).toUtf8();
+        const QByteArray table = testsupport::uniqueName(QStringLiteral("demo.bench_listedata")).toUtf8();
         const QByteArray lists = table + "_liste";
         bench::bareExec(conn, ("create table " + lists + " (liste_id integer primary key)").constData());
         bench::bareExec(conn, ("insert into " + lists + " values (1)").constData());

@@ -3,6 +3,7 @@
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylManualXMLWriter.h"
 #include "schema/ZYL_MetaDataField.h"
+#include "schema/ZYL_PrefixRange.h"
 #include "schema/ZYL_QuerySystemXml.h"
 #include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_TableNodes.h"
@@ -127,6 +128,16 @@ QString TZylSimpleStringConstraint::StringCondition(const QString& value) const
     if (value.contains(u'%'))
         return column + QStringLiteral(" LIKE ") + ZylQuotedLikePattern(caseMapped);
     return column + QStringLiteral(" = ") + ZylQuotedSQLText(caseMapped);
+}
+
+QString TZylSimpleStringConstraint::SortedPrefixRange()
+{
+    // The forms of the advanced search that are no plain pattern start with no letter,
+    // so they give no range either.
+    const QString value = TZylSimpleQueryConstraint::GetValueText();
+    if (Field()->GetLetterCase() != ecNormal || !value.contains(u'%'))
+        return QString();
+    return ZylPrefixRangeCondition(Column(), norwegian().toUpper(value));
 }
 
 QString TZylNullConstraint::GetSQLConstraint()

@@ -75,6 +75,9 @@ public:
     QString ClassName() const override { return QStringLiteral("TZylSimpleStringConstraint"); }
     QString GetSQLConstraint() override;
     QString GetTypeName() override { return QStringLiteral("String"); }
+    // For a search sorted by this column: a range holding every row a prefix pattern on
+    // the mixed-case column finds (ZYL_PrefixRange.h); empty for any other condition.
+    QString SortedPrefixRange();
 
 protected:
     QString StringCondition(const QString& value) const;

@@ -284,7 +284,30 @@ QString TZylQueryBuilder::GetSQLClause_From()
 
 QString TZylQueryBuilder::GetSQLClause_Where()
 {
-    return constraints_->GetSQL();
+    QStringList terms = SortedPrefixRanges();
+    const QString conditions = constraints_->GetSQL();
+    if (!conditions.isEmpty())
+        terms << conditions;
+    return terms.join(QStringLiteral(" AND "));
+}
+
+QStringList TZylQueryBuilder::SortedPrefixRanges()
+{
+    // Only the sort column's own prefix patterns: a range elsewhere would only mislead
+    // the planner's estimate of how many rows the search finds.
+    QStringList ranges;
+    if (orderByMode_ != kOrderByCustom || orderBy_.isEmpty())
+        return ranges;
+    for (int i = 0; i < constraints_->GetCount(); ++i) {
+        auto* pattern = dynamic_cast<TZylSimpleStringConstraint*>(constraints_->GetItem(i).get());
+        if (!pattern || pattern->TableNode().get() != rootNode_.get()
+            || pattern->Field()->Name().compare(orderBy_, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString range = pattern->SortedPrefixRange();
+        if (!range.isEmpty())
+            ranges << range;
+    }
+    return ranges;
 }
 
 QString TZylQueryBuilder::GetSQLClause_OrderBy()

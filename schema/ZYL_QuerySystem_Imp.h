@@ -6,6 +6,8 @@
 
 #include "schema/ZYL_QuerySystem.h"
 
+#include <QStringList>
+
 class TZylQueryBuilder : public zyl::InterfacedObject, public IZylQueryBuilder {
 public:
     // With a table the builder starts on a root node of it, expanded.
@@ -44,6 +46,9 @@ public:
     QString GetSQLClause_Projection();
     QString GetSQLClause_From();
     QString GetSQLClause_Where();
+    // Ranges the WHERE starts with so that an index serves a search sorted by a column
+    // its prefix patterns constrain (ZYL_PrefixRange.h).
+    QStringList SortedPrefixRanges();
     QString GetSQLClause_OrderBy();
 
 protected:

@@ -1,0 +1,129 @@
+// The article search by headword over a large dictionary: the statements the search
+// window builds for a prefix typed on "Oppslagsord" are planned with an index on the
+// headword, and in headword order without sorting every hit. Checked on the plans the
+// server makes for them as the window runs them (through a cursor), over a generated
+// dictionary in a schema of the test's own, dropped after (and before, should a run have
+// left it).
+#include "platform/PgResult.h"
+#include "platform/Session.h"
+#include "schema/ZYL_MetaDataField.h"
+#include "schema/ZYL_QueryInspector.h"
+#include "schema/ZYL_QueryInterfaces.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "schema/ZYL_DoaMetaController.h"
+#include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Units/Zyl_StandardBrowseImplementation.h"
+#include "shell/tests/StartedDataModule.h"
+#include "foundation/ZylDataSetThread.h"
+#include "foundation/ZylInspector.h"
+#include "platform/DataSet.h"
+#include "tests/support/GeneratedDictionary.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestSession.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace {
+
+const QString kSchema = QStringLiteral("zyl_soek_plan");
+
+class ArticleSearchPlan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::startDataModule(QStringLiteral("zyltest"));
+        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
+        ZYLFdmMain->TheMetaController->BrowseTableByName(QStringLiteral("V_ARTIKKEL"), QStringLiteral("ZYL_LEKS_BRIMLEX"));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
+                window = form;
+        session = testsupport::connectedSession(QStringLiteral("zyltest"));
+        dropSchema();
+        testsupport::makeGeneratedDictionary(*session, kSchema, 20000);
+    }
+    void TearDown() override {
+        session->rollback();
+        dropSchema();
+        delete window.data();
+        ZylSetBrowseImplementation({});
+        delete std::exchange(ZYLFdmMain, nullptr);
+    }
+
+    void dropSchema() {
+        session->execute(QStringLiteral("drop schema if exists ") + kSchema + QStringLiteral(" cascade"));
+        session->commit();
+    }
+
+    // The statement the window runs for the text typed on "Oppslagsord", sorted as the
+    // sort box names it.
+    QString searchStatement(const QString& text, const QString& sort) {
+        const zyl::Ref<IZylTableNode> root = window->QueryBuilder()->GetRootNode();
+        bool typed = false;
+        for (TZylInspectorRow* row : window->Inspector()->rows())
+            if (ZylInspectorRow_HasNodeField(row) && ZylInspectorRow_GetNodeField(row)->GetTableNode().get() == root.get()
+                && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QStringLiteral("ORD")) {
+                ZylInspectorRow_SetSearchText(row, text);
+                typed = true;
+            }
+        EXPECT_TRUE(typed);
+        const int sortIndex = window->cboSortering->findText(sort);
+        EXPECT_GE(sortIndex, 0) << sort.toStdString();
+        window->cboSortering->setCurrentIndex(sortIndex);
+        window->acExecuteSearch->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
+        return window->GetResultSQL();
+    }
+
+    // The plan of the statement over the generated dictionary, declared as the window's
+    // dataset declares its cursor.
+    QString planOf(QString sql) {
+        sql.replace(QStringLiteral("ZYL_LEKS_BRIMLEX."), kSchema + u'.', Qt::CaseInsensitive);
+        const platform::PgResult plan =
+            session->execute(QStringLiteral("explain declare zyl_plan no scroll cursor with hold for ") + sql);
+        QStringList lines;
+        for (int row = 0; row < plan.rowCount(); ++row)
+            lines << plan.text(row, 0);
+        return lines.join(u'\n');
+    }
+
+    QPointer<TfrmObjektRedigering> window;
+    std::unique_ptr<platform::Session> session;
+};
+
+TEST_F(ArticleSearchPlan, APrefixOnTheHeadwordIsFoundThroughAnIndexInEitherOrder) {
+    ASSERT_TRUE(window);
+    const QString keyOrder = window->cboSortering->itemText(1);
+    const struct {
+        const char* text;
+        bool headwordOrder;
+    } cases[] = {{"S%", true}, {"kj%", true}, {"S%", false}, {"kj%", false}};
+    const QRegularExpression headwordCondition(QStringLiteral("Index Cond: .*\\bord\\b"));
+    for (const auto& c : cases) {
+        const QString sql = searchStatement(QString::fromUtf8(c.text), c.headwordOrder ? QStringLiteral("Oppslagsord") : keyOrder);
+        SCOPED_TRACE(sql.toStdString());
+        const QString plan = planOf(sql);
+        SCOPED_TRACE(plan.toStdString());
+        EXPECT_FALSE(plan.contains(QStringLiteral("Seq Scan on lemma")));
+        if (c.headwordOrder) {
+            // Through an index on the headword; a common prefix in the headword's own order
+            // from the first match on, nothing sorted. A rare one may have its few hits
+            // sorted: whether vacuum could mark the pages all-visible (not while other
+            // sessions hold older snapshots) decides between that and the ordered index.
+            EXPECT_TRUE(plan.contains(headwordCondition));
+            if (QString::fromUtf8(c.text) == QStringLiteral("S%"))
+                EXPECT_FALSE(plan.contains(QStringLiteral("Sort")));
+        } else {
+            // Either the hits found through the headword's index and only they sorted,
+            // or the articles read in key order, stopping once the screen is full.
+            EXPECT_TRUE(plan.contains(headwordCondition) || !plan.contains(QStringLiteral("Sort")));
+        }
+    }
+}
+
+} // namespace
