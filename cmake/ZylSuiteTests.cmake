@@ -6,6 +6,9 @@
 # takes only in part, and a case that needs a process of its own, stay one test per case.
 # The list is made again only when the program is newer than it.
 
+# CTest reads this without a project's policies; if() needs IN_LIST below.
+cmake_policy(SET CMP0057 NEW)
+
 # The cases "<Suite>.<case>" that `filter` takes (every case for an empty filter).
 function(_zyl_list_cases program filter out)
   set(filterOption)

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -36,13 +37,49 @@ TZylFieldBinding::TZylFieldBinding(QWidget* editor, TZylDataSource* dataSource, 
         kind_ = Kind::Date;
         date->setSpecialValueText(emptyDateText);
         connect(date, &QDateTimeEdit::dateTimeChanged, this, &TZylFieldBinding::UserChanged);
+    } else if (qobject_cast<QLabel*>(editor)) {
+        kind_ = Kind::Label;
     } else {
         ZylAssertionFailed(QStringLiteral("Kan ikke binde en editor av klassen ")
                                + QString::fromLatin1(editor->metaObject()->className()),
                            __FILE__, __LINE__);
     }
+    Connect(dataSource);
+}
+
+TZylFieldBinding::TZylFieldBinding(QComboBox* combo, TZylDataSource* dataSource, const QString& fieldName,
+                                   TZylDataSource* listSource, const QString& keyField, const QString& listField)
+    : QObject(combo), editor_(combo), kind_(Kind::Lookup), dataSource_(dataSource), fieldName_(fieldName),
+      listSource_(listSource), keyField_(keyField), listField_(listField) {
+    ZYL_ASSERT(combo && dataSource && listSource && !combo->isEditable());
+    combo->setProperty("DataSource", QVariant::fromValue(static_cast<QObject*>(dataSource)));
+    connect(combo, &QComboBox::activated, this, &TZylFieldBinding::UserChanged);
+    connect(listSource, &TZylDataSource::dataSetChanged, this, &TZylFieldBinding::FillList);
+    connect(listSource, &TZylDataSource::dataChanged, this, [this](platform::DataSetChange change, int) {
+        if (change == platform::DataSetChange::Opened || change == platform::DataSetChange::Closed)
+            FillList();
+    });
+    FillList();
+    Connect(dataSource);
+}
+
+void TZylFieldBinding::Connect(TZylDataSource* dataSource) {
     connect(dataSource, &TZylDataSource::dataChanged, this, &TZylFieldBinding::DataChanged);
     connect(dataSource, &TZylDataSource::dataSetChanged, this, &TZylFieldBinding::ShowValue);
+    ShowValue();
+}
+
+void TZylFieldBinding::FillList() {
+    auto* combo = static_cast<QComboBox*>(editor_);
+    const QScopedValueRollback updating(updating_, true);
+    combo->clear();
+    platform::DataSet* list = listSource_ ? listSource_->dataSet() : nullptr;
+    if (list && list->isActive()) {
+        const platform::Field* key = list->fieldByName(keyField_);
+        const platform::Field* shown = list->fieldByName(listField_);
+        list->readAllRows();
+        list->visitReadRows(0, [&](platform::DataSet::Bookmark) { combo->addItem(shown->asString(), key->value()); });
+    }
     ShowValue();
 }
 
@@ -92,6 +129,8 @@ QVariant TZylFieldBinding::EditorValue() const {
     case Kind::Line: text = static_cast<QLineEdit*>(editor_)->text(); break;
     case Kind::PlainText: text = static_cast<QPlainTextEdit*>(editor_)->toPlainText(); break;
     case Kind::Combo: text = static_cast<QComboBox*>(editor_)->currentText(); break;
+    case Kind::Label: return {};
+    case Kind::Lookup: return static_cast<QComboBox*>(editor_)->currentData();
     case Kind::Date: {
         const auto* date = static_cast<QDateTimeEdit*>(editor_);
         if (date->dateTime() == date->minimumDateTime())
@@ -112,6 +151,17 @@ void TZylFieldBinding::SetEditorValue(const QVariant& value) {
             static_cast<QPlainTextEdit*>(editor_)->setPlainText(text);
         break;
     case Kind::Combo: static_cast<QComboBox*>(editor_)->setEditText(text); break;
+    case Kind::Label: static_cast<QLabel*>(editor_)->setText(text); break;
+    case Kind::Lookup: {
+        // An unlisted or missing key shows no item.
+        auto* combo = static_cast<QComboBox*>(editor_);
+        int index = -1;
+        for (int i = 0; i < combo->count() && index < 0 && !value.isNull(); ++i)
+            if (combo->itemData(i).toString() == text)
+                index = i;
+        combo->setCurrentIndex(index);
+        break;
+    }
     case Kind::Date: {
         auto* date = static_cast<QDateTimeEdit*>(editor_);
         date->setDateTime(value.isNull() ? date->minimumDateTime() : value.toDateTime());
@@ -122,4 +172,9 @@ void TZylFieldBinding::SetEditorValue(const QVariant& value) {
 
 TZylFieldBinding* ZylBindField(QWidget* editor, TZylDataSource* dataSource, const QString& fieldName) {
     return new TZylFieldBinding(editor, dataSource, fieldName);
+}
+
+TZylFieldBinding* ZylBindLookup(QComboBox* combo, TZylDataSource* dataSource, const QString& fieldName,
+                                TZylDataSource* listSource, const QString& keyField, const QString& listField) {
+    return new TZylFieldBinding(combo, dataSource, fieldName, listSource, keyField, listField);
 }

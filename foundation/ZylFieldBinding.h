@@ -4,7 +4,9 @@
 // change puts the dataset into edit state, and every change goes into the field, to be
 // written when the dataset posts. Line edits, plain-text edits, editable combo boxes
 // and date (or date-time) edits can be bound; a date edit shows NULL as an empty box.
-// The binding is a child of its editor and goes with it.
+// A label shows the value and changes nothing. A look-up combo (not editable) lists the
+// rows of another dataset and shows the item of the field's key. The binding is a child
+// of its editor and goes with it.
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +15,7 @@
 
 #include "platform/DataSet.h"
 
+class QComboBox;
 class QWidget;
 class TZylDataSource;
 
@@ -25,6 +28,11 @@ class TZylFieldBinding : public QObject {
 public:
     // An assertion for an editor of another kind.
     TZylFieldBinding(QWidget* editor, TZylDataSource* dataSource, const QString& fieldName);
+    // A look-up combo: one item per row of the list dataset (its listField shown, its
+    // keyField kept), filled again whenever that dataset opens; the user's choice writes
+    // the item's key. An assertion for an editable combo.
+    TZylFieldBinding(QComboBox* combo, TZylDataSource* dataSource, const QString& fieldName,
+                     TZylDataSource* listSource, const QString& keyField, const QString& listField);
 
     QWidget* Editor() const { return editor_; }
     const QString& FieldName() const { return fieldName_; }
@@ -34,8 +42,10 @@ public:
     void ShowValue();
 
 private:
-    enum class Kind { Line, PlainText, Combo, Date };
+    enum class Kind { Line, PlainText, Combo, Date, Label, Lookup };
 
+    void Connect(TZylDataSource* dataSource);
+    void FillList();
     void DataChanged(platform::DataSetChange change, int fieldIndex);
     void UserChanged();
     platform::Field* BoundField() const;
@@ -46,9 +56,15 @@ private:
     Kind kind_;
     QPointer<TZylDataSource> dataSource_;
     QString fieldName_;
+    QPointer<TZylDataSource> listSource_;
+    QString keyField_;
+    QString listField_;
     // Set while the binding itself changes the editor or the field.
     bool updating_ = false;
 };
 
 // Binds the editor to the field; the binding lives with the editor.
 TZylFieldBinding* ZylBindField(QWidget* editor, TZylDataSource* dataSource, const QString& fieldName);
+// Binds the look-up combo to the key field; the binding lives with the combo.
+TZylFieldBinding* ZylBindLookup(QComboBox* combo, TZylDataSource* dataSource, const QString& fieldName,
+                                TZylDataSource* listSource, const QString& keyField, const QString& listField);

@@ -6,12 +6,15 @@
 #include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
 #include "viewers/html/U_ViewFellesInit.h"
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
+#include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
+#include "viewers/etymology/ZYLP_StaticLinkZYLNamnEtymologi.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
 
 // Each package's init unit, after the main data module is initialized.
 inline void ZylInitializeLinkedPackages() {
     zylfellesviewer::InitializePackage();
     zylsystemsak::InitializeLinkedPackage();
+    zylnamnetymologi::InitializePackage();
     zylleksbrimlex::InitializePackage();
 }
 
@@ -20,12 +23,14 @@ inline void ZylInitializeLinkedPackages() {
 inline void ZylLinkPackages() {
     zylfellesviewer::LinkPackage();
     zylsystemsak::LinkPackage();
+    zylnamnetymologi::LinkPackage();
     zylleksbrimlex::LinkPackage();
 }
 
 // The init units' finalizations, in reverse order, once the package list is empty.
 inline void ZylFinalizeLinkedPackages() {
     zylleksbrimlex::FinalizePackage();
+    zylnamnetymologi::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();
     zylfellesviewer::FinalizePackage();
 }

@@ -50,36 +50,18 @@ create table if not exists zyl_leks_setlark.bibl_litt_delfelt (
   primary key (bibl_id, feltkode, delfeltkode)
 );
 
-create or replace view zyl_leks_setlark.v_bibliografi as
-select bibl_id, forfattar, tittel,
-       coalesce(forfattar || ': ', '') || coalesce(tittel, '') as forfattar_tittel, rowid
-  from zyl_leks_setlark.bibliografi;
-
-create or replace view zyl_leks_setlark.v_bibl_litt_felt as
-select distinct bibl_id, feltkode from zyl_leks_setlark.bibl_litt_delfelt;
-
-create or replace view zyl_leks_setlark.v_bibl_litt_delfelt as
-select bibl_id, feltkode, delfeltkode, delfelt_tekst, rowid from zyl_leks_setlark.bibl_litt_delfelt;
-
--- What a literature search matches: the title, the author and the code of field 91.
-create or replace view zyl_leks_setlark.v_bibl_litt_sokefelt as
-select bibl_id, tittel as tekst from zyl_leks_setlark.bibliografi where tittel is not null
-union all
-select bibl_id, forfattar from zyl_leks_setlark.bibliografi where forfattar is not null
-union all
-select bibl_id, delfelt_tekst from zyl_leks_setlark.bibl_litt_delfelt where feltkode = '91' and delfeltkode = 'a';
-
-grant select on zyl_leks_setlark.v_bibliografi, zyl_leks_setlark.v_bibl_litt_felt,
-  zyl_leks_setlark.v_bibl_litt_delfelt, zyl_leks_setlark.v_bibl_litt_sokefelt to zyl_brukar, zylr_brimlex;
-
 create schema if not exists litteratur_pkg;
 
-create or replace function litteratur_pkg.felt(bibl_id bigint, feltkode text, delfeltkode text)
-returns text language sql stable security definer
-set search_path = pg_catalog, pg_temp as $$
-  select d.delfelt_tekst from zyl_leks_setlark.bibl_litt_delfelt d
-   where d.bibl_id = felt.bibl_id and d.feltkode = felt.feltkode and d.delfeltkode = felt.delfeltkode
-$$;
+-- The dictionary's views call this when they are made; 96_bibliografi.sql gives it its
+-- body once the sub-fields have their running numbers.
+do $$
+begin
+  if to_regprocedure('litteratur_pkg.felt(bigint, text, text)') is null then
+    create function litteratur_pkg.felt(bibl_id bigint, feltkode text, delfeltkode text)
+    returns text language sql stable security definer
+    set search_path = pg_catalog, pg_temp as 'select null::text';
+  end if;
+end $$;
 
 create or replace function litteratur_pkg.tittel(bibl_id bigint) returns text
 language sql stable security definer set search_path = pg_catalog, pg_temp as $$
@@ -101,7 +83,5 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
 $$;
 
 grant usage on schema zyl_leks_metaordbok, zyl_leks_setlark, litteratur_pkg, brimlex_litt to zyl_brukar;
--- Only what this file makes: a schema-wide grant, run again, would open the later tables too.
 grant select on zyl_leks_metaordbok.artikkel, zyl_leks_metaordbok.oppslagsform, zyl_leks_metaordbok.v_artikkel,
-  zyl_leks_metaordbok.v_oppslagsform, zyl_leks_setlark.bibliografi, zyl_leks_setlark.bibl_litt_delfelt
-  to zyl_brukar;
+  zyl_leks_metaordbok.v_oppslagsform, zyl_leks_setlark.bibliografi, zyl_leks_setlark.bibl_litt_delfelt to zyl_brukar;

@@ -29,6 +29,7 @@ constexpr const char* kEditorWrites = "the article editor writes it; its trigger
 constexpr const char* kEditorUpdates = "the article editor updates it; its trigger checks the article";
 constexpr const char* kTreeDeletes = "the article tree deletes attestations; its trigger checks the article";
 constexpr const char* kDemoCollection = "a demo collection the generic viewers edit";
+constexpr const char* kBibliographyFields = "the bibliography viewer's fields and sub-fields of a record";
 constexpr const char* kReferenceEditorFixture = "the reference-table editor's test tables";
 
 const Allowed kAllowed[] = {
@@ -56,6 +57,14 @@ const Allowed kAllowed[] = {
      "own rows (trigger): field layouts users save, changed by their owner or a local administrator"},
     {"zyl_metadata.skjema__soeke_oppsett", "zylr_lokaladm", "DELETE,INSERT,UPDATE", "search layouts of the local administrators"},
     {"zyl_system.systemsak", "zyl_brukar", "DELETE,INSERT,UPDATE", "the system-case viewer's records"},
+    {"zyl_leks_setlark.v_bibliografi", "zyl_brukar", "DELETE,INSERT,UPDATE",
+     "the bibliography viewer's records; the lock trigger refuses writing a row another user holds"},
+    {"zyl_leks_setlark.v_bibl_litt_felt", "zyl_brukar", "DELETE,INSERT,UPDATE", kBibliographyFields},
+    {"zyl_leks_setlark.v_bibl_litt_felt_kp", "zyl_brukar", "DELETE,INSERT,UPDATE", kBibliographyFields},
+    {"zyl_leks_setlark.v_bibl_litt_delfelt", "zyl_brukar", "DELETE,INSERT,UPDATE", kBibliographyFields},
+    {"zyl_namn_etymologi.v_setel", "zyl_brukar", "DELETE,INSERT,UPDATE",
+     "the name-etymology viewer's slips; the lock trigger refuses writing a slip another user holds"},
+    {"zyl_namn_etymologi.v_oppslag", "zyl_brukar", "DELETE,INSERT,UPDATE", "the names the name-etymology viewer looks up on a slip"},
     {"zyl_test_ref.mange", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},
     {"zyl_test_ref.par", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},
     {"zyl_test_ref.utan", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},

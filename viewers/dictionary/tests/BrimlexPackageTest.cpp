@@ -65,7 +65,7 @@ TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
     ZYLFdmMain->LinkPackages();
     ZYLFdmMain->LinkPackages();
     const QStringList expected{QStringLiteral("ZYLFELLESVIEWER.SO"), QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"),
-                               QStringLiteral("ZYLLEKSBRIMLEX.SO")};
+                               QStringLiteral("ZYLNAMNETYMOLOGI.SO"), QStringLiteral("ZYLLEKSBRIMLEX.SO")};
     QStringList linked;
     for (int i = 0; i < ZylLoadablePackageList()->Count(); ++i)
         linked << ZylLoadablePackageList()->Item(i)->PackageName();
