@@ -4,10 +4,10 @@
 
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
-#include "viewers/html/U_ViewFellesInit.h"
-#include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
 #include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
 #include "viewers/etymology/ZYLP_StaticLinkZYLNamnEtymologi.h"
+#include "viewers/html/U_ViewFellesInit.h"
+#include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
 
 // Each package's init unit, after the main data module is initialized.

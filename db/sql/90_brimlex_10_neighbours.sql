@@ -83,5 +83,7 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
 $$;
 
 grant usage on schema zyl_leks_metaordbok, zyl_leks_setlark, litteratur_pkg, brimlex_litt to zyl_brukar;
+-- Only what this file makes: a schema-wide grant, run again, would open the later tables too.
 grant select on zyl_leks_metaordbok.artikkel, zyl_leks_metaordbok.oppslagsform, zyl_leks_metaordbok.v_artikkel,
-  zyl_leks_metaordbok.v_oppslagsform, zyl_leks_setlark.bibliografi, zyl_leks_setlark.bibl_litt_delfelt to zyl_brukar;
+  zyl_leks_metaordbok.v_oppslagsform, zyl_leks_setlark.bibliografi, zyl_leks_setlark.bibl_litt_delfelt
+  to zyl_brukar;

@@ -156,8 +156,11 @@ grant insert, update, delete on zyl_leks_brimlex.v_person, zyl_leks_brimlex.v_re
   zyl_leks_brimlex.v_hp_maalfoere_underkategoriar, zyl_leks_brimlex.v_hp_mlf_kjelde_bindetekst to zyl_forvaltar;
 grant usage on schema formater, referanse, litteratur_pkg, brimlex_litt, zyl_leks_metaordbok, zyl_leks_setlark
   to zylr_brimlex;
+-- The neighbours' tables by name (their bibliography views are granted in 96_bibliografi.sql):
+-- a schema-wide grant, run again, would open the later tables too.
 grant select on zyl_leks_metaordbok.artikkel, zyl_leks_metaordbok.oppslagsform, zyl_leks_metaordbok.v_artikkel,
-  zyl_leks_metaordbok.v_oppslagsform, zyl_leks_setlark.bibliografi, zyl_leks_setlark.bibl_litt_delfelt to zylr_brimlex;
+  zyl_leks_metaordbok.v_oppslagsform, zyl_leks_setlark.bibliografi, zyl_leks_setlark.bibl_litt_delfelt
+  to zylr_brimlex;
 
 -- The tests write base tables directly, to plant rows the views would refuse.
 do $$

@@ -238,5 +238,3 @@ grant select on zyl_leks_setlark.v_bibliografi, zyl_leks_setlark.v_bibl_litt_fel
   to zyl_brukar, zylr_brimlex;
 grant insert, update, delete on zyl_leks_setlark.v_bibliografi, zyl_leks_setlark.v_bibl_litt_felt,
   zyl_leks_setlark.v_bibl_litt_felt_kp, zyl_leks_setlark.v_bibl_litt_delfelt to zyl_brukar;
--- The dictionary's reload test hashes every table its login may write, so it reads them too.
-select zyl_setup.grant_to_logins('select, insert, update, delete on zyl_leks_setlark.bibl_litt_felt', 'zyltest');

@@ -170,7 +170,8 @@ TEST_F(MetaDataBuild, OtherApplicationsSeeTheirOwnTablesAndEveryCategory)
     const Case cases[] = {
         {2, {"FORFATTAR", "KJELDE"}, {"KJELDE_FORFATTAR"}, {"Bibliografi"}},
         {999, {}, {}, {}},
-        {-1, {"EXCERPTA", "SYSTEMSAK", "V_ARTIKKEL", "V_ARTIKKEL", "V_BIBLIOGRAFI", "V_DEFINISJONSDEL", "V_REGISTRANT", "V_SETEL", "V_SETEL"}, {},
+        {-1, {"EXCERPTA", "SYSTEMSAK", "V_ARTIKKEL", "V_ARTIKKEL", "V_BIBLIOGRAFI", "V_DEFINISJONSDEL", "V_REGISTRANT", "V_SETEL",
+              "V_SETEL"}, {},
          {"Ordboka", "Metaordboka", "Setlar", "Korpus", "Namneetymologi", "System"}},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "schema/ZYL_SearchDialog.h"
 #include "schema/Zyl_Actions.h"
 #include "viewers/common/ZYL_RecordActions.h"
+#include "viewers/common/ZylViewHtmlSettings.h"
 #include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
 #include "viewers/etymology/ZYLV_NamnEtymologiLockImages.h"
 
@@ -117,7 +118,8 @@ TZYLNamnEtymologiViewer::TZYLNamnEtymologiViewer(QObject* owner, TZYL_MetaContro
     pages_->setObjectName(QStringLiteral("PageControl"));
     html_ = new TZylObjectViewHTML(pages_);
     html_->setObjectName(QStringLiteral("ZylObjectViewHTML"));
-    html_->SetRegistryKey(QStringLiteral("\\Software\\ZYL\\Viewers\\ZylViewHTML"));
+    // The common HTML viewer's look, and its font key: one choice of font serves both.
+    ZylApplyViewHtmlSettings(html_);
     pages_->addTab(html_, QStringLiteral("Tekst"));
     pages_->addTab(CreateNamesPage(), QStringLiteral("Oppslag"));
     for (const char* empty : {"LItteraturhenvisninger", "Sted", "Tilvisninger", "Kommentar"})

@@ -8,6 +8,7 @@
 #include "viewers/common/ZYL_RecordActions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -49,6 +50,10 @@ TEST_F(NamnEtymologiViewer, ShowsTheSlipAndAsksForItsDocumentOnlyWhileTekstIsSho
     EXPECT_EQ(viewer->NamesDataSet()->recordCount(), 3);
     EXPECT_EQ(viewer->Pages()->tabText(viewer->Pages()->currentIndex()), QStringLiteral("Tekst"));
     EXPECT_EQ(viewer->HtmlView()->PrimaryKey(), QStringLiteral("1"));
+    // The common HTML viewer's page settings and font key.
+    EXPECT_EQ(viewer->HtmlView()->RegistryKey(), QStringLiteral("\\Software\\ZYL\\Viewers\\ZylViewHTML"));
+    EXPECT_EQ(viewer->HtmlView()->DefBackground(),
+              int(QApplication::palette(viewer->HtmlView()).color(QPalette::Window).rgb() & 0xFFFFFF));
 
     viewer->Pages()->setCurrentIndex(1);
     show(3);
