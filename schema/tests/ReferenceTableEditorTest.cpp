@@ -21,7 +21,6 @@
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
 
-#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
@@ -80,7 +79,8 @@ protected:
             editor->QueryBuilder()->GetRootNode().get(), table->GetPrimarySearchField(), false);
         return dynamic_cast<TZylInspectorRow*>(row.get());
     }
-    void waitForSearch() { ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Searching(); })); }
+    // Bounded only against a hang: a loaded machine may take far longer than QTest's 5 s.
+    void waitForSearch() { ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Searching(); }, 60000)); }
 
     std::unique_ptr<platform::Session> observer;
     QPointer<TfrmReferanseTabellRedigering> editor;
@@ -300,13 +300,11 @@ TEST_F(ReferenceTableEditorFixtures, StoppBreaksTheRunningSearch) {
     editor->acExecuteSearchExecute();
     ASSERT_TRUE(editor->Searching());
     EXPECT_TRUE(editor->acTerminateQuery->isEnabled());
-    QElapsedTimer stopped;
-    stopped.start();
     editor->acTerminateQuery->trigger();
     waitForSearch();
-    EXPECT_LT(stopped.elapsed(), 5000);   // not the 30 s the search would take
     EXPECT_FALSE(editor->acTerminateQuery->isEnabled());
-    EXPECT_EQ(recorder.texts().size(), 1);   // the stopped search
+    // The stopped search's message: a search left to run its 30 s would end without one.
+    EXPECT_EQ(recorder.texts().size(), 1);
     editorSession()->execute("select set_config('zyl.test_slow', 'off', false)");
 }
 

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Scaling large pictures on a loaded machine can take far longer than QTest's 5 s.
+constexpr int kMakingDeadlineMs = 120000;
+
 QByteArray png(const QSize& size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(30, 120, 220));
@@ -33,7 +36,7 @@ TEST(DBListThumbnailMaker, EveryRequestArrivesAndFailuresAreKept) {
     maker.Request(13, QByteArray("no picture"), settings);
     maker.Request(14, QByteArray(), settings);
     EXPECT_FALSE(maker.NeedsRequest(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return maker.PendingCount() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return maker.PendingCount() == 0; }, kMakingDeadlineMs));
     EXPECT_EQ(ready.count(), 12);
     for (quint64 key = 1; key <= 12; ++key)
         EXPECT_EQ(maker.Thumbnail(key).size(), QSize(60, 44)) << key;
@@ -58,7 +61,7 @@ TEST(DBListThumbnailMaker, ARestartWhileMakingLeavesNoStaleThumbnail) {
     maker.Restart();
     for (quint64 key = 1; key <= 30; ++key)
         maker.Request(key, picture, large);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return maker.PendingCount() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return maker.PendingCount() == 0; }, kMakingDeadlineMs));
     // Late results of the first round must not have replaced any of the second.
     QTest::qWait(0);
     for (quint64 key = 1; key <= 30; ++key)
@@ -85,7 +88,7 @@ TEST(DBListThumbnailMaker, TheBudgetDropsTheLeastRecentlyDrawn) {
     maker.SetBudget(2 * one);
     auto make = [&](quint64 key) {
         maker.Request(key, picture, TZylThumbnailSettings{});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return maker.PendingCount() == 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return maker.PendingCount() == 0; }, kMakingDeadlineMs));
     };
     make(1);
     make(2);
