@@ -51,9 +51,9 @@ int namedSessionsSince(PGconn* conn, const std::string& since)
 }
 
 // The program with the demo logon, offscreen, its settings and trace socket its own.
-class StartedProgram {
+class TracedProgram {
 public:
-    explicit StartedProgram(const QString& traceSocket)
+    explicit TracedProgram(const QString& traceSocket)
     {
         if (!settings_.isValid())
             throw std::runtime_error("no directory for the program's settings");
@@ -64,7 +64,7 @@ public:
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
-    ~StartedProgram() { end(); }
+    ~TracedProgram() { end(); }
 
     void start()
     {
@@ -116,7 +116,7 @@ void StartupToSessionsNamed(benchmark::State& state)
         const QString noTrace = QStringLiteral("zyl-bench-no-trace-%1").arg(QCoreApplication::applicationPid());
         for (auto _ : state) {
             const std::string since = serverNow(observer);
-            StartedProgram program(noTrace);
+            TracedProgram program(noTrace);
             QElapsedTimer timer;
             timer.start();
             program.start();
@@ -160,7 +160,7 @@ void StartupPhases(benchmark::State& state)
         for (auto _ : state) {
             testsupport::RecordingServer trace(2);
             const std::string since = serverNow(observer);
-            StartedProgram program(trace.name());
+            TracedProgram program(trace.name());
             const qint64 start = trace.now();
             program.start();
             program.waitForNamedSessions(observer, since);

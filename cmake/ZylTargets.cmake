@@ -3,6 +3,16 @@
 # shared so that a package loaded from its own file and the program use one copy of every
 # process-wide object (counters, current metadata, application, package lists, meta-objects).
 
+# Libraries, packages and test programs compile as unity sources: their units share most
+# headers, and parsing those once per batch instead of once per unit is most of a cold
+# build on two cores. So names at file scope must differ between the units of one target.
+# -DZYL_UNITY_BUILD=OFF gives every unit its own compilation (for tools that want that).
+option(ZYL_UNITY_BUILD "Compile the units of a target in batches" ON)
+
+function(zyl_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${ZYL_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+endfunction()
+
 function(zyl_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
@@ -32,6 +42,7 @@ function(zyl_add_layer name)
   # A layer names every library it uses: nothing is left for the program to resolve.
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
   zyl_warnings(${name})
+  zyl_unity(${name})
   zyl_add_version_record(${name})
 endfunction()
 
@@ -51,6 +62,7 @@ function(zyl_add_viewer_package stem dir)
   set_target_properties(${lower}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(${lower}_objects PUBLIC zyl_viewers_common)
   zyl_warnings(${lower}_objects)
+  zyl_unity(${lower}_objects)
 
   add_library(${lower}_linked STATIC $<TARGET_OBJECTS:${lower}_objects>)
   target_link_libraries(${lower}_linked PUBLIC zyl_viewers_common)
@@ -83,6 +95,7 @@ function(zyl_add_tests name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} zyl_test_support)
   zyl_warnings(${name})
+  zyl_unity(${name})
   # Test programs are programs of the project too: each tells its version.
   zyl_add_version_record(${name})
   # What every test of the program gets, however it is registered. One variable per

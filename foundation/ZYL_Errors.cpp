@@ -18,7 +18,7 @@ QString internalErrorText(const QString& message, const QString& place) {
     return text;
 }
 
-bool onGuiThread() {
+bool onApplicationThread() {
     const auto* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
@@ -55,7 +55,7 @@ void L1PreconditionViolated(const QString& place, const QString& text) {
                             + QStringLiteral("This is most likely a bug!") + crlf + crlf
                             + QStringLiteral("Contact support if this event is utterly surprising!");
     // Widgets live on the GUI thread only; a worker just raises.
-    if (onGuiThread())
+    if (onApplicationThread())
         ZylShowError(message);
     throw Exception(message);
 }

@@ -3,7 +3,7 @@
 #include "foundation/ZYL_Errors.h"
 
 namespace {
-const QByteArray crlf = QByteArrayLiteral("\r\n");
+const QByteArray kCrLfBytes = QByteArrayLiteral("\r\n");
 }
 
 QByteArray QuoteAttributeValue(const QByteArray& value) {
@@ -24,7 +24,7 @@ bool TZylManualXMLWriter::queryInterface(const zyl::Guid& iid, void** out) {
 void TZylManualXMLWriter::newLine(bool before, bool after) {
     if (before || breakPending_) {
         if (started_)
-            Write(crlf + CurrentIndent());
+            Write(kCrLfBytes + CurrentIndent());
         else
             started_ = true;
     }
@@ -35,7 +35,7 @@ void TZylManualXMLWriter::lineBreakIfPending() {
     if (!breakPending_)
         return;
     if (started_)
-        Write(crlf + CurrentIndent());
+        Write(kCrLfBytes + CurrentIndent());
     else
         started_ = true;
 }
@@ -135,7 +135,7 @@ void TZylManualXMLWriter::Text(const QByteArray& text) {
     }
     if (breakPending_) {
         if (started_)
-            Write(crlf);
+            Write(kCrLfBytes);
         else
             started_ = true;
         breakPending_ = false;

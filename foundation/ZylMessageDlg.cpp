@@ -33,7 +33,7 @@ bool isWiderThan(const QWidget& dialog, const QString& text, int width) {
     return dialog.fontMetrics().horizontalAdvance(text) > width;
 }
 
-std::optional<QStyle::StandardPixmap> iconOf(ZylMessageType type) {
+std::optional<QStyle::StandardPixmap> standardIconOf(ZylMessageType type) {
     switch (type) {
     case ZylMessageType::Warning: return QStyle::SP_MessageBoxWarning;
     case ZylMessageType::Error: return QStyle::SP_MessageBoxCritical;
@@ -76,7 +76,7 @@ std::unique_ptr<ZylButtonDialog> ZylCreateMessageDlg(const QString& caption, Zyl
     // Wider only when the buttons would not fit in one row.
     const int width = qMax(kMessageWidth, int(buttonCaptions.size()) * (buttonWidth + 10) + 20);
 
-    if (const std::optional<QStyle::StandardPixmap> icon = iconOf(type)) {
+    if (const std::optional<QStyle::StandardPixmap> icon = standardIconOf(type)) {
         QLabel* iconLabel = dialog->addIconLabel();
         iconLabel->setPixmap(dialog->style()->standardIcon(*icon, nullptr, dialog.get()).pixmap(32, 32));
         iconLabel->setGeometry(10, 10, 32, 32);

@@ -40,4 +40,10 @@ public:
     const char* className() const override { return "EAssertionFailed"; }
 };
 
+// The user-readable message of any exception: our own message, else the text it carries.
+inline QString MessageOf(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->message();
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace platform

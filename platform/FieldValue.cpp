@@ -10,10 +10,6 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void notA(const QVariant& v, const char* what) {
-    throw EConvertError(QStringLiteral("'%1' er ikke %2").arg(variantAsString(v), QLatin1String(what)));
-}
-
 QDateTime parseDateTime(const QString& text) {
     // ISO as the server writes it, and the day-first forms users type.
     static const QStringList formats = {
@@ -32,7 +28,7 @@ QDateTime parseDateTime(const QString& text) {
 
 long long integerInRange(const QVariant& value, long long low, long long high) {
     const long long n = variantAsInteger(value);
-    if (n < low || n > high) notA(value, "et heltall innenfor feltets område");
+    if (n < low || n > high) throwNotA(value, "et heltall innenfor feltets område");
     return n;
 }
 
@@ -48,7 +44,7 @@ bool variantAsBoolean(const QVariant& value) {
         static const QStringList no = {"f", "false", "0", "n", "no", "nei", ""};
         if (yes.contains(t)) return true;
         if (no.contains(t)) return false;
-        notA(value, "en gyldig sannhetsverdi");
+        throwNotA(value, "en gyldig sannhetsverdi");
     }
     default: return variantAsFloat(value) != 0;
     }
@@ -61,10 +57,10 @@ QDateTime variantAsDateTime(const QVariant& value) {
     case QMetaType::QDate: return value.toDate().startOfDay();
     case QMetaType::QString: {
         const QDateTime d = parseDateTime(value.toString());
-        if (!d.isValid()) notA(value, "en gyldig dato");
+        if (!d.isValid()) throwNotA(value, "en gyldig dato");
         return d;
     }
-    default: notA(value, "en gyldig dato");
+    default: throwNotA(value, "en gyldig dato");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/PgParameters.h"
 
+#include "platform/PgTypeOids.h"
+
 #include <QByteArray>
 #include <libpq-fe.h>
 
@@ -7,7 +9,6 @@ namespace platform {
 
 namespace {
 
-constexpr Oid kText = 25;
 const char kIndeterminateType[] = "42P18";
 
 } // namespace
@@ -28,7 +29,7 @@ bool PgParameters::retypeAfter(const PGresult* result) {
     bool retyped = false;
     for (Oid& type : types_) {
         if (type != 0) continue;
-        type = kText;
+        type = pgtype::kText;
         retyped = true;
     }
     return retyped;

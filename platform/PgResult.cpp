@@ -1,5 +1,7 @@
 #include "platform/PgResult.h"
 
+#include "platform/PgTypeOids.h"
+
 #include <QDate>
 #include <algorithm>
 #include <QDateTime>
@@ -10,11 +12,7 @@ namespace platform {
 
 namespace {
 
-enum : Oid {
-    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
-    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
-    kTimestamp = 1114, kNumeric = 1700,
-};
+using namespace pgtype;
 
 // The number the `count` characters at `at` spell; -1 unless they are all digits.
 int digits(QByteArrayView text, qsizetype at, qsizetype count) {

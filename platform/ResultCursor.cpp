@@ -3,6 +3,7 @@
 #include "platform/BindParser.h"
 #include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
+#include "platform/PgTypeOids.h"
 #include "platform/Session.h"
 
 #include <QRegularExpression>
@@ -13,7 +14,7 @@ namespace platform {
 
 namespace {
 
-enum : Oid { kBpchar = 1042, kVarchar = 1043 };
+using namespace pgtype;
 
 const char kCursorMissing[] = "34000";
 

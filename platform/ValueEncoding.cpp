@@ -1,6 +1,7 @@
 #include "platform/ValueEncoding.h"
 
 #include "platform/Exception.h"
+#include "platform/PgTypeOids.h"
 #include "platform/VariantConvert.h"
 
 #include <QDate>
@@ -12,7 +13,7 @@ namespace platform {
 
 namespace {
 
-enum : Oid { kBool = 16, kBytea = 17, kInt8 = 20, kInt4 = 23, kTimestamp = 1114, kNumeric = 1700 };
+using namespace pgtype;
 
 int typeOfValue(const QVariant& v) {
     switch (v.typeId()) {

@@ -9,14 +9,6 @@
 
 namespace platform {
 
-namespace {
-
-[[noreturn]] void notA(const QVariant& v, const char* what) {
-    throw EConvertError(QStringLiteral("'%1' er ikke %2").arg(variantAsString(v), QLatin1String(what)));
-}
-
-} // namespace
-
 long long variantAsInteger(const QVariant& value) {
     if (value.isNull()) return 0;
     bool ok = false;
@@ -25,16 +17,16 @@ long long variantAsInteger(const QVariant& value) {
     case QMetaType::Double: case QMetaType::Float: {
         const double d = value.toDouble();
         if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18) return (long long)d;
-        notA(value, "et gyldig heltall");
+        throwNotA(value, "et gyldig heltall");
     }
     case QMetaType::QString: {
         const long long n = value.toString().trimmed().toLongLong(&ok);
-        if (!ok) notA(value, "et gyldig heltall");
+        if (!ok) throwNotA(value, "et gyldig heltall");
         return n;
     }
     default: {
         const long long n = value.toLongLong(&ok);
-        if (!ok) notA(value, "et gyldig heltall");
+        if (!ok) throwNotA(value, "et gyldig heltall");
         return n;
     }
     }
@@ -51,7 +43,7 @@ double variantAsFloat(const QVariant& value) {
     } else {
         d = value.toDouble(&ok);
     }
-    if (!ok) notA(value, "et gyldig tall");
+    if (!ok) throwNotA(value, "et gyldig tall");
     return d;
 }
 
@@ -69,6 +61,10 @@ QString variantAsString(const QVariant& value) {
     default:
         return value.toString();
     }
+}
+
+void throwNotA(const QVariant& v, const char* what) {
+    throw EConvertError(QStringLiteral("'%1' er ikke %2").arg(variantAsString(v), QLatin1String(what)));
 }
 
 } // namespace platform

@@ -11,5 +11,7 @@ namespace platform {
 long long variantAsInteger(const QVariant& value);
 double variantAsFloat(const QVariant& value);
 QString variantAsString(const QVariant& value);
+// Raises EConvertError: "'<value>' er ikke <what>".
+[[noreturn]] void throwNotA(const QVariant& value, const char* what);
 
 } // namespace platform

@@ -19,6 +19,7 @@
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylWait.h"
 #include "platform/DataSet.h"
+#include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/Session.h"
 #include "schema/D_ZYL_ExpressGridExport.h"
@@ -60,12 +61,6 @@ const char kSteps[] =
     "3. Marker radene du vil overføre til \ndestinasjonen.\n\n"
     "4. Trykk 'Slå sammen markerte til \ndestinasjon'.";
 
-QString messageOf(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const platform::Exception*>(&e))
-        return own->message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 template <class Work>
@@ -74,7 +69,7 @@ void TfrmReferanseTabellRedigering::handled(Work work) {
         work();
     } catch (const platform::EAbort&) {
     } catch (const std::exception& e) {
-        ZylShowError(messageOf(e));
+        ZylShowError(platform::MessageOf(e));
     }
 }
 

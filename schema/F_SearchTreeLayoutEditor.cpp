@@ -41,13 +41,6 @@ namespace {
 
 const QString kLayoutXmlField = QStringLiteral("SOEKE_OPPSETT_INNHOLD");
 
-QString messageOf(const std::exception& e)
-{
-    if (const auto* own = dynamic_cast<const platform::Exception*>(&e))
-        return own->message();
-    return QString::fromUtf8(e.what());
-}
-
 TZylInspectorRow* parentRow(TZylInspectorRow* row)
 {
     return row->parent() ? dynamic_cast<TZylInspectorRow*>(row->parent()) : nullptr;
@@ -70,7 +63,7 @@ void TfrmSearchTreeLayoutEditor::handled(Work work)
         work();
     } catch (const platform::EAbort&) {
     } catch (const std::exception& e) {
-        ZylShowError(messageOf(e));
+        ZylShowError(platform::MessageOf(e));
     }
 }
 

@@ -12,7 +12,7 @@
 #include "schema/ZYL_TableNodes.h"
 
 namespace {
-const QString kReadPlace = QStringLiteral("TZylMetaData_FieldLayout.ReadLayoutFromLayoutElement");
+const QString kReadFieldLayoutPlace = QStringLiteral("TZylMetaData_FieldLayout.ReadLayoutFromLayoutElement");
 }
 
 TZylMetaData_FieldLayout::TZylMetaData_FieldLayout(const zyl::Ref<IZYLMetaData>& metaData)
@@ -85,7 +85,7 @@ void TZylMetaData_FieldLayout::readField(xmlNode* fieldElement)
 {
     const int nodeId = ZylXmlIntegerAttribute(fieldElement, QStringLiteral("Node"), -1);
     if (nodeId == -1)
-        ZylInternalError(QStringLiteral("Manglende Node for <Field> element"), kReadPlace);
+        ZylInternalError(QStringLiteral("Manglende Node for <Field> element"), kReadFieldLayoutPlace);
     const zyl::Ref<IZylTableNode> node = nodeId < 0 ? nullptr : idMapping_->FindNode(nodeId);
     if (!node) {
         L1DebugWindow().Warning(QStringLiteral("Ukjent tabellnode: ") + QString::number(nodeId));
@@ -96,7 +96,7 @@ void TZylMetaData_FieldLayout::readField(xmlNode* fieldElement)
                                  : ZylXmlIntegerAttribute(fieldElement, QStringLiteral("DisplayOrder"), 0);
     const int fieldId = ZylXmlIntegerAttribute(fieldElement, QStringLiteral("ID"), -1);
     if (fieldId == -1)
-        ZylInternalError(QStringLiteral("Manglende ID for <Field> element"), kReadPlace);
+        ZylInternalError(QStringLiteral("Manglende ID for <Field> element"), kReadFieldLayoutPlace);
     TZylMetaData_Field* field = node->GetTable()->FindFieldByID(fieldId);
     if (!field) {
         L1DebugWindow().Warning(QStringLiteral("Ukjent felt-ID: ") + QString::number(fieldId)

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kReadPlace = QStringLiteral("TZylSearchTreeLayout.ReadSearchTreeLayoutGroupElement_Recursive");
+const QString kReadSearchTreePlace = QStringLiteral("TZylSearchTreeLayout.ReadSearchTreeLayoutGroupElement_Recursive");
 
 bool isElementNamed(xmlNode* node, const char* name)
 {
@@ -183,7 +183,7 @@ void TZylSearchTreeLayout::ReadSearchTreeLayoutGroupElement_Recursive(xmlNode* e
         } else {
             ZylInternalError(QStringLiteral("Ukjent element-type under innlesing av SøketreLayout (Group): ")
                                  + QString::fromUtf8(reinterpret_cast<const char*>(child->name)),
-                             kReadPlace);
+                             kReadSearchTreePlace);
         }
     }
 }
@@ -192,19 +192,19 @@ void TZylSearchTreeLayout::readFieldElement(xmlNode* element, IZylSearchTreeLayo
 {
     const QString nodeIdText = XDomGetAttributeDefault(element, QStringLiteral("NodeID"), QString());
     if (nodeIdText.isEmpty())
-        ZylInternalError(QStringLiteral("Field elementer i søketreLayouts må ha NodeID"), kReadPlace);
+        ZylInternalError(QStringLiteral("Field elementer i søketreLayouts må ha NodeID"), kReadSearchTreePlace);
     const zyl::Ref<IZylTableNode> node = idMapping_->FindNode(ZylXmlIntegerAttribute(element, QStringLiteral("NodeID"), 0));
     if (!node)
         ZylInternalError(QStringLiteral("NodeID = ") + nodeIdText
                              + QStringLiteral(" ble ikke funnet i mappingen til TabellNode-objekter."),
-                         kReadPlace);
+                         kReadSearchTreePlace);
 
     const QString fieldIdText = XDomGetAttributeDefault(element, QStringLiteral("ID"), QString());
     if (fieldIdText.isEmpty())
-        ZylInternalError(QStringLiteral("Field elementer i søketreLayouts må ha ID verdi"), kReadPlace);
+        ZylInternalError(QStringLiteral("Field elementer i søketreLayouts må ha ID verdi"), kReadSearchTreePlace);
     TZylMetaData_Field* field = node->GetTable()->FindFieldByID(ZylXmlIntegerAttribute(element, QStringLiteral("ID"), 0));
     if (!field)
-        ZylInternalError(QStringLiteral("Fant ikke field objekt for FieldID=") + fieldIdText, kReadPlace);
+        ZylInternalError(QStringLiteral("Fant ikke field objekt for FieldID=") + fieldIdText, kReadSearchTreePlace);
     // Added only when complete: a failed row leaves no entry without field behind.
     zyl::Ref<IZylSearchTreeLayout_Field> entry;
     group->AddField(&entry);

@@ -4,6 +4,7 @@
 #include "foundation/ZylImageList.h"
 #include "foundation/ZylMessage.h"
 #include "platform/DatabaseError.h"
+#include "platform/Exception.h"
 #include "schema/ZYL_MetaController.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_MetaDataTable.h"
@@ -22,11 +23,6 @@ qint64 monotonicMilliseconds() {
 }
 
 bool hasNoLockColumns(const platform::DatabaseError& e) { return e.errorCode() == kInvalidColumnName; }
-
-QString messageOf(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const platform::Exception*>(&e)) return own->message();
-    return QString::fromUtf8(e.what());
-}
 
 } // namespace
 
@@ -213,7 +209,7 @@ void TZylObjectLockAction::autoRefresh() {
     } catch (const std::exception& e) {
         if (autoRefreshFailed_) return;
         autoRefreshFailed_ = true;
-        ZylShowError(messageOf(e));
+        ZylShowError(platform::MessageOf(e));
     }
 }
 

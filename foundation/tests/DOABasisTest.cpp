@@ -11,6 +11,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -40,18 +41,8 @@ protected:
     zyl::Ref<IZylOracleDOADBServices> services;
 };
 
-template <class E>
-QString messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const E& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nothing raised>");
-}
-
 QString internalErrorText(const QString& message, const QString& place) {
-    return messageOf<Exception>([&] { ZylInternalError(message, place); });
+    return testsupport::RaisedMessage<Exception>([&] { ZylInternalError(message, place); });
 }
 
 TEST_F(DOABasis, SelectsGiveTheValueOrTheDefaultForNoRowAndNull) {
@@ -78,7 +69,7 @@ TEST_F(DOABasis, SelectIntegerRefusesValuesThatAreNoInteger) {
     for (const char* sql : {"select 'abc'", "select 7.5", "select 99999999999"}) {
         SCOPED_TRACE(sql);
         const QString value = services->SelectString(sql, {});
-        EXPECT_EQ(messageOf<EConvertError>([&] { services->SelectInteger(sql, 0); }),
+        EXPECT_EQ(testsupport::RaisedMessage<EConvertError>([&] { services->SelectInteger(sql, 0); }),
                   QStringLiteral("'%1' is not a valid integer value").arg(value));
     }
 }
@@ -86,7 +77,7 @@ TEST_F(DOABasis, SelectIntegerRefusesValuesThatAreNoInteger) {
 TEST_F(DOABasis, SelectRowGivesNullOneRowOrRaises) {
     EXPECT_TRUE(services->SelectRow("select 1 where false").isNull());
     EXPECT_EQ(services->SelectRow("select 1, 'to', null::text").toList(), (QVariantList{1, "to", QVariant()}));
-    EXPECT_EQ(messageOf<Exception>([&] { services->SelectRow("select * from generate_series(1, 2)"); }),
+    EXPECT_EQ(testsupport::RaisedMessage<Exception>([&] { services->SelectRow("select * from generate_series(1, 2)"); }),
               "Spørring returnerer mer enn en rad");
 }
 
@@ -150,7 +141,7 @@ TEST_F(DOABasis, SetRolesTakesAnyWritingAndRefusesRolesNotGranted) {
         SCOPED_TRACE(c.roles);
         const QString call = QStringLiteral("select zyl_role_admin.set_roles('%1')").arg(QString::fromUtf8(c.roles));
         if (c.refused) {
-            EXPECT_TRUE(messageOf<platform::DatabaseError>([&] { services->ExecSQL(call, false); })
+            EXPECT_TRUE(testsupport::RaisedMessage<platform::DatabaseError>([&] { services->ExecSQL(call, false); })
                             .contains(QString::fromUtf8(c.refused)));
         } else {
             services->ExecSQL(call, false);
@@ -193,7 +184,7 @@ TEST_F(DOABasis, SequencesGiveTheNextValueAndNameTheFailingOne) {
     } catch (const platform::DatabaseError& e) {
         EXPECT_EQ(e.errorCode(), 942);
     }
-    EXPECT_EQ(messageOf<Exception>([&] { services->GetNextSequenceValue(minusOne); }),
+    EXPECT_EQ(testsupport::RaisedMessage<Exception>([&] { services->GetNextSequenceValue(minusOne); }),
               internalErrorText("Klarte ikke finne verdi for sekvens: " + minusOne,
                                 "TZYLDOADBServices.GetNextSequenceValue"));
     // Names are values, never SQL text.
@@ -211,7 +202,7 @@ TEST_F(DOABasis, AssigningTheConnectionTakesOnlyDatabaseComponents) {
     auto* button = new QPushButton(&form);
     auto* query1 = new platform::Query(&form);
     auto* query2 = new platform::Query(button);
-    EXPECT_EQ(messageOf<Exception>([&] { services->AssignConnectionTo(button); }),
+    EXPECT_EQ(testsupport::RaisedMessage<Exception>([&] { services->AssignConnectionTo(button); }),
               internalErrorText("Klarte ikke tilordne TOracleSession til objekt med klasse: QPushButton",
                                 "TZYLDOADBServices.AssignConnectionTo"));
     services->AssignConnectionToAll(&form);
@@ -259,7 +250,7 @@ TEST_F(DOABasis, CloneOfAFailingLogonAsksUntilTheUserGivesUp) {
     testsupport::MessageRecorder recorder;
     recorder.answerNext("&Prøv på nytt");
     recorder.answerNext("&Avbryt");
-    EXPECT_EQ(messageOf<EAbort>([&] { services->CloneConnection(); }), "Operasjon avbrutt.");
+    EXPECT_EQ(testsupport::RaisedMessage<EAbort>([&] { services->CloneConnection(); }), "Operasjon avbrutt.");
     ASSERT_EQ(recorder.messages().size(), 2);
     const ZylMessageRequest& box = recorder.messages().front();
     EXPECT_EQ(box.caption, "Pålogging feilet");
@@ -329,7 +320,7 @@ TEST(DOABasisRoutines, OracleTypeNamesGiveVariableTypes) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ZylFieldTypeNameToDOAOracleType(c.name), c.code);
     }
-    EXPECT_EQ(messageOf<Exception>([] { ZylFieldTypeNameToDOAOracleType("NCHAR"); }),
+    EXPECT_EQ(testsupport::RaisedMessage<Exception>([] { ZylFieldTypeNameToDOAOracleType("NCHAR"); }),
               "The routine ZylFieldTypeNameToDOAOracleType in unit ZYL_DOABasis doesn't implement casting of the "
               "type 'NCHAR'.\r\nThis routine must be extended to handle this type.");
 }

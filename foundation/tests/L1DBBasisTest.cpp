@@ -8,6 +8,7 @@
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +36,6 @@ protected:
     std::unique_ptr<platform::Session> session;
     zyl::Ref<IZYLDatabaseConnection> connection;
 };
-
-QString messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nothing raised>");
-}
 
 TEST_F(L1DBBasis, QueryDatasetKeepsItsSqlWithoutTrailingBreaks)
 {
@@ -77,9 +68,9 @@ TEST_F(L1DBBasis, QueryDatasetRefusesAnotherDataset)
 {
     const zyl::Ref<IL1QueryDataset> query = connect()->CreateQueryDataset();
     platform::DataSet other;
-    const QString expected = messageOf([] { L1InternalError("TL1DOAQueryDataset.SetDataset is not meant to be called."); });
-    EXPECT_EQ(messageOf([&] { query->SetDataset(&other); }), expected);
-    EXPECT_EQ(messageOf([&] { query->SetDataset(nullptr); }), expected);
+    const QString expected = testsupport::RaisedMessage([] { L1InternalError("TL1DOAQueryDataset.SetDataset is not meant to be called."); });
+    EXPECT_EQ(testsupport::RaisedMessage([&] { query->SetDataset(&other); }), expected);
+    EXPECT_EQ(testsupport::RaisedMessage([&] { query->SetDataset(nullptr); }), expected);
 }
 
 TEST_F(L1DBBasis, SelectStringGivesTheFirstValueOrEmpty)
@@ -122,11 +113,11 @@ TEST_F(L1DBBasis, InternalErrorsOfTheServicesNameTheConnectionClass)
 {
     const zyl::Ref<IZYLDatabaseConnection> conn = connect();
     QObject noDatabaseComponent;
-    const QString expected = messageOf([] {
+    const QString expected = testsupport::RaisedMessage([] {
         ZylInternalError("Klarte ikke tilordne TOracleSession til objekt med klasse: QObject",
                          "TZYLDatabaseConnection.AssignConnectionTo");
     });
-    EXPECT_EQ(messageOf([&] { conn->AssignConnectionTo(&noDatabaseComponent); }), expected);
+    EXPECT_EQ(testsupport::RaisedMessage([&] { conn->AssignConnectionTo(&noDatabaseComponent); }), expected);
 }
 
 } // namespace

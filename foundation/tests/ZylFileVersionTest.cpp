@@ -23,7 +23,7 @@ QByteArray fixtureBytes() {
     return bytes;
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+QString writeModuleFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     QFile file(dir.filePath(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -60,9 +60,9 @@ TEST(ZylFileVersion, FilesWithoutRecord) {
     QTemporaryDir dir;
     const QByteArray bytes = fixtureBytes();
     const QStringList names{
-        writeFile(dir, "plain.txt", "no record here\n"),
+        writeModuleFile(dir, "plain.txt", "no record here\n"),
         // The magic and the start of a record, cut off inside it.
-        writeFile(dir, "cut.bin", bytes.left(bytes.indexOf(magic) + magic.size() + 2 + 8)),
+        writeModuleFile(dir, "cut.bin", bytes.left(bytes.indexOf(magic) + magic.size() + 2 + 8)),
         dir.filePath("missing.so"),
     };
     for (const QString& name : names) {
@@ -82,7 +82,7 @@ TEST(ZylFileVersion, BrokenCopyAheadOfTheRecordIsSkipped) {
         decoy += QByteArray("\x09\x00", 2);
     decoy += QByteArray(40, '\xFF');
     QTemporaryDir dir;
-    const QString name = writeFile(dir, "two.bin", decoy + fixtureBytes());
+    const QString name = writeModuleFile(dir, "two.bin", decoy + fixtureBytes());
     EXPECT_EQ(VersionNumberToString(GetFileVersionNumber(name)), "1.2.3.4");
 }
 

@@ -208,9 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Event, EventRestart, ::testing::Values(
 
 // --- faults --------------------------------------------------------------------------
 
-class LostConnection : public EventTest, public ::testing::WithParamInterface<Event::Kind> {};
+class EventLostConnection : public EventTest, public ::testing::WithParamInterface<Event::Kind> {};
 
-TEST_P(LostConnection, EndsTheListenerWithTheReasonAndAStartReconnects) {
+TEST_P(EventLostConnection, EndsTheListenerWithTheReasonAndAStartReconnects) {
     const QString name = testsupport::uniqueName(QStringLiteral("zyl_lost"));
     event.setKind(GetParam());
     event.setObjectNames(name);
@@ -234,7 +234,7 @@ TEST_P(LostConnection, EndsTheListenerWithTheReasonAndAStartReconnects) {
     EXPECT_EQ(got[0].info, QVariantList{QStringLiteral("igjen")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Event, LostConnection, ::testing::Values(Event::Alert, Event::Pipe),
+INSTANTIATE_TEST_SUITE_P(Event, EventLostConnection, ::testing::Values(Event::Alert, Event::Pipe),
                          [](const auto& info) { return info.param == Event::Alert ? "Alert" : "Pipe"; });
 
 TEST_F(EventTest, AHandlerFaultOnTheListenerThreadIsReportedAndListeningGoesOn) {

@@ -12,6 +12,7 @@
 #include "schema/ZYL_MetaDataField.h"
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_TableObjects.h"
+#include "tests/support/DemoIds.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -19,8 +20,8 @@
 
 namespace {
 
-constexpr int kArticles = 101;
-constexpr int kSlips = 108;
+using namespace demoids;
+
 
 class ExpressGrid : public metatest::SessionTest {
 protected:
@@ -67,7 +68,7 @@ TEST_F(ExpressGrid, LayoutColumnsFollowTheSelectListPastTheRowid) {
     for (const char* sql : selects) {
         SCOPED_TRACE(sql);
         open(QString::fromUtf8(sql));
-        ZylExpressGrid_CreateColumnsFromLayout(&grid, layoutOf(table(kArticles), layout).get(), metaData.get(), {});
+        ZylExpressGrid_CreateColumnsFromLayout(&grid, layoutOf(table(kArticleTable), layout).get(), metaData.get(), {});
         ASSERT_EQ(grid.columnCount(), 3);
         const QStringList captions{"Oppslagsord", "Artikkeltype", "Merknad"};
         const QList<int> widths{200, 80, 0};
@@ -87,7 +88,7 @@ TEST_F(ExpressGrid, LayoutColumnsFollowTheSelectListPastTheRowid) {
     }
     // A dataset with fewer fields than the layout has entries is a caller's bug.
     open(QStringLiteral("select rowid, oppslag, artikkeltype from zyl_demo_ordbok.artikkel"));
-    EXPECT_THROW(ZylExpressGrid_CreateColumnsFromLayout(&grid, layoutOf(table(kArticles), layout).get(),
+    EXPECT_THROW(ZylExpressGrid_CreateColumnsFromLayout(&grid, layoutOf(table(kArticleTable), layout).get(),
                                                         metaData.get(), {}),
                  EAssertionFailed);
 }
@@ -128,7 +129,7 @@ TEST_F(ExpressGrid, PictureColumnsDrawBmpThemselvesOnlyThroughTheStandardGraphic
         open(QStringLiteral("select decode('%1', 'hex') as faksimile").arg(QString::fromLatin1(pngHex())));
         grid.destroyColumns();
         TZylGridColumn* column = ZylExpressGrid_CreateColumnForField(
-            &grid, table(kSlips)->MustFindFieldByName("FAKSIMILE"), c.handlerGiven ? handler : nullptr);
+            &grid, table(kSlipTable)->MustFindFieldByName("FAKSIMILE"), c.handlerGiven ? handler : nullptr);
         column->setFieldName(QStringLiteral("FAKSIMILE"));
         EXPECT_EQ(column->columnClass(), TZylGridColumnClass::Graphic);
         EXPECT_EQ(column->drawsPicturesItself(), c.drawsItself);
@@ -146,7 +147,7 @@ TEST_F(ExpressGrid, TableMetadataNamesAndSizesTheColumnsOfItsFields) {
     logOn();
     build(1);
     open(QStringLiteral("select rowid, artikkel_id, oppslag, sortform, 1 as ekstra from zyl_demo_ordbok.artikkel"));
-    ZylExpressGrid_ApplyTableMetadata(&grid, table(kArticles));
+    ZylExpressGrid_ApplyTableMetadata(&grid, table(kArticleTable));
     const struct {
         const char* field;
         const char* caption;
@@ -167,7 +168,7 @@ TEST_F(ExpressGrid, SelectedRowsBecomeTableObjectsInSelectionOrder) {
     logOn();
     build(1);
     open(QStringLiteral("select rowid, artikkel_id, oppslag from zyl_demo_ordbok.artikkel order by artikkel_id"));
-    ZylExpressGrid_ApplyTableMetadata(&grid, table(kArticles));
+    ZylExpressGrid_ApplyTableMetadata(&grid, table(kArticleTable));
     ASSERT_GE(grid.rowCount(), 3);
     grid.setMultiSelect(true);
     QStringList expected;
@@ -177,10 +178,10 @@ TEST_F(ExpressGrid, SelectedRowsBecomeTableObjectsInSelectionOrder) {
         expected << grid.cellValue(row, 0).toString();
     }
     zyl::Ref<IZylTableObjectIterator> iterator;
-    ZylExpressGrid_GetSelectedObjectIDs(&grid, table(kArticles), QStringLiteral("ARTIKKEL_ID"), &iterator);
+    ZylExpressGrid_GetSelectedObjectIDs(&grid, table(kArticleTable), QStringLiteral("ARTIKKEL_ID"), &iterator);
     QStringList ids;
     for (bool more = iterator->First(); more && !iterator->Eof(); more = iterator->Next()) {
-        EXPECT_EQ(iterator->GetTable(), table(kArticles));
+        EXPECT_EQ(iterator->GetTable(), table(kArticleTable));
         ids << iterator->GetObjectID();
     }
     EXPECT_EQ(ids, expected);

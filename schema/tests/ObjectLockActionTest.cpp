@@ -8,13 +8,14 @@
 #include "platform/DatabaseError.h"
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/DemoIds.h"
 
 #include <QTest>
 
 namespace {
 
-const int kSlips = 108;
-const int kArticles = 101;
+using namespace demoids;
+
 
 QRgb iconColour(const QAction& action) {
     return action.icon().isNull() ? 0 : action.icon().pixmap(4, 4).toImage().pixel(0, 0);
@@ -136,33 +137,33 @@ const QRgb kRed = QColor(Qt::red).rgb();
 INSTANTIATE_TEST_SUITE_P(
     States, ObjectLockActionRead,
     ::testing::Values(
-        ReadCase{"NoObject", kSlips, "-1", "", "visible Lås / Klikk for å låse objektet", kGreen, false},
-        ReadCase{"EmptyObject", kSlips, "", "", "visible Lås / Klikk for å låse objektet", kGreen, false},
-        ReadCase{"Unlocked", kSlips, "%1", "", kUnlocked, kGreen, false},
-        ReadCase{"NullFlag", kSlips, "%1",
+        ReadCase{"NoObject", kSlipTable, "-1", "", "visible Lås / Klikk for å låse objektet", kGreen, false},
+        ReadCase{"EmptyObject", kSlipTable, "", "", "visible Lås / Klikk for å låse objektet", kGreen, false},
+        ReadCase{"Unlocked", kSlipTable, "%1", "", kUnlocked, kGreen, false},
+        ReadCase{"NullFlag", kSlipTable, "%1",
                  "update zyl_demo_arkiv.setel set \"logg#laast\" = null where setel_id = %1", kUnlocked, kGreen, false},
-        ReadCase{"LockedByMe", kSlips, "%1",
+        ReadCase{"LockedByMe", kSlipTable, "%1",
                  "update zyl_demo_arkiv.setel set \"logg#laast\" = 'J' where setel_id = %1",
                  "visible enabled checked Objektet er låst av DEMO / Objektet er låst av DEMO", kRed, false},
-        ReadCase{"LockedByAnother", kSlips, "%1",
+        ReadCase{"LockedByAnother", kSlipTable, "%1",
                  "update zyl_demo_arkiv.setel set \"logg#laast\" = 'J' where setel_id = %1",
                  "visible checked Objektet er låst av ZYLTEST / Objektet er låst av ZYLTEST", kRed, false, "zyltest"},
-        ReadCase{"MissingRow", kSlips, "%1",
+        ReadCase{"MissingRow", kSlipTable, "%1",
                  "delete from zyl_demo_arkiv.setel where setel_id = %1", "visible Lås / Klikk for å låse objektet", kGreen,
                  false},
-        ReadCase{"TableWithoutLockColumns", kArticles, "1", "", "hidden Lås / Klikk for å låse objektet", kGreen, false},
+        ReadCase{"TableWithoutLockColumns", kArticleTable, "1", "", "hidden Lås / Klikk for å låse objektet", kGreen, false},
         ReadCase{"UnknownTable", 99999, "1", "", "visible Lås / Klikk for å låse objektet", kGreen, false},
-        ReadCase{"NotANumber", kSlips, "x", "", "visible Lås / Klikk for å låse objektet", kGreen, true},
-        ReadCase{"SqlInTheId", kSlips, "%1' or '1'='1", "", "visible Lås / Klikk for å låse objektet", kGreen, true}),
+        ReadCase{"NotANumber", kSlipTable, "x", "", "visible Lås / Klikk for å låse objektet", kGreen, true},
+        ReadCase{"SqlInTheId", kSlipTable, "%1' or '1'='1", "", "visible Lås / Klikk for å låse objektet", kGreen, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ObjectLockAction, UnchangedSettersSendNothing) {
-    auto a = action(session.get(), kSlips, slip);
+    auto a = action(session.get(), kSlipTable, slip);
     int refreshes = 0;
     a->OnRefresh = [&](TZylObjectLockAction*) { ++refreshes; };
     session->logOff();   // any statement would raise now
     a->SetMetaController(metaController);
-    a->SetTableId(kSlips);
+    a->SetTableId(kSlipTable);
     a->SetObjectId(slip);
     EXPECT_EQ(refreshes, 0);
     EXPECT_THROW(a->SetObjectId(QStringLiteral("1")), platform::Exception);
@@ -178,10 +179,10 @@ TEST_F(ObjectLockAction, TwoUsersLockOneSlip) {
         s->execute(QStringLiteral("set statement_timeout = '5s'"));
         s->commit();
     }
-    auto demo = action(session.get(), kSlips, slip);
-    auto demoStale = action(session.get(), kSlips, slip);
-    auto test = action(other.get(), kSlips, slip);
-    auto testStale = action(other.get(), kSlips, slip);
+    auto demo = action(session.get(), kSlipTable, slip);
+    auto demoStale = action(session.get(), kSlipTable, slip);
+    auto test = action(other.get(), kSlipTable, slip);
+    auto testStale = action(other.get(), kSlipTable, slip);
 
     // 1. Both see the slip unlocked.
     EXPECT_EQ(state(*demo), kUnlocked);
@@ -276,7 +277,7 @@ TEST_F(ObjectLockAction, TwoUsersLockOneSlip) {
 // ---------------------------------------------------------------- the periodic re-read
 
 TEST_F(ObjectLockAction, UpdateReadsAgainOnlyWhenTheIntervalHasPassed) {
-    auto a = action(session.get(), kSlips, slip);
+    auto a = action(session.get(), kSlipTable, slip);
     qint64 now = 10'000;
     a->SetClock([&] { return now; });
     QStringList calls;
@@ -297,7 +298,7 @@ TEST_F(ObjectLockAction, UpdateReadsAgainOnlyWhenTheIntervalHasPassed) {
 }
 
 TEST_F(ObjectLockAction, OwnTimerReadsAgain) {
-    auto a = action(session.get(), kSlips, slip);
+    auto a = action(session.get(), kSlipTable, slip);
     int refreshes = 0;
     a->OnRefresh = [&](TZylObjectLockAction*) { ++refreshes; };
     a->SetAutoRefreshInterval(20);
@@ -305,7 +306,7 @@ TEST_F(ObjectLockAction, OwnTimerReadsAgain) {
 }
 
 TEST_F(ObjectLockAction, FailingAutomaticReadIsShownOnceUntilItSucceedsOrTheObjectChanges) {
-    auto a = action(session.get(), kSlips, slip);
+    auto a = action(session.get(), kSlipTable, slip);
     qint64 now = 0;
     a->SetClock([&] { return now += 1000; });
     a->SetAutoRefreshInterval(500);

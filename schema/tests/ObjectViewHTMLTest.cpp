@@ -10,6 +10,7 @@
 #include "schema/ZYL_ObjectViewHTMLRequest.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/DemoIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,9 +24,10 @@
 
 namespace {
 
+using namespace demoids;
+
 using metatest::messageOf;
 
-constexpr int kSlips = 108;
 constexpr int kEcho = 961;
 constexpr int kNoPresenter = 962;
 
@@ -131,7 +133,7 @@ protected:
 };
 
 TEST_F(ObjectViewHTML, ShowsASlipWithItsFacsimileAndFollowsTheLinkToItsArticle) {
-    open(1, kSlips);
+    open(1, kSlipTable);
     view->SetViewSource(true);
     view->SetPrimaryKey(QStringLiteral("1"));
     EXPECT_EQ(view->browser()->source(), QUrl(QStringLiteral("internal://database/objectviewer.cgi?tabid=108&primarykey=1")));
@@ -239,7 +241,7 @@ TEST_F(ObjectViewHTML, RefusesWhatItCannotServe) {
 }
 
 TEST_F(ObjectViewHTML, AKeyThatIsNoNumberFailsOnANumericKeyAndWritesNothing) {
-    open(1, kSlips);
+    open(1, kSlipTable);
     const QByteArray before = bytesOf(QStringLiteral("select string_agg(setel_id || oppslag, ',' order by setel_id)::bytea "
                                                      "from zyl_demo_arkiv.setel"));
     EXPECT_TRUE(messageOf([&] { view->SetPrimaryKey(QStringLiteral("1' or '1'='1")); })

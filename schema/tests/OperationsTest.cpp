@@ -82,7 +82,7 @@ protected:
     }
 };
 
-int idOf(TZylMetaData_Table* table)
+int tableIdOf(TZylMetaData_Table* table)
 {
     return table ? table->TableID() : 0;
 }
@@ -117,14 +117,14 @@ TEST_F(Operations, LoadReadsEveryRowOfTheApplicationsTablesInIdOrder)
         const zyl::Ref<IZylOperation> operation = operations->GetItem(i);
         EXPECT_EQ(operation->GetName(), e.name);
         EXPECT_EQ(operation->GetTitle(), e.title);
-        EXPECT_EQ(idOf(operation->GetTable()), e.tableId);
+        EXPECT_EQ(tableIdOf(operation->GetTable()), e.tableId);
         EXPECT_EQ(operation->GetSchema(), "ZYL_TEST");
         EXPECT_EQ(operation->GetTableName(), e.tableName);
         const std::vector<bool> flags{operation->GetRowToRow(), operation->GetRowToTable(),
                                       operation->GetOperationOnRow(), operation->GetAllRowsInResultSet(),
                                       operation->IsDrastic()};
         EXPECT_EQ(flags, (std::vector<bool>{e.rowToRow, e.rowToTable, e.onRow, e.allRows, e.drastic}));
-        EXPECT_EQ(idOf(operation->GetSourceTable()), e.sourceTableId);
+        EXPECT_EQ(tableIdOf(operation->GetSourceTable()), e.sourceTableId);
         EXPECT_FALSE(operation->GetHandler());
         EXPECT_EQ(operations->FindByID(operation->GetOperationID()), operation);
         if (i > 0)

@@ -20,6 +20,7 @@
 #include "foundation/ZylGridColumn.h"
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/DemoIds.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -29,7 +30,8 @@
 
 namespace {
 
-const int kWordClasses = 104;
+using namespace demoids;
+
 const int kStatuses = 105;
 
 struct CallbackLog {
@@ -74,7 +76,7 @@ protected:
     int rowOfId(int id) const { return editor->Grid()->rowOfKey(id); }
     // The search inspector's row of NAMN, ORDKLASSE's primary search field.
     TZylInspectorRow* nameRow() const {
-        TZylMetaData_Table* table = metaController->MetaData()->FindTableByID(kWordClasses);
+        TZylMetaData_Table* table = metaController->MetaData()->FindTableByID(kWordClassTable);
         const zyl::Ref<IZylInspectorRow> row = editor->QueryInspector()->FindRowEx(
             editor->QueryBuilder()->GetRootNode().get(), table->GetPrimarySearchField(), false);
         return dynamic_cast<TZylInspectorRow*>(row.get());
@@ -87,7 +89,7 @@ protected:
 };
 
 TEST_F(ReferenceTableEditor, OpensOnItsOwnCloneWithEveryRowAndItsPages) {
-    open(kWordClasses);
+    open(kWordClassTable);
     EXPECT_NE(editorSession()->backendPid(), session->backendPid());
     EXPECT_EQ(value(*editorSession(), "select current_setting('lock_timeout')"), "5s");
     EXPECT_EQ(value(*editorSession(), "select current_schema()"), value(*session, "select current_schema()"));
@@ -108,7 +110,7 @@ TEST_F(ReferenceTableEditor, OpensOnItsOwnCloneWithEveryRowAndItsPages) {
 }
 
 TEST_F(ReferenceTableEditor, SearchesWithTheInspectorsValues) {
-    open(kWordClasses);
+    open(kWordClassTable);
     TZylInspectorRow* row = nameRow();
     ASSERT_TRUE(row);
     dynamic_cast<IZylInspectorRow*>(row)->SetSearchText("subst%");
@@ -121,7 +123,7 @@ TEST_F(ReferenceTableEditor, SearchesWithTheInspectorsValues) {
 
 TEST_F(ReferenceTableEditor, EditsOnlyWithEditingOnAndNewRowsTakeTheSequenceAndTheCallback) {
     CallbackLog log;
-    open(kWordClasses, {}, &log);
+    open(kWordClassTable, {}, &log);
     const QModelIndex name = editor->Grid()->model()->index(0, column("NAMN"));
     EXPECT_FALSE(editor->Grid()->model()->flags(name) & Qt::ItemIsEditable);
     EXPECT_THROW(editor->DataSet()->edit(), platform::Exception);
@@ -146,7 +148,7 @@ TEST_F(ReferenceTableEditor, EditsOnlyWithEditingOnAndNewRowsTakeTheSequenceAndT
 }
 
 TEST_F(ReferenceTableEditor, AngreDropsUnpostedEditsAndRollsBack) {
-    open(kWordClasses);
+    open(kWordClassTable);
     editor->btnEnableEditMode->trigger();
     ASSERT_TRUE(editor->DataSet()->locate("ORDKLASSE_ID", 2));
     editor->DataSet()->edit();
@@ -168,7 +170,7 @@ TEST_F(ReferenceTableEditor, AngreDropsUnpostedEditsAndRollsBack) {
 }
 
 TEST_F(ReferenceTableEditor, ARowAnotherSessionHoldsIsRefusedAtOnce) {
-    open(kWordClasses);
+    open(kWordClassTable);
     editor->btnEnableEditMode->trigger();
     observer->execute("update zyl_demo_ordbok.ordklasse set namn = namn where ordklasse_id = 4");
     testsupport::MessageRecorder recorder;
@@ -180,7 +182,7 @@ TEST_F(ReferenceTableEditor, ARowAnotherSessionHoldsIsRefusedAtOnce) {
 }
 
 TEST_F(ReferenceTableEditor, CountsTheCommittedRows) {
-    open(kWordClasses);
+    open(kWordClassTable);
     testsupport::MessageRecorder recorder;
     editor->btnTellAntallClick();
     EXPECT_EQ(recorder.texts(),
@@ -188,7 +190,7 @@ TEST_F(ReferenceTableEditor, CountsTheCommittedRows) {
 }
 
 TEST_F(ReferenceTableEditor, MergesTheSelectedRowsIntoTheDestinationOnItsSessionOnly) {
-    open(kWordClasses);
+    open(kWordClassTable);
     testsupport::MessageRecorder recorder;
     EXPECT_THROW(editor->btnSlaaSammenClick(), platform::Exception);   // no destination
 
@@ -219,13 +221,13 @@ TEST_F(ReferenceTableEditor, MergesTheSelectedRowsIntoTheDestinationOnItsSession
 }
 
 TEST_F(ReferenceTableEditor, DraggedRowsCarryTheTableAndTheirKeysInSelectionOrder) {
-    open(kWordClasses);
+    open(kWordClassTable);
     TZylGrid* grid = editor->Grid();
     for (const int id : {4, 2})
         grid->selectionModel()->select(grid->model()->index(rowOfId(id), 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     TZylTableObjectsDragObject* drag = editor->grid1StartDrag();
-    EXPECT_EQ(drag->GetSourceTable()->TableID(), kWordClasses);
+    EXPECT_EQ(drag->GetSourceTable()->TableID(), kWordClassTable);
     QStringList ids;
     for (int i = 0; i < drag->GetObjectIDs()->count(); ++i)
         ids << (*drag->GetObjectIDs())[i];
@@ -233,7 +235,7 @@ TEST_F(ReferenceTableEditor, DraggedRowsCarryTheTableAndTheirKeysInSelectionOrde
 }
 
 TEST_F(ReferenceTableEditor, ClosingWithPendingChangesAsks) {
-    open(kWordClasses);
+    open(kWordClassTable);
     editor->show();
     editor->btnEnableEditMode->trigger();
     const auto change = [&] {
@@ -309,7 +311,7 @@ TEST_F(ReferenceTableEditorFixtures, StoppBreaksTheRunningSearch) {
 }
 
 TEST_F(ReferenceTableEditor, ClosingDuringASearchBreaksItAndClosesAfterItsCompletion) {
-    open(kWordClasses);
+    open(kWordClassTable);
     editor->show();
     testsupport::MessageRecorder recorder;
     editor->acExecuteSearchExecute();

@@ -18,6 +18,7 @@
 #include "schema/ZYL_SearchTreeLayout.h"
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/DemoIds.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -30,8 +31,8 @@
 
 namespace {
 
-const int kArticles = 101;
-const int kWordClasses = 104;
+using namespace demoids;
+
 // Per process: the tests of other processes commit and delete layouts of the same tables.
 QString testName()
 {
@@ -58,7 +59,7 @@ void answerInput(const std::optional<QString>& text)
 
 // One line per row, indented by depth: "[caption]" for a group, else the field's name
 // (and the caption when it is not the field's own).
-void describe(const QList<TZylInspectorRow*>& rows, int depth, QStringList& lines)
+void describeFields(const QList<TZylInspectorRow*>& rows, int depth, QStringList& lines)
 {
     for (TZylInspectorRow* row : rows) {
         QString line(depth * 2, u' ');
@@ -71,7 +72,7 @@ void describe(const QList<TZylInspectorRow*>& rows, int depth, QStringList& line
                 line += u'=' + row->caption();
         }
         lines << line;
-        describe(row->childRows(), depth + 1, lines);
+        describeFields(row->childRows(), depth + 1, lines);
     }
 }
 
@@ -81,10 +82,10 @@ QString memoText(platform::Field* field)
     return field->asString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QStringList describe(TZylInspector* inspector)
+QStringList describeFields(TZylInspector* inspector)
 {
     QStringList lines;
-    describe(inspector->topLevelRows(), 0, lines);
+    describeFields(inspector->topLevelRows(), 0, lines);
     return lines;
 }
 
@@ -96,7 +97,7 @@ protected:
         logOn();
         observer = testsupport::connectedSession();
         build(1);
-        builder = zyl::Ref<IZylQueryBuilder>(new TZylQueryBuilder(metaData, table(kArticles)));
+        builder = zyl::Ref<IZylQueryBuilder>(new TZylQueryBuilder(metaData, table(kArticleTable)));
     }
     void TearDown() override
     {
@@ -122,7 +123,7 @@ protected:
     }
     TZylInspector* dest() const { return editor->dxDestInspector; }
     TZylInspector* source() const { return editor->dxSourceInspector; }
-    TZylMetaData_Field* field(const char* name) { return table(kArticles)->MustFindFieldByName(QString::fromLatin1(name)); }
+    TZylMetaData_Field* field(const char* name) { return table(kArticleTable)->MustFindFieldByName(QString::fromLatin1(name)); }
 
     // The XML of a layout over ARTIKKEL: the root group's fields, then one group.
     QString layoutXml(const QStringList& fields, const QString& groupTitle = {}, const QStringList& groupFields = {})
@@ -134,7 +135,7 @@ protected:
                 zyl::Ref<IZylSearchTreeLayout_Field> entry;
                 group->AddField(&entry);
                 entry->SetNodeField(zyl::Ref<IZylNodeField>(
-                    new TZylNodeField(builder->GetRootNode(), table(kArticles)->MustFindFieldByName(name))));
+                    new TZylNodeField(builder->GetRootNode(), table(kArticleTable)->MustFindFieldByName(name))));
             }
         };
         add(layout->GetRootGroup().get(), fields);
@@ -196,7 +197,7 @@ TEST_F(SearchLayoutEditor, ARecordChangeLoadsItsDesignAndABrokenTextKeepsTheDesi
     const int grouped = store(QStringLiteral("2"), layoutXml({"MERKNAD"}, QStringLiteral("Grunndata"), {"ARTIKKELTYPE"}));
     const int broken = store(QStringLiteral("3"), QStringLiteral("<SearchTreeLayout><DataModel>"));
     testsupport::MessageRecorder recorder;
-    open(kArticles);
+    open(kArticleTable);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Søketrelayout"));
     EXPECT_EQ(editor->size(), QSize(993, 603));
     // The full tree: every field of ARTIKKEL at the top, a group per further node.
@@ -204,20 +205,20 @@ TEST_F(SearchLayoutEditor, ARecordChangeLoadsItsDesignAndABrokenTextKeepsTheDesi
     EXPECT_TRUE(sourceRow("OPPSLAG"));
 
     goTo(plain);
-    EXPECT_EQ(describe(dest()), (QStringList{"OPPSLAG", "STATUS_ID"}));
+    EXPECT_EQ(describeFields(dest()), (QStringList{"OPPSLAG", "STATUS_ID"}));
     EXPECT_EQ(editor->Memo1->toPlainText(), memoText(editor->SearchLayouts()->fieldByName("SOEKE_OPPSETT_INNHOLD")));
     goTo(grouped);
-    EXPECT_EQ(describe(dest()), (QStringList{"MERKNAD", "[Grunndata]", "  ARTIKKELTYPE"}));
+    EXPECT_EQ(describeFields(dest()), (QStringList{"MERKNAD", "[Grunndata]", "  ARTIKKELTYPE"}));
     EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join(u'\n').toStdString();
     goTo(broken);
     EXPECT_EQ(recorder.texts().size(), 1);
-    EXPECT_EQ(describe(dest()), (QStringList{"MERKNAD", "[Grunndata]", "  ARTIKKELTYPE"})) << "the design it had";
+    EXPECT_EQ(describeFields(dest()), (QStringList{"MERKNAD", "[Grunndata]", "  ARTIKKELTYPE"})) << "the design it had";
 }
 
 TEST_F(SearchLayoutEditor, ANewLayoutTakesTheSequenceAndTheTableAndStartsEmptyAndPostingCommits)
 {
     const int id = store(QStringLiteral("1"), layoutXml({"OPPSLAG"}));
-    open(kArticles);
+    open(kArticleTable);
     goTo(id);
     ASSERT_FALSE(dest()->rows().isEmpty());
     editor->DBNavigator1->click(TZylDBNavigator::Insert);
@@ -225,7 +226,7 @@ TEST_F(SearchLayoutEditor, ANewLayoutTakesTheSequenceAndTheTableAndStartsEmptyAn
     EXPECT_EQ(layouts->state(), platform::dsInsert);
     EXPECT_EQ(layouts->fieldByName("SOEKE_OPPSETT_ID")->asString(),
               session->execute(QStringLiteral("select currval('zyl_metadata.skjema__soeke_oppsett_seq')")).text(0, 0));
-    EXPECT_EQ(layouts->fieldByName("TYPE_ID")->asInteger(), kArticles);
+    EXPECT_EQ(layouts->fieldByName("TYPE_ID")->asInteger(), kArticleTable);
     EXPECT_TRUE(dest()->rows().isEmpty()) << "an empty design";
     layouts->fieldByName("NAVN")->setAsString(testName() + QStringLiteral("ny"));
     editor->DBNavigator1->click(TZylDBNavigator::Post);
@@ -240,25 +241,25 @@ TEST_F(SearchLayoutEditor, ANewLayoutTakesTheSequenceAndTheTableAndStartsEmptyAn
 // does not wipe the design being written (the writing flag).
 TEST_F(SearchLayoutEditor, WriteAsXMLPutsTheDesignIntoTheRowWithoutPostingAndPostingStoresIt)
 {
-    open(kWordClasses);
+    open(kWordClassTable);
     ASSERT_TRUE(editor->SearchLayouts()->isEmpty());
     answerInput(QStringLiteral("Grunndata"));
     editor->btnAddTopLevelNodeClick();
     TZylInspectorRow* group = dest()->topLevelRows().at(0);
     editor->dxDestInspectorDragDrop(editor->StartRowDrag(source(), source()->topLevelRows().at(1)), pointOf(group));
     editor->dxDestInspectorDragDrop(editor->StartRowDrag(source(), source()->topLevelRows().at(2)), pointOf(group));
-    const QStringList design = describe(dest());
+    const QStringList design = describeFields(dest());
     ASSERT_EQ(design.size(), 3) << design.join(u'\n').toStdString();
 
     editor->btnWriteAsXMLClick();
     platform::DataSet* layouts = editor->SearchLayouts();
     EXPECT_EQ(layouts->state(), platform::dsInsert);
     EXPECT_FALSE(editor->Writing());
-    EXPECT_EQ(describe(dest()), design);
+    EXPECT_EQ(describeFields(dest()), design);
     const QString xml = layouts->fieldByName("SOEKE_OPPSETT_INNHOLD")->asString();
     EXPECT_TRUE(xml.contains(QStringLiteral("Title=\"Grunndata\""))) << xml.toStdString();
     EXPECT_EQ(editor->Memo1->toPlainText(), memoText(layouts->fieldByName("SOEKE_OPPSETT_INNHOLD")));
-    EXPECT_EQ(layouts->fieldByName("TYPE_ID")->asInteger(), kWordClasses);
+    EXPECT_EQ(layouts->fieldByName("TYPE_ID")->asInteger(), kWordClassTable);
     const QString id = layouts->fieldByName("SOEKE_OPPSETT_ID")->asString();
     EXPECT_EQ(observer->execute(QStringLiteral("select count(*) from zyl_metadata.skjema__soeke_oppsett "
                                                "where soeke_oppsett_id = $1"), {QVariant(id)}).text(0, 0),
@@ -273,15 +274,15 @@ TEST_F(SearchLayoutEditor, WriteAsXMLPutsTheDesignIntoTheRowWithoutPostingAndPos
     // Loading the stored text gives the same design.
     dest()->clearRows();
     editor->btnLoadFromXMLClick();
-    EXPECT_EQ(describe(dest()), design);
+    EXPECT_EQ(describeFields(dest()), design);
 }
 
 TEST_F(SearchLayoutEditor, GroupsSubGroupsAndNamesAndATitleOnlyForARenamedRow)
 {
     const int id = store(QStringLiteral("1"), layoutXml({"OPPSLAG", "STATUS_ID"}, QStringLiteral("Grunndata"), {"ARTIKKELTYPE"}));
-    open(kArticles);
+    open(kArticleTable);
     goTo(id);
-    ASSERT_EQ(describe(dest()), (QStringList{"OPPSLAG", "STATUS_ID", "[Grunndata]", "  ARTIKKELTYPE"}));
+    ASSERT_EQ(describeFields(dest()), (QStringList{"OPPSLAG", "STATUS_ID", "[Grunndata]", "  ARTIKKELTYPE"}));
 
     dest()->setFocusedRow(nullptr);
     EXPECT_EQ(metatest::messageOf([&] { editor->btnAddSubGroupNodeClick(); }), QStringLiteral("No node currently selected"));
@@ -307,7 +308,7 @@ TEST_F(SearchLayoutEditor, GroupsSubGroupsAndNamesAndATitleOnlyForARenamedRow)
     editor->btnRenameNodeClick();
     answerInput(QStringLiteral("Ord"));
     editor->btnRenameNodeClick();
-    EXPECT_EQ(describe(dest()), (QStringList{"OPPSLAG=Ord", "STATUS_ID", "[Grunndata]", "  ARTIKKELTYPE", "  [Under]",
+    EXPECT_EQ(describeFields(dest()), (QStringList{"OPPSLAG=Ord", "STATUS_ID", "[Grunndata]", "  ARTIKKELTYPE", "  [Under]",
                                              "  [Ved siden av]", "[Ny]", "[Topp]"}));
 
     editor->btnWriteAsXMLClick();
@@ -317,7 +318,7 @@ TEST_F(SearchLayoutEditor, GroupsSubGroupsAndNamesAndATitleOnlyForARenamedRow)
     EXPECT_TRUE(xml.contains(QStringLiteral("ID=\"%1\" NodeID=\"1\"/>").arg(field("STATUS_ID")->FieldID())))
         << xml.toStdString();
     editor->btnLoadFromXMLClick();
-    EXPECT_EQ(describe(dest()), (QStringList{"OPPSLAG=Ord (%)", "STATUS_ID", "[Grunndata]", "  ARTIKKELTYPE", "  [Under]",
+    EXPECT_EQ(describeFields(dest()), (QStringList{"OPPSLAG=Ord (%)", "STATUS_ID", "[Grunndata]", "  ARTIKKELTYPE", "  [Under]",
                                              "  [Ved siden av]", "[Ny]", "[Topp]"}));
     editor->SearchLayouts()->cancel();
 }
@@ -356,12 +357,12 @@ TEST_F(SearchLayoutEditor, DropsLandWhereTheTableSays)
     };
     const int id = store(QStringLiteral("1"),
                          layoutXml({"OPPSLAG", "STATUS_ID"}, QStringLiteral("Grunndata"), {"ARTIKKELTYPE", "MERKNAD"}));
-    open(kArticles);
+    open(kArticleTable);
     goTo(id);
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);
         editor->btnLoadFromXMLClick();
-        ASSERT_EQ(describe(dest()), start);
+        ASSERT_EQ(describeFields(dest()), start);
         const QString dragged = QString::fromLatin1(c.dragged);
         TZylInspectorRow* row = dragged.startsWith(u'S') ? sourceRow(c.dragged + 2) : destRow(dragged.mid(2));
         TZylInspectorRowDragObject* drag = editor->StartRowDrag(dragged.startsWith(u'S') ? source() : dest(), row);
@@ -373,7 +374,7 @@ TEST_F(SearchLayoutEditor, DropsLandWhereTheTableSays)
             EXPECT_EQ(editor->dxDestInspectorDragOver(drag, at), c.accepted);
             editor->dxDestInspectorDragDrop(drag, at);
         }
-        EXPECT_EQ(describe(dest()), c.design) << describe(dest()).join(u'\n').toStdString();
+        EXPECT_EQ(describeFields(dest()), c.design) << describeFields(dest()).join(u'\n').toStdString();
     }
     // A copied row has a node field of its own on the same node and field.
     editor->dxDestInspectorDragDrop(editor->StartRowDrag(source(), sourceRow("OPPRETTA")), QPoint(5, dest()->viewport()->height() - 3));
@@ -386,7 +387,7 @@ TEST_F(SearchLayoutEditor, DropsLandWhereTheTableSays)
 
 TEST_F(SearchLayoutEditor, TheDragEngineCarriesARowIntoTheDesign)
 {
-    open(kArticles);
+    open(kArticleTable);
     editor->btnLoadFromXMLClick();
     const int before = int(dest()->topLevelRows().size());
     platform::DragEngine& engine = platform::DragEngine::instance();

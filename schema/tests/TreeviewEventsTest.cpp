@@ -23,8 +23,8 @@ using treetest::MemoryTreeNode;
 using treetest::MemoryTreeview;
 
 // Records every event under its name; optional work runs inside each.
-struct Listener : TZylTreeviewEventHandlerBase {
-    Listener(QString name, QStringList* log) : name(std::move(name)), log(log) {}
+struct EventListener : TZylTreeviewEventHandlerBase {
+    EventListener(QString name, QStringList* log) : name(std::move(name)), log(log) {}
 
     void OnClick(const zyl::Ref<IZylTreeview>&, QObject*) override { record("click"); }
     void OnChangeNode(const zyl::Ref<IZylTreeview>&, QObject*, const zyl::Ref<IZylTreeview_ChangeNodeEventArgs>& args) override
@@ -83,9 +83,9 @@ protected:
         ZylSetGraphicSymbolProvider({});
     }
 
-    zyl::Ref<Listener> listen(const char* name)
+    zyl::Ref<EventListener> listen(const char* name)
     {
-        zyl::Ref<Listener> listener(new Listener(QString::fromUtf8(name), &log));
+        zyl::Ref<EventListener> listener(new EventListener(QString::fromUtf8(name), &log));
         events->AddHandler(listener);
         return listener;
     }
@@ -183,7 +183,7 @@ TEST_F(TreeviewEvents, DragOverIsAcceptedWhenAnyListenerAcceptsAndEveryListenerI
 
 TEST_F(TreeviewEvents, ListenersHearEveryEventInRegistrationOrderAndMayLeaveWhileTold)
 {
-    const zyl::Ref<Listener> first = listen("A");
+    const zyl::Ref<EventListener> first = listen("A");
     listen("B");
     events->AddHandler(first);   // twice: told twice
     QObject sender;
@@ -204,8 +204,8 @@ TEST_F(TreeviewEvents, ListenersHearEveryEventInRegistrationOrderAndMayLeaveWhil
     // A listener that removes itself and adds another: this event still goes to the
     // listeners it started with, the next one to those registered then.
     log.clear();
-    zyl::Ref<Listener> leaving(new Listener(QStringLiteral("C"), &log));
-    const zyl::Ref<Listener> late(new Listener(QStringLiteral("D"), &log));
+    zyl::Ref<EventListener> leaving(new EventListener(QStringLiteral("C"), &log));
+    const zyl::Ref<EventListener> late(new EventListener(QStringLiteral("D"), &log));
     events->AddHandler(leaving);
     listen("E");
     leaving->during = [&] {

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kUnknownTableImage = 7;
 
 // The entries of a pick list from a query: text from one column, value from another.
 void fillPickList(QComboBox* box, platform::Session* session, const QString& sql, const QVariant& current) {
@@ -182,7 +181,7 @@ void TZylDBList::RefreshListItem() {
     QStringList texts = item.texts;
     while (texts.size() < std::max<qsizetype>(view->columns().size(), 2))
         texts.append(QString());
-    int image = kUnknownTableImage;
+    int image = kZylUnknownTableImage;
     if (tableId_ != 0) {
         const zyl::Ref<IZYLMetaData> metaData = metaController_->MetaData();
         if (TZylMetaData_Table* table = metaData ? metaData->FindTableByID(tableId_) : nullptr) {

@@ -7,12 +7,6 @@
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "shell/Units/ZylDBListWindow.h"
 
-namespace {
-
-constexpr int kUnknownTableImage = 7;
-
-} // namespace
-
 TZylDBListObject::TZylDBListObject(TZylDBListViewForm* form) : form_(form), thumbKey_(form->NextThumbKey()) {}
 
 TZylMetaData_Table* TZylDBListObject::Table() const {
@@ -37,7 +31,7 @@ void TZylDBListObject::UpdateItem() {
         return;
     const platform::ListViewItem& item = view->item(row);
     TZylMetaData_Table* table = Table();
-    const int image = table ? table->ImageIndex() : kUnknownTableImage;
+    const int image = table ? table->ImageIndex() : kZylUnknownTableImage;
     const QString typeName = table ? table->DisplayName() : QStringLiteral("Ukjent");
     if (item.image != image)
         view->updateItem(this, item.caption, image, item.overlay, item.state);

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QString>
 
+// The image of an object whose table is unknown, in the tables' image list.
+constexpr int kZylUnknownTableImage = 7;
+
 class TZylDBListViewForm;
 class TZylMetaData_Table;
 

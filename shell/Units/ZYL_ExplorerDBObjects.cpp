@@ -15,6 +15,7 @@
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_TableObjectsDragObject.h"
 #include "shell/Units/ZYL_DBList.h"
+#include "shell/Units/ZYL_DBListObject.h"
 #include "shell/Units/ZYL_ExplorerDBReports.h"
 #include "shell/Units/ZYL_ListQuery.h"
 #include "shell/Units/ZYL_ListerPakke.h"
@@ -30,7 +31,6 @@ const QString kListColumns = QStringLiteral(
 const QString kUnknownOperation = QStringLiteral("Operasjonen er ukjent på denne objekttypen");
 const QString kUnknownObject = QStringLiteral("Ukjent objekttype");
 const QString kTimesFixed = QStringLiteral("Kan ikke endre tidspunkt for opprettelse eller endring");
-constexpr int kUnknownTableImage = 7;
 
 // Sets a Loading flag for as long as it lives, so a failure still clears it.
 class LoadingGuard {
@@ -328,7 +328,7 @@ TZylDBSelectionObject* TZylDBSelectionDirectoryObject::LoadListRows(const QStrin
             row->SetUserData(text(Data));
         }
         TZylMetaData_Table* table = ZylExplorerTableOf(GetMetaController(), row->GetTableId());
-        int image = table ? table->ImageIndex() : kUnknownTableImage;
+        int image = table ? table->ImageIndex() : kZylUnknownTableImage;
         const QString shortcut = row->GetShortcutType();
         int overlay = 1;
         if (shortcut == u"SOKJESKJEMA")

@@ -25,7 +25,7 @@ constexpr int kHeight = 350;
 constexpr int kLabelLeft = 10;
 constexpr int kLabelWidth = 70;
 constexpr int kFieldLeft = 80;
-constexpr int kMargin = 10;
+constexpr int kPropertiesMargin = 10;
 constexpr int kGap = 5;
 
 // The dialog frame: rows of a label and a field, then "Ok" and "Avbryt" under them.
@@ -44,7 +44,7 @@ public:
         field->setParent(this);
         field->setObjectName(caption);
         label->setGeometry(kLabelLeft, top_ + 3, kLabelWidth, label->sizeHint().height());
-        field->setGeometry(kFieldLeft, top_, kWidth - kFieldLeft - kMargin, field->sizeHint().height());
+        field->setGeometry(kFieldLeft, top_, kWidth - kFieldLeft - kPropertiesMargin, field->sizeHint().height());
         top_ += field->sizeHint().height() + kGap;
         return field;
     }
@@ -95,8 +95,8 @@ public:
         auto* cancel = new QPushButton(QStringLiteral("Avbryt"), this);
         ok->setDefault(true);
         const int center = kWidth / 2;
-        ok->move(center - ok->sizeHint().width() - kMargin, buttonTop);
-        cancel->move(center + kMargin, buttonTop);
+        ok->move(center - ok->sizeHint().width() - kPropertiesMargin, buttonTop);
+        cancel->move(center + kPropertiesMargin, buttonTop);
         ok->resize(ok->sizeHint());
         cancel->resize(cancel->sizeHint());
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -112,7 +112,7 @@ public:
     }
 
 private:
-    int top_ = kMargin;
+    int top_ = kPropertiesMargin;
 };
 
 const QString kOwners = QStringLiteral("select usr, namn from lister__brukarar order by namn");

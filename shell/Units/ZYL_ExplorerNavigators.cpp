@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString ExploreName = QStringLiteral("ZylDirectoryOperationExplore");
-const QString DeleteName = QStringLiteral("ZylDirectoryOperationDelete");
 
 void fill(QWidget* owner, QWidget* child) {
     auto* layout = new QHBoxLayout(owner);
@@ -333,10 +331,10 @@ void TZylDirectoryNavigatorTreeView::ExecuteObjectOperation(TZylDirectoryContent
     const zyl::Ref<IZylDirectoryContentViewer> viewer = Viewer();
     if (handled)
         return;
-    if (operation->Name == ExploreName) {
+    if (operation->Name == kZylDirectoryOperationExplore) {
         if (viewer)
             viewer->SetDirectory(dynamic_cast<TZylDirectoryObject*>(obj));
-    } else if (operation->Name == DeleteName) {
+    } else if (operation->Name == kZylDirectoryOperationDelete) {
         if (viewer && viewer->GetDirectoryController())
             viewer->GetDirectoryController()->DeleteObject(obj);
     } else {
@@ -349,12 +347,12 @@ void TZylDirectoryNavigatorTreeView::SelectionSettled() {
     if (!directory)
         return;
     TZylDirectoryOperations* operations = directory->GetOperations();
-    const int index = operations->IndexOfName(ExploreName);
+    const int index = operations->IndexOfName(kZylDirectoryOperationExplore);
     if (index >= 0) {
         ExecuteObjectOperation(directory, operations->GetItem(index));
         return;
     }
-    TZylDirectoryOperation temporary(ExploreName, QString());
+    TZylDirectoryOperation temporary(kZylDirectoryOperationExplore, QString());
     ExecuteObjectOperation(directory, &temporary);
 }
 

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+// The names of the directory operations the navigators offer and the explorer window handles.
+inline const QString kZylDirectoryOperationExplore = QStringLiteral("ZylDirectoryOperationExplore");
+inline const QString kZylDirectoryOperationDelete = QStringLiteral("ZylDirectoryOperationDelete");
+
 class QComboBox;
 class QTimer;
 class QToolButton;

@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString ExploreName = QStringLiteral("ZylDirectoryOperationExplore");
-const QString DeleteName = QStringLiteral("ZylDirectoryOperationDelete");
 const QString OpenName = QStringLiteral("ZylDirectoryOperationOpen");
 const QString SelectName = QStringLiteral("ZylDirectoryOperationSelect");
 constexpr char FreeOnCloseProperty[] = "zylFreeOnClose";
@@ -251,8 +249,8 @@ void TZylDirectoryExplorer::ViewerOperation(TZylDirectoryOperation* operation, b
     QList<zyl::Ref<IZylDirectoryContentObject>> selected;
     for (TZylDirectoryContentObject* obj : ListViewer->GetSelection().Items())
         selected.append(obj->GetInterface());
-    const bool explore = operation->Name == ExploreName;
-    const bool remove = operation->Name == DeleteName;
+    const bool explore = operation->Name == kZylDirectoryOperationExplore;
+    const bool remove = operation->Name == kZylDirectoryOperationDelete;
     zyl::Ref<IZylDirectoryContentObject> showHere;
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         TZylDirectoryContentObject* obj = nullptr;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMargin = 10;
+constexpr int kProgressMargin = 10;
 
 bool isUserInput(QEvent::Type type) {
     switch (type) {
@@ -89,14 +89,14 @@ TZylProgressDialog::TZylProgressDialog(QObject* owner) : QObject(owner) {
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->resize(400, 120);
     label_ = new QLabel(window);
-    label_->setGeometry(kMargin, kMargin, window->width() - 2 * kMargin, 13);
+    label_->setGeometry(kProgressMargin, kProgressMargin, window->width() - 2 * kProgressMargin, 13);
     bar_ = new QProgressBar(window);
     bar_->setTextVisible(false);
     bar_->setValue(0);
-    bar_->setGeometry(kMargin, label_->geometry().bottom() + 1 + kMargin, window->width() - 2 * kMargin, 16);
+    bar_->setGeometry(kProgressMargin, label_->geometry().bottom() + 1 + kProgressMargin, window->width() - 2 * kProgressMargin, 16);
     button_ = new QPushButton(QStringLiteral("&Cancel"), window);
     button_->setAutoDefault(false);
-    button_->move(kMargin, bar_->geometry().bottom() + 1 + 20);
+    button_->move(kProgressMargin, bar_->geometry().bottom() + 1 + 20);
     connect(button_, &QPushButton::clicked, this, &TZylProgressDialog::cancelClicked);
     window->installEventFilter(new CancelKeys(button_));
     window_ = window;
@@ -210,8 +210,8 @@ int TZylProgressDialog::Width() {
 void TZylProgressDialog::SetWidth(int width) {
     processCancelMessages();
     window_->setFixedWidth(width);
-    label_->resize(width - 2 * kMargin, label_->height());
-    bar_->resize(width - 2 * kMargin, bar_->height());
+    label_->resize(width - 2 * kProgressMargin, label_->height());
+    bar_->resize(width - 2 * kProgressMargin, bar_->height());
     arrangeButton();
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/ZylObjectViewerArgument.h"
 #include "foundation/ZylWait.h"
 #include "platform/DatabaseError.h"
+#include "platform/Exception.h"
 #include "platform/DragEngine.h"
 #include "platform/DragEvents.h"
 #include "platform/KeyboardState.h"
@@ -58,12 +59,6 @@ using platform::ListViewStyle;
 
 // How long one slice of picture reading may keep the main thread.
 constexpr qint64 kReadSliceMs = 8;
-
-QString messageOf(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const Exception*>(&e))
-        return own->message();
-    return QString::fromUtf8(e.what());
-}
 
 // The list columns a window query adds, by name without regard to case.
 enum class ListColumn { None, ListId, ObjectId, TableId, Owner, GroupId, Mode, SortOrder, XPos, YPos };
@@ -352,7 +347,7 @@ QStringList TZylDBListViewForm::WindowQueries() {
                 subquery = ZylKeyedSubquery(BuildSQLForXMLQuery(metaData, tableId, list_->GetQuery()), key);
             queries << ZylDBListWindowSQL(base, kind, tableId, list_->GetListID(), key, subquery, table->Name());
         } catch (const std::exception& e) {
-            ZylShowError(messageOf(e));
+            ZylShowError(platform::MessageOf(e));
         }
     }
     return queries;
@@ -401,7 +396,7 @@ void TZylDBListViewForm::loadRows(const QString& sql) {
             }
         }
     } catch (const std::exception& e) {
-        ZylShowError(messageOf(e));
+        ZylShowError(platform::MessageOf(e));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 #include "shell/tests/StartedDataModule.h"
+#include "tests/support/DemoIds.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,9 +35,8 @@
 
 namespace {
 
-constexpr int kWorkDirectory = 12;
-constexpr int kArticleTable = 101;
-constexpr int kSlipTable = 108;
+using namespace demoids;
+
 
 QStringList entries(const QComboBox* box) {
     QStringList texts;

@@ -18,6 +18,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/DemoIds.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,9 +35,8 @@
 
 namespace {
 
-constexpr int kWorkDirectory = 12;
-constexpr int kArticleTable = 101;
-constexpr int kOtherTable = 108;
+using namespace demoids;
+
 
 class DBList : public ::testing::Test {
 protected:
@@ -225,24 +225,7 @@ TEST_F(DBList, TheBoundItemShowsTheListAndOwnsIt) {
     EXPECT_EQ(seen(QStringLiteral("select count(*) from lister__liste where liste_id = %1").arg(id)), QStringList{"0"});
 }
 
-// Runs act on the next modal dialog once it shows.
-void inNextModal(const std::function<void(QWidget*)>& act) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    const QDeadlineTimer deadline(10000);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, deadline] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && !deadline.hasExpired())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal)
-            act(modal);
-        else
-            ADD_FAILURE() << "no dialog showed";
-    });
-    timer->start();
-}
+using testsupport::inNextModal;
 
 QPushButton* button(QWidget* dialog, const QString& text) {
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
@@ -373,7 +356,7 @@ QStringList linesOf(const TStringList* list) {
 TEST_F(DBList, DragObjectsGroupObjectsByTable) {
     const zyl::Ref<IZYLMetaData> metaData = metaController->MetaData();
     TZylMetaData_Table* article = metaData->FindTableByID(kArticleTable);
-    TZylMetaData_Table* other = metaData->FindTableByID(kOtherTable);
+    TZylMetaData_Table* other = metaData->FindTableByID(kSlipTable);
     QWidget source;
     auto* drag = new TZylDBListObjectsDragObject(&source, 20);
     for (const auto& [table, id] : {std::pair{article, "1"}, std::pair{article, "2"}, std::pair{other, "7"}, std::pair{article, "5"}})

@@ -7,6 +7,7 @@
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_MetaDataTable.h"
 #include "shell/Units/ZylDBListWindowQuery.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,6 @@ QString queryColumns(const QString& key) {
            + QStringLiteral(" \"liste#objekt_id\", lister__liste.tabell_id \"liste#tabell_id\", lister__liste.usr "
                             "\"liste#usr\", lister__liste.gruppe_id \"liste#gruppe_id\", lister__liste.modus "
                             "\"liste#modus\", -1 \"liste#sortering\", -1 \"liste#xpos\", -1 \"liste#ypos\"");
-}
-
-QString messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nothing raised>");
 }
 
 TEST(DBListWindowQuery, ListColumnsAndJoinByListKind) {
@@ -82,7 +74,7 @@ TEST(DBListWindowQuery, ListQueriesThatCannotBeTiedToTheListAreRefused) {
          "Listespørringa for ARTIKKEL manglar \"FROM\""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(messageOf([&] { ZylDBListWindowSQL(c.base, c.kind, 101, 20, "id", "select 1", "ARTIKKEL"); }),
+        EXPECT_EQ(testsupport::RaisedMessage([&] { ZylDBListWindowSQL(c.base, c.kind, 101, 20, "id", "select 1", "ARTIKKEL"); }),
                   QString::fromUtf8(c.message))
             << c.base;
 }

@@ -24,6 +24,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/DemoIds.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,13 +47,11 @@
 
 namespace {
 
-constexpr int kWorkDirectory = 12;
-constexpr int kArticleTable = 101;
-constexpr int kSourceTable = 107;
-constexpr int kSlipTable = 108;
+using namespace demoids;
+
 
 // A viewer that records what it shows and answers close queries as told.
-class RecordingViewer final : public QWidget, public zyl::OwnedInterfacedObject, public IZYLObjectViewer {
+class RecordingObjectViewer final : public QWidget, public zyl::OwnedInterfacedObject, public IZYLObjectViewer {
 public:
     bool queryInterface(const zyl::Guid& iid, void** out) override {
         return zyl::answerInterfaces<IZYLObjectViewer>(this, iid, out) || zyl::OwnedInterfacedObject::queryInterface(iid, out);
@@ -111,7 +110,7 @@ protected:
         controllers = std::make_unique<listtest::MetaControllerOnSession>(session.get(), 1);
         auto* gui = static_cast<TZYLStandardGUIController*>(controllers->controller->GUIController());
         gui->OnCreateViewer = [this](TZylMetaData_Table* table, TObjectViewerState, zyl::Ref<IZYLObjectViewer>& viewer) {
-            auto* made = new RecordingViewer;
+            auto* made = new RecordingObjectViewer;
             made->setObjectName(table->Name());
             made->closeAnswer = closeAnswer;
             viewers << made;
@@ -163,8 +162,8 @@ protected:
         }
         return texts;
     }
-    RecordingViewer* viewerNamed(const QString& name) {
-        for (QPointer<RecordingViewer>& viewer : viewers)
+    RecordingObjectViewer* viewerNamed(const QString& name) {
+        for (QPointer<RecordingObjectViewer>& viewer : viewers)
             if (viewer && viewer->objectName() == name)
                 return viewer;
         return nullptr;
@@ -175,7 +174,7 @@ protected:
     std::unique_ptr<listtest::MetaControllerOnSession> controllers;
     std::unique_ptr<TZylListerPakke> pakke;
     QList<QPointer<TZylDBListViewForm>> forms;
-    QList<QPointer<RecordingViewer>> viewers;
+    QList<QPointer<RecordingObjectViewer>> viewers;
     TCloseAction closeAnswer = caFree;
     int directory = 0;
     int mixed = 0;
@@ -227,7 +226,7 @@ TEST_F(DBListWindow, ShowsEachTablesRowsAndTheChosenObjectBelow) {
     TZylDBListObject* source = objectOf(form, kSourceTable, 1);
     form->ListView()->selectItem(source, true);
     form->ShowSelected();
-    RecordingViewer* viewer = viewerNamed(QStringLiteral("KJELDE"));
+    RecordingObjectViewer* viewer = viewerNamed(QStringLiteral("KJELDE"));
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->shown, QStringLiteral("1"));
     const zyl::Ref<IZylDBServices> own = viewer->browser->GetDBServices();
@@ -243,7 +242,7 @@ TEST_F(DBListWindow, ShowsEachTablesRowsAndTheChosenObjectBelow) {
     TZylDBListObject* next = TZylDBListViewForm::ObjectOf(below);
     const zyl::Ref<IZYLObjectViewer> shownViewer = form->Viewer()->ViewerOfTableId(next->TableId());
     ASSERT_TRUE(shownViewer);
-    EXPECT_EQ(dynamic_cast<RecordingViewer*>(shownViewer.get())->shown, QString::number(next->ObjectId()));
+    EXPECT_EQ(dynamic_cast<RecordingObjectViewer*>(shownViewer.get())->shown, QString::number(next->ObjectId()));
 
     // In the icon styles by place: top first, then left.
     form->SetViewStyle(platform::ListViewStyle::LargeIcons);

@@ -6,15 +6,15 @@
 #include "ExplorerDBTestSupport.h"
 
 #include "shell/Units/ZYL_ExplorerDBReports.h"
+#include "tests/support/DemoIds.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kArticleTable = 101;
-constexpr int kOtherTable = 108;
+using namespace demoids;
+
 constexpr int kUnknownTable = 999;
-constexpr int kWorkDirectory = 12;
 // Rows the fixture did not make (the catalogue's ids start here).
 constexpr int kFirstMadeId = 1000;
 const char* const kQueryXml = "<Query></Query>";
@@ -72,7 +72,7 @@ TEST_F(ExplorerDBFilters, EachFilterAcceptsItsKindsOfObject) {
         {"pick list of the table", row("", kArticleTable, ""), "110110"},
         {"search list of the table", row("", kArticleTable, xml), "110101"},
         {"SQL list of the table", row("", kArticleTable, sql), "110100"},
-        {"pick list of another known table", row("", kOtherTable, ""), "110100"},
+        {"pick list of another known table", row("", kSlipTable, ""), "110100"},
         {"list of an unknown table", row("", kUnknownTable, ""), "100000"},
         {"list of several tables", row("", 0, ""), "100000"},
         {"list shortcut of the table", row("LISTE", kArticleTable, ""), "110110"},

@@ -18,6 +18,7 @@
 #include "shell/Units/ZYL_DBList.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/DemoIds.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -26,9 +27,8 @@
 
 namespace {
 
-constexpr int kWorkDirectory = 12;
-constexpr int kArticleTable = 101;
-constexpr int kOtherTable = 108;
+using namespace demoids;
+
 
 QStringList namesOf(const TZylDirectoryContentObjectList& list) {
     QStringList names;
@@ -50,7 +50,7 @@ T* childNamed(TZylDirectoryObject* directory, const QString& name) {
     return nullptr;
 }
 
-QString raised(const std::function<void()>& call) {
+QString stateOrMessageRaised(const std::function<void()>& call) {
     try {
         call();
     } catch (const platform::DatabaseError& e) {
@@ -240,7 +240,7 @@ TEST_F(ExplorerDBObjects, DirectoriesAreMadeRenamedAndDeleted) {
     EXPECT_EQ(childNamed<TZylDBSelectionDirectoryObject>(test, "Omdøypt"), nullptr);
     EXPECT_EQ(observer.seen(names), QStringList{});
     bool success = true;
-    EXPECT_EQ(raised([&] { lists->FindDirectory(4)->Delete(success); }), QStringLiteral("42501"));
+    EXPECT_EQ(stateOrMessageRaised([&] { lists->FindDirectory(4)->Delete(success); }), QStringLiteral("42501"));
     EXPECT_FALSE(success);
     session->rollback();
 }
@@ -276,7 +276,7 @@ TEST_F(ExplorerDBObjects, DropsOnADirectoryMakeListsShortcutsAndMoves) {
     // Objects of two tables: a list of several tables, each group with its own table.
     auto* mixed = new TZylDBListObjectsDragObject(&source, 0);
     mixed->AddObject(table(kArticleTable), QStringLiteral("3"));
-    mixed->AddObject(table(kOtherTable), QStringLiteral("4"));
+    mixed->AddObject(table(kSlipTable), QStringLiteral("4"));
     const TZylDroppedObjects droppedMixed{nullptr, mixed};
     TZylDirectoryOperations mixedOperations;
     test->GetDropOperations(&mixedOperations, droppedMixed, {});
@@ -290,7 +290,7 @@ TEST_F(ExplorerDBObjects, DropsOnADirectoryMakeListsShortcutsAndMoves) {
     auto* more = new TZylTableObjectsDragObject(&source, table(kArticleTable));
     more->GetObjectIDs()->add(QStringLiteral("4"));
     EXPECT_TRUE(list->CanAcceptDrop(more, {}));
-    auto* others = new TZylTableObjectsDragObject(&source, table(kOtherTable));
+    auto* others = new TZylTableObjectsDragObject(&source, table(kSlipTable));
     others->GetObjectIDs()->add(QStringLiteral("4"));
     EXPECT_FALSE(list->CanAcceptDrop(others, {}));
 
@@ -338,10 +338,10 @@ TEST_F(ExplorerDBObjects, ARowsHandleIsAStoredListUntilTheRowGoes) {
     EXPECT_EQ(list->GetName(), QStringLiteral("Artiklar til kontroll"));
     EXPECT_EQ(list->GetTableID(), kArticleTable);
     EXPECT_TRUE(list->IsWritable());
-    EXPECT_EQ(raised([&] { list->GetObjectIterator(); }), QStringLiteral("Ikkje implementert"));
+    EXPECT_EQ(stateOrMessageRaised([&] { list->GetObjectIterator(); }), QStringLiteral("Ikkje implementert"));
     EXPECT_EQ(list->GetObjectIDsSQLQuery(), QStringLiteral("select objekt_id from lister__listedata where liste_id = 20"));
     delete row;
-    EXPECT_EQ(raised([&] { list->GetListID(); }), ZylObjectGoneText);
+    EXPECT_EQ(stateOrMessageRaised([&] { list->GetListID(); }), ZylObjectGoneText);
 }
 
 TEST_F(ExplorerDBObjects, TheCatalogueRootFindsDirectoriesAndLists) {
@@ -380,7 +380,7 @@ TEST_F(ExplorerDBObjects, SpecialDirectoriesAreMadeOnceForAUserWithout) {
     EXPECT_EQ(zyltest.seen(special), QStringList{});
 
     logOn(QStringLiteral("zylgjest"));
-    EXPECT_EQ(raised([&] { lists->GetNavigatorDirectory(); }), QStringLiteral("Kan ikke finne bruker sin rotkatalog"));
+    EXPECT_EQ(stateOrMessageRaised([&] { lists->GetNavigatorDirectory(); }), QStringLiteral("Kan ikke finne bruker sin rotkatalog"));
 }
 
 } // namespace

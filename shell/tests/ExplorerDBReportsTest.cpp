@@ -11,14 +11,16 @@
 #include "schema/ZYL_TableObjectsDragObject.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/DemoIds.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kWorkDirectory = 12;
+using namespace demoids;
+
 constexpr int kNavigatorDirectory = 11;
-constexpr int kArticleTable = 101;
 
 class RecordingReportService final : public zyl::InterfacedObject, public IZylReportService {
 public:
@@ -37,15 +39,6 @@ public:
     }
     QStringList calls;
 };
-
-QString raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nothing raised>");
-}
 
 template <class T>
 T* contentNamed(TZylDirectoryObject* directory, const QString& name) {
@@ -138,8 +131,8 @@ TEST_F(ExplorerDBReports, RowsLoadWithTrimmedNamesTablesAndOperations) {
 
     // What is fixed after loading stays; the name shows a message and stays too.
     TZylDBReportObject* report = reportWithId(work, 42);
-    EXPECT_EQ(raised([&] { report->SetReportId(7); }), QStringLiteral("Kan ikke endre rapport-id"));
-    EXPECT_EQ(raised([&] { report->SetTableId(7); }), QStringLiteral("Kan ikke endre tabelltype"));
+    EXPECT_EQ(testsupport::RaisedMessage([&] { report->SetReportId(7); }), QStringLiteral("Kan ikke endre rapport-id"));
+    EXPECT_EQ(testsupport::RaisedMessage([&] { report->SetTableId(7); }), QStringLiteral("Kan ikke endre tabelltype"));
     testsupport::MessageRecorder messages;
     report->SetName(QStringLiteral("Nytt namn"));
     report->ExecuteOperation(nullptr, report->GetOperations()->GetItem(2));
@@ -153,14 +146,14 @@ TEST_F(ExplorerDBReports, OpeningAndRunningNeedTheReportService) {
     TZylDBReportObject* report = reportWithId(work, 42);
     ASSERT_NE(report, nullptr);
     const QString unavailable = QStringLiteral("Rapporter er ikke tilgjengelig i denne versjonen");
-    EXPECT_EQ(raised([&] { report->ExecuteOperation(nullptr, report->GetOperations()->GetItem(0)); }), unavailable);
+    EXPECT_EQ(testsupport::RaisedMessage([&] { report->ExecuteOperation(nullptr, report->GetOperations()->GetItem(0)); }), unavailable);
     QWidget source;
     auto* drag = new TZylTableObjectsDragObject(&source, explorer.table(kArticleTable));
     drag->GetObjectIDs()->add(QStringLiteral("1"));
     TZylDirectoryOperations operations;
     report->GetDropOperations(&operations, {nullptr, drag}, {});
     ASSERT_EQ(operations.Count(), 2);
-    EXPECT_EQ(raised([&] { report->ExecuteDropOperation(nullptr, operations.GetItem(0), {nullptr, drag}); }),
+    EXPECT_EQ(testsupport::RaisedMessage([&] { report->ExecuteDropOperation(nullptr, operations.GetItem(0), {nullptr, drag}); }),
               unavailable);
 }
 
@@ -239,9 +232,9 @@ TEST_F(ExplorerDBReports, DeletingAndMovingPlantedRowsIsCommitted) {
     again->SetReportId(gone);
     again->Loading = false;
     bool success = true;
-    EXPECT_EQ(raised([&] { again->Delete(success); }), QStringLiteral("Kan ikke slette rapport"));
+    EXPECT_EQ(testsupport::RaisedMessage([&] { again->Delete(success); }), QStringLiteral("Kan ikke slette rapport"));
     EXPECT_FALSE(success);
-    EXPECT_EQ(raised([&] { again->SetDirectoryId(kNavigatorDirectory); }), QStringLiteral("Kan ikke flytte rapport"));
+    EXPECT_EQ(testsupport::RaisedMessage([&] { again->SetDirectoryId(kNavigatorDirectory); }), QStringLiteral("Kan ikke flytte rapport"));
     EXPECT_EQ(again->GetDirectoryId(), kWorkDirectory);
     again->Loading = true;
     again->SetReportId(moved);

@@ -9,13 +9,14 @@
 #include "schema/ZYL_OperationSystem.h"
 #include "schema/ZYL_TableObjectsDragObject.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/DemoIds.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kArticleTable = 101;
-constexpr int kSourceTable = 107;
+using namespace demoids;
+
 
 // The category tree below a directory, one "name: entries" line per directory.
 void describe(TZylDirectoryObject* directory, const QString& indent, QStringList& lines) {

@@ -6,6 +6,7 @@
 #include "platform/DatabaseError.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_MetaDataTable.h"
+#include "tests/support/DemoIds.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int kDemoRoot = 1;
-constexpr int kWorkDirectory = 12;
+using namespace demoids;
+
 
 // What a dialog showed: its rows by label in order, each field's text and enabled state.
 struct Shown {

@@ -12,6 +12,7 @@
 #include "shell/Units/ZylDBListWindow.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/DemoIds.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,8 +27,8 @@
 
 namespace {
 
-constexpr int kWorkDirectory = 12;
-constexpr int kArticleTable = 101;
+using namespace demoids;
+
 
 using testsupport::inNextModal;
 

@@ -13,6 +13,7 @@
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/DemoIds.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -25,18 +26,16 @@
 
 namespace {
 
+using namespace demoids;
+
 // Demo catalogue: demo's root 1, its navigator 11 and work directory 12 (own, group
 // reads); shared 3 (group 1 writes, demo is a member) and 4 (everyone reads); list 20
 // picks three articles, 21 is SQL over all articles.
-constexpr int kDemoRoot = 1;
 constexpr int kNavigator = 11;
-constexpr int kWorkDirectory = 12;
 constexpr int kSharedGroupWrites = 3;
 constexpr int kSharedReadOnly = 4;
 constexpr int kPickedList = 20;
 constexpr int kSqlList = 21;
-constexpr int kArticleTable = 101;
-constexpr int kSourceTable = 107;
 constexpr int kNull = -1;
 
 class ListCatalogueTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "tests/support/TestBrowser.h"
 #include "tests/support/TestSession.h"
 #include "shell/tests/StartedDataModule.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@
 #include <functional>
 
 namespace {
-
-QString messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nothing raised>");
-}
 
 QString systemCasePackageFile() {
     const QString buildDirectory = qEnvironmentVariable("ZYL_BUILD_DIR");
@@ -96,7 +88,7 @@ TEST_F(LoadablePackage, LoadErrorsNameTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TZylLoadablePackage package(nullptr, c.file);
-        EXPECT_EQ(messageOf([&] { package.GetPackage(); }), c.expectedStart);
+        EXPECT_EQ(testsupport::RaisedMessage([&] { package.GetPackage(); }), c.expectedStart);
         EXPECT_FALSE(package.ModuleHandle()->isLoaded());
         EXPECT_FALSE(package.Unload());
     }
@@ -105,7 +97,7 @@ TEST_F(LoadablePackage, LoadErrorsNameTheFile) {
 TEST(LoadablePackageWithoutApplication, LoadingIsAnAssertion) {
     ASSERT_FALSE(ZylViewerApplication());
     TZylLoadablePackage package(nullptr, systemCasePackageFile());
-    EXPECT_TRUE(messageOf([&] { package.Load(); }).startsWith("Assertion failure"));
+    EXPECT_TRUE(testsupport::RaisedMessage([&] { package.Load(); }).startsWith("Assertion failure"));
 }
 
 } // namespace

@@ -47,7 +47,7 @@ QStringList captions(const QList<QAction*>& items) {
     return result;
 }
 
-QVariant selectOn(platform::Session* session, const QString& sql) {
+QVariant selectValueOn(platform::Session* session, const QString& sql) {
     platform::Query query;
     query.setSession(session);
     query.setSql(sql);
@@ -327,11 +327,11 @@ TEST_F(MainWindowTest, ABlankBroadcastIsNotSentAQuotedOneArrivesUnchangedOnItsOw
     ASSERT_TRUE(numeric) << payloads[0].toStdString();
     auto observer = testsupport::connectedSession(QStringLiteral("zyltest"));
     const QString stored = QStringLiteral("select %1 from zyl_session_info.broadcast_messages(%2, %3)");
-    EXPECT_EQ(selectOn(observer.get(), stored.arg("melding").arg(id - 1).arg(id)).toString(),
+    EXPECT_EQ(selectValueOn(observer.get(), stored.arg("melding").arg(id - 1).arg(id)).toString(),
               QStringLiteral("Møte i 'Storsalen' kl. 14 \\"));
-    EXPECT_EQ(selectOn(observer.get(), stored.arg("avsendar").arg(id - 1).arg(id)).toString(),
+    EXPECT_EQ(selectValueOn(observer.get(), stored.arg("avsendar").arg(id - 1).arg(id)).toString(),
               ZYLFdmMain->GetDBServices()->SelectString(QStringLiteral("select upper(session_user)"), QString()));
-    EXPECT_FALSE(selectOn(observer.get(), "select pk_register.egenskapexist('" + pending + "')").toBool());
+    EXPECT_FALSE(selectValueOn(observer.get(), "select pk_register.egenskapexist('" + pending + "')").toBool());
     EXPECT_TRUE(ZYLFdmMain->GetDBRegister()->egenskapExist(pending));
     ZYLFdmMain->mainSession->rollback();
 }
@@ -368,10 +368,10 @@ TEST_F(MainWindowTest, LayoutIsReadFromTheRegisterAndKeptAtClose) {
         EXPECT_EQ(window->NavigatorWidth() > 0, c.navigator == 0);
         ASSERT_TRUE(window->close());
         const QString read = "select pk_register.readasboolean('%1')";
-        EXPECT_EQ(selectOn(observer.get(), read.arg(keys[1])).toBool(), !c.statusBar);
-        EXPECT_EQ(selectOn(observer.get(), read.arg(keys[2])).toBool(), !c.toolButtons);
-        EXPECT_EQ(selectOn(observer.get(), read.arg(keys[3])).toBool(), c.navigator == 0);
-        EXPECT_EQ(selectOn(observer.get(), read.arg(keys[0])).toBool(), c.maximized);
+        EXPECT_EQ(selectValueOn(observer.get(), read.arg(keys[1])).toBool(), !c.statusBar);
+        EXPECT_EQ(selectValueOn(observer.get(), read.arg(keys[2])).toBool(), !c.toolButtons);
+        EXPECT_EQ(selectValueOn(observer.get(), read.arg(keys[3])).toBool(), c.navigator == 0);
+        EXPECT_EQ(selectValueOn(observer.get(), read.arg(keys[0])).toBool(), c.maximized);
         observer->rollback();
     }
     for (const QString& key : keys)
@@ -407,7 +407,7 @@ TEST_F(MainWindowTest, ChangePasswordShowsTheLogonWindowAndKeepsTheSessionUnless
     action->trigger();
     EXPECT_TRUE(main->isConnected());
     EXPECT_NE(main->backendPid(), pid);
-    EXPECT_EQ(selectOn(main, "select string_agg(role, ',') from zyl_metadata.session_roles").toString(), "DEVELOPER");
+    EXPECT_EQ(selectValueOn(main, "select string_agg(role, ',') from zyl_metadata.session_roles").toString(), "DEVELOPER");
 }
 
 TEST_F(MainWindowTest, TilingPlacesTheChildrenAcrossOrDownTheAreaAndTheWindowMenuListsThem) {

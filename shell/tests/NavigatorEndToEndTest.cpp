@@ -47,7 +47,7 @@ namespace {
 
 const QString kLogin = QStringLiteral("zyltest_nav");
 // The login's own pick list of articles, in its root directory.
-constexpr int kOwnRoot = 50;
+constexpr int kEndToEndRoot = 50;
 constexpr int kOwnPickList = 50;
 const QString kOwnPickListName = QStringLiteral("Mine artiklar");
 const QString kNewListName = QStringLiteral("Ny plukkliste");
@@ -116,7 +116,7 @@ protected:
     QStringList newLists() {
         return rows(login.get(), QStringLiteral("select liste_id from lister__liste where katalog_id = %1 and namn = '%2' "
                                                 "and tabell_id = 101")
-                                     .arg(kOwnRoot)
+                                     .arg(kEndToEndRoot)
                                      .arg(kNewListName));
     }
     void removeNewLists() {

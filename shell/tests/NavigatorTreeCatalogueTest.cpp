@@ -9,6 +9,7 @@
 #include "shell/Units/ZYL_ExplorerListViewer.h"
 #include "shell/Units/ZYL_ExplorerNavigators.h"
 #include "shell/Units/ZYL_ListerPakke.h"
+#include "tests/support/DemoIds.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,7 +22,8 @@ using namespace explorertest;
 
 namespace {
 
-constexpr int kOwnRoot = 2;
+using namespace demoids;
+
 
 class NavigatorTreeCatalogue : public ::testing::Test {
 protected:

@@ -27,7 +27,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& fileName) {
+QByteArray readFileBytes(const QString& fileName) {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -83,8 +83,8 @@ TEST(ProgramUpgrade, ACopyInstallsItsNewVersionAndLibraryAndRestartsWithItsArgum
     for (const QString& library : QDir(buildDir).entryList({QStringLiteral("libzyl_*.so")}, QDir::Files))
         ASSERT_TRUE(QFile::copy(QDir(buildDir).filePath(library), app.filePath(library)));
     const QString library = app.filePath(QStringLiteral("libzyl_viewers_common.so"));
-    const QByteArray oldProgram = readAll(program);
-    const QByteArray oldLibrary = readAll(library);
+    const QByteArray oldProgram = readFileBytes(program);
+    const QByteArray oldLibrary = readFileBytes(library);
     const qint64 current = GetFileVersionNumber(program);
     const QString newer = QString::number(current + 1);
     const QByteArray newerRecord = testsupport::versionRecord(testsupport::versionParts(current + 1));
@@ -156,12 +156,12 @@ TEST(ProgramUpgrade, ACopyInstallsItsNewVersionAndLibraryAndRestartsWithItsArgum
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(argsFile) && tmp.entryList(QDir::Files).isEmpty(); },
                                 60000))
         << "the probe ran and the restart INI is gone: " << tmp.entryList(QDir::Files).join(' ').toStdString();
-    EXPECT_EQ(readAll(argsFile), QStringLiteral("-a\n5\n-u\n%1\n").arg(logon).toUtf8());
-    EXPECT_EQ(readAll(program), probe);
+    EXPECT_EQ(readFileBytes(argsFile), QStringLiteral("-a\n5\n-u\n%1\n").arg(logon).toUtf8());
+    EXPECT_EQ(readFileBytes(program), probe);
     EXPECT_TRUE(QFileInfo(program).isExecutable());
-    EXPECT_EQ(readAll(program + QStringLiteral(".bak")), oldProgram);
-    EXPECT_EQ(readAll(library), newLibrary);
-    EXPECT_EQ(readAll(library + QStringLiteral(".bak")), oldLibrary);
+    EXPECT_EQ(readFileBytes(program + QStringLiteral(".bak")), oldProgram);
+    EXPECT_EQ(readFileBytes(library), newLibrary);
+    EXPECT_EQ(readFileBytes(library + QStringLiteral(".bak")), oldLibrary);
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("zylinit"))));
 }
 

@@ -15,6 +15,7 @@
 #include "shell/Units/ZylDBListDialogs.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/DemoIds.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -22,7 +23,8 @@
 
 namespace {
 
-constexpr int kOwnRoot = 2;
+using namespace demoids;
+
 
 class SearchWindowListActions : public testsupport::SearchWindowEditing {
 protected:

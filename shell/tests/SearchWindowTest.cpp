@@ -34,6 +34,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +52,9 @@
 
 namespace {
 
-QString messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nothing raised>");
-}
-
 // The full text of the internal error with that message and place.
 QString metatestInternalError(const QString& message, const QString& place) {
-    return messageOf([&] { ZylInternalError(message, place); });
+    return testsupport::RaisedMessage([&] { ZylInternalError(message, place); });
 }
 
 // A stored list as the list catalogue would give it.
@@ -215,11 +207,11 @@ TEST_F(SearchWindow, TableKindsOpenTheWindowTheReferenceEditorOrNothing) {
 }
 
 TEST_F(SearchWindow, ListsShowTheirObjectsOrRefuseTablesTheyCannotShow) {
-    EXPECT_EQ(messageOf([&] {
+    EXPECT_EQ(testsupport::RaisedMessage([&] {
                   controller()->ShowDBList(zyl::Ref<IZylDBList>(new TestList(20, 0, {}, 0)));
               }),
               QStringLiteral("Heterogene lister er ikke støttet ennå"));
-    EXPECT_EQ(messageOf([&] {
+    EXPECT_EQ(testsupport::RaisedMessage([&] {
                   controller()->ShowDBList(zyl::Ref<IZylDBList>(new TestList(20, 999999, {}, 0)));
               }),
               QStringLiteral("Fant ikke tilhørende tabell"));
@@ -263,7 +255,7 @@ TEST_F(SearchWindow, SearchForObjectsTakesIdsAsLiteralsOfTheKeysType) {
     EXPECT_EQ(shownIds(form), (QStringList{"1", "3"}));
     EXPECT_TRUE(form->GetResultSQL().contains(QStringLiteral("(1,3)"))) << form->GetResultSQL().toStdString();
 
-    EXPECT_EQ(messageOf([&] { form->SearchForObjects({QStringLiteral("1"), QStringLiteral("1) or (1=1")}, 0); }),
+    EXPECT_EQ(testsupport::RaisedMessage([&] { form->SearchForObjects({QStringLiteral("1"), QStringLiteral("1) or (1=1")}, 0); }),
               QStringLiteral("Ugyldig objekt-ID for Artikkel-ID: '1) or (1=1'"));
     EXPECT_FALSE(searching(form));
     EXPECT_FALSE(form->acTerminateQuery->isEnabled());
@@ -305,7 +297,7 @@ TEST_F(SearchWindow, TheBrowserRefusesBeforeASearchAndStepsTheResultAfterIt) {
          QStringLiteral("Søkeskjemaet har ingen objektviser.")},
     };
     for (const auto& r : refusals)
-        EXPECT_EQ(messageOf(r.call), r.message) << r.name;
+        EXPECT_EQ(testsupport::RaisedMessage(r.call), r.message) << r.name;
     EXPECT_FALSE(control->IsViewerVisible());
     EXPECT_EQ(browser->GetDBServices().get(), form->DBServices().get());
 
@@ -478,7 +470,7 @@ TEST_F(SearchWindowLayouts, ABrokenDefaultSearchLayoutFallsBackToTheFullSearchTr
     EXPECT_GT(rows.size(), 4);
 
     form->cboSearchLayout->setCurrentIndex(form->cboSearchLayout->findData(-201));
-    EXPECT_NE(messageOf([&] { form->cboSearchLayoutChange(); }), QStringLiteral("<nothing raised>"));
+    EXPECT_NE(testsupport::RaisedMessage([&] { form->cboSearchLayoutChange(); }), QStringLiteral("<nothing raised>"));
     EXPECT_EQ(form->Inspector()->rows(), rows) << "the rows it had";
 
     // "..Fullt søketre.." as the default stores 0.
@@ -536,13 +528,13 @@ TEST_F(SearchWindowLayouts, EndInsertsPutsNewObjectsIntoTheResultWithTheirDataba
     inserts->BeginInserts();
     inserts->AddInsert(QStringLiteral("1"), rowIdOf(1));
     inserts->AddInsert(QStringLiteral("sju"), QStringLiteral("0"));
-    EXPECT_NE(messageOf([&] { inserts->EndInserts(true, 1, {}); }), QStringLiteral("<nothing raised>"));
+    EXPECT_NE(testsupport::RaisedMessage([&] { inserts->EndInserts(true, 1, {}); }), QStringLiteral("<nothing raised>"));
     EXPECT_EQ(shownIds(form), (QStringList{"1", "3", "4", "5", "2", "1"}));
     EXPECT_EQ(form->GetCurrentID(), QStringLiteral("2"));
     EXPECT_EQ(column(QStringLiteral("select count(*) from leks.ord")), articles) << "nothing written";
 
     // Replacing needs a delete handler, which hears the object removed.
-    EXPECT_EQ(messageOf([&] { inserts->EndInserts(true, 2, {}); }),
+    EXPECT_EQ(testsupport::RaisedMessage([&] { inserts->EndInserts(true, 2, {}); }),
               metatestInternalError(QStringLiteral("Manglende Delete Event Handler"),
                                     QStringLiteral("TZylObjectViewerBrowser.EndInserts")));
     QStringList deleted;

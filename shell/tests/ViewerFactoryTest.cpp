@@ -16,6 +16,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-QString messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nothing raised>");
-}
 
 // A viewer that tells which registered viewer class made it.
 class NamedViewer : public TZylObjectViewerFrame {
@@ -214,7 +206,7 @@ TEST_F(ViewerFactory, APackageFileIsLoadedWhenAskedAndItsLoadErrorReachesTheCall
     registerRows({{101, "TZYLV_Mangler", "ZYLMANGLER.SO", 5}, {101, "VA", "ZYLTESTA.BPL", 10}});
     const QString file = QStringLiteral("/nonexistent/ZYLMangler.so");
     ZylLoadablePackageList()->Add(std::make_unique<TZylLoadablePackage>(nullptr, file));
-    EXPECT_TRUE(messageOf([&] { created(101); }).startsWith("Kan ikke laste pakke [" + file + "]\r\n"));
+    EXPECT_TRUE(testsupport::RaisedMessage([&] { created(101); }).startsWith("Kan ikke laste pakke [" + file + "]\r\n"));
 }
 
 TEST_F(ViewerFactory, UnRegisterViewersEmptiesBothLists) {
@@ -227,9 +219,9 @@ TEST_F(ViewerFactory, UnRegisterViewersEmptiesBothLists) {
 TEST_F(ViewerFactory, AMetaControllerOtherThanTheDatabaseOneIsRefused) {
     registerRows({{101, "VA", "ZYLTESTA.BPL", 10}});
     const zyl::Ref<IZYLMetaControllerEx> empty = TZYLInterfacedMetaController::Create();
-    EXPECT_TRUE(messageOf([&] { ZYLFdmMain->CreateViewer(owner.get(), empty, 101, {}); })
+    EXPECT_TRUE(testsupport::RaisedMessage([&] { ZYLFdmMain->CreateViewer(owner.get(), empty, 101, {}); })
                     .startsWith(QStringLiteral("Assertion failure")));
-    EXPECT_TRUE(messageOf([&] { ZYLFdmMain->CreateViewer(owner.get(), {}, 101, {}); })
+    EXPECT_TRUE(testsupport::RaisedMessage([&] { ZYLFdmMain->CreateViewer(owner.get(), {}, 101, {}); })
                     .startsWith(QStringLiteral("Assertion failure")));
 }
 

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int kClientWidth = 267;
-constexpr int kClientHeight = 104;
+constexpr int kClientWidthHeimfesting = 267;
+constexpr int kClientHeightHeimfesting = 104;
 
-TZYLV_BrimlexAutoekspanderHeimfestingar*& sharedDialog() {
+TZYLV_BrimlexAutoekspanderHeimfestingar*& sharedDialogHeimfesting() {
     static TZYLV_BrimlexAutoekspanderHeimfestingar* dialog = nullptr;
     return dialog;
 }
@@ -43,7 +43,7 @@ TZYLV_BrimlexAutoekspanderHeimfestingar::TZYLV_BrimlexAutoekspanderHeimfestingar
     layout->addWidget(CheckBoxdeleteOldAutoekspanded);
     layout->addStretch();
     layout->addLayout(buttons);
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(kClientWidthHeimfesting, kClientHeightHeimfesting);
 }
 
 bool TZYLV_BrimlexAutoekspanderHeimfestingar::IsDeleteOldChecked() const {
@@ -68,12 +68,12 @@ void TZYLV_BrimlexAutoekspanderHeimfestingar::showEvent(QShowEvent* event) {
 }
 
 TZYLV_BrimlexAutoekspanderHeimfestingar* GetAutoekspanderHeimfestingDialog() {
-    if (!sharedDialog())
-        sharedDialog() = new TZYLV_BrimlexAutoekspanderHeimfestingar;
-    return sharedDialog();
+    if (!sharedDialogHeimfesting())
+        sharedDialogHeimfesting() = new TZYLV_BrimlexAutoekspanderHeimfestingar;
+    return sharedDialogHeimfesting();
 }
 
 void ReleaseAutoekspanderHeimfestingDialog() {
-    delete sharedDialog();
-    sharedDialog() = nullptr;
+    delete sharedDialogHeimfesting();
+    sharedDialogHeimfesting() = nullptr;
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kWidth = 460;
 constexpr int kHeight = 310;
-constexpr int kColumns = 3;
+constexpr int kTreeColumns = 3;
 constexpr int kIdRole = Qt::UserRole + 1;
 
 } // namespace
@@ -114,7 +114,7 @@ void TZYLLeksBrimlexVelgTrenode::AddNodeType(const zyl::Ref<IZylTreeNodeType>& n
     auto* button = new QRadioButton(nodeType->GetDisplayName(), RadioGroupNodeType);
     nodeTypes_.append(nodeType);
     nodeTypeButtons_->addButton(button, index);
-    nodeTypeLayout_->addWidget(button, index / kColumns, index % kColumns);
+    nodeTypeLayout_->addWidget(button, index / kTreeColumns, index % kTreeColumns);
     nodeTypeButtons_->button(0)->setChecked(true);
 }
 

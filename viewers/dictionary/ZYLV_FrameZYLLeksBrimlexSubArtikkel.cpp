@@ -39,7 +39,7 @@
 
 namespace {
 
-const QString kClass = QStringLiteral("TZylLeksBrimlexArtikkelViewer");
+const QString kArtikkelViewerClass = QStringLiteral("TZylLeksBrimlexArtikkelViewer");
 
 TZylGridColumn* addColumn(TZylGrid* grid, const char* field, const QString& caption,
                           TZylGridColumnClass columnClass = TZylGridColumnClass::Mask, bool visible = true) {
@@ -603,7 +603,7 @@ zyl::Ref<IZylTreeNode> TZylLeksBrimlexArtikkelViewer::FindArticleNode(platform::
         root ? root->FindChild(FieldText(dataSet, "ARTIKKEL_ID"), BrimlexNodeType(BrimlexNode::Artikkel), 1, false)
              : zyl::Ref<IZylTreeNode>();
     if (!node)
-        ZylInternalError(QStringLiteral("Finner ikkje artikkelnoden"), kClass + QStringLiteral(".FindArticleNode"));
+        ZylInternalError(QStringLiteral("Finner ikkje artikkelnoden"), kArtikkelViewerClass + QStringLiteral(".FindArticleNode"));
     return node;
 }
 

@@ -39,7 +39,7 @@
 
 namespace {
 
-const QString kClass = QStringLiteral("TZylLeksBrimlexDefinisjonViewer");
+const QString kDefinisjonViewerClass = QStringLiteral("TZylLeksBrimlexDefinisjonViewer");
 
 // Typing Enter in the number edit moves the block as leaving it does.
 class NumberEdit : public QLineEdit {
@@ -257,14 +257,14 @@ QString TZylLeksBrimlexDefinisjonViewer::GetArtikkeltype() {
     if (!senseBlockNode_)
         return {};
     if (!artikkelNode_)
-        ZylInternalError(QStringLiteral("Finner ikkje artikkelnode"), kClass + QStringLiteral(".GetArtikkeltype"));
+        ZylInternalError(QStringLiteral("Finner ikkje artikkelnode"), kDefinisjonViewerClass + QStringLiteral(".GetArtikkeltype"));
     const zyl::Ref<IZylProperties> properties = artikkelNode_->GetProperties();
     return properties ? properties->GetValue(QStringLiteral("ARTIKKELTYPE")).toString() : QString();
 }
 
 void TZylLeksBrimlexDefinisjonViewer::DoTreeNodeChanged() {
     TZylLeksBrimlexSubViewer::DoTreeNodeChanged();
-    const QString place = kClass + QStringLiteral(".DoTreeNodeChanged");
+    const QString place = kDefinisjonViewerClass + QStringLiteral(".DoTreeNodeChanged");
     if (services_ && services_->HasPendingChanges(this, true))
         services_->PostEdits(this);
     senseBlockNode_ = {};
@@ -310,7 +310,7 @@ void TZylLeksBrimlexDefinisjonViewer::LoadDefinisjon() {
         return;
     }
     if (!IsBrimlexNode(node, BrimlexNode::Definisjon))
-        ZylInternalError(QStringLiteral("Ukjend nodetype"), kClass + QStringLiteral(".LoadDefinisjon"));
+        ZylInternalError(QStringLiteral("Ukjend nodetype"), kDefinisjonViewerClass + QStringLiteral(".LoadDefinisjon"));
     DataSetDefinisjonsdel->setVariable(QStringLiteral("DEFINISJON_ID"), node->GetID());
     DataSetDefinisjonsdel->open();
     const QString type = FieldText(DataSetDefinisjonsdel, "TYPE");
@@ -333,7 +333,7 @@ void TZylLeksBrimlexDefinisjonViewer::LoadDefinisjon() {
 
 void TZylLeksBrimlexDefinisjonViewer::LocateRecordsFromAncestorList(const QList<zyl::Ref<IZylTreeNode>>& path) {
     const TZylFlagGuard guard(locating_);
-    const QString place = kClass + QStringLiteral(".LocateRecordsFromAncestorList");
+    const QString place = kDefinisjonViewerClass + QStringLiteral(".LocateRecordsFromAncestorList");
     const int n = int(path.size());
     if (n == 0)
         return;

@@ -19,7 +19,7 @@ using namespace hakeparentes;
 
 namespace {
 
-const QString kClass = QStringLiteral("TZylLeksBrimlexHakeparentesViewer");
+const QString kHakeparentesViewerClass = QStringLiteral("TZylLeksBrimlexHakeparentesViewer");
 
 // A node id or key as a number; anything else is no key of these lists.
 qlonglong NodeKey(const QString& id, const QString& place) {
@@ -54,7 +54,7 @@ void TZylLeksBrimlexHakeparentesViewer::DoTreeNodeChanged() {
     }
     const QList<zyl::Ref<IZylTreeNode>> toArticle = GetNodePathUpToType(node, {BrimlexNodeType(BrimlexNode::Artikkel)});
     if (toArticle.isEmpty())
-        ZylInternalError(QStringLiteral("Finner ikkje artikkelnode"), kClass + QStringLiteral(".DoTreeNodeChanged"));
+        ZylInternalError(QStringLiteral("Finner ikkje artikkelnode"), kHakeparentesViewerClass + QStringLiteral(".DoTreeNodeChanged"));
     artikkelNode_ = toArticle.last();
     const QList<zyl::Ref<IZylTreeNode>> path = GetNodePathUpToType(node, {BrimlexNodeType(BrimlexNode::Hakeparentes)});
     if (!path.isEmpty())
@@ -64,7 +64,7 @@ void TZylLeksBrimlexHakeparentesViewer::DoTreeNodeChanged() {
 
 void TZylLeksBrimlexHakeparentesViewer::LocateRecordsFromAncestorList(const QList<zyl::Ref<IZylTreeNode>>& path) {
     const TZylFlagGuard guard(locating_);
-    const QString place = kClass + QStringLiteral(".LocateRecordsFromAncestorList");
+    const QString place = kHakeparentesViewerClass + QStringLiteral(".LocateRecordsFromAncestorList");
     const int n = int(path.size());
     if (n == 0)
         return;
@@ -99,7 +99,7 @@ void TZylLeksBrimlexHakeparentesViewer::LocateRecordsFromAncestorList(const QLis
 platform::DataSet* TZylLeksBrimlexHakeparentesViewer::DataSetForNode(const zyl::Ref<IZylTreeNode>& node) {
     const int liste = node ? ListeForNodeType(node->GetNodeType()) : -1;
     if (liste < 0)
-        ZylInternalError(QStringLiteral("Ukjent nodetype"), kClass + QStringLiteral(".DataSetForNode"));
+        ZylInternalError(QStringLiteral("Ukjent nodetype"), kHakeparentesViewerClass + QStringLiteral(".DataSetForNode"));
     return lists_[size_t(liste)];
 }
 
@@ -107,7 +107,7 @@ void TZylLeksBrimlexHakeparentesViewer::DeleteNode(const zyl::Ref<IZylTreeNode>&
     TZylLeksBrimlexSubViewer::DeleteNode(node);
     const int liste = node ? ListeForNodeType(node->GetNodeType()) : -1;
     if (liste < 0)
-        ZylInternalError(QStringLiteral("Finner ikkje nodetype"), kClass + QStringLiteral(".DeleteNode"));
+        ZylInternalError(QStringLiteral("Finner ikkje nodetype"), kHakeparentesViewerClass + QStringLiteral(".DeleteNode"));
     platform::DataSet* dataSet = lists_[size_t(liste)];
     if (SameKey(dataSet, Oppsett(liste).key, node->GetID())) {
         // The delete notice refreshes the preview.
@@ -185,7 +185,7 @@ void TZylLeksBrimlexHakeparentesViewer::BeforePost(int liste) {
     receivingNode_ = ReceivingNode(liste);
     if (!receivingNode_) {
         // The node appears when its parent is next loaded.
-        qInfo("%s: no tree node to add the new row of %s to", qPrintable(kClass), Oppsett(liste).dataSet);
+        qInfo("%s: no tree node to add the new row of %s to", qPrintable(kHakeparentesViewerClass), Oppsett(liste).dataSet);
         return;
     }
     // Loaded after the post, the children would hold the new row already.

@@ -40,7 +40,7 @@
 
 namespace {
 
-const QString kClass = QStringLiteral("TZylLeksBrimlexLemmaViewer");
+const QString kLemmaViewerClass = QStringLiteral("TZylLeksBrimlexLemmaViewer");
 
 bool isArticle(const zyl::Ref<IZylTreeNode>& node) {
     return IsBrimlexNode(node, BrimlexNode::Artikkel) || IsBrimlexNode(node, BrimlexNode::UnderArtikkel);
@@ -449,7 +449,7 @@ void TZylLeksBrimlexLemmaViewer::SetArtikkelNode(const zyl::Ref<IZylTreeNode>& n
         bool ok = false;
         const qlonglong id = node->GetID().toLongLong(&ok);
         if (!ok)
-            ZylInternalError(QStringLiteral("Ugyldig artikkel-id: ") + node->GetID(), kClass + QStringLiteral(".SetArtikkelNode"));
+            ZylInternalError(QStringLiteral("Ugyldig artikkel-id: ") + node->GetID(), kLemmaViewerClass + QStringLiteral(".SetArtikkelNode"));
         DataSetUnderartikkel->setVariable(QStringLiteral("ID"), id);
         DataSetUnderartikkel->open();
     }
@@ -473,14 +473,14 @@ void TZylLeksBrimlexLemmaViewer::DoTreeNodeChanged() {
     const QList<zyl::Ref<IZylTreeNode>> path = GetNodePathUpToType(
         node, {BrimlexNodeType(BrimlexNode::UnderArtikkel), BrimlexNodeType(BrimlexNode::Artikkel)});
     if (path.isEmpty())
-        ZylInternalError(QStringLiteral("Finner ikkje artikkelnoden"), kClass + QStringLiteral(".DoTreeNodeChanged"));
+        ZylInternalError(QStringLiteral("Finner ikkje artikkelnoden"), kLemmaViewerClass + QStringLiteral(".DoTreeNodeChanged"));
     SetArtikkelNode(path.last());
     LocateRecordsFromAncestorList(path);
 }
 
 void TZylLeksBrimlexLemmaViewer::LocateRecordsFromAncestorList(const QList<zyl::Ref<IZylTreeNode>>& path) {
     const TZylFlagGuard guard(locating_);
-    const QString place = kClass + QStringLiteral(".LocateRecordsFromAncestorList");
+    const QString place = kLemmaViewerClass + QStringLiteral(".LocateRecordsFromAncestorList");
     const int n = int(path.size());
     if (n == 0)
         return;
@@ -696,7 +696,7 @@ void TZylLeksBrimlexLemmaViewer::DeleteNode(const zyl::Ref<IZylTreeNode>& node) 
         if (same(DataSetBoyingsform, {"LEMMA_ID", "GRM_NR", "PARADIGMEGRUPPE", "PARADIGMENUMMER", "TILSTAND"}))
             target = DataSetBoyingsform;
     } else {
-        ZylInternalError(QStringLiteral("Finner ikkje nodetype"), kClass + QStringLiteral(".DeleteNode"));
+        ZylInternalError(QStringLiteral("Finner ikkje nodetype"), kLemmaViewerClass + QStringLiteral(".DeleteNode"));
     }
     if (target) {
         target->deleteRecord();
@@ -712,5 +712,5 @@ platform::DataSet* TZylLeksBrimlexLemmaViewer::DataSetForNode(const zyl::Ref<IZy
         return DataSetGrammatikk;
     if (IsBrimlexNode(node, BrimlexNode::GrammatikkBoying))
         return DataSetBoyingsform;
-    ZylInternalError(QStringLiteral("Ukjent nodetype"), kClass + QStringLiteral(".DataSetForNode"));
+    ZylInternalError(QStringLiteral("Ukjent nodetype"), kLemmaViewerClass + QStringLiteral(".DataSetForNode"));
 }

@@ -6,6 +6,7 @@
 #include "foundation/ZylMessage.h"
 #include "platform/Exception.h"
 #include "viewers/common/ZYL_RecordActions.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexActionTexts.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubViewer.h"
@@ -14,19 +15,6 @@
 #include <QAction>
 #include <QSplitter>
 
-namespace {
-
-// caption, and a hint "short|long": the short part is the tool tip, the long part the
-// status bar's text.
-void setTexts(QAction* action, const QString& caption, const QString& hint) {
-    const int bar = hint.indexOf(QLatin1Char('|'));
-    action->setText(caption);
-    action->setToolTip(bar < 0 ? hint : hint.left(bar));
-    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
-
-} // namespace
-
 QAction* TZYLLeksBrimlexViewer::ActionNew() const { return recordActions_->NewAction; }
 QAction* TZYLLeksBrimlexViewer::ActionCommit() const { return recordActions_->SaveAction; }
 QAction* TZYLLeksBrimlexViewer::ActionRollback() const { return recordActions_->UndoAction; }
@@ -34,15 +22,15 @@ QAction* TZYLLeksBrimlexViewer::ActionPrevious() const { return recordActions_->
 QAction* TZYLLeksBrimlexViewer::ActionNext() const { return recordActions_->NextAction; }
 
 void TZYLLeksBrimlexViewer::LocalizeActions() {
-    setTexts(ActionPrevious(), QStringLiteral("Forrige"), QStringLiteral("Forrige|Vis forrige fra søkeresultat"));
-    setTexts(ActionNext(), QStringLiteral("Neste"), QStringLiteral("Neste|Vis neste fra søkeresultat"));
-    setTexts(ActionCommit(), QStringLiteral("Lagre"), QStringLiteral("Lagre|Lagre gjeldene objekt"));
-    setTexts(ActionRollback(), QStringLiteral("Angre"), QStringLiteral("Angre|Angre alle endringer på gjeldene objekt"));
-    setTexts(ActionNew(), QStringLiteral("Ny artikkel"), QStringLiteral("Ny|Opprett nytt objekt"));
-    setTexts(ActionNyTyding, QStringLiteral("Ny tyding"), QStringLiteral("Ny tyding|Opprett ny tyding"));
-    setTexts(ActionNyUndertyding, QStringLiteral("Ny undertyding"), QStringLiteral("Ny undertyding"));
-    setTexts(ActionNyttUnderoppslag, QStringLiteral("Nytt underoppslag"), QStringLiteral("Nytt underoppslag"));
-    setTexts(ActionSlettFraTre, QStringLiteral("Slett"), QStringLiteral("Slett|Slett objekt"));
+    ZylLeksBrimlexSetActionTexts(ActionPrevious(), QStringLiteral("Forrige"), QStringLiteral("Forrige|Vis forrige fra søkeresultat"));
+    ZylLeksBrimlexSetActionTexts(ActionNext(), QStringLiteral("Neste"), QStringLiteral("Neste|Vis neste fra søkeresultat"));
+    ZylLeksBrimlexSetActionTexts(ActionCommit(), QStringLiteral("Lagre"), QStringLiteral("Lagre|Lagre gjeldene objekt"));
+    ZylLeksBrimlexSetActionTexts(ActionRollback(), QStringLiteral("Angre"), QStringLiteral("Angre|Angre alle endringer på gjeldene objekt"));
+    ZylLeksBrimlexSetActionTexts(ActionNew(), QStringLiteral("Ny artikkel"), QStringLiteral("Ny|Opprett nytt objekt"));
+    ZylLeksBrimlexSetActionTexts(ActionNyTyding, QStringLiteral("Ny tyding"), QStringLiteral("Ny tyding|Opprett ny tyding"));
+    ZylLeksBrimlexSetActionTexts(ActionNyUndertyding, QStringLiteral("Ny undertyding"), QStringLiteral("Ny undertyding"));
+    ZylLeksBrimlexSetActionTexts(ActionNyttUnderoppslag, QStringLiteral("Nytt underoppslag"), QStringLiteral("Nytt underoppslag"));
+    ZylLeksBrimlexSetActionTexts(ActionSlettFraTre, QStringLiteral("Slett"), QStringLiteral("Slett|Slett objekt"));
 }
 
 void TZYLLeksBrimlexViewer::SetDefaultStylesheet() {

@@ -19,6 +19,7 @@
 #include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "viewers/common/ZYLV_LeksKorpusVelKorpusbelegg.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexActionTexts.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexMangeNyeArtiklarDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexPrintController.h"
@@ -81,13 +82,6 @@ const struct {
 constexpr int kImageStatus = 23;
 constexpr int kImageCharmap = 18;
 
-void setTexts(QAction* action, const QString& caption, const QString& hint) {
-    const int bar = hint.indexOf(QLatin1Char('|'));
-    action->setText(caption);
-    action->setToolTip(bar < 0 ? hint : hint.left(bar));
-    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
-
 } // namespace
 
 QAction* TZYLLeksBrimlexViewer::FindAction(const QString& name) const {
@@ -141,7 +135,7 @@ void TZYLLeksBrimlexViewer::CreateCommands() {
     for (const auto& a : own) {
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(a.name));
-        setTexts(action, a.caption, a.hint.isEmpty() ? a.caption : a.hint);
+        ZylLeksBrimlexSetActionTexts(action, a.caption, a.hint.isEmpty() ? a.caption : a.hint);
         action->setCheckable(a.checkable);
         connect(action, &QAction::triggered, this, a.effect);
         *a.action = action;

@@ -36,7 +36,7 @@
 
 namespace {
 
-const QString kClass = QStringLiteral("TZylFrameTydingDoeme");
+const QString kTydingDoemeClass = QStringLiteral("TZylFrameTydingDoeme");
 int frameCount = 0;
 
 TZylGrid* newGrid(QWidget* parent, const char* name, TZylDataSource* source) {
@@ -441,7 +441,7 @@ QString TZylFrameTydingDoeme::GetBasisNodetype() const {
     case 1:
         return BrimlexNodeTypeName(BrimlexNode::Dome);
     default:
-        ZylInternalError(QStringLiteral("Uhandtert paneltype"), kClass + QStringLiteral(".GetBasisNodetype"));
+        ZylInternalError(QStringLiteral("Uhandtert paneltype"), kTydingDoemeClass + QStringLiteral(".GetBasisNodetype"));
     }
 }
 
@@ -510,11 +510,11 @@ zyl::Ref<IZylTreeNode> TZylFrameTydingDoeme::LocateTydingNode() {
     const zyl::Ref<IZylTreeNode> block = owner_->SenseBlockNode();
     ZYL_ASSERT_MSG(IsBrimlexNode(block, BrimlexNode::Definisjon), QStringLiteral("No sense block bound"));
     if (panelType_ != 0 && panelType_ != 1)
-        ZylInternalError(QStringLiteral("Uhandtert paneltype"), kClass + QStringLiteral(".LocateCurrentTreeNode"));
+        ZylInternalError(QStringLiteral("Uhandtert paneltype"), kTydingDoemeClass + QStringLiteral(".LocateCurrentTreeNode"));
     const zyl::Ref<IZylTreeNode> node =
         FindChildNode(block, id, BrimlexNodeType(BasisNode()));
     if (!node)
-        ZylInternalError(QStringLiteral("Kan ikkje lokalisere tydingsnode"), kClass + QStringLiteral(".LocateTydingNode"));
+        ZylInternalError(QStringLiteral("Kan ikkje lokalisere tydingsnode"), kTydingDoemeClass + QStringLiteral(".LocateTydingNode"));
     return node;
 }
 
@@ -567,7 +567,7 @@ zyl::Ref<IZylTreeNode> TZylFrameTydingDoeme::FindNodeForCurrentRecord() {
 }
 
 void TZylFrameTydingDoeme::LocateRecordsFromAncestorList(const QList<zyl::Ref<IZylTreeNode>>& path) {
-    const QString place = kClass + QStringLiteral(".LocateRecordsFromAncestorList");
+    const QString place = kTydingDoemeClass + QStringLiteral(".LocateRecordsFromAncestorList");
     GetBasisNodetype();
     int textIndex = -1;
     for (int i = int(path.size()) - 1; i >= 0 && textIndex < 0; --i)
@@ -599,7 +599,7 @@ void TZylFrameTydingDoeme::LocateRecordsFromAncestorList(const QList<zyl::Ref<IZ
 void TZylFrameTydingDoeme::DataSetTydingNewRecord(platform::DataSet* dataSet) {
     ZYL_ASSERT(dataSet == DataSetTyding);
     if (panelType_ != 0 && panelType_ != 1)
-        ZylInternalError(QStringLiteral("Uhandtert paneltype"), kClass + QStringLiteral(".DataSetTydingNewRecord"));
+        ZylInternalError(QStringLiteral("Uhandtert paneltype"), kTydingDoemeClass + QStringLiteral(".DataSetTydingNewRecord"));
     NumberNewText(dataSet);
     dataSet->fieldByName(QStringLiteral("ER_SITAT"))->setValue(panelType_);
 }

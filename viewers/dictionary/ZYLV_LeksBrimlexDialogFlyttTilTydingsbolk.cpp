@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kClientWidth = 274;
-constexpr int kClientHeight = 146;
+constexpr int kClientWidthFlytt = 274;
+constexpr int kClientHeightFlytt = 146;
 
 QLineEdit* field(const char* name) {
     auto* edit = new QLineEdit;
@@ -62,7 +62,7 @@ TDialogFlyttTilTydingsbolk::TDialogFlyttTilTydingsbolk(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bevel);
     layout->addLayout(buttons);
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(kClientWidthFlytt, kClientHeightFlytt);
 
     requiredFields_ = new TLeksBrimlexRequiredFields(this, {EditHomografnr, EditOppslag, EditTydingsbolk}, ButtonOK);
 }

@@ -14,6 +14,7 @@
 #include "shell/Units/ZYL_ViewerCreationData.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/common/ZYL_PackageInitInclude.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -62,15 +63,6 @@ public:
     }
     QStringList handled;
 };
-
-QString messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nothing raised>");
-}
 
 struct PackageCase {
     const char* name;
@@ -138,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TZylPackageInit& init, TZYLFdmMain&) {
                         const zyl::Ref<IZylDynamicLoadPackageEx> held = init.Package();
                         EXPECT_FALSE(init.UnRegisterPackage());
-                        EXPECT_TRUE(messageOf([&] { held->CheckRefCount(); })
+                        EXPECT_TRUE(testsupport::RaisedMessage([&] { held->CheckRefCount(); })
                                         .contains(QStringLiteral("Reference count for object 0x")));
-                        EXPECT_TRUE(messageOf([&] { held->CheckRefCount(); })
+                        EXPECT_TRUE(testsupport::RaisedMessage([&] { held->CheckRefCount(); })
                                         .contains(QStringLiteral(", classname TZylDynamicLoadPackage, is 2")));
                     }},
         PackageCase{"unregistering_an_unheld_package_releases_it",
@@ -160,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         PackageCase{"registering_without_application_is_an_assertion",
                     [](TZylPackageInit& init, TZYLFdmMain&) {
-                        EXPECT_TRUE(messageOf([&] { init.RegisterPackage({}); }).startsWith("Assertion failure"));
+                        EXPECT_TRUE(testsupport::RaisedMessage([&] { init.RegisterPackage({}); }).startsWith("Assertion failure"));
                     }},
         PackageCase{"the_list_keys_the_linked_package_in_upper_case_once",
                     [](TZylPackageInit& init, TZYLFdmMain&) {

@@ -10,6 +10,7 @@
 #include "schema/tests/TreeTestDoubles.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,6 @@ namespace {
 
 using brimlextest::CountingSubViewer;
 using brimlextest::TestEditor;
-
-QString messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nothing raised>");
-}
 
 QStringList visibleActions(const TZylLeksBrimlexSubViewer& v) {
     QStringList captions;
@@ -134,9 +126,9 @@ TEST_F(BrimlexDocking, ActionsDockFloatingKeepsTheSubEditorOnTheEditorAndAnUnkno
     first->ActionDockPanelControl()->trigger();
     EXPECT_EQ(tabTexts(editor.sites->PageControlMain()), (QStringList{"Andre", "Forste"}));
 
-    EXPECT_EQ(messageOf([&] { editor.DockSubViewer(first, 4); }), "Ukjent docking-posisjon");
+    EXPECT_EQ(testsupport::RaisedMessage([&] { editor.DockSubViewer(first, 4); }), "Ukjent docking-posisjon");
     EXPECT_EQ(tabTexts(editor.sites->PageControlMain()), (QStringList{"Andre", "Forste"}));
-    EXPECT_TRUE(messageOf([&] { editor.DockSubViewer(nullptr, 0); }).startsWith("Assertion failure"));
+    EXPECT_TRUE(testsupport::RaisedMessage([&] { editor.DockSubViewer(nullptr, 0); }).startsWith("Assertion failure"));
 }
 
 TEST_F(BrimlexDocking, PageActivatedFollowsDockingFocusAndTheUsersPageChanges) {
@@ -179,7 +171,7 @@ TEST_F(BrimlexDocking, TheBaseBindsANodeOnceAndRefusesAnOwnerThatIsNoEditor) {
     EXPECT_EQ(first->DataSetForNode(node), nullptr);
 
     QWidget plain;
-    EXPECT_TRUE(messageOf([&] { TZylLeksBrimlexSubViewer orphan(&plain); }).contains("Owner is not a viewer"));
+    EXPECT_TRUE(testsupport::RaisedMessage([&] { TZylLeksBrimlexSubViewer orphan(&plain); }).contains("Owner is not a viewer"));
 }
 
 TEST_F(BrimlexDocking, TheEditorsPostEditsReachesADataSetOfASubEditorAtTheBottom) {

@@ -37,15 +37,6 @@ namespace {
 
 using namespace brimlextest;
 
-QString messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return {};
-}
-
 QStringList captions(const Node& parent) {
     QStringList texts;
     for (int i = 0; i < parent->GetChildCount(); ++i)

@@ -24,6 +24,7 @@
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RaisedMessage.h"
 #include "tests/support/TestSession.h"
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
@@ -31,6 +32,7 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexDockSites.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
+#include "tests/support/AfterIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +51,7 @@ namespace brimlextest {
 
 using Node = zyl::Ref<IZylTreeNode>;
 
-// Lets the event loop block once, so the application's idle cycle runs, then tells
-// whether the condition holds.
-inline bool afterIdle(const std::function<bool()>& condition) {
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
+using testsupport::afterIdle;
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -199,5 +194,10 @@ protected:
     QPointer<TfrmObjektRedigering> window;
     TZYLLeksBrimlexViewer* editor = nullptr;
 };
+
+// The message `action` raises; empty when it raises none.
+inline QString messageOf(const std::function<void()>& action) {
+    return testsupport::RaisedMessageOrEmpty(action);
+}
 
 } // namespace brimlextest

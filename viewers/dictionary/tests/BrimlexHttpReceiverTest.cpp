@@ -9,6 +9,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +39,6 @@ QByteArray png(const QColor& colour) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QString errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return {};
 }
 
 // The URL is the key as it is: a server may well tell "?id=Ab" from "?id=ab".
@@ -119,7 +111,7 @@ TEST(BrimlexHttpReceiver, KeepsTheRecentlyUsedWithinItsLimits) {
 
     server.setContent(QStringLiteral("/for-stor"), QByteArray(TZylHttpReceiver::kMaxDocumentBytes + 1, 'y'));
     const QString tooBig = server.url(QStringLiteral("/for-stor")).toString();
-    EXPECT_EQ(errorOf([&] { receiver.GetStream(tooBig); }),
+    EXPECT_EQ(testsupport::RaisedMessageOrEmpty([&] { receiver.GetStream(tooBig); }),
               tooBig + QStringLiteral(": more than %1 bytes").arg(TZylHttpReceiver::kMaxDocumentBytes));
     EXPECT_LE(receiver.CachedBytes(), TZylHttpReceiver::kMaxCachedBytes);
 }
@@ -128,14 +120,14 @@ TEST(BrimlexHttpReceiver, AFailedGetNamesTheUrlAndCachesNothing) {
     testsupport::HttpTestServer server;
     TZylHttpReceiver receiver;
     const QString url = server.url(QStringLiteral("/manglar.xsl")).toString();
-    EXPECT_EQ(errorOf([&] { receiver.GetStream(url); }), url + QStringLiteral(": HTTP/1.1 404 Not Found"));
+    EXPECT_EQ(testsupport::RaisedMessageOrEmpty([&] { receiver.GetStream(url); }), url + QStringLiteral(": HTTP/1.1 404 Not Found"));
     server.setContent(QStringLiteral("/manglar.xsl"), "no");
     EXPECT_EQ(receiver.GetStream(url), QByteArray("no"));
     EXPECT_EQ(server.requestCount(QStringLiteral("/manglar.xsl")), 2);
 
     const QString refused = server.url(QStringLiteral("/anna")).toString();
     server.stop();
-    const QString error = errorOf([&] { receiver.GetStream(refused); });
+    const QString error = testsupport::RaisedMessageOrEmpty([&] { receiver.GetStream(refused); });
     EXPECT_TRUE(error.startsWith(refused + QStringLiteral(": "))) << error.toStdString();
 }
 
@@ -237,7 +229,7 @@ TEST(BrimlexHttpReceiver, AFetchEndsAtItsDeadlineNamingTheUrl) {
     TZylHttpReceiver receiver;
     QElapsedTimer clock;
     clock.start();
-    const QString error = errorOf([&] { receiver.GetStream(server.url()); });
+    const QString error = testsupport::RaisedMessageOrEmpty([&] { receiver.GetStream(server.url()); });
     EXPECT_EQ(error, server.url() + QStringLiteral(": not done within %1 ms").arg(TZylHttpReceiver::kFetchTimeoutMs));
     EXPECT_GE(clock.elapsed(), TZylHttpReceiver::kFetchTimeoutMs - 1000) << "not before its time";
     EXPECT_EQ(receiver.Count(), 0);

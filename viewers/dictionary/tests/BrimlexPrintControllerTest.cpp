@@ -5,6 +5,7 @@
 
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QString errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return {};
-}
 
 int pdfPages(const QString& path) {
     QFile f(path);
@@ -50,7 +42,7 @@ TEST(BrimlexPrintController, SetViewerTakesNoneOrAnHtmlView) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(errorOf([&] { controller.SetViewer(c.viewer); }), c.error);
+        EXPECT_EQ(testsupport::RaisedMessageOrEmpty([&] { controller.SetViewer(c.viewer); }), c.error);
         EXPECT_EQ(controller.GetViewer(), c.expected);
     }
 }
@@ -88,7 +80,7 @@ TEST(BrimlexPrintController, PrintViewerRestoresThePreviousViewAndNoViewPrintsNo
     QTextBrowser previous;
     QLineEdit edit;
     controller.SetViewer(&previous);
-    EXPECT_EQ(errorOf([&] { controller.PrintViewer(&edit); }), QStringLiteral("Unknown viewer type [QLineEdit]"));
+    EXPECT_EQ(testsupport::RaisedMessageOrEmpty([&] { controller.PrintViewer(&edit); }), QStringLiteral("Unknown viewer type [QLineEdit]"));
     EXPECT_EQ(controller.GetViewer(), &previous);
 
     // Without a view no dialog is made, let alone shown.

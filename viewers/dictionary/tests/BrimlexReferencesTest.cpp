@@ -15,6 +15,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,6 @@ namespace {
 using ObjectRef = zyl::Ref<ILeksBrimlexTableObject>;
 
 ObjectRef object(int tableId, const QString& key) { return ObjectRef(new TLeksBrimlexTableObject(tableId, key)); }
-
-QString errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return {};
-}
 
 QStringList keysOf(const zyl::Ref<ILeksBrimlexTableObjectList>& list) {
     QStringList keys;
@@ -78,7 +70,7 @@ TEST(BrimlexReferenceList, KeepsItsItemsInOrderAndRefusesIndexesOutOfRange) {
         {"capacity below the count", [&] { list->SetCapacity(1); }, "List capacity out of bounds (1)"},
     };
     for (const auto& c : outOfRange)
-        EXPECT_EQ(errorOf(c.call), c.error) << c.name;
+        EXPECT_EQ(testsupport::RaisedMessageOrEmpty(c.call), c.error) << c.name;
     EXPECT_EQ(list->GetCount(), 2);
 
     list->Lock();
@@ -314,7 +306,7 @@ TEST(BrimlexReferenceClipboard, CopyNeedsAGridWithDataSourceAndDataSet) {
     TZylGrid withoutDataSet;
     withoutDataSet.setDataSource(&empty);
     for (QWidget* control : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&loose), static_cast<QWidget*>(&withoutDataSet)})
-        EXPECT_TRUE(errorOf([&] { CopySelectedReferencesToClipboard(control); }).startsWith(QStringLiteral("Assertion failure")));
+        EXPECT_TRUE(testsupport::RaisedMessageOrEmpty([&] { CopySelectedReferencesToClipboard(control); }).startsWith(QStringLiteral("Assertion failure")));
 }
 
 TEST(BrimlexReferenceClipboard, TableLinesGiveTheirObjectsInOrderAndForeignContentNone) {

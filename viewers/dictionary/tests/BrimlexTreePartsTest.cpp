@@ -19,15 +19,6 @@ using namespace brimlextest;
 
 namespace {
 
-QString messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return {};
-}
-
 class BrimlexTreeParts : public EditorTest {
 protected:
     void TearDown() override {

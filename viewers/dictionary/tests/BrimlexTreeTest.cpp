@@ -27,7 +27,7 @@ namespace {
 
 using Node = zyl::Ref<IZylTreeNode>;
 
-QStringList captions(const Node& parent) {
+QStringList childCaptions(const Node& parent) {
     QStringList texts;
     for (int i = 0; i < parent->GetChildCount(); ++i) texts << parent->GetChild(i)->GetCaption();
     return texts;
@@ -72,7 +72,7 @@ protected:
         parent->LoadChildrenIfNeeded();
         for (int i = 0; i < parent->GetChildCount(); ++i)
             if (parent->GetChild(i)->GetCaption() == caption) return parent->GetChild(i);
-        ADD_FAILURE() << "no child " << caption.toStdString() << " in " << captions(parent).join('|').toStdString();
+        ADD_FAILURE() << "no child " << caption.toStdString() << " in " << childCaptions(parent).join('|').toStdString();
         return {};
     }
     // Every node below node, depth first, loading on the way.
@@ -118,7 +118,7 @@ TEST_F(BrimlexTree, TheRootShowsTheFilteredArticleWithItsPartsInOrder) {
     EXPECT_EQ(property(article, "HOMOGRAFNR"), "0");
 
     article->LoadChildrenIfNeeded();
-    EXPECT_EQ(captions(article), (QStringList{"bok", "Hakeparentes", "Tydingar"}));
+    EXPECT_EQ(childCaptions(article), (QStringList{"bok", "Hakeparentes", "Tydingar"}));
     QStringList types;
     for (int i = 0; i < article->GetChildCount(); ++i) types << typeOf(article->GetChild(i));
     EXPECT_EQ(types, (QStringList{"Lemma", "Hakeparentes", "Definisjonar"}));

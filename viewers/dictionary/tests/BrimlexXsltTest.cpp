@@ -7,6 +7,7 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHttpReceiver.h"
+#include "tests/support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -157,15 +158,6 @@ const QByteArray PreviewSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 const QString Article = QStringLiteral(
     "<artikkel><oppslag>bøk</oppslag><tyding>tre&nbsp;med&nbsp;glatt&nbsp;bork</tyding></artikkel>");
 
-QString errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return {};
-}
-
 // The style-sheet server of the editor's settings while it lives.
 class RegisteredServer {
 public:
@@ -196,7 +188,7 @@ TEST(BrimlexXsltByUrl, FetchesTheSheetOncePerTransformerAndUrl) {
     const QString html = xslt.Transform(Article, true);
     EXPECT_TRUE(html.contains(QStringLiteral("bøk"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("tre&nbsp;med&nbsp;glatt&nbsp;bork"))) << html.toStdString();
-    EXPECT_TRUE(errorOf([&] { xslt.Transform(Article, false); }).contains(QStringLiteral("Entity 'nbsp' not defined")));
+    EXPECT_TRUE(testsupport::RaisedMessageOrEmpty([&] { xslt.Transform(Article, false); }).contains(QStringLiteral("Entity 'nbsp' not defined")));
 
     // Another spelling is another URL, to the transformer and to its cache alike.
     server.setContent(QStringLiteral("/xsl/forhand.xsl"), PreviewSheet, "text/xml");
@@ -223,7 +215,7 @@ TEST(BrimlexXsltByUrl, AFailedFetchLeavesNoSheetAndTheSameUrlIsAskedAgain) {
     xslt.SetStylesheetURL(server.url(QStringLiteral("/gammal.xsl")).toString());
     const QString fresh = server.url(QStringLiteral("/ny.xsl")).toString();
 
-    const QString error = errorOf([&] { xslt.SetStylesheetURL(fresh); });
+    const QString error = testsupport::RaisedMessageOrEmpty([&] { xslt.SetStylesheetURL(fresh); });
     EXPECT_TRUE(error.contains(fresh) && error.contains(QStringLiteral("404"))) << error.toStdString();
     EXPECT_EQ(xslt.GetStylesheetURL(), QString());
     EXPECT_EQ(xslt.GetStylesheetXML(), QString());
@@ -231,7 +223,7 @@ TEST(BrimlexXsltByUrl, AFailedFetchLeavesNoSheetAndTheSameUrlIsAskedAgain) {
 
     // A served document that is no style sheet fails the same way.
     server.setContent(QStringLiteral("/ny.xsl"), "<artikkel/>", "text/xml");
-    EXPECT_TRUE(errorOf([&] { xslt.SetStylesheetURL(fresh); }).contains(QStringLiteral("document is not a stylesheet")));
+    EXPECT_TRUE(testsupport::RaisedMessageOrEmpty([&] { xslt.SetStylesheetURL(fresh); }).contains(QStringLiteral("document is not a stylesheet")));
     EXPECT_EQ(xslt.GetStylesheetURL(), QString());
 
     xslt.HttpReceiver().Clear();
@@ -280,7 +272,7 @@ TEST(BrimlexXsltByUrl, LoadsOnlyTheProgramsSheetsAndThoseBelowTheRegisteredServe
         const RegisteredServer registered(c.registered);
         const int asked = server.requests().size() + other.requests().size();
         TZylXSLT xslt;
-        const QString error = errorOf([&] { xslt.SetStylesheetURL(c.url); });
+        const QString error = testsupport::RaisedMessageOrEmpty([&] { xslt.SetStylesheetURL(c.url); });
         if (c.loaded) {
             EXPECT_EQ(error, QString());
             EXPECT_EQ(xslt.GetStylesheetURL(), c.url);

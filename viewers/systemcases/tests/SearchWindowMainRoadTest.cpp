@@ -30,6 +30,7 @@
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
 #include "shell/tests/StartedDataModule.h"
+#include "tests/support/AfterIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,7 @@
 
 namespace {
 
-// Lets the event loop block once, so the application's idle cycle runs, then tells
-// whether the condition holds.
-bool afterIdle(const std::function<bool()>& condition) {
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
+using testsupport::afterIdle;
 
 // Waits for the idle cycle to enable the action and triggers it.
 void trigger(QAction* action) {

@@ -22,6 +22,7 @@
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
 #include "shell/tests/StartedDataModule.h"
+#include "tests/support/AfterIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,7 @@ namespace {
 
 const QString hiddenMessages = QStringLiteral("\\Software\\ZYL\\HiddenMessages");
 
-// Lets the event loop block once, so the application's idle cycle runs, then tells
-// whether the condition holds.
-bool afterIdle(const std::function<bool()>& condition) {
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
+using testsupport::afterIdle;
 
 class SystemSakViewer : public ::testing::Test {
 protected:
