@@ -134,7 +134,9 @@ function(_zyl_discover_tests name lock filter apart)
     ${filterOption}
     # Case names from the name generators, not raw bytes of the parameter.
     NO_PRETTY_VALUES
-    PROPERTIES ${ARGN} TIMEOUT ${ZYL_CASE_TIMEOUT})
+    # The exit code decides. GoogleTest marks a suite's cases SKIPPED when its set-up failed
+    # (no server, say) and exits non-zero; ctest's default pattern would pass them as skipped.
+    PROPERTIES ${ARGN} TIMEOUT ${ZYL_CASE_TIMEOUT} SKIP_REGULAR_EXPRESSION "^ZYL_NEVER_SKIPPED$")
 endfunction()
 
 # The locked tests of `name`, one per suite (cmake/ZylSuiteTests.cmake), listed again before
