@@ -4,9 +4,10 @@
 
 namespace platform {
 
-// The bar's layout sizes a panel by its hints: its width as the preferred one, and as the
-// least either that width, nothing (a panel that gives way) or its text (a panel that
-// fits it). A text set later asks the layout anew.
+// The bar's layout sizes a panel by its hints. A panel that gives way prefers the width
+// it was given and takes down to nothing; a panel that fits its text takes no less than
+// the text; any other keeps the width its minimum says. A text set later asks the layout
+// anew.
 class StatusBar::Panel : public QLabel {
 public:
     Panel(int width, QWidget* parent) : QLabel(parent), width_(width) {}
@@ -22,7 +23,10 @@ public:
         updateGeometry();
     }
 
-    QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
+    QSize sizeHint() const override {
+        const QSize text = QLabel::sizeHint();
+        return least_ == Nothing ? QSize(width_, text.height()) : text;
+    }
     QSize minimumSizeHint() const override {
         const int height = QLabel::minimumSizeHint().height();
         switch (least_) {
