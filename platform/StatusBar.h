@@ -24,13 +24,20 @@ public:
     // Appends a panel of the given width; the last one may be given stretch.
     QLabel* addPanel(int width, bool stretch = false);
     int panelCount() const { return int(panels_.size()); }
-    QLabel* panel(int index) const { return panels_.at(index); }
+    QLabel* panel(int index) const;
+
+    // A width the window gives a panel as the bar's size changes: the panel keeps it while
+    // the bar has room and gives way, down to nothing, to a panel that fits its text.
+    void setPanelWidth(int index, int width);
+    // The stretching panel is never narrower than its text, whatever its text becomes.
+    void setPanelFitsText(int index);
 
 private:
+    class Panel;
     void showFace();
 
     QLabel* simple_;
-    QList<QLabel*> panels_;
+    QList<Panel*> panels_;
     bool simplePanel_ = false;
 };
 

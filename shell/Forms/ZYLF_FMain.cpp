@@ -163,9 +163,11 @@ void TFormMain::createLayout() {
 
     StatusBar = new platform::StatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    // The last panel takes the rest of the bar, so the user and database show whole.
+    // The last panel takes the rest of the bar and never less than its text, so the user
+    // and database show whole; the other two give way to it on a narrow bar.
     for (int i = 0; i < 3; ++i)
         statusPanels_ << StatusBar->addPanel(50, i == 2);
+    StatusBar->setPanelFitsText(2);
     setStatusBar(StatusBar);
     StatusBar->installEventFilter(this);
 
@@ -469,8 +471,8 @@ void TFormMain::sizeMoveNotice() {
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StatusBar && event->type() == QEvent::Resize) {
         const int w = StatusBar->width();
-        StatusPanel(0)->setFixedWidth(w / 2);
-        StatusPanel(1)->setFixedWidth(w / 3);
+        StatusBar->setPanelWidth(0, w / 2);
+        StatusBar->setPanelWidth(1, w / 3);
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -16,11 +16,10 @@ TZylPackageInit& PackageInit()
 
 void InitializePackage()
 {
-    if (PackageInit().Initialized())
-        return;
-    PackageInit().Initialize();
-    InitializeResources();
-    RegisterBibliographyViewer();
+    PackageInit().InitializeOnce([] {
+        InitializeResources();
+        RegisterBibliographyViewer();
+    });
 }
 
 void FinalizePackage() { PackageInit().Finalize(); }

@@ -9,6 +9,13 @@ void TZylPackageInit::Initialize() {
         package_ = TZylDynamicLoadPackage::Create();
 }
 
+void TZylPackageInit::InitializeOnce(const std::function<void()>& packageSteps) {
+    if (package_)
+        return;
+    Initialize();
+    packageSteps();
+}
+
 void TZylPackageInit::Finalize() {
     if (package_) {
         package_->CheckRefCount();

@@ -8,6 +8,8 @@
 
 #include "shell/Units/ZYL_Application.h"
 
+#include <functional>
+
 class TZylObjectViewerClass;
 
 class TZylPackageInit {
@@ -18,6 +20,10 @@ public:
 
     // The package's initialization: creates the package object unless it exists.
     void Initialize();
+    // A package's whole initialization, run once per load of its file: creates the package
+    // object, then runs the package's own steps (its resources, its units' viewer classes),
+    // which need the object. While the object exists it does nothing.
+    void InitializeOnce(const std::function<void()>& packageSteps);
     // The package's finalization: checks that the package's own reference is the only
     // one and releases it, then releases the application.
     void Finalize();

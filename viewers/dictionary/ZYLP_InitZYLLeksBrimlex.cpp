@@ -21,12 +21,11 @@ TZylPackageInit& PackageInit() {
 }
 
 void InitializePackage() {
-    if (PackageInit().Initialized())
-        return;
-    PackageInit().Initialize();
-    InitializeResources();
-    // The viewer units add their classes before the package is linked or registered.
-    InitializeViewerUnit();
+    PackageInit().InitializeOnce([] {
+        InitializeResources();
+        // The viewer units add their classes before the package is linked or registered.
+        InitializeViewerUnit();
+    });
 }
 
 void FinalizePackage() {

@@ -9,12 +9,7 @@ TZylPackageInit& PackageInit() {
     return init;
 }
 
-void InitializePackage() {
-    if (PackageInit().Initialized())
-        return;
-    PackageInit().Initialize();
-    RegisterViewerClasses();
-}
+void InitializePackage() { PackageInit().InitializeOnce(RegisterViewerClasses); }
 
 void FinalizePackage() { PackageInit().Finalize(); }
 

@@ -16,11 +16,10 @@ TZylPackageInit& PackageInit()
 
 void InitializePackage()
 {
-    if (PackageInit().Initialized())
-        return;
-    PackageInit().Initialize();
-    InitializeResources();
-    RegisterViewHtml();
+    PackageInit().InitializeOnce([] {
+        InitializeResources();
+        RegisterViewHtml();
+    });
 }
 
 void FinalizePackage() { PackageInit().Finalize(); }

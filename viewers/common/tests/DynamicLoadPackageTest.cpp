@@ -141,6 +141,21 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(init.UnRegisterPackage());
                         EXPECT_FALSE(init.Initialized());
                     }},
+        PackageCase{"the_package_steps_run_once_per_package_object_and_find_it_made",
+                    [](TZylPackageInit& init, TZYLFdmMain&) {
+                        int runs = 0;
+                        const auto steps = [&] {
+                            ++runs;
+                            init.RegisterViewer(ZylViewerClass<ViewerA>());
+                        };
+                        init.InitializeOnce(steps);
+                        EXPECT_EQ(runs, 0);   // made before, by the fixture
+                        ASSERT_TRUE(init.UnRegisterPackage());
+                        init.InitializeOnce(steps);
+                        init.InitializeOnce(steps);
+                        EXPECT_EQ(runs, 1);
+                        EXPECT_EQ(init.Package()->GetViewerNames(), "TViewerA");
+                    }},
         PackageCase{"a_handler_added_after_registering_is_never_passed",
                     [](TZylPackageInit& init, TZYLFdmMain&) {
                         const zyl::Ref<RecordingApplication> application(new RecordingApplication);

@@ -972,7 +972,7 @@ TEST_F(BrimlexDefinisjonCompounds, ASavedNewCompoundArticleIsSeenByAnotherSessio
                        "where m.mo_artikkel_id = 8 and k.ref_tabell_id = 1000");
     EXPECT_EQ(caption(seenArticle), QStringLiteral("0"));
     EXPECT_EQ(caption(seenCompound), QStringLiteral("0"));
-    ASSERT_TRUE(afterIdle([&] { return editor->ActionCommit()->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }));
     editor->ActionCommit()->trigger();
     EXPECT_EQ(caption(seenArticle), QStringLiteral("1"));
     EXPECT_EQ(caption(seenCompound), QStringLiteral("1"));

@@ -93,13 +93,15 @@ protected:
             ids << node->GetChild(i)->GetID();
         return ids;
     }
-    bool enabledAfterIdle(QAction* action) {
-        return afterIdle([&] { return action->isEnabled(); });
+    // Whether the enable rule, run by the idle cycle, brings the action to the state
+    // expected (a wrong state fails only once the wait is over).
+    bool settlesEnabled(QAction* action, bool expected = true) {
+        return QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == expected; }); });
     }
     void focus(const Node& node) { editor->GetTreeview()->SetFocusedNode(node); }
     // As the user does it: the enable rule has run before the click.
     void trigger(QAction* action) {
-        ASSERT_TRUE(enabledAfterIdle(action)) << action->text().toStdString();
+        ASSERT_TRUE(settlesEnabled(action)) << action->text().toStdString();
         action->trigger();
     }
     QString texts(int senseBlock, int erSitat) {
@@ -136,13 +138,13 @@ TEST_F(BrimlexFlytt, BothActionsAreEnabledTogetherOnMovableNodesOfAnArticleTheUs
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.node);
         focus(c.node);
-        EXPECT_EQ(enabledAfterIdle(editor->ActionFlyttFramover), c.enabled);
+        EXPECT_TRUE(settlesEnabled(editor->ActionFlyttFramover, c.enabled));
         EXPECT_EQ(editor->ActionFlyttBakover->isEnabled(), c.enabled);
     }
     // "bokstav" belongs to another editor: nothing moves there.
     editor->ShowObject(QStringLiteral("3"), {});
     focus(findBelow(editor->ArticleNode(), BrimlexNode::Tydingstekst));
-    EXPECT_FALSE(enabledAfterIdle(editor->ActionFlyttFramover));
+    EXPECT_TRUE(settlesEnabled(editor->ActionFlyttFramover, false));
     EXPECT_FALSE(editor->ActionFlyttBakover->isEnabled());
 }
 
@@ -255,7 +257,7 @@ TEST_F(BrimlexFlytt, AnAttestationOfAnotherKindOfGroupCallsNothingButIsFocusedAg
     ASSERT_TRUE(attestation);
     const QString id = attestation->GetID();
     focus(attestation);
-    EXPECT_TRUE(enabledAfterIdle(editor->ActionFlyttBakover));
+    EXPECT_TRUE(settlesEnabled(editor->ActionFlyttBakover));
     testsupport::MessageRecorder boxes;
     trigger(editor->ActionFlyttBakover);
     // Focused again, the slip goes to "Tilvising", where slips have no viewer yet.

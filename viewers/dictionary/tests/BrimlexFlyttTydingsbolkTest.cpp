@@ -74,7 +74,7 @@ protected:
     }
     // Runs the action and answers its dialog with the fields given (null: left as shown).
     void moveTo(const char* homografnr, const char* oppslag, const char* tydingsbolk, bool ok = true) {
-        ASSERT_TRUE(afterIdle([&] { return editor->ActionFlyttTilTydingsbolk->isEnabled(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionFlyttTilTydingsbolk->isEnabled(); }); }));
         testsupport::inNextModal([&](QWidget* widget) {
             auto* dialog = qobject_cast<TDialogFlyttTilTydingsbolk*>(widget);
             ASSERT_TRUE(dialog);

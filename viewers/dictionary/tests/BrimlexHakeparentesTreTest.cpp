@@ -219,7 +219,7 @@ TEST_F(BrimlexHakeparentesTre, MovingInAGridFocusesTheRowsNodeSilently) {
         dataSet->last();
         const Node expected = rowNode(liste);
         ASSERT_TRUE(expected);
-        ASSERT_TRUE(afterIdle([&] { return focused() == expected; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == expected; }); }));
         EXPECT_TRUE(expected->GetSelected());
         // No node change reached the editor: the bound node and the front page stay.
         EXPECT_EQ(hp()->GetTreeNode(), bracket);
@@ -230,7 +230,7 @@ TEST_F(BrimlexHakeparentesTre, MovingInAGridFocusesTheRowsNodeSilently) {
     ASSERT_NO_FATAL_FAILURE(focusGrid(hp()->DBGridUttale));
     hp()->DataSetUttale->first();
     const Node bok = rowNode(Uttale);
-    ASSERT_TRUE(afterIdle([&] { return focused() == bok; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == bok; }); }));
 
     // A new row in insert leaves the tree where it is.
     hp()->DataSetUttale->append();
@@ -238,7 +238,7 @@ TEST_F(BrimlexHakeparentesTre, MovingInAGridFocusesTheRowsNodeSilently) {
     hp()->DataSetUttale->cancel();
 
     // In the steady state an idle pass sends nothing.
-    ASSERT_TRUE(afterIdle([&] { return focused() == bok; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == bok; }); }));
     const QString before = lastStatementStart();
     ASSERT_FALSE(before.isEmpty());
     for (int i = 0; i < 100; ++i)

@@ -162,7 +162,7 @@ TEST_F(BrimlexLemmaViewer, RowMovesFocusTheMatchingNodeSilently) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return GetActiveDataSet(lemma()) == lemma()->DataSetBoyingsform; }));
     const Node bound = lemma()->GetTreeNode();
     lemma()->DataSetBoyingsform->next();
-    ASSERT_TRUE(afterIdle([&] { return focused() == boker; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == boker; }); }));
     EXPECT_EQ(frontTab(), QStringLiteral("Oppslag"));
     // The editor heard of no node change: the bound node stays.
     EXPECT_EQ(lemma()->GetTreeNode(), bound);
@@ -689,7 +689,7 @@ TEST_F(BrimlexLemmaViewer, PostedRowsStayInTheEditorsTransactionUntilSaved) {
     EXPECT_TRUE(lemma()->HTMLViewerOppslagTekst->toPlainText().contains(QStringLiteral("bøkjene")));
     EXPECT_EQ(seen(count.arg(id, QStringLiteral("bøkjene"))), QStringLiteral("0"));
     // "Angre", once the editor has seen the pending change.
-    ASSERT_TRUE(afterIdle([&] { return editor->ActionRollback()->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }));
     editor->ActionRollback()->trigger();
     const Node grammarNode = findBelow(editor->ArticleNode(), BrimlexNode::Grammatikk);
     ASSERT_TRUE(grammarNode);

@@ -61,19 +61,35 @@ TEST_F(Clipping, LemmaSubEditorShowsItsGridHeadersWhole) {
         expectHeadersWhole(grid);
 }
 
+// The logon panel sizes to its text at the design size: the demo's short database name,
+// the tests' longer one, and a name longer than the room the other panels leave it, for
+// which they give way. Back to a short name, they have their widths again.
 TEST_F(Clipping, StatusBarShowsUserAndDatabaseWholeAtTheDesignSize) {
     TFormMain main;
-    // The demo's logon as its user sees it (the tests' own database has a longer name).
-    const QString logon = QStringLiteral("demo@zylvard");
-    main.StatusPanel(2)->setText(logon);
+    QLabel* panel = main.StatusPanel(2);
+    panel->setText(QStringLiteral("demo@zylvard"));
     main.StatusBar->show();
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     ASSERT_EQ(main.size(), QSize(908, 692));
-    QLabel* panel = main.StatusPanel(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && panel->width() > 50; }));
-    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(logon));
-    EXPECT_LE(panel->mapTo(main.StatusBar, QPoint(panel->width(), 0)).x(), main.StatusBar->width());
+    const auto whole = [&] {
+        return panel->isVisible() && panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text())
+               && panel->mapTo(main.StatusBar, QPoint(panel->width(), 0)).x() <= main.StatusBar->width();
+    };
+    for (const char* logon : {"demo@zylvard", "demo@zylvard_test", "zyltest_redaktor@zylvard_test_with_a_name_of_some_length"}) {
+        SCOPED_TRACE(logon);
+        panel->setText(QString::fromUtf8(logon));
+        ASSERT_TRUE(QTest::qWaitFor(whole));
+        // The panels before it never overlap it.
+        EXPECT_LE(main.StatusPanel(1)->geometry().right(), panel->geometry().left());
+        EXPECT_LE(main.StatusPanel(0)->geometry().right(), main.StatusPanel(1)->geometry().left());
+    }
+    const int w = main.StatusBar->width();
+    ASSERT_LT(main.StatusPanel(1)->width(), w / 3);
+    panel->setText(QStringLiteral("demo@zylvard"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.StatusPanel(1)->width() == w / 3; }));
+    EXPECT_EQ(main.StatusPanel(0)->width(), w / 2);
+    EXPECT_TRUE(whole());
 }
 
 } // namespace
