@@ -217,9 +217,11 @@ void TFrameBibliografiFelt::CreateGrid()
     grid_->setAllowAppend(true);
     grid_->setAllowInsert(true);
     grid_->setAllowDelete(true);
-    // A row half typed is not left behind when the user goes elsewhere.
+    // Leaving the grid drops a row edit nobody typed into; a typed one is kept for the
+    // post that moving to another node or saving makes, which refuses it with its reason.
     connect(grid_, &TZylGrid::gridExited, this, [this] {
-        if (subFields_->state() == platform::dsEdit || subFields_->state() == platform::dsInsert)
+        if ((subFields_->state() == platform::dsEdit || subFields_->state() == platform::dsInsert)
+            && !subFields_->isModified())
             subFields_->cancel();
     });
 }

@@ -4,6 +4,7 @@
 // second session.
 #include "viewers/bibliography/tests/BibliographyViewerTestSupport.h"
 
+#include "foundation/ZylGrid.h"
 #include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
 #include "platform/Exception.h"
@@ -115,6 +116,21 @@ INSTANTIATE_TEST_SUITE_P(Texts, BibliographyEmptyText,
                          ::testing::Values(EmptyCase{"null", QVariant()}, EmptyCase{"empty", QStringLiteral("")},
                                            EmptyCase{"blank", QStringLiteral("  ")}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BibliographyEditing, LeavingTheGridDropsOnlyARowNobodyTypedInto) {
+    TFrameBibliografiFelt* frame = showField("[245]");
+    platform::DataSet* subFields = frame->DataSetDelfelt();
+    subFields->append();
+    emit frame->DBGridSubFields()->gridExited();
+    EXPECT_EQ(subFields->state(), platform::dsBrowse);
+    EXPECT_EQ(subFields->recordCount(), 2);
+    changeSubField("b", QStringLiteral("med døme"), false);
+    emit frame->DBGridSubFields()->gridExited();
+    EXPECT_EQ(subFields->state(), platform::dsEdit) << "the typed text kept";
+    viewer->CardStructure()->setFocusedNode(viewer->CardStructure()->topLevelNode(0));
+    EXPECT_EQ(subFields->state(), platform::dsBrowse);
+    EXPECT_EQ(fieldNode(QStringLiteral("[245]"))->caption(), QStringLiteral("[245] Norsk grammatik, med døme"));
+}
 
 TEST_F(BibliographyEditing, NewFieldsOfOneCodeGetRunningNumbersFromZero) {
     QMenu* menu = viewer->TreePopupMenu();
