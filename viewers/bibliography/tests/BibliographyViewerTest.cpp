@@ -25,6 +25,7 @@ struct LoadCase {
     const char* id;
     std::vector<const char*> captions;   // record first, then its fields
     int lines;                           // of the record frame; -1: no frame shown
+    const char* holder;                  // "" none
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
@@ -53,7 +54,12 @@ TEST_P(BibliographyLoad, ShowsTheRecordAndItsFieldsInCatalogueOrder) {
     EXPECT_FALSE(viewer->FrameHoved()->isHidden());
     EXPECT_TRUE(viewer->FrameFelt()->isHidden());
     EXPECT_EQ(viewer->FrameHoved()->LineFormat()->document()->blockCount(), c.lines);
-    EXPECT_EQ(viewer->LockAction()->ObjectId(), QString::fromLatin1(c.id));
+    TZylObjectLockAction* lock = viewer->LockAction();
+    EXPECT_EQ(lock->ObjectId(), QString::fromLatin1(c.id));
+    EXPECT_EQ(lock->isChecked(), *c.holder != 0);
+    EXPECT_EQ(lock->isEnabled(), *c.holder == 0) << "only its holder unlocks a record";
+    if (*c.holder)
+        EXPECT_EQ(lock->toolTip(), QStringLiteral("Objektet er låst av %1").arg(QLatin1String(c.holder)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,11 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Haldorsen: Ordsamling frå Hardanger", "[91] Hald., 1", "[100] Haldorsen",
                   "[245] Ordsamling frå Hardanger, med tydingar og døme", "[260] Bergen, Vestlandsforlaget, 1932",
                   "[300] 212 s."},
-                 5},
+                 5, ""},
         LoadCase{"record_3_two_700", "3",
                  {"Vik: Ord og namn", "[91] Vik.", "[100] Vik", "[245] Ord og namn", "[700] Lie, Kari", "[700] Dahl, Ola"},
-                 5},
-        LoadCase{"unknown", "999999", {}, -1}),
+                 5, "KARI"},
+        LoadCase{"unknown", "999999", {}, -1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class BibliographyViewer : public bibliographytest::ViewerTest {};
