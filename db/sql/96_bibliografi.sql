@@ -89,13 +89,15 @@ create or replace trigger bibl_litt_delfelt_tittel
 -- A record another user holds keeps its fields and sub-fields too: writing them is
 -- refused as writing the record is. Reads the record through its view with the writer's
 -- rights; the owner's writes (the installation's files, a record's cascading delete) pass.
+-- Checked after the row is written, so an insert that a conflict skips writes nothing and
+-- is not refused.
 create or replace function zyl_leks_setlark.bibl_litt_laas() returns trigger
 language plpgsql set search_path = pg_catalog, pg_temp as $$
 declare
   holder text;
 begin
   if current_user = 'zyl_owner' then
-    return coalesce(new, old);
+    return null;
   end if;
   select b."logg#bruker" into holder from zyl_leks_setlark.v_bibliografi b
    where b.bibl_id in (old.bibl_id, new.bibl_id) and b."logg#laast" = 'J'
@@ -104,14 +106,14 @@ begin
   if found then
     raise exception using errcode = '55P03', message = 'Objektet er låst av ' || coalesce(holder, '');
   end if;
-  return coalesce(new, old);
+  return null;
 end $$;
 
 create or replace trigger bibl_litt_felt_laas
-  before insert or update or delete on zyl_leks_setlark.bibl_litt_felt
+  after insert or update or delete on zyl_leks_setlark.bibl_litt_felt
   for each row execute function zyl_leks_setlark.bibl_litt_laas();
 create or replace trigger bibl_litt_delfelt_laas
-  before insert or update or delete on zyl_leks_setlark.bibl_litt_delfelt
+  after insert or update or delete on zyl_leks_setlark.bibl_litt_delfelt
   for each row execute function zyl_leks_setlark.bibl_litt_laas();
 
 -- The first of a repeated code.

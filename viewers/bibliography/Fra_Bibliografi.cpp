@@ -150,9 +150,10 @@ void TBibliographyViewer::CreateToolBars()
     ActionNext = action("ActionNext", QStringLiteral("Next"), NextImage);
     ActionNewBook = action("ActionNewBook", QStringLiteral("Ny bibliografipost"), NewBookImage);
     ActionDelete = action("ActionDelete", QStringLiteral("Slett"), DeleteImage);
+    // Only in the tree: in the sub-field grid the same keys delete the grid's row.
     ActionDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    ActionDelete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(ActionDelete);
+    ActionDelete->setShortcutContext(Qt::WidgetShortcut);
+    cardStructure_->addAction(ActionDelete);
     const auto run = [](const std::function<void()>& step) {
         try {
             step();

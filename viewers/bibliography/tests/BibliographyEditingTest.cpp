@@ -132,6 +132,22 @@ TEST_F(BibliographyEditing, LeavingTheGridDropsOnlyARowNobodyTypedInto) {
     EXPECT_EQ(fieldNode(QStringLiteral("[245]"))->caption(), QStringLiteral("[245] Norsk grammatik, med døme"));
 }
 
+TEST_F(BibliographyEditing, CtrlDeleteDeletesTheFocusedNodeInTheTreeAndTheRowInTheGrid) {
+    TFrameBibliografiFelt* frame = showField("[245]");
+    viewer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    testsupport::MessageRecorder boxes;
+    frame->DBGridSubFields()->setFocus();
+    QTest::keyClick(frame->DBGridSubFields(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Slette posten?")}));
+    EXPECT_TRUE(fieldNode(QStringLiteral("[245]"))) << "the field stays";
+    EXPECT_EQ(frame->DataSetDelfelt()->recordCount(), 1);
+    viewer->CardStructure()->setFocus();
+    QTest::keyClick(viewer->CardStructure(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_FALSE(fieldNode(QStringLiteral("[245]")));
+    EXPECT_EQ(boxes.texts().size(), 1) << "no question before deleting a field";
+}
+
 TEST_F(BibliographyEditing, NewFieldsOfOneCodeGetRunningNumbersFromZero) {
     QMenu* menu = viewer->TreePopupMenu();
     QAction* added = nullptr;

@@ -7,6 +7,7 @@
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "foundation/Zyl_Misc.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "schema/Zyl_ObjectLockAction.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -111,6 +113,16 @@ TEST_F(BibliographyViewer, TheTitleFieldShowsItsIndicatorsAndSubFields) {
     EXPECT_EQ(shown, QStringList({QStringLiteral("Felt"), QStringLiteral("Gruppe"), QStringLiteral("Tekst")}));
     for (TZylDBNavigator::Button hidden : {TZylDBNavigator::First, TZylDBNavigator::Next, TZylDBNavigator::Refresh})
         EXPECT_TRUE(frame->Navigator()->button(hidden)->isHidden());
+    // The link opens the format's documentation, and only on a click.
+    QList<QUrl> opened;
+    const ZylShellOpener desktop = ZylSetShellOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    QTest::mouseClick(frame->NormarcLink(), Qt::RightButton);
+    QTest::mouseClick(frame->NormarcLink(), Qt::LeftButton);
+    ZylSetShellOpener(desktop);
+    EXPECT_EQ(opened, QList<QUrl>({QUrl(QString::fromLatin1(TFrameBibliografiFelt::NormarcAddress))}));
     // Back on the record: its frame in front again.
     viewer->CardStructure()->setFocusedNode(viewer->CardStructure()->topLevelNode(0));
     EXPECT_FALSE(viewer->FrameHoved()->isHidden());
