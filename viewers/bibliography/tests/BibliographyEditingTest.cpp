@@ -307,6 +307,28 @@ INSTANTIATE_TEST_SUITE_P(Nodes, BibliographyDelete,
                                            DeleteCase{"record", "", "", "", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BibliographyEditing, ARecordTheDictionaryCitesIsNotDeletedAndTheChangesBeforeStay) {
+    viewer->ShowObject(QStringLiteral("1"), {});
+    ASSERT_EQ(viewer->CurrentBiblId(), 1);
+    showField("[245]");
+    changeSubField("b", QStringLiteral("med døme"));
+    viewer->CardStructure()->setFocusedNode(viewer->CardStructure()->topLevelNode(0));
+    testsupport::MessageRecorder boxes;
+    viewer->ActionDelete->trigger();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().at(0).contains(QStringLiteral("def_tyding_litteratur"))) << boxes.texts().at(0).toStdString();
+    EXPECT_EQ(viewer->CardStructure()->topLevelCount(), 1);
+    EXPECT_EQ(viewer->CardStructure()->topLevelNode(0)->childCount(), 5);
+    EXPECT_EQ(browser->nexts, 0);
+    platform::Session* session = viewer->FrameFelt()->DataSet()->session();
+    EXPECT_EQ(session->execute(QStringLiteral("select count(*) || ' ' || max(delfelt_tekst) filter (where feltkode = '245' "
+                                              "and delfeltkode = 'b') from zyl_leks_setlark.v_bibl_litt_delfelt where bibl_id = 1"))
+                  .text(0, 0),
+              QStringLiteral("9 med døme"))
+        << "the whole delete undone, the change before it kept";
+    EXPECT_TRUE(pending());
+}
+
 TEST_F(BibliographyEditing, TheLockPostsBeforeUnlockingAndUnlockingCommits) {
     TZylObjectLockAction* lock = viewer->LockAction();
     EXPECT_EQ(lock->ObjectId(), QString::number(kRecord));
