@@ -2,6 +2,8 @@
 // The viewer packages linked into the program, in the order they enter the package list.
 // Only the program's start-up (and the test of this order) includes this.
 
+#include "viewers/bibliography/U_BibliografiInit.h"
+#include "viewers/bibliography/ZYLP_StaticLinkZYLBibliografiViewer.h"
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
 #include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
@@ -13,6 +15,7 @@
 // Each package's init unit, after the main data module is initialized.
 inline void ZylInitializeLinkedPackages() {
     zylfellesviewer::InitializePackage();
+    zylbibliografi::InitializePackage();
     zylsystemsak::InitializeLinkedPackage();
     zylnamnetymologi::InitializePackage();
     zylleksbrimlex::InitializePackage();
@@ -22,6 +25,7 @@ inline void ZylInitializeLinkedPackages() {
 // the package list was emptied.
 inline void ZylLinkPackages() {
     zylfellesviewer::LinkPackage();
+    zylbibliografi::LinkPackage();
     zylsystemsak::LinkPackage();
     zylnamnetymologi::LinkPackage();
     zylleksbrimlex::LinkPackage();
@@ -32,5 +36,6 @@ inline void ZylFinalizeLinkedPackages() {
     zylleksbrimlex::FinalizePackage();
     zylnamnetymologi::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();
+    zylbibliografi::FinalizePackage();
     zylfellesviewer::FinalizePackage();
 }

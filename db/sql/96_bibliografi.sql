@@ -86,6 +86,36 @@ create or replace trigger bibl_litt_delfelt_tittel
   after insert or update or delete on zyl_leks_setlark.bibl_litt_delfelt
   for each row execute function zyl_leks_setlark.bibl_litt_delfelt_tittel();
 
+-- A record another user holds keeps its fields and sub-fields too: writing them is
+-- refused as writing the record is. Reads the record through its view with the writer's
+-- rights; the owner's writes (the installation's files, a record's cascading delete) pass.
+-- Checked after the row is written, so an insert that a conflict skips writes nothing and
+-- is not refused.
+create or replace function zyl_leks_setlark.bibl_litt_laas() returns trigger
+language plpgsql set search_path = pg_catalog, pg_temp as $$
+declare
+  holder text;
+begin
+  if current_user = 'zyl_owner' then
+    return null;
+  end if;
+  select b."logg#bruker" into holder from zyl_leks_setlark.v_bibliografi b
+   where b.bibl_id in (old.bibl_id, new.bibl_id) and b."logg#laast" = 'J'
+     and upper(coalesce(b."logg#bruker", '')) <> upper(session_user)
+   limit 1;
+  if found then
+    raise exception using errcode = '55P03', message = 'Objektet er låst av ' || coalesce(holder, '');
+  end if;
+  return null;
+end $$;
+
+create or replace trigger bibl_litt_felt_laas
+  after insert or update or delete on zyl_leks_setlark.bibl_litt_felt
+  for each row execute function zyl_leks_setlark.bibl_litt_laas();
+create or replace trigger bibl_litt_delfelt_laas
+  after insert or update or delete on zyl_leks_setlark.bibl_litt_delfelt
+  for each row execute function zyl_leks_setlark.bibl_litt_laas();
+
 -- The first of a repeated code.
 create or replace function litteratur_pkg.felt(bibl_id bigint, feltkode text, delfeltkode text)
 returns text language sql stable security definer

@@ -18,7 +18,8 @@ TZylTreeNodeBibliografiHovedObject::TZylTreeNodeBibliografiHovedObject(IZylBasic
 }
 
 TFrameBibliografiHoved::TFrameBibliografiHoved(QWidget* parent)
-    : QWidget(parent), lineFormat_(new QPlainTextEdit(this)), query_(new platform::Query(this))
+    : QWidget(parent), lineFormat_(new QPlainTextEdit(this)), query_(new platform::Query(this)),
+      deleteQuery_(new platform::Query(this))
 {
     setObjectName(QStringLiteral("FrameBibliografiHoved"));
     lineFormat_->setObjectName(QStringLiteral("DBLineFormat"));
@@ -29,6 +30,11 @@ TFrameBibliografiHoved::TFrameBibliografiHoved(QWidget* parent)
     query_->setSql(QStringLiteral(
         "select linjeformat from zyl_leks_setlark.v_bibl_litt_linjeformat where bibl_id = :bibl_id order by feltkode, lpnr_felt"));
     query_->declareVariable(QStringLiteral("bibl_id"), platform::otInteger);
+    deleteQuery_->setSql(QStringLiteral(
+        "begin delete from zyl_leks_setlark.v_bibl_litt_delfelt where bibl_id = :bibl_id;"
+        " delete from zyl_leks_setlark.v_bibl_litt_felt where bibl_id = :bibl_id;"
+        " delete from zyl_leks_setlark.v_bibliografi where bibl_id = :bibl_id; end;"));
+    deleteQuery_->declareVariable(QStringLiteral("bibl_id"), platform::otInteger);
     hide();
 }
 
@@ -49,7 +55,10 @@ void TFrameBibliografiHoved::ShowNodeObject(TZylBasicTreeNodeObject* obj)
     raise();
 }
 
-void TFrameBibliografiHoved::DeleteNodeObject(TZylBasicTreeNodeObject*)
+void TFrameBibliografiHoved::DeleteNodeObject(TZylBasicTreeNodeObject* obj)
 {
-    throw Exception(QStringLiteral("Bibliografiposten kan ikkje slettast her"));
+    auto* record = qobject_cast<TZylTreeNodeBibliografiHovedObject*>(obj);
+    ZYL_ASSERT(record && obj == currentObject_);
+    deleteQuery_->setVariable(QStringLiteral("bibl_id"), record->BiblId());
+    deleteQuery_->execute();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The record frame of the bibliography viewer: the whole record as one formatted line per
-// field, read-only.
+// field, read-only; deleting the record removes its fields and sub-fields with it.
 
 #include "viewers/common/U_TreeNodeObjects.h"
 
@@ -30,7 +30,7 @@ public:
     explicit TFrameBibliografiHoved(QWidget* parent);
 
     void ShowNodeObject(TZylBasicTreeNodeObject* obj) override;
-    // Not offered yet: the viewer edits nothing.
+    // Deletes the record's rows in the open transaction; obj must be the one shown.
     void DeleteNodeObject(TZylBasicTreeNodeObject* obj) override;
     void FocusFirstControl() override {}
 
@@ -41,4 +41,5 @@ private:
     QPointer<TZylBasicTreeNodeObject> currentObject_;
     QPlainTextEdit* lineFormat_;
     platform::Query* query_;
+    platform::Query* deleteQuery_;
 };

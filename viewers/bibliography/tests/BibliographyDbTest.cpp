@@ -156,4 +156,59 @@ TEST_F(BibliographyLock, AnotherUserIsRefusedAndTheHolderPasses) {
               QStringLiteral("Eiga bok"));
 }
 
+// The fields and sub-fields of a held record are held with it: each write by another
+// user is refused, the holder's passes; a login without the users' role reaches nothing.
+struct GuardCase {
+    const char* name;
+    const char* login;
+    const char* write;
+    const char* sqlState;   // "" passes
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+
+class BibliographyFieldGuard : public BibliographyLock, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(BibliographyFieldGuard, FollowsTheRecordsLock) {
+    const GuardCase& c = GetParam();
+    zyltest->execute(QStringLiteral("insert into zyl_leks_setlark.v_bibl_litt_delfelt (bibl_id, feltkode, delfeltkode, delfelt_tekst) "
+                                    "values (990501, '245', 'a', 'Eiga bok')"));
+    zyltest->commit();
+    const std::unique_ptr<platform::Session> writer = testsupport::connectedSession(QString::fromLatin1(c.login));
+    try {
+        writer->execute(QString::fromUtf8(c.write));
+        EXPECT_STREQ(c.sqlState, "") << "written";
+    } catch (const platform::DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), QString::fromLatin1(c.sqlState)) << e.message().toStdString();
+        if (QByteArray(c.sqlState) == "55P03")
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Objektet er låst av ZYLTEST"))) << e.message().toStdString();
+    }
+    writer->rollback();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, BibliographyFieldGuard,
+    ::testing::Values(
+        GuardCase{"other_updates_sub_field", "demo",
+                  "update zyl_leks_setlark.v_bibl_litt_delfelt set delfelt_tekst = 'x' where bibl_id = 990501", "55P03"},
+        GuardCase{"other_adds_sub_field", "demo",
+                  "insert into zyl_leks_setlark.v_bibl_litt_delfelt (bibl_id, feltkode, delfeltkode, delfelt_tekst) "
+                  "values (990501, '500', 'a', 'x')",
+                  "55P03"},
+        GuardCase{"other_adds_field", "demo",
+                  "insert into zyl_leks_setlark.v_bibl_litt_felt (bibl_id, feltkode, lpnr_felt, ind1, ind2) "
+                  "values (990501, '700', 0, 'B', 'B')",
+                  "55P03"},
+        GuardCase{"other_changes_indicator", "demo",
+                  "update zyl_leks_setlark.v_bibl_litt_felt_kp set ind1 = '1' where bibl_id = 990501", "55P03"},
+        GuardCase{"other_deletes_field", "demo", "delete from zyl_leks_setlark.v_bibl_litt_felt where bibl_id = 990501",
+                  "55P03"},
+        GuardCase{"holder_updates_sub_field", "zyltest",
+                  "update zyl_leks_setlark.v_bibl_litt_delfelt set delfelt_tekst = 'x' where bibl_id = 990501", ""},
+        GuardCase{"holder_deletes_field", "zyltest",
+                  "delete from zyl_leks_setlark.v_bibl_litt_felt where bibl_id = 990501", ""},
+        GuardCase{"without_the_role", "zyltest_les",
+                  "update zyl_leks_setlark.v_bibl_litt_delfelt set delfelt_tekst = 'x' where bibl_id = 1", "42501"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

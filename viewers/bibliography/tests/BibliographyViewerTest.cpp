@@ -1,89 +1,131 @@
-// The bibliography viewer on the demo database as "demo": made through the registry for
-// table 1300, it loads a record as the record row and its fields in catalogue order.
-#include "foundation/ZYL_Basis.h"
-#include "platform/Exception.h"
-#include "platform/TreeList.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "schema/ZYL_GUIController.h"
-#include "schema/ZYL_MetaData.h"
-#include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/Units/ZYL_ViewerCreationData.h"
-#include "shell/tests/StartedDataModule.h"
-#include "tests/support/TestBrowser.h"
-#include "viewers/bibliography/Fra_Bibliografi.h"
-#include "viewers/bibliography/Fra_BibliografiHoved.h"
-#include "viewers/bibliography/U_BibliografiInit.h"
-#include "viewers/bibliography/ZYLP_StaticLinkZYLBibliografiViewer.h"
+// The bibliography viewer loading records: the tree of the record and its fields in
+// catalogue order, the record frame's lines, the field frame's datasets, and the ids it
+// refuses.
+#include "viewers/bibliography/tests/BibliographyViewerTestSupport.h"
 
+#include "foundation/ZylDBNavigator.h"
+#include "foundation/ZylDataSource.h"
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "foundation/Zyl_Misc.h"
+#include "platform/DataSet.h"
+#include "platform/Exception.h"
+#include "schema/Zyl_ObjectLockAction.h"
+#include "viewers/bibliography/Fra_BibliografiFelt.h"
+#include "viewers/bibliography/Fra_BibliografiHoved.h"
+
+#include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
-#include <gtest/gtest.h>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
-class BibliographyViewer : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        testsupport::startDataModule(QStringLiteral("demo"));
-        zylbibliografi::InitializePackage();
-        ZYLFdmMain->SetLinkPackages(zylbibliografi::LinkPackage);
-        ZYLFdmMain->LinkPackages();
-        TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByName(QStringLiteral("V_BIBLIOGRAFI"),
-                                                                              QStringLiteral("ZYL_LEKS_SETLARK"));
-        ASSERT_TRUE(table);
-        made = ZYLFdmMain->GUIController->CreateViewer(table, ovsFirst);
-        viewer = made ? dynamic_cast<TBibliographyViewer*>(made->GetControl()) : nullptr;
-        ASSERT_TRUE(viewer);
-        services = ZYLFdmMain->GetDBServices()->CloneConnection();
-        viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
-    }
-    void TearDown() override
-    {
-        if (viewer)
-            viewer->SetBrowser({});
-        services.reset();
-        made.reset();
-        ZYLFdmMain->UnRegisterViewers();
-        zylbibliografi::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
-    }
-
-    zyl::Ref<IZYLObjectViewer> made;
-    TBibliographyViewer* viewer = nullptr;
-    zyl::Ref<IZylDBServices> services;
+struct LoadCase {
+    const char* name;
+    const char* id;
+    std::vector<const char*> captions;   // record first, then its fields
+    int lines;                           // of the record frame; -1: no frame shown
+    const char* holder;                  // "" none
 };
 
-TEST_F(BibliographyViewer, LoadsTheRecordAndItsFieldsInCatalogueOrder)
-{
-    viewer->ShowObject(QStringLiteral("1"), {});
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class BibliographyLoad : public bibliographytest::ViewerTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(BibliographyLoad, ShowsTheRecordAndItsFieldsInCatalogueOrder) {
+    const LoadCase& c = GetParam();
+    viewer->ShowObject(QString::fromLatin1(c.id), {});
+    QStringList expected;
+    for (const char* caption : c.captions)
+        expected << QString::fromUtf8(caption);
+    EXPECT_EQ(captions(), expected);
     platform::TreeList* tree = viewer->CardStructure();
-    ASSERT_EQ(tree->topLevelCount(), 1);
+    if (c.lines < 0) {
+        EXPECT_TRUE(viewer->FrameHoved()->isHidden());
+        EXPECT_TRUE(viewer->FrameFelt()->isHidden());
+        return;
+    }
     platform::TreeListNode* record = tree->topLevelNode(0);
-    EXPECT_EQ(record->caption(), QStringLiteral("Haldorsen: Ordsamling frå Hardanger"));
     EXPECT_TRUE(tree->isExpanded(record));
     EXPECT_EQ(tree->focusedNode(), record);
-    const QStringList expected{QStringLiteral("[91] Hald., 1"), QStringLiteral("[100] Haldorsen"),
-                               QStringLiteral("[245] Ordsamling frå Hardanger, med tydingar og døme"),
-                               QStringLiteral("[260] Bergen, Vestlandsforlaget, 1932"), QStringLiteral("[300] 212 s.")};
-    QStringList captions;
+    EXPECT_EQ(record->imageIndex(), 0);
     for (int i = 0; i < record->childCount(); ++i)
-        captions << record->child(i)->caption();
-    EXPECT_EQ(captions, expected);
+        EXPECT_EQ(record->child(i)->imageIndex(), 2);
     EXPECT_FALSE(viewer->FrameHoved()->isHidden());
-    EXPECT_EQ(viewer->FrameHoved()->LineFormat()->document()->blockCount(), 5);
+    EXPECT_TRUE(viewer->FrameFelt()->isHidden());
+    EXPECT_EQ(viewer->FrameHoved()->LineFormat()->document()->blockCount(), c.lines);
+    TZylObjectLockAction* lock = viewer->LockAction();
+    EXPECT_EQ(lock->ObjectId(), QString::fromLatin1(c.id));
+    EXPECT_EQ(lock->isChecked(), *c.holder != 0);
+    EXPECT_EQ(lock->isEnabled(), *c.holder == 0) << "only its holder unlocks a record";
+    if (*c.holder)
+        EXPECT_EQ(lock->toolTip(), QStringLiteral("Objektet er låst av %1").arg(QLatin1String(c.holder)));
 }
 
-TEST_F(BibliographyViewer, AnUnknownIdLeavesTheTreeEmptyAndANonIntegerLoadsNothing)
-{
-    viewer->ShowObject(QStringLiteral("1"), {});
-    viewer->ShowObject(QStringLiteral("999999"), {});
-    EXPECT_EQ(viewer->CardStructure()->topLevelCount(), 0);
-    EXPECT_TRUE(viewer->FrameHoved()->isHidden());
+INSTANTIATE_TEST_SUITE_P(
+    Records, BibliographyLoad,
+    ::testing::Values(
+        LoadCase{"record_1", "1",
+                 {"Haldorsen: Ordsamling frå Hardanger", "[91] Hald., 1", "[100] Haldorsen",
+                  "[245] Ordsamling frå Hardanger, med tydingar og døme", "[260] Bergen, Vestlandsforlaget, 1932",
+                  "[300] 212 s."},
+                 5, ""},
+        LoadCase{"record_3_two_700", "3",
+                 {"Vik: Ord og namn", "[91] Vik.", "[100] Vik", "[245] Ord og namn", "[700] Lie, Kari", "[700] Dahl, Ola"},
+                 5, "KARI"},
+        LoadCase{"unknown", "999999", {}, -1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class BibliographyViewer : public bibliographytest::ViewerTest {};
+
+TEST_F(BibliographyViewer, ANonIntegerIdLoadsNothingAndKeepsTheRecord) {
     viewer->ShowObject(QStringLiteral("1"), {});
     EXPECT_THROW(viewer->ShowObject(QStringLiteral("x"), {}), platform::EConvertError);
     EXPECT_EQ(viewer->CardStructure()->topLevelCount(), 1);
     EXPECT_EQ(viewer->CurrentBiblId(), 1);
+}
+
+TEST_F(BibliographyViewer, TheTitleFieldShowsItsIndicatorsAndSubFields) {
+    viewer->ShowObject(QStringLiteral("1"), {});
+    platform::TreeListNode* title = fieldNode(QStringLiteral("[245]"));
+    ASSERT_TRUE(title);
+    viewer->CardStructure()->setFocusedNode(title);
+    TFrameBibliografiFelt* frame = viewer->FrameFelt();
+    EXPECT_FALSE(frame->isHidden());
+    EXPECT_EQ(frame->CurrentObject(), ZylNodeObject(title));
+    EXPECT_EQ(frame->FieldName()->text(), QStringLiteral("Tittel"));
+    EXPECT_EQ(frame->NormarcLink()->text(), QStringLiteral("NORMARC på WWW"));
+    EXPECT_EQ(frame->NormarcLink()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(frame->DataSet()->recordCount(), 1);
+    EXPECT_EQ(frame->DataSetDelfelt()->recordCount(), 2);
+    EXPECT_EQ(frame->DataSetDelfeltkode()->recordCount(), 3);
+    EXPECT_EQ(frame->DataSetIndikator1()->recordCount(), 3);
+    EXPECT_EQ(frame->DataSetIndikator2()->recordCount(), 1);
+    EXPECT_EQ(frame->Indikator1()->count(), 3);
+    EXPECT_EQ(frame->Indikator1()->currentText(), QStringLiteral("Blank"));
+    QStringList shown;
+    for (const char* field : {"BIBL_ID", "FELTKODE", "LPNR_FELT", "DELFELTKODE", "GRPNR_DELFELT", "DELFELT_TEKST"})
+        if (TZylGridColumn* column = frame->DBGridSubFields()->columnByFieldName(QString::fromLatin1(field));
+            column && column->visible())
+            shown << column->caption();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Felt"), QStringLiteral("Gruppe"), QStringLiteral("Tekst")}));
+    for (TZylDBNavigator::Button hidden : {TZylDBNavigator::First, TZylDBNavigator::Next, TZylDBNavigator::Refresh})
+        EXPECT_TRUE(frame->Navigator()->button(hidden)->isHidden());
+    // The link opens the format's documentation, and only on a click.
+    QList<QUrl> opened;
+    const ZylShellOpener desktop = ZylSetShellOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    QTest::mouseClick(frame->NormarcLink(), Qt::RightButton);
+    QTest::mouseClick(frame->NormarcLink(), Qt::LeftButton);
+    ZylSetShellOpener(desktop);
+    EXPECT_EQ(opened, QList<QUrl>({QUrl(QString::fromLatin1(TFrameBibliografiFelt::NormarcAddress))}));
+    // Back on the record: its frame in front again.
+    viewer->CardStructure()->setFocusedNode(viewer->CardStructure()->topLevelNode(0));
+    EXPECT_FALSE(viewer->FrameHoved()->isHidden());
 }
 
 } // namespace

@@ -59,13 +59,14 @@ TEST_F(BrimlexPackage, TheFileExportsItsEntriesAndLoadsAndUnloads) {
     EXPECT_FALSE(package.ModuleHandle()->isLoaded());
 }
 
-TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
+TEST_F(BrimlexPackage, LinkedItComesLastInThePackageList) {
     ZylInitializeLinkedPackages();
     ZYLFdmMain->SetLinkPackages(ZylLinkPackages);
     ZYLFdmMain->LinkPackages();
     ZYLFdmMain->LinkPackages();
-    const QStringList expected{QStringLiteral("ZYLFELLESVIEWER.SO"), QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"),
-                               QStringLiteral("ZYLNAMNETYMOLOGI.SO"), QStringLiteral("ZYLLEKSBRIMLEX.SO")};
+    const QStringList expected{QStringLiteral("ZYLFELLESVIEWER.SO"), QStringLiteral("ZYLBIBLIOGRAFI.SO"),
+                               QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"), QStringLiteral("ZYLNAMNETYMOLOGI.SO"),
+                               QStringLiteral("ZYLLEKSBRIMLEX.SO")};
     QStringList linked;
     for (int i = 0; i < ZylLoadablePackageList()->Count(); ++i)
         linked << ZylLoadablePackageList()->Item(i)->PackageName();
