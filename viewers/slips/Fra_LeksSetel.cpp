@@ -20,6 +20,10 @@
 #include "schema/Zyl_Actions.h"
 #include "viewers/common/Frm_TreeNodeObjects.h"
 #include "viewers/slips/Fra_LeksSetelBasis.h"
+#include "viewers/slips/Fra_LeksSetelFlagg.h"
+#include "viewers/slips/Fra_LeksSetelLogg.h"
+#include "viewers/slips/Fra_LeksSetelOrd.h"
+#include "viewers/slips/Fra_LeksSetelRegistrant.h"
 #include "viewers/slips/Fra_LeksSetelViserTil.h"
 #include "viewers/slips/U_LeksSetelNodes.h"
 #include "viewers/slips/U_LekssetelInit.h"
@@ -266,8 +270,12 @@ void TLeksCardViewer::BrowserChanged()
     if (!framesMade_) {
         framesMade_ = true;
         frameBasis_ = new TFrameLeksSetelBasis(stack_);
+        frameOrd_ = new TFrameLeksSetelOrd(stack_);
+        frameFlagg_ = new TFrameLeksSetelFlagg(stack_);
+        frameLogg_ = new TFrameLeksSetelLogg(stack_);
+        frameRegistrant_ = new TFrameLeksSetelRegistrant(stack_);
         frameViserTil_ = new TFrameLeksSetelViserTil(stack_);
-        frames_ = {frameBasis_};
+        frames_ = {frameBasis_, frameOrd_, frameFlagg_, frameLogg_, frameRegistrant_};
     }
     for (TZylBasicTreeNodeObjectViewerFrame* frame : frames_)
         frame->SetDBServices(services);
@@ -449,12 +457,12 @@ void TLeksCardViewer::AddChildren()
     } kinds[] = {
         {"select setel_id, ord_id, ordform from v_ord where setel_id = :CARD_ID",
          [this, id](platform::Query& q) {
-             return new TZylTreeNodeLeksSetelOrdObject(nullptr, this, id, int(q.fieldAsInteger(1)), q.fieldAsString(2));
+             return new TZylTreeNodeLeksSetelOrdObject(frameOrd_, this, id, int(q.fieldAsInteger(1)), q.fieldAsString(2));
          }},
         {"select personnamn from v_setel, v_registrant where v_setel.registrant_id = v_registrant.registrant_id"
          " and setel_id = :CARD_ID and personnamn is not null",
          [this, id](platform::Query& q) {
-             return new TZylTreeNodeLeksSetelRegistrantObject(nullptr, this, id, q.fieldAsString(0));
+             return new TZylTreeNodeLeksSetelRegistrantObject(frameRegistrant_, this, id, q.fieldAsString(0));
          }},
         {"select setel_id, bibl_id, nykode, forfattar_tittel from v_setel_bibliografi where setel_id = :CARD_ID",
          [this, id](platform::Query& q) {
@@ -480,7 +488,7 @@ void TLeksCardViewer::AddChildren()
          }},
         {"select setel_id, flagg from v_setel_flagg where setel_id = :CARD_ID",
          [this, id](platform::Query& q) {
-             return new TZylTreeNodeLeksSetelFlaggObjekt(nullptr, this, id, q.fieldAsString(1));
+             return new TZylTreeNodeLeksSetelFlaggObjekt(frameFlagg_, this, id, q.fieldAsString(1));
          }},
     };
     platform::Query& q = *query_;
@@ -506,7 +514,7 @@ void TLeksCardViewer::AddChildren()
     const bool logged = !q.eof();
     q.close();
     if (logged)
-        AddNode(new TZylTreeNodeLeksSetelLoggObjekt(nullptr, this, id), slipNode);
+        AddNode(new TZylTreeNodeLeksSetelLoggObjekt(frameLogg_, this, id), slipNode);
 }
 
 void TLeksCardViewer::ShowNodeObject(TZylBasicTreeNodeObject* object)
@@ -595,7 +603,7 @@ void TLeksCardViewer::NewWord()
             bindInteger(q, "WORD_ID", ordId).execute();
             if (q.eof())
                 throw platform::Exception(QStringLiteral("Ordet %1 finst ikkje").arg(ordId));
-            return new TZylTreeNodeLeksSetelOrdObject(nullptr, this, currentSetelId_, ordId, q.fieldAsString(2));
+            return new TZylTreeNodeLeksSetelOrdObject(frameOrd_, this, currentSetelId_, ordId, q.fieldAsString(2));
         });
     if (TZylBasicTreeNodeObject* object = ZylNodeObject(cardStructure_->focusedNode()))
         object->Focus();

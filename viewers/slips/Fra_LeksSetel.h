@@ -15,6 +15,10 @@
 class QAction;
 class QMenu;
 class TFrameLeksSetelBasis;
+class TFrameLeksSetelFlagg;
+class TFrameLeksSetelLogg;
+class TFrameLeksSetelOrd;
+class TFrameLeksSetelRegistrant;
 class TFrameLeksSetelViserTil;
 class TZylActionDelete;
 class TZylActionHandler;
@@ -74,6 +78,10 @@ public:
     platform::TreeList* CardStructure() const { return cardStructure_; }
     TZylStackedPanelControl* StackedPanelControl() const { return stack_; }
     TFrameLeksSetelBasis* FrameBasis() const { return frameBasis_; }
+    TFrameLeksSetelOrd* FrameOrd() const { return frameOrd_; }
+    TFrameLeksSetelFlagg* FrameFlagg() const { return frameFlagg_; }
+    TFrameLeksSetelLogg* FrameLogg() const { return frameLogg_; }
+    TFrameLeksSetelRegistrant* FrameRegistrant() const { return frameRegistrant_; }
     TZylSearchDialog* FindPlaceDialog() const { return findPlaceDialog_; }
     QMenu* TreePopupMenu() const { return treePopupMenu_; }
     QAction* ActionNewCard() const { return actionNewCard_; }
@@ -134,6 +142,10 @@ private:
     TZylActionHandler* cardStructureActionHandler_;
 
     TFrameLeksSetelBasis* frameBasis_ = nullptr;
+    TFrameLeksSetelOrd* frameOrd_ = nullptr;
+    TFrameLeksSetelFlagg* frameFlagg_ = nullptr;
+    TFrameLeksSetelLogg* frameLogg_ = nullptr;
+    TFrameLeksSetelRegistrant* frameRegistrant_ = nullptr;
     TFrameLeksSetelViserTil* frameViserTil_ = nullptr;
     // In the order they get their services.
     std::vector<TZylBasicTreeNodeObjectViewerFrame*> frames_;

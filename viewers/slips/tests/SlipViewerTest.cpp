@@ -167,10 +167,31 @@ TEST_F(SlipViewer, DeletingPartsFocusesTheNeighbourOrIsRefused)
     EXPECT_EQ(viewer->OwnDBServices()->SelectInteger(
                   QStringLiteral("select count(*) from v_tilvising where setel_id = 1871"), -1),
               0);
-    // A part without its frame yet is refused and stays.
+    // The log is refused and stays, focused.
+    platform::TreeListNode* log = child(child(0)->parent()->childCount() - 1);
+    viewer->CardStructure()->setFocusedNode(log);
+    try {
+        viewer->DeleteFocusedNode();
+        ADD_FAILURE() << "the log went";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Kan ikkje slette logg"));
+    }
+    EXPECT_EQ(viewer->CardStructure()->focusedNode(), log);
+    // The word goes with its grammar and types, without a question.
+    testsupport::MessageRecorder messages;
     viewer->CardStructure()->setFocusedNode(child(0));
-    EXPECT_THROW(viewer->DeleteFocusedNode(), platform::Exception);
-    EXPECT_EQ(child(0)->caption(), QStringLiteral("bok"));
+    viewer->DeleteFocusedNode();
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(child(0)->caption(), QStringLiteral("Kari Nordbø"));
+    EXPECT_EQ(viewer->OwnDBServices()->SelectInteger(
+                  QStringLiteral("select count(*) from v_ord_grammatikk where ord_id = 1"), -1),
+              0);
+    const int count = viewer->CardStructure()->topLevelNode(0)->childCount();
+    // The flag goes; the log after it takes the focus.
+    viewer->CardStructure()->setFocusedNode(child(count - 2));
+    viewer->DeleteFocusedNode();
+    EXPECT_EQ(viewer->CardStructure()->focusedNode(), child(count - 2));
+    EXPECT_EQ(child(count - 2)->caption(), QStringLiteral("Logg"));
 }
 
 TEST_F(SlipViewer, ACancelledSlipDeletionKeepsSlipAndTree)
