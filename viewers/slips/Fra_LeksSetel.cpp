@@ -21,6 +21,7 @@
 #include "viewers/common/Frm_TreeNodeObjects.h"
 #include "viewers/slips/Fra_LeksSetelBasis.h"
 #include "viewers/slips/Fra_LeksSetelFlagg.h"
+#include "viewers/slips/Fra_LeksSetelKommentar.h"
 #include "viewers/slips/Fra_LeksSetelLogg.h"
 #include "viewers/slips/Fra_LeksSetelOrd.h"
 #include "viewers/slips/Fra_LeksSetelRegistrant.h"
@@ -271,11 +272,12 @@ void TLeksCardViewer::BrowserChanged()
         framesMade_ = true;
         frameBasis_ = new TFrameLeksSetelBasis(stack_);
         frameOrd_ = new TFrameLeksSetelOrd(stack_);
+        frameKommentar_ = new TFrameLeksSetelKommentar(stack_);
         frameFlagg_ = new TFrameLeksSetelFlagg(stack_);
         frameLogg_ = new TFrameLeksSetelLogg(stack_);
         frameRegistrant_ = new TFrameLeksSetelRegistrant(stack_);
         frameViserTil_ = new TFrameLeksSetelViserTil(stack_);
-        frames_ = {frameBasis_, frameOrd_, frameFlagg_, frameLogg_, frameRegistrant_};
+        frames_ = {frameBasis_, frameOrd_, frameKommentar_, frameFlagg_, frameLogg_, frameRegistrant_};
     }
     for (TZylBasicTreeNodeObjectViewerFrame* frame : frames_)
         frame->SetDBServices(services);
@@ -484,7 +486,7 @@ void TLeksCardViewer::AddChildren()
          }},
         {"select kommentar, rowid from v_kommentar where setel_id = :CARD_ID",
          [this](platform::Query& q) {
-             return new TZylTreeNodeLeksSetelKommentarObjekt(nullptr, this, q.fieldAsString(1), q.fieldAsString(0));
+             return new TZylTreeNodeLeksSetelKommentarObjekt(frameKommentar_, this, q.fieldAsString(1), q.fieldAsString(0));
          }},
         {"select setel_id, flagg from v_setel_flagg where setel_id = :CARD_ID",
          [this, id](platform::Query& q) {
@@ -647,7 +649,7 @@ void TLeksCardViewer::NewComment()
             bindString(q, "CURRROWID", rowKey).execute();
             if (q.eof())
                 throw platform::Exception(QStringLiteral("Kommentaren finst ikkje"));
-            return new TZylTreeNodeLeksSetelKommentarObjekt(nullptr, this, q.fieldAsString(1), q.fieldAsString(0));
+            return new TZylTreeNodeLeksSetelKommentarObjekt(frameKommentar_, this, q.fieldAsString(1), q.fieldAsString(0));
         });
 }
 

@@ -16,6 +16,7 @@ class QAction;
 class QMenu;
 class TFrameLeksSetelBasis;
 class TFrameLeksSetelFlagg;
+class TFrameLeksSetelKommentar;
 class TFrameLeksSetelLogg;
 class TFrameLeksSetelOrd;
 class TFrameLeksSetelRegistrant;
@@ -79,6 +80,7 @@ public:
     TZylStackedPanelControl* StackedPanelControl() const { return stack_; }
     TFrameLeksSetelBasis* FrameBasis() const { return frameBasis_; }
     TFrameLeksSetelOrd* FrameOrd() const { return frameOrd_; }
+    TFrameLeksSetelKommentar* FrameKommentar() const { return frameKommentar_; }
     TFrameLeksSetelFlagg* FrameFlagg() const { return frameFlagg_; }
     TFrameLeksSetelLogg* FrameLogg() const { return frameLogg_; }
     TFrameLeksSetelRegistrant* FrameRegistrant() const { return frameRegistrant_; }
@@ -143,6 +145,7 @@ private:
 
     TFrameLeksSetelBasis* frameBasis_ = nullptr;
     TFrameLeksSetelOrd* frameOrd_ = nullptr;
+    TFrameLeksSetelKommentar* frameKommentar_ = nullptr;
     TFrameLeksSetelFlagg* frameFlagg_ = nullptr;
     TFrameLeksSetelLogg* frameLogg_ = nullptr;
     TFrameLeksSetelRegistrant* frameRegistrant_ = nullptr;

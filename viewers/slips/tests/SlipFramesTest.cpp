@@ -6,12 +6,14 @@
 #include "platform/Field.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/slips/Fra_LeksSetelFlagg.h"
+#include "viewers/slips/Fra_LeksSetelKommentar.h"
 #include "viewers/slips/Fra_LeksSetelLogg.h"
 #include "viewers/slips/Fra_LeksSetelOrd.h"
 #include "viewers/slips/Fra_LeksSetelRegistrant.h"
 #include "viewers/slips/U_LeksSetelNodes.h"
 #include "viewers/slips/tests/SlipViewerTestSupport.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -86,6 +88,27 @@ TEST_F(SlipFrames, ANewWordHasItsFormSelectedAndAnEditedWordIsWrittenOnLeaving)
     EXPECT_EQ(viewer->OwnDBServices()->SelectString(
                   QStringLiteral("select string_agg(ordform, ',' order by ord_id) from v_ord where setel_id = 1876"), {}),
               QStringLiteral("bokje,bokleg"));
+}
+
+TEST_F(SlipFrames, OnlyTheOwnerMakesACommentPrivateAndTheCaptionFollowsTheText)
+{
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    TFrameLeksSetelKommentar* frame = viewer->FrameKommentar();
+    viewer->CardStructure()->setFocusedNode(child(7));
+    EXPECT_EQ(frame->Eigar()->text(), QStringLiteral("KARI"));
+    EXPECT_FALSE(frame->Privat()->isEnabled());
+    EXPECT_FALSE(frame->Privat()->isChecked());
+    viewer->CardStructure()->setFocusedNode(child(6));
+    EXPECT_EQ(frame->Eigar()->text(), QStringLiteral("DEMO"));
+    ASSERT_TRUE(frame->Privat()->isEnabled());
+    frame->Privat()->click();
+    frame->Kommentar()->setPlainText(QStringLiteral("Sjå òg\nsetel 1874."));
+    viewer->CardStructure()->setFocusedNode(child(0));
+    EXPECT_EQ(child(6)->caption(), QStringLiteral("Sjå òg setel 1874."));
+    EXPECT_EQ(viewer->OwnDBServices()->SelectString(
+                  QStringLiteral("select lesetilgang || kommentar from v_kommentar where setel_id = 1871 and eigar = 'DEMO'"),
+                  {}),
+              QStringLiteral("NSjå òg\nsetel 1874."));
 }
 
 struct CaptionCase {
