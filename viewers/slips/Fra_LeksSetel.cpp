@@ -25,6 +25,7 @@
 #include "viewers/slips/Fra_LeksSetelLogg.h"
 #include "viewers/slips/Fra_LeksSetelOrd.h"
 #include "viewers/slips/Fra_LeksSetelRegistrant.h"
+#include "viewers/slips/Fra_LeksSetelStad.h"
 #include "viewers/slips/Fra_LeksSetelViserTil.h"
 #include "viewers/slips/U_LeksSetelNodes.h"
 #include "viewers/slips/U_LekssetelInit.h"
@@ -272,12 +273,13 @@ void TLeksCardViewer::BrowserChanged()
         framesMade_ = true;
         frameBasis_ = new TFrameLeksSetelBasis(stack_);
         frameOrd_ = new TFrameLeksSetelOrd(stack_);
+        frameStad_ = new TFrameLeksSetelStad(stack_);
         frameKommentar_ = new TFrameLeksSetelKommentar(stack_);
         frameFlagg_ = new TFrameLeksSetelFlagg(stack_);
         frameLogg_ = new TFrameLeksSetelLogg(stack_);
         frameRegistrant_ = new TFrameLeksSetelRegistrant(stack_);
         frameViserTil_ = new TFrameLeksSetelViserTil(stack_);
-        frames_ = {frameBasis_, frameOrd_, frameKommentar_, frameFlagg_, frameLogg_, frameRegistrant_};
+        frames_ = {frameBasis_, frameOrd_, frameStad_, frameKommentar_, frameFlagg_, frameLogg_, frameRegistrant_};
     }
     for (TZylBasicTreeNodeObjectViewerFrame* frame : frames_)
         frame->SetDBServices(services);
@@ -473,7 +475,7 @@ void TLeksCardViewer::AddChildren()
          }},
         {"select setel_id, stad_id, stadnamn from v_setel_stadnamn where setel_id = :CARD_ID",
          [this, id](platform::Query& q) {
-             return new TZylTreeNodeLeksSetelStadObjekt(nullptr, this, id, int(q.fieldAsInteger(1)), q.fieldAsString(2));
+             return new TZylTreeNodeLeksSetelStadObjekt(frameStad_, this, id, int(q.fieldAsInteger(1)), q.fieldAsString(2));
          }},
         {"select setel_id, faksimile_id from v_setel_faksimile where setel_id = :CARD_ID",
          [this, id](platform::Query& q) {
@@ -628,7 +630,7 @@ void TLeksCardViewer::NewPlace()
             bindInteger(q, "PLACE_ID", stadId).execute();
             if (q.eof())
                 throw platform::Exception(QStringLiteral("Staden %1 finst ikkje").arg(stadId));
-            return new TZylTreeNodeLeksSetelStadObjekt(nullptr, this, currentSetelId_, stadId, q.fieldAsString(2));
+            return new TZylTreeNodeLeksSetelStadObjekt(frameStad_, this, currentSetelId_, stadId, q.fieldAsString(2));
         });
 }
 

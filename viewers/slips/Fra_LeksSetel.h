@@ -20,6 +20,7 @@ class TFrameLeksSetelKommentar;
 class TFrameLeksSetelLogg;
 class TFrameLeksSetelOrd;
 class TFrameLeksSetelRegistrant;
+class TFrameLeksSetelStad;
 class TFrameLeksSetelViserTil;
 class TZylActionDelete;
 class TZylActionHandler;
@@ -80,6 +81,7 @@ public:
     TZylStackedPanelControl* StackedPanelControl() const { return stack_; }
     TFrameLeksSetelBasis* FrameBasis() const { return frameBasis_; }
     TFrameLeksSetelOrd* FrameOrd() const { return frameOrd_; }
+    TFrameLeksSetelStad* FrameStad() const { return frameStad_; }
     TFrameLeksSetelKommentar* FrameKommentar() const { return frameKommentar_; }
     TFrameLeksSetelFlagg* FrameFlagg() const { return frameFlagg_; }
     TFrameLeksSetelLogg* FrameLogg() const { return frameLogg_; }
@@ -145,6 +147,7 @@ private:
 
     TFrameLeksSetelBasis* frameBasis_ = nullptr;
     TFrameLeksSetelOrd* frameOrd_ = nullptr;
+    TFrameLeksSetelStad* frameStad_ = nullptr;
     TFrameLeksSetelKommentar* frameKommentar_ = nullptr;
     TFrameLeksSetelFlagg* frameFlagg_ = nullptr;
     TFrameLeksSetelLogg* frameLogg_ = nullptr;

@@ -4,12 +4,14 @@
 #include "foundation/ZylGridColumn.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
+#include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/slips/Fra_LeksSetelFlagg.h"
 #include "viewers/slips/Fra_LeksSetelKommentar.h"
 #include "viewers/slips/Fra_LeksSetelLogg.h"
 #include "viewers/slips/Fra_LeksSetelOrd.h"
 #include "viewers/slips/Fra_LeksSetelRegistrant.h"
+#include "viewers/slips/Fra_LeksSetelStad.h"
 #include "viewers/slips/U_LeksSetelNodes.h"
 #include "viewers/slips/tests/SlipViewerTestSupport.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -109,6 +112,22 @@ TEST_F(SlipFrames, OnlyTheOwnerMakesACommentPrivateAndTheCaptionFollowsTheText)
                   QStringLiteral("select lesetilgang || kommentar from v_kommentar where setel_id = 1871 and eigar = 'DEMO'"),
                   {}),
               QStringLiteral("NSjå òg\nsetel 1874."));
+}
+
+TEST_F(SlipFrames, APlaceShowsTheDatabasesDescription)
+{
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    viewer->CardStructure()->setFocusedNode(child(3));
+    const QString shown = viewer->FrameStad()->RichEdit()->toPlainText();
+    for (const char* part : {"Voss", "kommune", "1235", "Hordaland", "Setlar"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part << " in " << shown.toStdString();
+    // Taken off the slip, without a question.
+    testsupport::MessageRecorder messages;
+    viewer->DeleteFocusedNode();
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(viewer->OwnDBServices()->SelectInteger(
+                  QStringLiteral("select count(*) from v_setel_stad where setel_id = 1871"), -1),
+              0);
 }
 
 struct CaptionCase {
