@@ -22,6 +22,7 @@
 #include "viewers/slips/Fra_LeksSetelBasis.h"
 #include "viewers/slips/Fra_LeksSetelFlagg.h"
 #include "viewers/slips/Fra_LeksSetelKommentar.h"
+#include "viewers/slips/Fra_LeksSetelLitteratur.h"
 #include "viewers/slips/Fra_LeksSetelLogg.h"
 #include "viewers/slips/Fra_LeksSetelOrd.h"
 #include "viewers/slips/Fra_LeksSetelRegistrant.h"
@@ -273,13 +274,14 @@ void TLeksCardViewer::BrowserChanged()
         framesMade_ = true;
         frameBasis_ = new TFrameLeksSetelBasis(stack_);
         frameOrd_ = new TFrameLeksSetelOrd(stack_);
+        frameLitteratur_ = new TFrameLeksSetelLitteratur(stack_);
         frameStad_ = new TFrameLeksSetelStad(stack_);
         frameKommentar_ = new TFrameLeksSetelKommentar(stack_);
         frameFlagg_ = new TFrameLeksSetelFlagg(stack_);
         frameLogg_ = new TFrameLeksSetelLogg(stack_);
         frameRegistrant_ = new TFrameLeksSetelRegistrant(stack_);
         frameViserTil_ = new TFrameLeksSetelViserTil(stack_);
-        frames_ = {frameBasis_, frameOrd_, frameStad_, frameKommentar_, frameFlagg_, frameLogg_, frameRegistrant_};
+        frames_ = {frameBasis_, frameOrd_, frameLitteratur_, frameStad_, frameKommentar_, frameFlagg_, frameLogg_, frameRegistrant_};
     }
     for (TZylBasicTreeNodeObjectViewerFrame* frame : frames_)
         frame->SetDBServices(services);
@@ -470,7 +472,7 @@ void TLeksCardViewer::AddChildren()
          }},
         {"select setel_id, bibl_id, nykode, forfattar_tittel from v_setel_bibliografi where setel_id = :CARD_ID",
          [this, id](platform::Query& q) {
-             return new TZylTreeNodeLeksSetelLitteraturObjekt(nullptr, this, id, int(q.fieldAsInteger(1)),
+             return new TZylTreeNodeLeksSetelLitteraturObjekt(frameLitteratur_, this, id, int(q.fieldAsInteger(1)),
                                                               q.fieldAsString(2), q.fieldAsString(3));
          }},
         {"select setel_id, stad_id, stadnamn from v_setel_stadnamn where setel_id = :CARD_ID",

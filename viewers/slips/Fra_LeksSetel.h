@@ -17,6 +17,7 @@ class QMenu;
 class TFrameLeksSetelBasis;
 class TFrameLeksSetelFlagg;
 class TFrameLeksSetelKommentar;
+class TFrameLeksSetelLitteratur;
 class TFrameLeksSetelLogg;
 class TFrameLeksSetelOrd;
 class TFrameLeksSetelRegistrant;
@@ -81,6 +82,7 @@ public:
     TZylStackedPanelControl* StackedPanelControl() const { return stack_; }
     TFrameLeksSetelBasis* FrameBasis() const { return frameBasis_; }
     TFrameLeksSetelOrd* FrameOrd() const { return frameOrd_; }
+    TFrameLeksSetelLitteratur* FrameLitteratur() const { return frameLitteratur_; }
     TFrameLeksSetelStad* FrameStad() const { return frameStad_; }
     TFrameLeksSetelKommentar* FrameKommentar() const { return frameKommentar_; }
     TFrameLeksSetelFlagg* FrameFlagg() const { return frameFlagg_; }
@@ -147,6 +149,7 @@ private:
 
     TFrameLeksSetelBasis* frameBasis_ = nullptr;
     TFrameLeksSetelOrd* frameOrd_ = nullptr;
+    TFrameLeksSetelLitteratur* frameLitteratur_ = nullptr;
     TFrameLeksSetelStad* frameStad_ = nullptr;
     TFrameLeksSetelKommentar* frameKommentar_ = nullptr;
     TFrameLeksSetelFlagg* frameFlagg_ = nullptr;

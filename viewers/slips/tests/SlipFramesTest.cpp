@@ -3,11 +3,13 @@
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
 #include "platform/DataSet.h"
+#include "platform/DatabaseError.h"
 #include "platform/Field.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/slips/Fra_LeksSetelFlagg.h"
 #include "viewers/slips/Fra_LeksSetelKommentar.h"
+#include "viewers/slips/Fra_LeksSetelLitteratur.h"
 #include "viewers/slips/Fra_LeksSetelLogg.h"
 #include "viewers/slips/Fra_LeksSetelOrd.h"
 #include "viewers/slips/Fra_LeksSetelRegistrant.h"
@@ -128,6 +130,31 @@ TEST_F(SlipFrames, APlaceShowsTheDatabasesDescription)
     EXPECT_EQ(viewer->OwnDBServices()->SelectInteger(
                   QStringLiteral("select count(*) from v_setel_stad where setel_id = 1871"), -1),
               0);
+}
+
+TEST_F(SlipFrames, AnotherRecordGivesTheLiteratureNodeItsCaptionAndAnUnknownOneIsRefused)
+{
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    viewer->CardStructure()->setFocusedNode(child(2));
+    TFrameLeksSetelLitteratur* frame = viewer->FrameLitteratur();
+    EXPECT_EQ(frame->ForfattarTittel()->text(), QStringLiteral("Haldorsen: Ordsamling frå Hardanger"));
+    EXPECT_EQ(frame->PosisjonEdit()->text(), QStringLiteral("s. 14"));
+    platform::DataSet* row = frame->DataSet();
+    row->edit();
+    row->fieldByName(QStringLiteral("BIBL_ID"))->setValue(999999);
+    try {
+        row->post();
+        ADD_FAILURE() << "an unknown record was taken";
+    } catch (const platform::DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("23503"));
+    }
+    EXPECT_EQ(child(2)->caption(), QStringLiteral("[Hald.] Haldorsen: Ordsamling frå Hardanger"));
+    row->fieldByName(QStringLiteral("BIBL_ID"))->setValue(2);
+    viewer->CardStructure()->setFocusedNode(child(0));
+    EXPECT_EQ(child(2)->caption(), QStringLiteral("[Bratt.] Brattegard: Gamle ord"));
+    auto* literature = qobject_cast<TZylTreeNodeLeksSetelLitteraturObjekt*>(ZylNodeObject(child(2)));
+    ASSERT_TRUE(literature);
+    EXPECT_EQ(literature->BiblId(), 2);
 }
 
 struct CaptionCase {
