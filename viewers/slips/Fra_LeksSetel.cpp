@@ -19,6 +19,7 @@
 #include "schema/ZYL_StackedPanelControl.h"
 #include "schema/Zyl_Actions.h"
 #include "viewers/common/Frm_TreeNodeObjects.h"
+#include "viewers/slips/F_FindLitterature.h"
 #include "viewers/slips/Fra_LeksSetelBasis.h"
 #include "viewers/slips/Fra_LeksSetelFlagg.h"
 #include "viewers/slips/Fra_LeksSetelKommentar.h"
@@ -108,8 +109,6 @@ TLeksCardViewer::TLeksCardViewer(QObject* owner, TZYL_MetaController* metaContro
     for (int i = 0; i < kTreeImageCount; ++i)
         treeImages_.Add(treeImage(i));
     actionLocked_->setCheckable(true);
-    // Not offered yet: the literature dialog is still missing.
-    actionNewLittRef_->setVisible(false);
 
     cardStructure_->setObjectName(QStringLiteral("CardStructure"));
     cardStructure_->setHeaderHidden(true);
@@ -174,6 +173,7 @@ TLeksCardViewer::TLeksCardViewer(QObject* owner, TZYL_MetaController* metaContro
     connect(actionNewCard_, &QAction::triggered, this, [this] { ClearObject(true); });
     connect(actionNewWord_, &QAction::triggered, this, [this] { NewWord(); });
     connect(actionNewPlace_, &QAction::triggered, this, [this] { NewPlace(); });
+    connect(actionNewLittRef_, &QAction::triggered, this, [this] { NewLittRef(); });
     connect(actionNewComment_, &QAction::triggered, this, [this] { NewComment(); });
     connect(actionNewRefersTo_, &QAction::triggered, this, [this] { NewRefersTo(); });
     connect(actionCommit_, &QAction::triggered, this, [this] { Commit(); });
@@ -286,6 +286,8 @@ void TLeksCardViewer::BrowserChanged()
     for (TZylBasicTreeNodeObjectViewerFrame* frame : frames_)
         frame->SetDBServices(services);
     findPlaceDialog_->SetDBServices(services);
+    if (literatureDialog_)
+        literatureDialog_->SetDBServices(services);
     actionNewCard_->setText(QStringLiteral("Ny s&etel"));
     actionNewWord_->setText(QStringLiteral("Nytt &ord"));
     actionNewPlace_->setText(QStringLiteral("Ny s&tad"));
@@ -633,6 +635,39 @@ void TLeksCardViewer::NewPlace()
             if (q.eof())
                 throw platform::Exception(QStringLiteral("Staden %1 finst ikkje").arg(stadId));
             return new TZylTreeNodeLeksSetelStadObjekt(frameStad_, this, currentSetelId_, stadId, q.fieldAsString(2));
+        });
+}
+
+TSelectLitteratureDlg* TLeksCardViewer::LiteratureDialog()
+{
+    if (!literatureDialog_) {
+        literatureDialog_ = new TSelectLitteratureDlg(this);
+        literatureDialog_->SetDBServices(GetDBServices());
+    }
+    return literatureDialog_;
+}
+
+void TLeksCardViewer::NewLittRef()
+{
+    if (cardStructure_->topLevelCount() == 0 || !LiteratureDialog()->Execute())
+        return;
+    const int biblId = literatureDialog_->SelectedBiblId();
+    if (biblId == -1)
+        return;
+    AddItem(
+        QStringLiteral("ActionNewLittRefExecute"),
+        [biblId](platform::Query& q) {
+            q.setSql(QStringLiteral("begin insert into v_setel_bibliografi (setel_id, bibl_id) values (:SETEL_ID, :BIBL_ID); end;"));
+            bindInteger(q, "BIBL_ID", biblId).execute();
+        },
+        [this, biblId](platform::Query& q) {
+            q.setSql(QStringLiteral("select setel_id, bibl_id, nykode, forfattar_tittel from v_setel_bibliografi "
+                                    "where setel_id = :CARD_ID and bibl_id = :BIBL_ID"));
+            bindInteger(q, "BIBL_ID", biblId).execute();
+            if (q.eof())
+                throw platform::Exception(QStringLiteral("Litteraturen %1 finst ikkje").arg(biblId));
+            return new TZylTreeNodeLeksSetelLitteraturObjekt(frameLitteratur_, this, currentSetelId_, biblId,
+                                                             q.fieldAsString(2), q.fieldAsString(3));
         });
 }
 

@@ -28,6 +28,7 @@ class TZylActionHandler;
 class TZylBasicTreeNodeObject;
 class TZylBasicTreeNodeObjectViewerFrame;
 class TZylDropdownMenuButton;
+class TSelectLitteratureDlg;
 class TZylSearchDialog;
 class TZylStackedPanelControl;
 namespace platform {
@@ -66,6 +67,8 @@ public:
     void DeleteFocusedNode();
     void NewWord();
     void NewPlace();
+    // Through the literature dialog, made at its first use and kept.
+    void NewLittRef();
     void NewComment();
     void NewRefersTo();
     // Sets the lock flag to the opposite of the action's state and saves.
@@ -89,10 +92,12 @@ public:
     TFrameLeksSetelLogg* FrameLogg() const { return frameLogg_; }
     TFrameLeksSetelRegistrant* FrameRegistrant() const { return frameRegistrant_; }
     TZylSearchDialog* FindPlaceDialog() const { return findPlaceDialog_; }
+    TSelectLitteratureDlg* LiteratureDialog();
     QMenu* TreePopupMenu() const { return treePopupMenu_; }
     QAction* ActionNewCard() const { return actionNewCard_; }
     QAction* ActionNewWord() const { return actionNewWord_; }
     QAction* ActionNewPlace() const { return actionNewPlace_; }
+    QAction* ActionNewLittRef() const { return actionNewLittRef_; }
     QAction* ActionNewComment() const { return actionNewComment_; }
     QAction* ActionNewRefersTo() const { return actionNewRefersTo_; }
     QAction* ActionCommit() const { return actionCommit_; }
@@ -131,6 +136,7 @@ private:
     TZylStackedPanelControl* stack_;
     platform::Query* query_;
     TZylSearchDialog* findPlaceDialog_;
+    TSelectLitteratureDlg* literatureDialog_ = nullptr;
     QMenu* treePopupMenu_;
     TZylDropdownMenuButton* newButton_;
     QAction* actionNewCard_;

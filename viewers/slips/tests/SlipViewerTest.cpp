@@ -12,6 +12,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/slips/F_FindLitterature.h"
 #include "viewers/slips/Fra_LeksSetelBasis.h"
 #include "viewers/slips/U_LeksSetelNodes.h"
 #include "viewers/slips/tests/SlipViewerTestSupport.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPlainTextEdit>
 
 namespace {
@@ -132,6 +134,34 @@ TEST_F(SlipViewer, ANewCommentAndCrossReferenceAreOnTheSlip)
     const zyl::Ref<IZylDBServices> own = viewer->OwnDBServices();
     EXPECT_EQ(own->SelectString(QStringLiteral("select eigar || lesetilgang from v_kommentar where setel_id = 1876"), {}),
               QStringLiteral("DEMON"));
+}
+
+TEST_F(SlipViewer, LiteratureChosenInTheDialogGoesLastAndARepeatIsRefused)
+{
+    const auto choose = [this](const char* author) {
+        testsupport::inNextModal([this, author](QWidget*) {
+            TSelectLitteratureDlg* dialog = viewer->LiteratureDialog();
+            dialog->SearchField()->setEditText(QStringLiteral("forfattar"));
+            dialog->SearchText()->setText(QString::fromUtf8(author));
+            dialog->Search();
+            dialog->accept();
+        });
+    };
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    const QStringList before = treeText();
+    choose("Hald");
+    try {
+        viewer->NewLittRef();
+        ADD_FAILURE() << "the record was added twice";
+    } catch (const platform::DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("23505"));
+    }
+    EXPECT_EQ(treeText(), before);
+    choose("Vik");
+    viewer->NewLittRef();
+    platform::TreeListNode* slip = viewer->CardStructure()->topLevelNode(0);
+    EXPECT_EQ(slip->child(slip->childCount() - 1)->caption(), QStringLiteral("[Vik.] Vik: Ord og namn"));
+    EXPECT_EQ(viewer->CardStructure()->focusedNode(), slip->child(slip->childCount() - 1));
 }
 
 TEST_F(SlipViewer, ACrossReferenceIsEditedInTheTree)
