@@ -12,6 +12,8 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "foundation/ZylGrid.h"
+#include "schema/ZYL_SearchDialog.h"
 #include "viewers/slips/F_FindLitterature.h"
 #include "viewers/slips/Fra_LeksSetelBasis.h"
 #include "viewers/slips/U_LeksSetelNodes.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QTest>
 #include <QPlainTextEdit>
 
 namespace {
@@ -162,6 +165,43 @@ TEST_F(SlipViewer, LiteratureChosenInTheDialogGoesLastAndARepeatIsRefused)
     platform::TreeListNode* slip = viewer->CardStructure()->topLevelNode(0);
     EXPECT_EQ(slip->child(slip->childCount() - 1)->caption(), QStringLiteral("[Vik.] Vik: Ord og namn"));
     EXPECT_EQ(viewer->CardStructure()->focusedNode(), slip->child(slip->childCount() - 1));
+}
+
+TEST_F(SlipViewer, APlaceFoundByItsBeginningGoesLastAndARepeatKeepsTheEarlierWork)
+{
+    // Types the text, searches with Enter, then chooses the one row with Enter.
+    const auto choose = [this](const char* typed) {
+        testsupport::inNextModal([this, typed](QWidget* window) {
+            auto* edit = window->findChild<QLineEdit*>(QStringLiteral("EditSearchText"));
+            auto* grid = window->findChild<TZylGrid*>(QStringLiteral("Grid"));
+            ASSERT_TRUE(edit && grid);
+            edit->setText(QString::fromUtf8(typed));
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->FindPlaceDialog()->dataSet()->recordCount() == 1; }));
+            grid->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+    };
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    viewer->NewComment();
+    choose("Sel");
+    viewer->NewPlace();
+    platform::TreeListNode* slip = viewer->CardStructure()->topLevelNode(0);
+    EXPECT_EQ(slip->child(slip->childCount() - 1)->caption(), QStringLiteral("Seljord"));
+    const QStringList before = treeText();
+    choose("Voss");
+    try {
+        viewer->NewPlace();
+        ADD_FAILURE() << "Voss was added twice";
+    } catch (const platform::DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("23505"));
+    }
+    EXPECT_EQ(treeText(), before);
+    EXPECT_EQ(viewer->OwnDBServices()->SelectInteger(
+                  QStringLiteral("select count(*) from v_kommentar where setel_id = 1871 and kommentar = 'Ny kommentar'"), -1),
+              1);
 }
 
 TEST_F(SlipViewer, ACrossReferenceIsEditedInTheTree)
