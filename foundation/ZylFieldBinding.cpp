@@ -4,6 +4,7 @@
 #include "foundation/ZylDataSource.h"
 #include "platform/Field.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -60,6 +61,17 @@ TZylFieldBinding::TZylFieldBinding(QComboBox* combo, TZylDataSource* dataSource,
             FillList();
     });
     FillList();
+    Connect(dataSource);
+}
+
+TZylFieldBinding::TZylFieldBinding(QCheckBox* box, TZylDataSource* dataSource, const QString& fieldName,
+                                   const QString& checkedValue, const QString& uncheckedValue)
+    : QObject(box), editor_(box), kind_(Kind::CheckBox), dataSource_(dataSource), fieldName_(fieldName),
+      checkedValue_(checkedValue), uncheckedValue_(uncheckedValue) {
+    ZYL_ASSERT(box && dataSource);
+    box->setProperty("DataSource", QVariant::fromValue(static_cast<QObject*>(dataSource)));
+    // Only the user's click writes: showing a row never does.
+    connect(box, &QCheckBox::clicked, this, &TZylFieldBinding::UserChanged);
     Connect(dataSource);
 }
 
@@ -131,6 +143,7 @@ QVariant TZylFieldBinding::EditorValue() const {
     case Kind::Combo: text = static_cast<QComboBox*>(editor_)->currentText(); break;
     case Kind::Label: return {};
     case Kind::Lookup: return static_cast<QComboBox*>(editor_)->currentData();
+    case Kind::CheckBox: return static_cast<QCheckBox*>(editor_)->isChecked() ? checkedValue_ : uncheckedValue_;
     case Kind::Date: {
         const auto* date = static_cast<QDateTimeEdit*>(editor_);
         if (date->dateTime() == date->minimumDateTime())
@@ -152,6 +165,8 @@ void TZylFieldBinding::SetEditorValue(const QVariant& value) {
         break;
     case Kind::Combo: static_cast<QComboBox*>(editor_)->setEditText(text); break;
     case Kind::Label: static_cast<QLabel*>(editor_)->setText(text); break;
+    // Any other value, or none, shows unchecked.
+    case Kind::CheckBox: static_cast<QCheckBox*>(editor_)->setChecked(!value.isNull() && text == checkedValue_); break;
     case Kind::Lookup: {
         // An unlisted or missing key shows no item.
         auto* combo = static_cast<QComboBox*>(editor_);
@@ -177,4 +192,9 @@ TZylFieldBinding* ZylBindField(QWidget* editor, TZylDataSource* dataSource, cons
 TZylFieldBinding* ZylBindLookup(QComboBox* combo, TZylDataSource* dataSource, const QString& fieldName,
                                 TZylDataSource* listSource, const QString& keyField, const QString& listField) {
     return new TZylFieldBinding(combo, dataSource, fieldName, listSource, keyField, listField);
+}
+
+TZylFieldBinding* ZylBindCheckBox(QCheckBox* box, TZylDataSource* dataSource, const QString& fieldName,
+                                  const QString& checkedValue, const QString& uncheckedValue) {
+    return new TZylFieldBinding(box, dataSource, fieldName, checkedValue, uncheckedValue);
 }

@@ -4,7 +4,8 @@
 // change puts the dataset into edit state, and every change goes into the field, to be
 // written when the dataset posts. Line edits, plain-text edits, editable combo boxes
 // and date (or date-time) edits can be bound; a date edit shows NULL as an empty box.
-// A label shows the value and changes nothing. A look-up combo (not editable) lists the
+// A label shows the value and changes nothing. A check box is checked for one value of
+// the field and writes it, or the unchecked one, only when the user clicks. A look-up combo (not editable) lists the
 // rows of another dataset and shows the item of the field's key. The binding is a child
 // of its editor and goes with it.
 
@@ -15,6 +16,7 @@
 
 #include "platform/DataSet.h"
 
+class QCheckBox;
 class QComboBox;
 class QWidget;
 class TZylDataSource;
@@ -33,6 +35,9 @@ public:
     // the item's key. An assertion for an editable combo.
     TZylFieldBinding(QComboBox* combo, TZylDataSource* dataSource, const QString& fieldName,
                      TZylDataSource* listSource, const QString& keyField, const QString& listField);
+    // A check box: checked exactly when the field holds checkedValue.
+    TZylFieldBinding(QCheckBox* box, TZylDataSource* dataSource, const QString& fieldName,
+                     const QString& checkedValue, const QString& uncheckedValue);
 
     QWidget* Editor() const { return editor_; }
     const QString& FieldName() const { return fieldName_; }
@@ -42,7 +47,7 @@ public:
     void ShowValue();
 
 private:
-    enum class Kind { Line, PlainText, Combo, Date, Label, Lookup };
+    enum class Kind { Line, PlainText, Combo, Date, Label, Lookup, CheckBox };
 
     void Connect(TZylDataSource* dataSource);
     void FillList();
@@ -59,6 +64,8 @@ private:
     QPointer<TZylDataSource> listSource_;
     QString keyField_;
     QString listField_;
+    QString checkedValue_;
+    QString uncheckedValue_;
     // Set while the binding itself changes the editor or the field.
     bool updating_ = false;
 };
@@ -68,3 +75,6 @@ TZylFieldBinding* ZylBindField(QWidget* editor, TZylDataSource* dataSource, cons
 // Binds the look-up combo to the key field; the binding lives with the combo.
 TZylFieldBinding* ZylBindLookup(QComboBox* combo, TZylDataSource* dataSource, const QString& fieldName,
                                 TZylDataSource* listSource, const QString& keyField, const QString& listField);
+// Binds the check box to the field's two values; the binding lives with the box.
+TZylFieldBinding* ZylBindCheckBox(QCheckBox* box, TZylDataSource* dataSource, const QString& fieldName,
+                                  const QString& checkedValue, const QString& uncheckedValue);

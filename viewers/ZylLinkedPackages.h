@@ -10,6 +10,8 @@
 #include "viewers/etymology/ZYLP_StaticLinkZYLNamnEtymologi.h"
 #include "viewers/html/U_ViewFellesInit.h"
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
+#include "viewers/slips/U_LekssetelInit.h"
+#include "viewers/slips/ZYLP_StaticLinkLeksSetel.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
 
 // Each package's init unit, after the main data module is initialized.
@@ -19,6 +21,7 @@ inline void ZylInitializeLinkedPackages() {
     zylsystemsak::InitializeLinkedPackage();
     zylnamnetymologi::InitializePackage();
     zylleksbrimlex::InitializePackage();
+    zyllekssetel::InitializePackage();
 }
 
 // Registers every linked package and adds it to the package list once; runs again after
@@ -29,10 +32,12 @@ inline void ZylLinkPackages() {
     zylsystemsak::LinkPackage();
     zylnamnetymologi::LinkPackage();
     zylleksbrimlex::LinkPackage();
+    zyllekssetel::LinkPackage();
 }
 
 // The init units' finalizations, in reverse order, once the package list is empty.
 inline void ZylFinalizeLinkedPackages() {
+    zyllekssetel::FinalizePackage();
     zylleksbrimlex::FinalizePackage();
     zylnamnetymologi::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();

@@ -8,8 +8,6 @@ create table if not exists zyl_leks_setlark.setel (
   rowid bigint generated always as identity unique
 );
 
-create or replace view zyl_leks_setlark.v_setel as
-select setel_id, status, aar, kontekst, rowid from zyl_leks_setlark.setel;
-
-grant select on zyl_leks_setlark.setel, zyl_leks_setlark.v_setel to zylr_brimlex;
+-- Its view and parts: 96_setlar_setel.sql.
+grant select on zyl_leks_setlark.setel to zylr_brimlex;
 select zyl_setup.grant_to_logins('insert, update, delete on zyl_leks_setlark.setel', 'zyltest');

@@ -30,6 +30,7 @@ constexpr const char* kEditorUpdates = "the article editor updates it; its trigg
 constexpr const char* kTreeDeletes = "the article tree deletes attestations; its trigger checks the article";
 constexpr const char* kDemoCollection = "a demo collection the generic viewers edit";
 constexpr const char* kBibliographyFields = "the bibliography viewer's fields and sub-fields of a record";
+constexpr const char* kSlipParts = "the slip viewer's parts of a slip; they go with their slip";
 constexpr const char* kReferenceEditorFixture = "the reference-table editor's test tables";
 
 const Allowed kAllowed[] = {
@@ -62,6 +63,17 @@ const Allowed kAllowed[] = {
     {"zyl_leks_setlark.v_bibl_litt_felt", "zyl_brukar", "DELETE,INSERT,UPDATE", kBibliographyFields},
     {"zyl_leks_setlark.v_bibl_litt_felt_kp", "zyl_brukar", "DELETE,INSERT,UPDATE", kBibliographyFields},
     {"zyl_leks_setlark.v_bibl_litt_delfelt", "zyl_brukar", "DELETE,INSERT,UPDATE", kBibliographyFields},
+    {"zyl_leks_setlark.v_setel", "zyl_brukar", "DELETE,INSERT,UPDATE",
+     "the slip viewer's slips; the lock trigger refuses writing a slip another user holds, a cited slip is not deleted"},
+    {"zyl_leks_setlark.v_ord", "zyl_brukar", "DELETE,INSERT,UPDATE", kSlipParts},
+    {"zyl_leks_setlark.v_ord_grammatikk", "zyl_brukar", "DELETE,INSERT,UPDATE", kSlipParts},
+    {"zyl_leks_setlark.v_ord_ordtype", "zyl_brukar", "DELETE,INSERT,UPDATE", kSlipParts},
+    {"zyl_leks_setlark.v_setel_bibliografi", "zyl_brukar", "DELETE,INSERT,UPDATE", kSlipParts},
+    {"zyl_leks_setlark.v_tilvising", "zyl_brukar", "DELETE,INSERT,UPDATE", kSlipParts},
+    {"zyl_leks_setlark.v_setel_stad", "zyl_brukar", "DELETE,INSERT", "the slip viewer adds and removes a slip's places"},
+    {"zyl_leks_setlark.v_setel_flagg", "zyl_brukar", "DELETE", "the slip viewer removes a slip's flags"},
+    {"zyl_leks_setlark.v_kommentar", "zyl_brukar", "DELETE,INSERT,UPDATE",
+     "editors' comments on slips: only others' shared ones show, and its trigger lets only the owner change or delete"},
     {"zyl_namn_etymologi.v_setel", "zyl_brukar", "DELETE,INSERT,UPDATE",
      "the name-etymology viewer's slips; the lock trigger refuses writing a slip another user holds"},
     {"zyl_namn_etymologi.v_oppslag", "zyl_brukar", "DELETE,INSERT,UPDATE", "the names the name-etymology viewer looks up on a slip"},

@@ -1,0 +1,48 @@
+#pragma once
+// The word frame: the word form, its definition and etymology, and the word's grammar
+// codes and word types in two grids of their own.
+
+#include "viewers/common/Frm_TreeNodeObjects.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class TZylDataSource;
+class TZylGrid;
+namespace platform {
+class DataSet;
+class Query;
+} // namespace platform
+
+class TFrameLeksSetelOrd : public TZylBasicTreeNodeObjectViewerFrame {
+    Q_OBJECT
+public:
+    explicit TFrameLeksSetelOrd(QObject* owner);
+
+    // Also opens the grids and fills the word-type pick list.
+    void SetDBServices(const zyl::Ref<IZylDBServices>& services) override;
+    void ShowNodeObject(TZylBasicTreeNodeObject* obj) override;
+    // Deletes the word, its grammar and types with it, without a question.
+    void DeleteNodeObject(TZylBasicTreeNodeObject* obj) override;
+
+    platform::DataSet* DataSet() const { return dataSet_; }
+    platform::DataSet* DataSetGrammar() const { return grammar_; }
+    platform::DataSet* DataSetWordType() const { return wordType_; }
+    QLineEdit* OrdformEdit() const { return ordform_; }
+    TZylGrid* GrammarGrid() const { return grammarGrid_; }
+    TZylGrid* WordTypeGrid() const { return wordTypeGrid_; }
+
+private:
+    platform::DataSet* dataSet_;
+    platform::DataSet* grammar_;
+    platform::DataSet* wordType_;
+    TZylDataSource* source_;
+    TZylDataSource* grammarSource_;
+    TZylDataSource* wordTypeSource_;
+    platform::Query* deleteQuery_;
+    platform::Query* wordTypes_;
+    QLineEdit* ordform_;
+    QPlainTextEdit* definisjon_;
+    QPlainTextEdit* etymologi_;
+    TZylGrid* grammarGrid_;
+    TZylGrid* wordTypeGrid_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The slip-archive package's init unit: its package globals, in a namespace of its own.
+
+#include "viewers/common/ZYL_PackageInitInclude.h"
+
+namespace zyllekssetel {
+
+// The package file's name; its upper-case form keys the shell's package list.
+inline constexpr char PackageFileName[] = "ZYLLeksSetel.so";
+
+TZylPackageInit& PackageInit();
+
+// The package object with its viewer class, and its release.
+void InitializePackage();
+void FinalizePackage();
+
+} // namespace zyllekssetel

@@ -1,0 +1,195 @@
+// The slip viewer's part frames on the demo slips as "demo": what each shows for its
+// node, and the captions and pictures the nodes make of their rows.
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "platform/DataSet.h"
+#include "platform/DatabaseError.h"
+#include "platform/Field.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/QtPrinters.h"
+#include "viewers/slips/Fra_LeksSetelFlagg.h"
+#include "viewers/slips/Fra_LeksSetelKommentar.h"
+#include "viewers/slips/Fra_LeksSetelLitteratur.h"
+#include "viewers/slips/Fra_LeksSetelLogg.h"
+#include "viewers/slips/Fra_LeksSetelOrd.h"
+#include "viewers/slips/Fra_LeksSetelRegistrant.h"
+#include "viewers/slips/Fra_LeksSetelStad.h"
+#include "viewers/slips/U_LeksSetelNodes.h"
+#include "viewers/slips/tests/SlipViewerTestSupport.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+using SlipFrames = slipstest::SlipViewerFixture;
+
+TEST_F(SlipFrames, TheCollectorShowsHisNumberAndWhatIsKnownOfHim)
+{
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    viewer->CardStructure()->setFocusedNode(child(1));
+    EXPECT_EQ(viewer->FrameRegistrant()->MemoComment()->toPlainText(),
+              QStringLiteral("Brimlex-numer: 1\nKari Nordbø\nVangsgata 4, 5700 Voss\nlærar\n\n"
+                             "Samla ord på Voss og i Hardanger 1930-1955."));
+    viewer->ShowObject(QStringLiteral("1873"), {});
+    viewer->CardStructure()->setFocusedNode(child(2));
+    EXPECT_EQ(viewer->FrameRegistrant()->MemoComment()->toPlainText(), QStringLiteral("Brimlex-numer: 2\nPer Rustad"));
+}
+
+TEST_F(SlipFrames, AFlagShowsItsExplanation)
+{
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    viewer->CardStructure()->setFocusedNode(child(8));
+    EXPECT_EQ(viewer->FrameFlagg()->FlagExplanation()->text(), QStringLiteral("Setelen er lesen mot kjelda og retta."));
+}
+
+TEST_F(SlipFrames, TheLogIsNewestFirstWithTheChosenRowsText)
+{
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    viewer->CardStructure()->setFocusedNode(child(9));
+    platform::DataSet* log = viewer->FrameLogg()->DataSet();
+    ASSERT_TRUE(log->isActive());
+    QStringList rows;
+    for (log->first(); !log->eof(); log->next())
+        rows << log->fieldByName(QStringLiteral("LOGG#BRUKER"))->asString();
+    EXPECT_EQ(rows, (QStringList{"DEMO", "KARI"}));
+    log->first();
+    EXPECT_EQ(viewer->FrameLogg()->Tekst()->toPlainText(), QStringLiteral("kontekst"));
+    QStringList captions;
+    for (int i = 0; i < viewer->FrameLogg()->Grid()->columnCount(); ++i)
+        captions << viewer->FrameLogg()->Grid()->column(i)->caption();
+    EXPECT_EQ(captions, (QStringList{"SETEL_ID", "Status", "Brukar", "Dato"}));
+    EXPECT_FALSE(viewer->FrameLogg()->Grid()->column(0)->visible());
+}
+
+TEST_F(SlipFrames, TheWordFrameShowsTheWordItsGrammarAndTypes)
+{
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    viewer->CardStructure()->setFocusedNode(child(0));
+    EXPECT_EQ(viewer->FrameOrd()->OrdformEdit()->text(), QStringLiteral("bok"));
+    EXPECT_EQ(viewer->FrameOrd()->DataSetGrammar()->fieldByName(QStringLiteral("GRAMMATIKK"))->asString(),
+              QStringLiteral("f"));
+    EXPECT_EQ(viewer->FrameOrd()->DataSetWordType()->fieldByName(QStringLiteral("ORDTYPE"))->asString(),
+              QStringLiteral("substantiv"));
+    EXPECT_EQ(viewer->FrameOrd()->WordTypeGrid()->column(0)->pickList(),
+              (QStringList{"adjektiv", "adverb", "substantiv", "verb"}));
+}
+
+TEST_F(SlipFrames, ANewWordHasItsFormSelectedAndAnEditedWordIsWrittenOnLeaving)
+{
+    viewer->ShowObject(QStringLiteral("1876"), {});
+    viewer->window()->show();
+    viewer->NewWord();
+    QLineEdit* ordform = viewer->FrameOrd()->OrdformEdit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ordform->hasFocus(); }));
+    EXPECT_EQ(ordform->selectedText(), QStringLiteral("(nytt ord)"));
+    ordform->setText(QStringLiteral("bokleg"));
+    Q_EMIT ordform->textEdited(ordform->text());
+    viewer->CardStructure()->setFocusedNode(viewer->CardStructure()->topLevelNode(0));
+    EXPECT_EQ(viewer->OwnDBServices()->SelectString(
+                  QStringLiteral("select string_agg(ordform, ',' order by ord_id) from v_ord where setel_id = 1876"), {}),
+              QStringLiteral("bokje,bokleg"));
+}
+
+TEST_F(SlipFrames, OnlyTheOwnerMakesACommentPrivateAndTheCaptionFollowsTheText)
+{
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    TFrameLeksSetelKommentar* frame = viewer->FrameKommentar();
+    viewer->CardStructure()->setFocusedNode(child(7));
+    EXPECT_EQ(frame->Eigar()->text(), QStringLiteral("KARI"));
+    EXPECT_FALSE(frame->Privat()->isEnabled());
+    EXPECT_FALSE(frame->Privat()->isChecked());
+    viewer->CardStructure()->setFocusedNode(child(6));
+    EXPECT_EQ(frame->Eigar()->text(), QStringLiteral("DEMO"));
+    ASSERT_TRUE(frame->Privat()->isEnabled());
+    frame->Privat()->click();
+    frame->Kommentar()->setPlainText(QStringLiteral("Sjå òg\nsetel 1874."));
+    viewer->CardStructure()->setFocusedNode(child(0));
+    EXPECT_EQ(child(6)->caption(), QStringLiteral("Sjå òg setel 1874."));
+    EXPECT_EQ(viewer->OwnDBServices()->SelectString(
+                  QStringLiteral("select lesetilgang || kommentar from v_kommentar where setel_id = 1871 and eigar = 'DEMO'"),
+                  {}),
+              QStringLiteral("NSjå òg\nsetel 1874."));
+}
+
+TEST_F(SlipFrames, APlaceShowsTheDatabasesDescription)
+{
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    viewer->CardStructure()->setFocusedNode(child(3));
+    const QString shown = viewer->FrameStad()->RichEdit()->toPlainText();
+    for (const char* part : {"Voss", "kommune", "1235", "Hordaland", "Setlar"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part << " in " << shown.toStdString();
+    // Taken off the slip, without a question.
+    testsupport::MessageRecorder messages;
+    viewer->DeleteFocusedNode();
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(viewer->OwnDBServices()->SelectInteger(
+                  QStringLiteral("select count(*) from v_setel_stad where setel_id = 1871"), -1),
+              0);
+}
+
+TEST_F(SlipFrames, AnotherRecordGivesTheLiteratureNodeItsCaptionAndAnUnknownOneIsRefused)
+{
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    viewer->CardStructure()->setFocusedNode(child(2));
+    TFrameLeksSetelLitteratur* frame = viewer->FrameLitteratur();
+    EXPECT_EQ(frame->ForfattarTittel()->text(), QStringLiteral("Haldorsen: Ordsamling frå Hardanger"));
+    EXPECT_EQ(frame->PosisjonEdit()->text(), QStringLiteral("s. 14"));
+    platform::DataSet* row = frame->DataSet();
+    row->edit();
+    row->fieldByName(QStringLiteral("BIBL_ID"))->setValue(999999);
+    try {
+        row->post();
+        ADD_FAILURE() << "an unknown record was taken";
+    } catch (const platform::DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("23503"));
+    }
+    EXPECT_EQ(child(2)->caption(), QStringLiteral("[Hald.] Haldorsen: Ordsamling frå Hardanger"));
+    row->fieldByName(QStringLiteral("BIBL_ID"))->setValue(2);
+    viewer->CardStructure()->setFocusedNode(child(0));
+    EXPECT_EQ(child(2)->caption(), QStringLiteral("[Bratt.] Brattegard: Gamle ord"));
+    auto* literature = qobject_cast<TZylTreeNodeLeksSetelLitteraturObjekt*>(ZylNodeObject(child(2)));
+    ASSERT_TRUE(literature);
+    EXPECT_EQ(literature->BiblId(), 2);
+}
+
+struct CaptionCase {
+    const char* comment;
+    const char* caption;
+};
+
+TEST(SlipFrameCaptions, ACommentsLineBreaksBecomeBlanksAndItIsCutAt80)
+{
+    const CaptionCase cases[] = {
+        {"ein linje", "ein linje"},
+        {"a\r\nb", "a b"},
+        {"a\nb\rc", "a b c"},
+        {"a\n\nb", "a  b"},
+        {"", ""},
+    };
+    for (const CaptionCase& c : cases)
+        EXPECT_EQ(TZylTreeNodeLeksSetelKommentarObjekt::Caption(QString::fromUtf8(c.comment)),
+                  QString::fromUtf8(c.caption))
+            << c.comment;
+    EXPECT_EQ(TZylTreeNodeLeksSetelKommentarObjekt::Caption(QString(100, u'x')), QString(80, u'x'));
+    EXPECT_EQ(TZylTreeNodeLeksSetelKommentarObjekt::Caption(QString(79, u'x') + QStringLiteral("\r\nyy")),
+              QString(79, u'x') + u' ');
+}
+
+TEST(SlipFrameCaptions, EveryFlagHasItsPicture)
+{
+    const struct {
+        const char* flag;
+        int image;
+    } cases[] = {{"uleseleg kjelde", 10}, {"uleseleg oppslag", 10}, {"illustrasjon", 9},    {"tilvising", 9},
+                 {"korrekturlest", 8},    {"dobbelt og lik", 8},    {"enkeltregistrert", 8}, {"ukjent kstatus", 6},
+                 {"felted", 13},          {"sgml", 13},             {"sjekk tyding", 5},     {"Sgml", 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TZylTreeNodeLeksSetelFlaggObjekt::FlagImage(QString::fromUtf8(c.flag)), c.image) << c.flag;
+}
+
+} // namespace
