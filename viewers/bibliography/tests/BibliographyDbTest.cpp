@@ -14,7 +14,7 @@
 namespace {
 
 // A record 990500 written through the views: field 100 $a, field 245 $a and $b.
-constexpr const char* kRecord =
+constexpr const char* kRecordScript =
     "insert into zyl_leks_setlark.v_bibliografi (bibl_id) values (990500);"
     "insert into zyl_leks_setlark.v_bibl_litt_delfelt (bibl_id, feltkode, delfeltkode, delfelt_tekst) values "
     "(990500, '100', 'a', 'Aasen'), (990500, '245', 'a', 'Norsk grammatik'), (990500, '245', 'b', 'med tillæg');";
@@ -38,7 +38,7 @@ protected:
 
 TEST_P(BibliographyDb, ViewsAndTriggersFollowTheSubFields) {
     const ViewCase& c = GetParam();
-    demo->executeScript(QString::fromUtf8(kRecord));
+    demo->executeScript(QString::fromUtf8(kRecordScript));
     if (*c.change)
         demo->executeScript(QString::fromUtf8(c.change));
     EXPECT_EQ(text(QString::fromUtf8(c.query)), QString::fromUtf8(c.expected));
