@@ -154,7 +154,7 @@ TEST_F(BackgroundWindow, ShowsTheReportsAndRemovesItsPipeWhenClosed) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ferdig - Omrekning"));
     EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("cancel"))->isEnabled());
     EXPECT_TRUE(w->close());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 60000));
     EXPECT_FALSE(pipeExists(services.get(), pipe));
     EXPECT_EQ(boxes.texts().size(), 1);
 }

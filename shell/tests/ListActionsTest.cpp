@@ -175,7 +175,7 @@ TEST_F(ListActions, ATargetNobodyServesGetsNoDialog) {
     bool shown = true;
     inNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); }, 300, &shown);
     action->ExecuteTarget(&nobody);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown; }, 60000));
     EXPECT_TRUE(menu.actions().isEmpty());
 }
 

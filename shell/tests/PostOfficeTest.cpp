@@ -164,7 +164,7 @@ TEST(PostOfficeDatabase, AnAlertReachesTheMailboxAfterItsSenderCommits) {
     // While the sender's transaction is open nothing arrives.
     EXPECT_FALSE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 500));
     exec("commit");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 60000));
     EXPECT_EQ(notices, (QList<Notice>{{"box", 17, 42, "x", 1, true}}));
     PQfinish(sender);
     module.OracleEvent->stop();

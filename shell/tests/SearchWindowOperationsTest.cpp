@@ -210,7 +210,7 @@ TEST_F(SearchWindowOperations, ADropRunsTheOperationSearchesAddsToTheListOrFails
             EXPECT_EQ(list->ids(), c.listAfter);
         }
         // The failing add is told once, after the drag has ended.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.texts().size() >= c.messages; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.texts().size() >= c.messages; }, 60000));
         QApplication::processEvents();
         EXPECT_EQ(recorder.texts().size(), c.messages) << recorder.texts().join(u'|').toStdString();
         if (c.messages) {

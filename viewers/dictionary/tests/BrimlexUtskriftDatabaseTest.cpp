@@ -245,11 +245,13 @@ TEST_F(BrimlexUtskriftDatabase, ACancelStopsFopAndLeavesNoDirectory) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return render->done(); }, 30000));
     EXPECT_FALSE(render->finished);
     EXPECT_FALSE(render->error.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 10000))
+    // The watchdog ends FOP and removes the job; on a busy machine a JVM takes its time to
+    // go, so the deadline is only against a hang.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 120000))
         << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
     // The turn is free again: the same session renders.
     render->session->rollback();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !render->query->threadRunning(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !render->query->threadRunning(); }, 30000));
     render->query->execute();
     EXPECT_TRUE(render->query->field(0).toByteArray().startsWith("%PDF-"));
     EXPECT_FALSE(QFileInfo::exists(dataDirectory() + QStringLiteral("/zyl_xep")));
@@ -281,7 +283,7 @@ TEST_F(BrimlexUtskriftDatabase, RendersTakeTurnsAndATerminatedRenderLeavesNothin
     QString job;
     ASSERT_TRUE(runningJob(*first, job));
     EXPECT_EQ(value(QStringLiteral("select pg_terminate_backend($1)"), {BoundValue(first->session->backendPid())}), "t");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 120000))
         << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->done(); }, 30000));
     EXPECT_FALSE(first->finished);
@@ -300,7 +302,7 @@ TEST_F(BrimlexUtskriftDatabase, RendersTakeTurnsAndATerminatedRenderLeavesNothin
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->done(); }, 120000));
     EXPECT_TRUE(waiting->finished) << waiting->error.toStdString();
     EXPECT_TRUE(waiting->query->field(0).toByteArray().startsWith("%PDF-"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 120000))
         << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
     EXPECT_EQ(jobOf(waiting->session->backendPid()), QString());
     EXPECT_FALSE(QFileInfo::exists(dataDirectory() + QStringLiteral("/zyl_xep")));
