@@ -11,6 +11,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <future>
 
 using platform::Session;
 
@@ -152,13 +153,17 @@ void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
 
     auto listener = std::make_unique<Listener>();
     listener->database = database;
+    listener->lastBroadcast =
+        selectText(session, QStringLiteral("select zyl_session_info.last_broadcast_id()")).toLongLong();
     listener->lookup = std::make_unique<Session>();
     listener->lookup->setLogonUsername(session->logonUsername());
     listener->lookup->setLogonPassword(session->logonPassword());
     listener->lookup->setLogonDatabase(database);
-    listener->lookup->logOn();
-    listener->lastBroadcast =
-        selectText(listener->lookup.get(), QStringLiteral("select zyl_session_info.last_broadcast_id()")).toLongLong();
+    // The lookup logs on while the listening connection is made: two logons at once,
+    // not one after the other. No alert is handled before it is done (the monitor
+    // lock), and its error reaches the caller as before.
+    std::future<void> lookupLogon =
+        std::async(std::launch::async, [lookup = listener->lookup.get()] { lookup->logOn(); });
 
     listener->event = std::make_unique<platform::Event>();
     platform::Event* event = listener->event.get();
@@ -171,6 +176,7 @@ void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
         AlertReceived(sender, name, info);
     });
     event->start();
+    lookupLogon.get();
     listeners_.push_back(std::move(listener));
     detector_->AddDatabase(database, session->logonUsername(), session->logonPassword());
 }

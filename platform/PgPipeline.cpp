@@ -33,6 +33,11 @@ void PgPipeline::addPrepared(const char* name) {
     if (!PQsendQueryPrepared(conn_, name, 0, nullptr, nullptr, nullptr, 0)) refused();
 }
 
+void PgPipeline::addPrepared(const char* name, const QByteArray& text) {
+    const char* values[] = {text.constData()};
+    if (!PQsendQueryPrepared(conn_, name, 1, values, nullptr, nullptr, 0)) refused();
+}
+
 void PgPipeline::flushRequest() {
     if (!PQsendFlushRequest(conn_)) refused();
 }

@@ -24,6 +24,7 @@ public:
     void add(const char* sql);
     void add(const QByteArray& sql, const PgParameters& params);
     void addPrepared(const char* name);   // a statement prepared on the connection, without parameters
+    void addPrepared(const char* name, const QByteArray& text);   // ... with one parameter, as text
     // Makes the server send the results so far without waiting for the sync, so
     // that the first ones can be read while later ones still run.
     void flushRequest();

@@ -22,16 +22,27 @@ namespace {
 // functions too, rows undone by a savepoint rollback included, and rows of earlier
 // transactions not yet reported to the statistics. The same sum as over
 // pg_stat_xact_user_tables, asked of pg_class directly: the view's joins and grouping
-// cost three times as much. Prepared once per connection; the second form skips the
-// count while the transaction has no id (it cannot have written) and answers NULL.
+// cost three times as much. Its cost grows with the number of tables.
+//
+// The second form answers, inside the statement savepoint, the newest transaction id
+// this backend holds a lock on, and counts only when that id is newer than the one
+// the client passes (the newest it saw before): a statement that writes a row gets
+// its savepoint an id of its own, newer than every id before it, while one that only
+// reads gets none (an id a function's failed inner block took is gone with its lock,
+// but the savepoint got one first). No transaction id at all: nothing was written
+// since the last count, and both columns are NULL. The id '0' forces the count.
+// `age` compares ids across a wraparound. Both are prepared once per connection.
 #define ZYL_CHANGED_ROWS                                                                                       \
     "select coalesce(sum(pg_stat_get_xact_tuples_inserted(c.oid) + pg_stat_get_xact_tuples_updated(c.oid) "    \
     "+ pg_stat_get_xact_tuples_deleted(c.oid)), 0) from pg_class c where c.relkind in ('r', 'm', 'p') "       \
     "and c.relnamespace not in ('pg_catalog'::regnamespace, 'information_schema'::regnamespace)"
 const char kPrepareCounters[] =
     "prepare zyl_changed_rows as " ZYL_CHANGED_ROWS "; "
-    "prepare zyl_changed_rows_if_written as "
-    "select case when pg_current_xact_id_if_assigned() is null then null else (" ZYL_CHANGED_ROWS ") end";
+    "prepare zyl_changed_rows_if_written(xid) as "
+    "select w.newest, case when age(w.newest) < age($1) then (" ZYL_CHANGED_ROWS ") end "
+    "from (select case when pg_current_xact_id_if_assigned() is null then null else "
+    "(select l.transactionid from pg_lock_status() l where l.locktype = 'transactionid' "
+    "and l.pid = pg_backend_pid() order by age(l.transactionid) limit 1) end newest) w";
 #undef ZYL_CHANGED_ROWS
 const char kCounterQuery[] = "execute zyl_changed_rows";
 
@@ -42,7 +53,8 @@ const struct { const char* name; const char* sql; } kGuardCommands[] = {
     {"zyl_savepoint", "savepoint zyl_statement"},
     {"zyl_release", "release savepoint zyl_statement"},
 };
-const char kCounterIfWrittenQuery[] = "execute zyl_changed_rows_if_written";
+// The count whatever the ids say: after a rollback the rows it undid still count.
+const char kForcedCounterQuery[] = "execute zyl_changed_rows_if_written('0')";
 
 // The session settings that survive a rollback, as Oracle session settings do.
 const char* const kKeptSettings[] = {"search_path", "zyl.enabled_roles", "application_name", "zyl.nls_language",
@@ -259,9 +271,11 @@ PgResult Session::exec(const QString& sql) {
     return r;
 }
 
-// A NULL count: the transaction has no id, so nothing was written since the last one.
+// A NULL count: nothing was written since the last one. The newest id seen is kept
+// for the next statement's question.
 void Session::takeBaseline(const PgResult& count) {
-    if (!count.valueIsNull(0, 0)) baseline_ = count.value(0, 0).toLongLong();
+    if (!count.valueIsNull(0, 0)) newestId_ = count.text(0, 0).toLatin1();
+    if (!count.valueIsNull(0, 1)) baseline_ = count.value(0, 1).toLongLong();
 }
 
 void Session::openBlockIfNone() {
@@ -275,6 +289,7 @@ void Session::openBlockIfNone() {
 // A new block holds no work and no savepoints yet, and is watched for idling.
 void Session::blockOpened() {
     pending_ = false;
+    newestId_ = QByteArrayLiteral("0");
     savepoints_.clear();
     armIdleCheck();
 }
@@ -315,7 +330,7 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
         pipeline.flushRequest();
     }
     pipeline.add(sql, params);
-    if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written");
+    if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written", newestId_);
     pipeline.addPrepared("zyl_release");
     std::optional<Running> running(std::in_place, *this, !setSavepoint);
     pipeline.send();
@@ -369,7 +384,7 @@ PgResult Session::runScriptGuarded(const QString& script) {
     }
     if (!g.statement.isNull() && succeeded(g.statement.raw())) {
         PgPipeline pipeline(conn_);
-        if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written");
+        if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written", newestId_);
         pipeline.addPrepared("zyl_release");
         pipeline.send();
         if (g.counted) g.count = pipeline.next();
@@ -393,8 +408,9 @@ PgResult Session::settle(Guarded g) {
         }
     }
     if (!failed) {
+        if (g.counted && !g.count.valueIsNull(0, 0)) newestId_ = g.count.text(0, 0).toLatin1();
         if (wroteRows(g.statement.raw())
-            || (g.counted && !g.count.valueIsNull(0, 0) && g.count.value(0, 0).toLongLong() > baseline_))
+            || (g.counted && !g.count.valueIsNull(0, 1) && g.count.value(0, 1).toLongLong() > baseline_))
             pending_ = true;
         return std::move(g.statement);
     }
@@ -402,7 +418,7 @@ PgResult Session::settle(Guarded g) {
     const DatabaseError error = DatabaseError::fromResult(failed->raw());
     const QString undo = QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement");
     if (pending_) exec(undo);
-    else takeBaseline(exec(undo + QStringLiteral("; ") + QLatin1String(kCounterIfWrittenQuery)));
+    else takeBaseline(exec(undo + QStringLiteral("; ") + QLatin1String(kForcedCounterQuery)));
     throw error;
 }
 
@@ -543,7 +559,7 @@ void Session::rollbackToSavepoint(const QString& name) {
         savepoints_.resize(i + 1);
         break;
     }
-    if (!pending_) takeBaseline(exec(QString::fromLatin1(kCounterIfWrittenQuery)));
+    if (!pending_) takeBaseline(exec(QString::fromLatin1(kForcedCounterQuery)));
     restoreSettings(kept);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/BoundValue.h"
 #include "platform/PgResult.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -198,6 +199,9 @@ private:
     // a count above it means the block has written.
     bool pending_ = false;
     long long baseline_ = 0;
+    // The newest transaction id the count's question saw ("0": none yet). Only a
+    // statement that took a newer one can have written.
+    QByteArray newestId_ = QByteArrayLiteral("0");
     QList<SavepointMark> savepoints_;
 
     // The idle check: statements counted on the statement path (nothing else is done

@@ -31,3 +31,10 @@ grant create on database :"dbname" to zyl_owner;
 alter database :"dbname" set datestyle = 'ISO, DMY';
 alter database :"dbname" set zyl.shared_schemas = 'zyl_metadata, public, oracle';
 alter database :"dbname" set search_path = "$user", zyl_metadata, public, oracle;
+-- The program declares a cursor to show a result's first screen at once and fetches the
+-- rest as the user scrolls. Planned for a tenth of its rows (the default), a search with
+-- many hits sorted by another column hashes and sorts every hit before the first row;
+-- and a plan that starts fast carries the cost of all its rows, which switches on JIT
+-- compilation (hundreds of ms) for a screen of 100 rows.
+alter database :"dbname" set cursor_tuple_fraction = 0.01;
+alter database :"dbname" set jit = off;

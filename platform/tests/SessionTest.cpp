@@ -127,6 +127,10 @@ struct PendingCase {
     bool pending;
 };
 
+// Makes the function the cases call: a catalog write, no row of a user table.
+const char kWriter[] = "create or replace function pg_temp.zyl_probe_write() returns integer language sql as "
+                       "'insert into %T (id) values (5) returning id'";
+
 TEST_F(SessionTest, InTransactionMeansChangesArePending) {
     const PendingCase cases[] = {
         {"nothing ran", {}, false},
@@ -150,6 +154,13 @@ TEST_F(SessionTest, InTransactionMeansChangesArePending) {
         {"the later of two savepoints of one name", {"savepoint a", "insert into %T (id) values (1)", "savepoint a", "insert into %T (id) values (2)", "rollback to a"}, true},
         {"insert, savepoint, insert, back to it", {"insert into %T (id) values (1)", "savepoint a", "insert into %T (id) values (2)", "rollback to savepoint a"}, true},
         {"savepoint, insert, back to it", {"savepoint a", "insert into %T (id) values (1)", "insert into %T (id) values (2)", "rollback to a"}, false},
+        // A row lock gives the transaction an id; only a later write may set the flag.
+        {"a row lock, then a select", {"insert into %T (id) values (50) on conflict do nothing", "commit", "select id from %T where id = 50 for update", "select count(*) from %T"}, false},
+        {"a row lock, then a function that writes", {kWriter, "insert into %T (id) values (50) on conflict do nothing", "commit", "select id from %T where id = 50 for update", "select pg_temp.zyl_probe_write()"}, true},
+        {"a row lock, then a block whose failed inner part wrote", {"insert into %T (id) values (50) on conflict do nothing", "commit", "select id from %T where id = 50 for update", "do $$ begin begin insert into %T (id) values (9); raise exception 'undone'; exception when others then null; end; end $$"}, true},
+        {"a row lock, back to the savepoint before it, then a function that writes", {kWriter, "insert into %T (id) values (50) on conflict do nothing", "commit", "savepoint a", "select id from %T where id = 50 for update", "rollback to a", "select pg_temp.zyl_probe_write()"}, true},
+        {"a transaction id, a failed insert, then a function that writes", {kWriter, "commit", "select pg_current_xact_id()", "insert into %T (id) select 7 union all select 7", "select pg_temp.zyl_probe_write()"}, true},
+        {"a new function after a row lock", {"insert into %T (id) values (50) on conflict do nothing", "commit", "select id from %T where id = 50 for update", kWriter}, false},
     };
     for (const PendingCase& c : cases) {
         session->rollback();

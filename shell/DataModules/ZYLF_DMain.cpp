@@ -160,16 +160,25 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
     RegisterViewerOpenDialog->setDirectory(ModuleVersionControl->BplDirectory());
     try {
         SetLogonFromCommandLine(mainSession, QStringLiteral("u"), TCharSet("-/"), true);
-        if (!mainLogon->execute() || !mainSession->isConnected())
-            return TInitializeResult::Halt;
+        {
+            const TL1TraceBlock trace(QStringLiteral("Logon"));
+            if (!mainLogon->execute() || !mainSession->isConnected())
+                return TInitializeResult::Halt;
+        }
 
         // A restart ends this run; the helper starts the upgraded program.
-        if (UpgradeModulesAtStartUp())
-            return TInitializeResult::Halt;
+        {
+            const TL1TraceBlock trace(QStringLiteral("UpgradeModulesAtStartUp"));
+            if (UpgradeModulesAtStartUp())
+                return TInitializeResult::Halt;
+        }
 
         dbServices_->ExecSQL(QStringLiteral("select zyl_role_admin.enable_roles_for_meta_appl()"), true);
 
-        CloneOracleSession(mainSession, listSession);
+        {
+            const TL1TraceBlock trace(QStringLiteral("CloneOracleSession"));
+            CloneOracleSession(mainSession, listSession);
+        }
 
         const QString applicationId = GetCommandLineValue(QStringLiteral("a"), TCharSet("-/"), true);
         ActivateMetaController(applicationId.isEmpty() ? defaultApplicationId : ZylStrToInt(applicationId));

@@ -120,8 +120,11 @@ TEST_F(ArticleSearchPlan, APrefixOnTheHeadwordIsFoundThroughAnIndexInEitherOrder
                 EXPECT_FALSE(plan.contains(QStringLiteral("Sort")));
         } else {
             // Either the hits found through the headword's index and only they sorted,
-            // or the articles read in key order, stopping once the screen is full.
+            // or the articles read in key order, stopping once the screen is full: a
+            // common prefix's hits are never all sorted for the first screen.
             EXPECT_TRUE(plan.contains(headwordCondition) || !plan.contains(QStringLiteral("Sort")));
+            if (QString::fromUtf8(c.text) == QStringLiteral("S%"))
+                EXPECT_FALSE(plan.contains(QStringLiteral("Sort")));
         }
     }
 }
