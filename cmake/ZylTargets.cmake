@@ -121,7 +121,9 @@ set(ZYL_CASE_TIMEOUT 300)
 # `lock`. Discovery runs when the tests run, so the build never needs the database or a display.
 function(_zyl_discover_tests name lock filter apart)
   if(lock)
-    _zyl_add_suite_tests(${name} ${lock} "${filter}" "${apart}" ${ARGN} RESOURCE_LOCK ${lock})
+    # Tests holding one lock run one after another: a high cost starts that chain first, so
+    # a run without timings of an earlier one (a fresh clone) does not end on it alone.
+    _zyl_add_suite_tests(${name} ${lock} "${filter}" "${apart}" ${ARGN} RESOURCE_LOCK ${lock} COST 1000)
     return()
   endif()
   set(filterOption)
