@@ -25,7 +25,7 @@ class BibliographyViewer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::startDataModule(QStringLiteral("demo"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
         zylbibliografi::InitializePackage();
         ZYLFdmMain->SetLinkPackages(zylbibliografi::LinkPackage);
         ZYLFdmMain->LinkPackages();
@@ -44,6 +44,8 @@ protected:
             viewer->SetBrowser({});
         services.reset();
         made.reset();
+        if (!ZYLFdmMain)
+            return;
         ZYLFdmMain->UnRegisterViewers();
         zylbibliografi::FinalizePackage();
         delete std::exchange(ZYLFdmMain, nullptr);
