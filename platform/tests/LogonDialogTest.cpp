@@ -5,7 +5,7 @@
 #include "platform/LogonHistory.h"
 #include "platform/ServiceFile.h"
 #include "platform/Session.h"
-#include "tests/support/DialogAnswerer.h"
+#include "tests/support/TestSession.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,7 +28,7 @@ using platform::LogonHistory;
 const QString kSection = QStringLiteral("Software\\ZYL\\LogonHistory");
 const QString kGroup = QStringLiteral("Software/ZYL/LogonHistory");
 
-QString service() { return qEnvironmentVariable("ZYL_TEST_SERVICE", QStringLiteral("zylvard")); }
+QString service() { return testsupport::serviceName(); }
 
 QSettings zylSettings() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZYL")); }
 
@@ -39,8 +39,10 @@ QStringList comboItems(const QComboBox* box) {
     return items;
 }
 
-// Runs `step` on the logon window once it is the active modal widget; closes whatever
-// is modal and fails the test when none shows up, so a test never hangs.
+// Runs `step` on the logon window once it is the active modal widget; fails the test when
+// none shows up, or when the window is still open after the step (a logon the step
+// expected to succeed failed, or the step stopped at a failed assertion) and cancels it
+// then, so a test never hangs.
 void whenLogonWindowShows(std::function<void(QDialog*)> step) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
@@ -51,10 +53,17 @@ void whenLogonWindowShows(std::function<void(QDialog*)> step) {
             return;
         timer->stop();
         timer->deleteLater();
-        if (window)
-            step(window);
-        else
+        if (!window) {
             ADD_FAILURE() << "the logon window did not show";
+            return;
+        }
+        step(window);
+        if (window->isVisible()) {
+            const auto* message = window->findChild<QLabel*>(QStringLiteral("messageLabel"));
+            ADD_FAILURE() << "the logon window is still open: "
+                          << (message ? message->text() : QString()).toStdString();
+            window->reject();
+        }
     });
     timer->start();
 }
@@ -205,7 +214,11 @@ TEST_P(LogonDialogCancel, GivesFalseLeavesTheSessionDisconnectedAndOfferedTheHis
 }
 
 INSTANTIATE_TEST_SUITE_P(LogonDialog, LogonDialogCancel, ::testing::Values(
-    CancelCase{"AvbrytButton", [](QDialog*) { testsupport::clickInNextModal(QStringLiteral("Avbryt")); }},
+    CancelCase{"AvbrytButton", [](QDialog* window) {
+        for (auto* button : window->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Avbryt"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    }},
     CancelCase{"EscapeKey", [](QDialog* window) { QTest::keyClick(window, Qt::Key_Escape); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

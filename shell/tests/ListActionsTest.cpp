@@ -92,9 +92,11 @@ protected:
                 windows << widget;
         for (const QPointer<QWidget>& window : windows)
             delete window.data();
-        session->rollback();
-        pakke->katalog_slett(directory);
-        session->commit();
+        if (pakke) {
+            session->rollback();
+            pakke->katalog_slett(directory);
+            session->commit();
+        }
         ZylResetDBListDialogState();
         controllers.reset();
     }

@@ -64,11 +64,11 @@ TEST_F(MainDataModule, InitializeLogsOnFromTheCommandLineAndChoosesTheApplicatio
         delete ZYLFdmMain;
         ZYLFdmMain = new TZYLFdmMain;
         testsupport::MessageRecorder recorder;
-        EXPECT_EQ(initializeWith(c.arguments), TZYLFdmMain::TInitializeResult::Continue);
+        ASSERT_EQ(initializeWith(c.arguments), TZYLFdmMain::TInitializeResult::Continue);
         EXPECT_TRUE(ZYLFdmMain->mainSession->isConnected());
         EXPECT_TRUE(ZYLFdmMain->listSession->isConnected());
         EXPECT_EQ(ZYLFdmMain->ActivatedApplicationID(), c.applicationId);
-        EXPECT_EQ(recorder.texts(), c.boxes);
+        ASSERT_EQ(recorder.texts(), c.boxes);
         if (!c.boxes.isEmpty()) {
             EXPECT_EQ(recorder.messages().front().type, ZylMessageType::Plain);
         }

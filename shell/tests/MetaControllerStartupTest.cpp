@@ -46,7 +46,7 @@ TEST_F(MetaControllerStartup, TheApplicationSwitchChoosesTheMetadata)
 
         testsupport::MessageRecorder messages;
         SetCommandLineParameters(QStringList{"zylvard", "-u", "demo/demo@" + testsupport::serviceName()} + c.switches);
-        ZYLFdmMain->Initialize(-1);
+        ASSERT_EQ(ZYLFdmMain->Initialize(-1), TZYLFdmMain::TInitializeResult::Continue);
         EXPECT_EQ(messages.texts(), c.boxes);
         EXPECT_EQ(controller->Active(), c.active);
         EXPECT_EQ(controller->ApplicationID(), c.applicationId);
@@ -63,7 +63,7 @@ TEST_F(MetaControllerStartup, TheTableIconListsGetTheirOverlays)
 {
     ZYLFdmMain = new TZYLFdmMain;
     SetCommandLineParameters({"zylvard", "-u", "demo/demo@" + testsupport::serviceName()});
-    ZYLFdmMain->Initialize(-1);
+    ASSERT_EQ(ZYLFdmMain->Initialize(-1), TZYLFdmMain::TInitializeResult::Continue);
     TZYL_DOAMetaController* controller = ZYLFdmMain->TheMetaController;
     for (TImageList* images : {controller->GetSmallImages(), controller->GetLargeImages()}) {
         SCOPED_TRACE(images->Width());

@@ -83,7 +83,7 @@ TEST(ProgramRegistration, ThePackageFilesThePackageListLoadedCountAmongTheLibrar
     if (buildDirectory.isEmpty())
         GTEST_SKIP() << "ZYL_BUILD_DIR names the build directory (CTest sets it)";
     const QString file = QFileInfo(buildDirectory + QStringLiteral("/ZYLSystemSakPackage.so")).absoluteFilePath();
-    testsupport::startDataModule(QStringLiteral("zyltest"));
+    ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest")), TZYLFdmMain::TInitializeResult::Continue);
     EXPECT_FALSE(ZylLoadedProgramLibraries().contains(file));
     ZylLoadablePackageList()->Add(std::make_unique<TZylLoadablePackage>(nullptr, file));
     TZylLoadablePackage* package = ZylLoadablePackageList()->Item(ZylLoadablePackageList()->Count() - 1);

@@ -127,7 +127,8 @@ private:
 class SearchWindowEditing : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::startDataModule(QStringLiteral("zyltest"), {QStringLiteral("-a"), QStringLiteral("1")});
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest"), {QStringLiteral("-a"), QStringLiteral("1")}),
+                  TZYLFdmMain::TInitializeResult::Continue);
     }
     void TearDown() override {
         QList<QPointer<TfrmObjektRedigering>> forms;

@@ -126,8 +126,9 @@ protected:
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         ZYLFdmMain = new TZYLFdmMain;
         SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName(), "-a", "1"});
-        ZYLFdmMain->Initialize(-1);
+        const auto started = ZYLFdmMain->Initialize(-1);
         SetCommandLineParameters({});
+        ASSERT_EQ(started, TZYLFdmMain::TInitializeResult::Continue);
         // The articles' viewer, in the main session's transaction only.
         platform::Session* session = ZYLFdmMain->mainSession;
         session->execute(QStringLiteral("delete from app__viewer_tabell where tabell_id = 101"));
@@ -152,7 +153,8 @@ protected:
             delete form.data();
         ZylReportService.reset();
         ZylSetBrowseImplementation({});
-        ZYLFdmMain->UnRegisterViewers();
+        if (ZYLFdmMain)
+            ZYLFdmMain->UnRegisterViewers();
         delete std::exchange(ZYLFdmMain, nullptr);
     }
     TfrmObjektRedigering* open(const char* tableName) {

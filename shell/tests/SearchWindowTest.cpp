@@ -91,8 +91,9 @@ protected:
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         ZYLFdmMain = new TZYLFdmMain;
         SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName()});
-        ZYLFdmMain->Initialize(application);
+        const auto started = ZYLFdmMain->Initialize(application);
         SetCommandLineParameters({});
+        ASSERT_EQ(started, TZYLFdmMain::TInitializeResult::Continue);
         ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
     }
     void TearDown() override {

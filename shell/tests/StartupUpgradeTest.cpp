@@ -70,7 +70,7 @@ TEST(StartupUpgrade, TheAnswerDecidesWhetherTheOutdatedProgramIsUpgraded) {
         SetCommandLineParameters({"zylvard", "-u", "demo/demo@" + testsupport::serviceName()});
         testsupport::MessageRecorder recorder;
         recorder.answerNext(QString::fromLatin1(c.answer));
-        EXPECT_EQ(ZYLFdmMain->Initialize(-1), TZYLFdmMain::TInitializeResult::Continue);
+        ASSERT_EQ(ZYLFdmMain->Initialize(-1), TZYLFdmMain::TInitializeResult::Continue);
         ASSERT_EQ(recorder.messages().size(), 1);
         EXPECT_EQ(recorder.messages().front().caption, "Oppgradering av programenheter");
         EXPECT_EQ(GetFileVersionNumber(programFile), c.versionAfter);

@@ -60,8 +60,9 @@ protected:
     void SetUp() override {
         ZYLFdmMain = new TZYLFdmMain;
         SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName(), "-a", "1"});
-        ZYLFdmMain->Initialize(-1);
+        const auto started = ZYLFdmMain->Initialize(-1);
         SetCommandLineParameters({});
+        ASSERT_EQ(started, TZYLFdmMain::TInitializeResult::Continue);
         owner = std::make_unique<QObject>();
     }
     void TearDown() override {
@@ -276,8 +277,9 @@ TEST(ViewerFactoryWithoutMetaData, HandlersOfAPackageAreRefusedWithoutCrashing) 
     ZYLFdmMain = new TZYLFdmMain;
     testsupport::MessageRecorder messages;
     SetCommandLineParameters({"zylvard", "-u", "zyltest/zyltest@" + testsupport::serviceName(), "-a", "x"});
-    ZYLFdmMain->Initialize(-1);
+    const auto started = ZYLFdmMain->Initialize(-1);
     SetCommandLineParameters({});
+    ASSERT_EQ(started, TZYLFdmMain::TInitializeResult::Continue);
     ASSERT_FALSE(ZYLFdmMain->TheMetaController->Active());
     const zyl::Ref<IZylDynamicLoadPackageEx> package = TZylDynamicLoadPackage::Create();
     package->AddOperationHandler(QStringLiteral("SET_STATUS"), zyl::Ref<IZylOperationHandler>(new NoOperation));

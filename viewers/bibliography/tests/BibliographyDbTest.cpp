@@ -31,7 +31,10 @@ void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
 class BibliographyDb : public ::testing::TestWithParam<ViewCase> {
 protected:
     void SetUp() override { demo = testsupport::connectedSession(QStringLiteral("demo")); }
-    void TearDown() override { demo->rollback(); }
+    void TearDown() override {
+        if (demo)
+            demo->rollback();
+    }
     QString text(const QString& sql) { return demo->execute(sql).text(0, 0); }
     std::unique_ptr<platform::Session> demo;
 };
@@ -130,7 +133,10 @@ protected:
         demo = testsupport::connectedSession(QStringLiteral("demo"));
     }
     void TearDown() override {
-        demo->rollback();
+        if (demo)
+            demo->rollback();
+        if (!zyltest)
+            return;
         zyltest->rollback();
         zyltest->execute(QStringLiteral("delete from zyl_leks_setlark.v_bibliografi where bibl_id = 990501"));
         zyltest->commit();

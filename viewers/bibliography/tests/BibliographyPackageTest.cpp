@@ -16,7 +16,7 @@ namespace {
 
 class BibliographyPackage : public ::testing::Test {
 protected:
-    void SetUp() override { testsupport::startDataModule(QStringLiteral("zyltest")); }
+    void SetUp() override { ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest")), TZYLFdmMain::TInitializeResult::Continue); }
     void TearDown() override { delete std::exchange(ZYLFdmMain, nullptr); }
 };
 

@@ -44,7 +44,7 @@ protected:
             "insert into zyl_leks_setlark.v_bibl_litt_delfelt (bibl_id, feltkode, delfeltkode, delfelt_tekst) "
             "values (990651, '245', 'a', 'Vindauge');"));
         second->commit();
-        testsupport::startDataModule(QStringLiteral("demo"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
         zylbibliografi::InitializePackage();
         ZYLFdmMain->SetLinkPackages(zylbibliografi::LinkPackage);
         ZYLFdmMain->LinkPackages();
@@ -53,9 +53,13 @@ protected:
     void TearDown() override {
         delete window.data();
         ZylSetBrowseImplementation({});
-        ZYLFdmMain->UnRegisterViewers();
-        zylbibliografi::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
+        if (ZYLFdmMain) {
+            ZYLFdmMain->UnRegisterViewers();
+            zylbibliografi::FinalizePackage();
+            delete std::exchange(ZYLFdmMain, nullptr);
+        }
+        if (!second)
+            return;
         second->execute(QString::fromLatin1(kRemove));
         second->commit();
     }

@@ -70,7 +70,7 @@ protected:
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
         second->execute(QString::fromLatin1(kRemove));
         second->commit();
-        testsupport::startDataModule(QStringLiteral("demo"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
         zylbibliografi::InitializePackage();
         ZYLFdmMain->SetLinkPackages(zylbibliografi::LinkPackage);
         ZYLFdmMain->LinkPackages();
@@ -93,9 +93,13 @@ protected:
             services->Rollback();
         services.reset();
         made.reset();
-        ZYLFdmMain->UnRegisterViewers();
-        zylbibliografi::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
+        if (ZYLFdmMain) {
+            ZYLFdmMain->UnRegisterViewers();
+            zylbibliografi::FinalizePackage();
+            delete std::exchange(ZYLFdmMain, nullptr);
+        }
+        if (!second)
+            return;
         second->rollback();
         second->execute(QString::fromLatin1(kRemove));
         second->commit();

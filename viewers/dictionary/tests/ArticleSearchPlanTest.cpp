@@ -37,7 +37,7 @@ const QString kSchema = QStringLiteral("zyl_soek_plan");
 class ArticleSearchPlan : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::startDataModule(QStringLiteral("zyltest"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest")), TZYLFdmMain::TInitializeResult::Continue);
         ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
         ZYLFdmMain->TheMetaController->BrowseTableByName(QStringLiteral("V_ARTIKKEL"), QStringLiteral("ZYL_LEKS_BRIMLEX"));
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -48,8 +48,10 @@ protected:
         testsupport::makeGeneratedDictionary(*session, kSchema, 20000);
     }
     void TearDown() override {
-        session->rollback();
-        dropSchema();
+        if (session) {
+            session->rollback();
+            dropSchema();
+        }
         delete window.data();
         ZylSetBrowseImplementation({});
         delete std::exchange(ZYLFdmMain, nullptr);

@@ -40,7 +40,8 @@ protected:
     }
     void TearDown() override {
         for (platform::Session* s : {a.get(), b.get()})
-            s->rollback();
+            if (s)
+                s->rollback();
         EditorTest::TearDown();
     }
 

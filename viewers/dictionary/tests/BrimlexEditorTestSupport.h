@@ -59,7 +59,7 @@ protected:
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
         second->commit();
-        testsupport::startDataModule(QStringLiteral("demo"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
         zylleksbrimlex::InitializePackage();
         ZYLFdmMain->SetLinkPackages(zylleksbrimlex::LinkPackage);
         ZYLFdmMain->LinkPackages();

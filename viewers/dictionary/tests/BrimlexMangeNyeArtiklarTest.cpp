@@ -44,6 +44,8 @@ protected:
         dialog->show();
     }
     void TearDown() override {
+        if (!dialog)
+            return;
         dialog->GetDBServices()->Rollback();
         dialog.reset();
         session->rollback();

@@ -37,7 +37,8 @@ protected:
     }
     void TearDown() override {
         dialog.reset();
-        session->rollback();
+        if (session)
+            session->rollback();
     }
 
     QRadioButton* radio(const char* caption) const {

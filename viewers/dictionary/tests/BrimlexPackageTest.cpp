@@ -28,7 +28,7 @@ QString packageFile() {
 class BrimlexPackage : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::startDataModule(QStringLiteral("zyltest"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest")), TZYLFdmMain::TInitializeResult::Continue);
     }
     void TearDown() override { delete std::exchange(ZYLFdmMain, nullptr); }
 };

@@ -149,7 +149,8 @@ protected:
     void TearDown() override {
         if (dataSet.state() != platform::dsBrowse && dataSet.isActive())
             dataSet.cancel();
-        session->rollback();
+        if (session)
+            session->rollback();
     }
 
     QString value(const QString& sql) {

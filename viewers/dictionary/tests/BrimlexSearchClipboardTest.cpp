@@ -25,7 +25,7 @@ namespace {
 class BrimlexSearchClipboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::startDataModule(QStringLiteral("zyltest"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest")), TZYLFdmMain::TInitializeResult::Continue);
         ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
     }
     void TearDown() override {

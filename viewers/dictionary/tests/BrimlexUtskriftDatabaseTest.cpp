@@ -27,6 +27,8 @@ protected:
         session->execute(QStringLiteral("select zyl_role_admin.enable_roles_for_schema('ZYL_LEKS_BRIMLEX')"));
     }
     void TearDown() override {
+        if (!session)
+            return;
         session->rollback();
         // orafce keeps few pipes: whoever reports through one removes it.
         session->execute(QStringLiteral("select dbms_pipe.remove_pipe(zyl_background.get_pipename())"));

@@ -15,7 +15,10 @@ namespace {
 class NamnEtymologiDb : public ::testing::Test {
 protected:
     void SetUp() override { demo = testsupport::connectedSession(QStringLiteral("demo")); }
-    void TearDown() override { demo->rollback(); }
+    void TearDown() override {
+        if (demo)
+            demo->rollback();
+    }
     QString text(const QString& sql) { return demo->execute(sql).text(0, 0); }
     std::unique_ptr<platform::Session> demo;
 };

@@ -60,7 +60,7 @@ protected:
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
         second->execute(QString::fromLatin1(kRemove));
         second->commit();
-        testsupport::startDataModule(QStringLiteral("demo"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
         zylnamnetymologi::InitializePackage();
         ZYLFdmMain->SetLinkPackages(zylnamnetymologi::LinkPackage);
         ZYLFdmMain->LinkPackages();
@@ -68,10 +68,14 @@ protected:
     }
     void TearDown() override {
         delete window.data();
-        second->rollback();
-        second->execute(QString::fromLatin1(kRemove));
-        second->commit();
+        if (second) {
+            second->rollback();
+            second->execute(QString::fromLatin1(kRemove));
+            second->commit();
+        }
         ZylSetBrowseImplementation({});
+        if (!ZYLFdmMain)
+            return;
         ZYLFdmMain->UnRegisterViewers();
         zylnamnetymologi::FinalizePackage();
         delete std::exchange(ZYLFdmMain, nullptr);

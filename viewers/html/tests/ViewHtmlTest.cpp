@@ -44,7 +44,7 @@ class ViewHtml : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::startDataModule(QStringLiteral("demo"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
         zylfellesviewer::InitializePackage();
         ZYLFdmMain->SetLinkPackages(zylfellesviewer::LinkPackage);
         ZYLFdmMain->LinkPackages();
@@ -55,6 +55,8 @@ protected:
             viewer->SetBrowser({});
         services.reset();
         made.reset();
+        if (!ZYLFdmMain)
+            return;
         ZYLFdmMain->UnRegisterViewers();
         zylfellesviewer::FinalizePackage();
         delete std::exchange(ZYLFdmMain, nullptr);

@@ -23,7 +23,7 @@ class LiteratureDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::startDataModule(QStringLiteral("demo"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
         services = ZYLFdmMain->GetDBServices()->CloneConnection();
         zyl::queryInterface<IZylOracleDBServices>(services)->SetCurrentSchema(QStringLiteral("ZYL_LEKS_SETLARK"));
         dialog = std::make_unique<TSelectLitteratureDlg>();

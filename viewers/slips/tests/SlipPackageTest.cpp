@@ -21,7 +21,7 @@ QString packageFile()
 
 class SlipPackage : public ::testing::Test {
 protected:
-    void SetUp() override { testsupport::startDataModule(QStringLiteral("zyltest")); }
+    void SetUp() override { ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest")), TZYLFdmMain::TInitializeResult::Continue); }
     void TearDown() override { delete std::exchange(ZYLFdmMain, nullptr); }
 };
 

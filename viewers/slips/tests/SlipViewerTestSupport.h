@@ -29,7 +29,7 @@ class SlipViewerFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::startDataModule(QStringLiteral("demo"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
         zyllekssetel::InitializePackage();
         ZYLFdmMain->SetLinkPackages(zyllekssetel::LinkPackage);
         ZYLFdmMain->LinkPackages();
@@ -50,6 +50,8 @@ protected:
         }
         services.reset();
         made.reset();
+        if (!ZYLFdmMain)
+            return;
         ZYLFdmMain->UnRegisterViewers();
         zyllekssetel::FinalizePackage();
         delete std::exchange(ZYLFdmMain, nullptr);

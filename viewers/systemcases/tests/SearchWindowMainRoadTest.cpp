@@ -67,7 +67,7 @@ class SearchWindowMainRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        testsupport::startDataModule(QStringLiteral("zyltest"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest")), TZYLFdmMain::TInitializeResult::Continue);
         zylsystemsak::InitializeLinkedPackage();
         ZYLFdmMain->SetLinkPackages(zylsystemsak::LinkPackage);
         ZYLFdmMain->LinkPackages();
@@ -78,6 +78,8 @@ protected:
         if (ownCaseMade)
             run(QStringLiteral("delete from zyl_system.systemsak where saksnr = %1").arg(ownCase));
         ZylSetBrowseImplementation({});
+        if (!ZYLFdmMain)
+            return;
         ZYLFdmMain->UnRegisterViewers();
         zylsystemsak::FinalizeLinkedPackage();
         delete std::exchange(ZYLFdmMain, nullptr);

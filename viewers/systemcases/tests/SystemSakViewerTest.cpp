@@ -48,7 +48,7 @@ class SystemSakViewer : public ::testing::Test {
 protected:
     void SetUp() override {
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        testsupport::startDataModule(QStringLiteral("zyltest"));
+        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest")), TZYLFdmMain::TInitializeResult::Continue);
     }
     void TearDown() override {
         // The viewer's session goes first, with whatever it left uncommitted.
@@ -58,8 +58,10 @@ protected:
         if (ownCaseMade)
             run(QStringLiteral("delete from zyl_system.systemsak where saksnr = %1").arg(ownCase));
         viewer = nullptr;
-        ZYLFdmMain->UnRegisterViewers();
-        zylsystemsak::FinalizeLinkedPackage();
+        if (ZYLFdmMain) {
+            ZYLFdmMain->UnRegisterViewers();
+            zylsystemsak::FinalizeLinkedPackage();
+        }
         delete std::exchange(ZYLFdmMain, nullptr);
         ZylClearSuppressedMessages(hiddenMessages);
     }
