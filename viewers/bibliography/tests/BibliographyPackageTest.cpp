@@ -3,14 +3,12 @@
 #include "schema/ZYL_DoaMetaController.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/Units/ZYL_ViewerCreationData.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/QtPrinters.h"
+#include "viewers/common/tests/PackageFileCheck.h"
 
 #include <gtest/gtest.h>
 
-#include <QLibrary>
-#include <QWidget>
 
 namespace {
 
@@ -21,31 +19,8 @@ protected:
 };
 
 TEST_F(BibliographyPackage, TheFileExportsItsEntriesAndMakesItsViewerByNameInAnyLetterCase) {
-    const QString file = qEnvironmentVariable("ZYL_BUILD_DIR") + QStringLiteral("/ZYLBibliografi.so");
-    QLibrary library(file);
-    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
-    EXPECT_TRUE(library.resolve("RegisterPackage"));
-    EXPECT_TRUE(library.resolve("UnRegisterPackage"));
-    library.unload();
-
-    TZylLoadablePackage package(nullptr, file);
-    EXPECT_EQ(package.PackageName(), "ZYLBIBLIOGRAFI.SO");
-    {
-        const zyl::Ref<IZylDynamicLoadPackageEx> loaded = package.GetPackage();
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(loaded->GetViewerNames(), QStringLiteral("TBibliographyViewer"));
-        QWidget owner;
-        const zyl::Ref<IZylViewerCreationData> data = TZylLoadablePackageViewerData::Create();
-        data->SetOwner(&owner);
-        data->SetMetaController(ZYLFdmMain->TheMetaController);
-        data->SetTableId(1300);
-        const zyl::Ref<IZYLObjectViewer> made = loaded->CreateViewer(QStringLiteral("tbibliographyviewer"), data);
-        ASSERT_TRUE(made);
-        EXPECT_STREQ(made->GetControl()->metaObject()->className(), "TBibliographyViewer");
-        EXPECT_FALSE(loaded->CreateViewer(QStringLiteral("TBibliographyViewerx"), data));
-    }
-    EXPECT_TRUE(package.Unload());
-    EXPECT_FALSE(package.ModuleHandle()->isLoaded());
+    viewertest::ExpectPackageFileOffersItsViewer(QStringLiteral("ZYLBibliografi.so"), "ZYLBIBLIOGRAFI.SO",
+                                                 QStringLiteral("TBibliographyViewer"), 1300);
 }
 
 } // namespace

@@ -5,18 +5,11 @@
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/common/tests/PackageFileCheck.h"
 
 #include <gtest/gtest.h>
 
-#include <QLibrary>
-
 namespace {
-
-QString packageFile() {
-    const QString buildDirectory = qEnvironmentVariable("ZYL_BUILD_DIR");
-    EXPECT_FALSE(buildDirectory.isEmpty()) << "ZYL_BUILD_DIR names the build directory";
-    return buildDirectory + QStringLiteral("/ZYLNamnEtymologi.so");
-}
 
 class NamnEtymologiPackage : public ::testing::Test {
 protected:
@@ -25,23 +18,8 @@ protected:
 };
 
 TEST_F(NamnEtymologiPackage, TheFileExportsItsEntriesAndOffersItsViewer) {
-    QLibrary library(packageFile());
-    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
-    EXPECT_TRUE(library.resolve("RegisterPackage"));
-    EXPECT_TRUE(library.resolve("UnRegisterPackage"));
-    library.unload();
-
-    TZylLoadablePackage package(nullptr, packageFile());
-    EXPECT_EQ(package.PackageName(), "ZYLNAMNETYMOLOGI.SO");
-    {
-        const zyl::Ref<IZylDynamicLoadPackageEx> loaded = package.GetPackage();
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(loaded->GetViewerNames(), QStringLiteral("TZYLNamnEtymologiViewer"));
-        EXPECT_TRUE(loaded->HasViewer(QStringLiteral("tzylnamnetymologiviewer")));
-        EXPECT_FALSE(loaded->HasViewer(QStringLiteral("TBibliographyViewer")));
-    }
-    EXPECT_TRUE(package.Unload());
-    EXPECT_FALSE(package.ModuleHandle()->isLoaded());
+    viewertest::ExpectPackageFileOffersItsViewer(QStringLiteral("ZYLNamnEtymologi.so"), "ZYLNAMNETYMOLOGI.SO",
+                                                 QStringLiteral("TZYLNamnEtymologiViewer"));
 }
 
 } // namespace

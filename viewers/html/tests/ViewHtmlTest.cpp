@@ -9,7 +9,6 @@
 #include "schema/ZYL_ObjectViewHTML.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/Units/ZYL_ViewerCreationData.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
@@ -17,10 +16,10 @@
 #include "viewers/html/Fra_ViewHTML.h"
 #include "viewers/html/U_ViewFellesInit.h"
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
+#include "viewers/common/tests/PackageFileCheck.h"
 
 #include <QAction>
 #include <QEventLoop>
-#include <QLibrary>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -187,30 +186,8 @@ TEST_F(ViewHtml, FontAndPrintOpenTheirDialogsAndCancellingChangesNothing)
 
 TEST_F(ViewHtml, ThePackageFileOffersTheViewerByNameInAnyLetterCase)
 {
-    const QString file = qEnvironmentVariable("ZYL_BUILD_DIR") + QStringLiteral("/ZYLFellesViewer.so");
-    QLibrary library(file);
-    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
-    EXPECT_TRUE(library.resolve("RegisterPackage"));
-    EXPECT_TRUE(library.resolve("UnRegisterPackage"));
-    library.unload();
-
-    TZylLoadablePackage package(nullptr, file);
-    EXPECT_EQ(package.PackageName(), "ZYLFELLESVIEWER.SO");
-    {
-        const zyl::Ref<IZylDynamicLoadPackageEx> loaded = package.GetPackage();
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(loaded->GetViewerNames(), QStringLiteral("TZylViewHTML"));
-        QWidget owner;
-        const zyl::Ref<IZylViewerCreationData> data = TZylLoadablePackageViewerData::Create();
-        data->SetOwner(&owner);
-        data->SetMetaController(ZYLFdmMain->TheMetaController);
-        data->SetTableId(1400);
-        const zyl::Ref<IZYLObjectViewer> other = loaded->CreateViewer(QStringLiteral("tzylviewhtml"), data);
-        ASSERT_TRUE(other);
-        EXPECT_STREQ(other->GetControl()->metaObject()->className(), "TZylViewHTML");
-        EXPECT_FALSE(loaded->CreateViewer(QStringLiteral("TZylViewHTMLx"), data));
-    }
-    EXPECT_TRUE(package.Unload());
+    viewertest::ExpectPackageFileOffersItsViewer(QStringLiteral("ZYLFellesViewer.so"), "ZYLFELLESVIEWER.SO",
+                                                 QStringLiteral("TZylViewHTML"), 1400);
 }
 
 } // namespace

@@ -5,19 +5,11 @@
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/common/tests/PackageFileCheck.h"
 
 #include <gtest/gtest.h>
 
-#include <QLibrary>
-
 namespace {
-
-QString packageFile()
-{
-    const QString buildDirectory = qEnvironmentVariable("ZYL_BUILD_DIR");
-    EXPECT_FALSE(buildDirectory.isEmpty()) << "ZYL_BUILD_DIR names the build directory";
-    return buildDirectory + QStringLiteral("/ZYLLeksSetel.so");
-}
 
 class SlipPackage : public ::testing::Test {
 protected:
@@ -27,23 +19,8 @@ protected:
 
 TEST_F(SlipPackage, TheFileExportsItsEntriesAndOffersItsViewer)
 {
-    QLibrary library(packageFile());
-    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
-    EXPECT_TRUE(library.resolve("RegisterPackage"));
-    EXPECT_TRUE(library.resolve("UnRegisterPackage"));
-    library.unload();
-
-    TZylLoadablePackage package(nullptr, packageFile());
-    EXPECT_EQ(package.PackageName(), "ZYLLEKSSETEL.SO");
-    {
-        const zyl::Ref<IZylDynamicLoadPackageEx> loaded = package.GetPackage();
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(loaded->GetViewerNames(), QStringLiteral("TLeksCardViewer"));
-        EXPECT_TRUE(loaded->HasViewer(QStringLiteral("tlekscardviewer")));
-        EXPECT_FALSE(loaded->HasViewer(QStringLiteral("TBibliographyViewer")));
-    }
-    EXPECT_TRUE(package.Unload());
-    EXPECT_FALSE(package.ModuleHandle()->isLoaded());
+    viewertest::ExpectPackageFileOffersItsViewer(QStringLiteral("ZYLLeksSetel.so"), "ZYLLEKSSETEL.SO",
+                                                 QStringLiteral("TLeksCardViewer"));
 }
 
 } // namespace
