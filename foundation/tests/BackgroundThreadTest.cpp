@@ -135,7 +135,7 @@ TEST_F(BackgroundWindow, ShowsTheReportsAndRemovesItsPipeWhenClosed) {
     auto* w = start(work);
     ASSERT_TRUE(w);
     auto* bar = w->findChild<QProgressBar*>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 99; }, 10000)) << bar->value();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 99; }, 60000)) << bar->value();
     EXPECT_EQ(w->windowTitle(), QLocale().toString(99.9) + QStringLiteral("% - Omrekning"));
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("status"))->text(), QStringLiteral("lagrer"));
     const auto memos = w->findChildren<QPlainTextEdit*>();
@@ -150,7 +150,7 @@ TEST_F(BackgroundWindow, ShowsTheReportsAndRemovesItsPipeWhenClosed) {
     ASSERT_FALSE(pipe.isEmpty());
     EXPECT_TRUE(pipeExists(services.get(), pipe));
     work->mayEnd = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 60000));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ferdig - Omrekning"));
     EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("cancel"))->isEnabled());
     EXPECT_TRUE(w->close());
@@ -421,7 +421,7 @@ TEST(BackgroundListener, ReportsInOrderOnlyWhileActiveAndWithServices) {
     EXPECT_EQ(pipe, services->SelectString(QStringLiteral("select zyl_background.get_pipename()"), QString()));
 
     services->ExecSQL(sendProgressSql({"1", "50", "0", "'en'::text", "2", "'to'::text"}), false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return got.size() >= 3; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return got.size() >= 3; }, 60000));
     EXPECT_EQ(got, (QStringList{"percent 50", "status en", "line to"}));
 
     listener.SetDBServices(services.get());

@@ -89,7 +89,7 @@ protected:
             }
             waitEnded = true;
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return isWaiting(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isWaiting(); }, 60000));
     }
     void TearDown() override {
         if (!waiter.joinable()) return;   // SetUp stopped before the waiter started

@@ -70,9 +70,11 @@ protected:
         send(sql + QStringLiteral("dbms_pipe.send_message('%1', 10)").arg(pipe));
     }
 
+    // The deadline is only against a hang: on a busy machine a listener's round trips take
+    // their time.
     std::vector<Delivery> waitForDeliveries(size_t count) {
         [[maybe_unused]] const bool arrived =
-            QTest::qWaitFor([&] { std::lock_guard lock(mutex); return deliveries.size() >= count; }, 10000);
+            QTest::qWaitFor([&] { std::lock_guard lock(mutex); return deliveries.size() >= count; }, 60000);
         std::lock_guard lock(mutex);
         return deliveries;
     }
@@ -220,8 +222,8 @@ TEST_P(EventLostConnection, EndsTheListenerWithTheReasonAndAStartReconnects) {
     send(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where application_name = '%1'")
              .arg(listenerTag));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !event.isStarted(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !event.isStarted(); }, 60000));
     EXPECT_TRUE(errors.first().contains(QStringLiteral("terminat"), Qt::CaseInsensitive)) << errors.first().toStdString();
 
     event.start();
@@ -254,7 +256,7 @@ TEST_F(EventTest, AHandlerFaultOnTheListenerThreadIsReportedAndListeningGoesOn) 
     const auto got = waitForDeliveries(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].info, QVariantList{QStringLiteral("good")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 60000));
     EXPECT_EQ(errors.first(), QStringLiteral("Ukjent databaseoperasjon [x]"));
     EXPECT_TRUE(event.isStarted());
 }

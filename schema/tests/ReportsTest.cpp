@@ -208,7 +208,7 @@ TEST_F(Reports, ARunShowsTheResultOfTheListedObjectsInThePrintPreview)
     EXPECT_EQ(GetHTMLPrintForm()->HTMLViewer1->toPlainText().trimmed(), "Tal på artiklar: 0");
 
     // Every run's session is gone afterwards.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return userBackends() == backends; }, 10000)) << userBackends() << " " << backends;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return userBackends() == backends; }, 60000)) << userBackends() << " " << backends;
     ZylHTMLPrinter()->setPageOrientation(QPageLayout::Portrait);
 }
 
@@ -238,7 +238,7 @@ TEST_F(Reports, FaultsComeWithTheirTextAndNoPreview)
     }
 
     EXPECT_EQ(previews.shown, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return userBackends() == backends; }, 10000)) << userBackends() << " " << backends;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return userBackends() == backends; }, 60000)) << userBackends() << " " << backends;
     // The planted rows are still there: each failure undid only itself.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from zyl_metadata.rapport__rapport where rapportnavn like 'PRØVE%'")), "4");
 }

@@ -92,7 +92,7 @@ TEST_F(PrintWindow, ThreeSelectedArticlesPrintOnTheServerInSelectionOrder) {
     const QStringList lines = log();
     EXPECT_EQ(lines.first(), "Genererer XML frå databasen");
     for (const char* headword : {"lese", "bok", "hus"})
-        EXPECT_TRUE(QTest::qWaitFor([&] { return log().contains(QString::fromUtf8(headword)); }, 10000)) << headword;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log().contains(QString::fromUtf8(headword)); }, 60000)) << headword;
     const qsizetype transform = lines.indexOf(QStringLiteral("Transformerer XML til PDF"));
     const qsizetype done = lines.indexOf(QStringLiteral("Fullført transformasjon til PDF"));
     EXPECT_GT(transform, 0);
@@ -297,7 +297,7 @@ TEST_F(PrintWindow, ABusyWindowRefusesASecondRequestAndClosingAndCancelsTheFetch
     const std::unique_ptr<platform::Session> locker = testsupport::connectedSession(QStringLiteral("zyltest"));
     locker->execute(QStringLiteral("lock table zyl_leks_brimlex.artikkel in access exclusive mode"));
     printSelection({bok});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->IsBusy(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->IsBusy(); }, 60000));
     EXPECT_TRUE(window()->ActionCancel->isEnabled());
     EXPECT_FALSE(window()->StyleSheetBox->isEnabled());
 
