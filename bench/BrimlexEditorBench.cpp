@@ -29,20 +29,27 @@ namespace {
 
 constexpr int kBlocks = 300;
 
-// The statements that give the article made by ny_artikkel (id in "%1") its parts; the
-// parts' ids are fixed, so both connections make the same rows.
+// The statements that give the article made by ny_artikkel (id in "%1") its parts: the
+// sense blocks through the routine the editor uses, then their texts and references
+// through the views, with fixed ids, numbered by the blocks' order so that both
+// connections make the same rows.
 QStringList partsSql(const QString& articleId) {
+    const QString blocks =
+        QStringLiteral("(select d.definisjon_id, row_number() over (order by d.rekkefolge) g "
+                       "from zyl_leks_brimlex.definisjonsdel d join zyl_leks_brimlex.definisjonsdel r "
+                       "on r.definisjon_id = d.forelder_definisjon "
+                       "where r.artikkel_id = %1 and r.forelder_definisjon is null) b")
+            .arg(articleId);
     return {
-        QStringLiteral("insert into zyl_leks_brimlex.v_definisjonsdel (definisjon_id, forelder_definisjon, artikkel_id, "
-                       "rekkefolge, type) select 900000 + g, (select d.definisjon_id from zyl_leks_brimlex.definisjonsdel d "
-                       "where d.artikkel_id = %1 and d.forelder_definisjon is null), %1, g - 1, 'NORMALTYDING' "
-                       "from generate_series(1, %2) g")
+        QStringLiteral("select rediger.ny_tydingsbolk(r.definisjon_id::text, 'NORMALTYDING') "
+                       "from zyl_leks_brimlex.definisjonsdel r, generate_series(1, %2) "
+                       "where r.artikkel_id = %1 and r.forelder_definisjon is null")
             .arg(articleId)
             .arg(kBlocks),
         QStringLiteral("insert into zyl_leks_brimlex.v_def_tyding (tyding_id, definisjon_id, tydingstekst, rekkefolge, "
-                       "er_sitat) select 9000000 + g * 10 + t, 900000 + g, 'tekst ' || g || '.' || t, t, 0 "
-                       "from generate_series(1, %1) g, generate_series(0, 2) t")
-            .arg(kBlocks),
+                       "er_sitat) select 9000000 + b.g * 10 + t, b.definisjon_id, 'tekst ' || b.g || '.' || t, t, 0 "
+                       "from %1, generate_series(0, 2) t")
+            .arg(blocks),
         QStringLiteral("insert into zyl_leks_brimlex.v_def_tyding_kryssref (ref_id, tyding_id, rekkefolge, "
                        "tilvisingtekst, ref_tabell_id, ref_objekt, inline) select 9000000 + g * 100 + t * 10 + r, "
                        "9000000 + g * 10 + t, r, 'sjå', 1000, (r + 1)::text, 0 "
@@ -85,9 +92,11 @@ struct BenchViewer : TZYLLeksBrimlexViewer {
 };
 
 // The ids of the article made by ny_artikkel that its tree's statements carry: the article,
-// its headword and its root sense block.
+// its headword, its root sense block and its sense blocks in their order.
 QString idsOfArticleSql(const QString& articleId) {
-    return QStringLiteral("select a.artikkel_id || ' ' || l.lemma_id || ' ' || d.definisjon_id "
+    return QStringLiteral("select a.artikkel_id || ' ' || l.lemma_id || ' ' || d.definisjon_id || ' ' || "
+                          "(select string_agg(c.definisjon_id::text, ' ' order by c.rekkefolge) "
+                          "from zyl_leks_brimlex.definisjonsdel c where c.forelder_definisjon = d.definisjon_id) "
                           "from zyl_leks_brimlex.v_artikkel a "
                           "join zyl_leks_brimlex.v_artikkel_lemma l on l.artikkel_id = a.artikkel_id "
                           "join zyl_leks_brimlex.definisjonsdel d on d.artikkel_id = a.artikkel_id "
@@ -123,6 +132,7 @@ public:
         articleId = session.execute(QString::fromLatin1(kNewArticle)).text(0, 0);
         for (const QString& sql : partsSql(articleId))
             session.execute(sql);
+        firstBlock = session.execute(idsOfArticleSql(articleId)).text(0, 0).section(u' ', 3, 3);
         editor = new BenchViewer(nullptr, ZYLFdmMain->TheMetaController, 1000);
         editor->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
         editor->ShowObject(articleId, {});
@@ -140,7 +150,7 @@ public:
         services->statements.clear();
         editor->ShowAgain();
         const zyl::Ref<IZylTreeNode> focused = editor->GetTreeview()->GetFocusedNode();
-        if (!focused || focused->GetID() != QStringLiteral("900001"))
+        if (!focused || focused->GetID() != firstBlock)
             throw std::runtime_error("the first sense block is not focused");
     }
     static zyl::Ref<IZylTreeNode> senses(const zyl::Ref<IZylTreeNode>& article) {
@@ -154,6 +164,7 @@ public:
     zyl::Ref<RecordingServices> services;
     BenchViewer* editor = nullptr;
     QString articleId;
+    QString firstBlock;
 };
 
 void BrimlexShowArticleOurs(benchmark::State& state) {
@@ -249,10 +260,10 @@ void replayBare(benchmark::State& state, bool everyBlock, bool guarded) {
             QString::fromUtf8(
                 PQgetvalue(bench::bareExec(conn, idsOfArticleSql(article).toUtf8().constData()).get(), 0, 0))
                 .split(u' ');
-        if (ourIds.size() != 3 || bareIds.size() != 3)
+        if (ourIds.size() != 3 + kBlocks || bareIds.size() != ourIds.size())
             throw std::runtime_error("the article's ids were not found");
         QHash<QString, QString> ids;
-        for (int i = 0; i < 3; ++i)
+        for (qsizetype i = 0; i < ourIds.size(); ++i)
             ids.insert(ourIds.at(i), bareIds.at(i));
         std::vector<QByteArray> texts;
         for (const QString& sql : statements)
