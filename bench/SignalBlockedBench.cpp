@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,11 +37,24 @@ struct Connections {
     }
 };
 
-// `connections` client connections in all; a holder keeps an advisory lock that
-// `waiting` of them wait for until the crowd is freed.
+// The client connections a crowd may take: what is asked, or fewer when the server has
+// fewer slots free (beside the superuser's reserve, other programs' connections and the
+// backends of an earlier case still ending), leaving ten for whatever else connects.
+int connectionsAllowed(int wanted) {
+    const auto r = bench::bareExec(
+        bench::idleBareConnection(),
+        "select current_setting('max_connections')::integer - current_setting('superuser_reserved_connections')::integer "
+        "- (select count(*) from pg_stat_activity where backend_type = 'client backend')::integer");
+    return std::min(wanted, std::atoi(PQgetvalue(r.get(), 0, 0)) - 10);
+}
+
+// `connections` client connections in all (fewer where the server allows fewer); a
+// holder keeps an advisory lock that `waiting` of them wait for until the crowd is freed.
 class Crowd {
 public:
-    Crowd(int connections, int waiting) {
+    Crowd(int wanted, int waiting) : connections(connectionsAllowed(wanted)) {
+        if (connections <= waiting)
+            throw std::runtime_error("the server has too few connection slots free for the waiting sessions");
         const std::string key = std::to_string(QCoreApplication::applicationPid() * 1000 + 741);
         PGconn* holder = conns_.open();
         bench::bareExec(holder, ("select pg_advisory_lock(" + key + ")").c_str());
@@ -63,6 +77,8 @@ public:
         throw std::runtime_error("the waiters never queued for the lock");
     }
 
+    const int connections;   // in the server's count: the holder, the waiters, the idle ones
+
 private:
     Connections conns_;
 };
@@ -79,6 +95,7 @@ const char kBareLocks[] =
 void SignalBlockedSessionsFullRun(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         const Crowd crowd(int(state.range(0)), int(state.range(1)));
+        state.counters["connections"] = crowd.connections;
         PGconn* conn = bench::idleBareConnection();
         for (auto _ : state) {
             for (;;) {
@@ -100,6 +117,7 @@ void SignalBlockedSessionsFullRun(benchmark::State& state) {
 void SignalBlockedSessionsThrottled(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         const Crowd crowd(int(state.range(0)), int(state.range(1)));
+        state.counters["connections"] = crowd.connections;
         PGconn* conn = bench::idleBareConnection();
         bench::bareExec(conn, kSignal);
         for (auto _ : state) {
@@ -112,6 +130,7 @@ void SignalBlockedSessionsThrottled(benchmark::State& state) {
 void SignalBlockedSessionsBarePgLocks(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         const Crowd crowd(int(state.range(0)), int(state.range(1)));
+        state.counters["connections"] = crowd.connections;
         PGconn* conn = bench::idleBareConnection();
         for (auto _ : state) {
             const auto r = bench::bareExec(conn, kBareLocks);
@@ -122,7 +141,8 @@ void SignalBlockedSessionsBarePgLocks(benchmark::State& state) {
 }
 
 // The instance takes 200 connections, three of them kept for the superuser, and the
-// benchmark's own two sessions count too: 180 is as close to 200 as it allows.
+// benchmark's own two sessions count too: 180 is as close to 200 as it allows when
+// nothing else is connected; the counter `connections` says how many a run had.
 BENCHMARK(SignalBlockedSessionsFullRun)->Args({180, 20})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SignalBlockedSessionsThrottled)->Args({180, 20})->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SignalBlockedSessionsBarePgLocks)->Args({180, 20})->UseRealTime()->Unit(benchmark::kMillisecond);
