@@ -30,8 +30,11 @@ namespace {
 // its savepoint an id of its own, newer than every id before it, while one that only
 // reads gets none (an id a function's failed inner block took is gone with its lock,
 // but the savepoint got one first). No transaction id at all: nothing was written
-// since the last count, and both columns are NULL. The id '0' forces the count.
-// `age` compares ids across a wraparound. Both are prepared once per connection.
+// since the last count, and both columns are NULL. Nor when the server has handed out
+// no id at all after the newest one seen (the usual case while no other session writes):
+// then the lock table, whose read costs about 100 us whatever this backend holds, is not
+// read. The id '0' forces the count. `age` compares ids across a wraparound. Both are
+// prepared once per connection.
 #define ZYL_CHANGED_ROWS                                                                                       \
     "select coalesce(sum(pg_stat_get_xact_tuples_inserted(c.oid) + pg_stat_get_xact_tuples_updated(c.oid) "    \
     "+ pg_stat_get_xact_tuples_deleted(c.oid)), 0) from pg_class c where c.relkind in ('r', 'm', 'p') "       \
@@ -40,7 +43,8 @@ const char kPrepareCounters[] =
     "prepare zyl_changed_rows as " ZYL_CHANGED_ROWS "; "
     "prepare zyl_changed_rows_if_written(xid) as "
     "select w.newest, case when age(w.newest) < age($1) then (" ZYL_CHANGED_ROWS ") end "
-    "from (select case when pg_current_xact_id_if_assigned() is null then null else "
+    "from (select case when pg_current_xact_id_if_assigned() is null then null "
+    "when $1 <> '0'::xid and not zyl_session_info.xid_handed_out_after($1) then null else "
     "(select l.transactionid from pg_lock_status() l where l.locktype = 'transactionid' "
     "and l.pid = pg_backend_pid() order by age(l.transactionid) limit 1) end newest) w";
 #undef ZYL_CHANGED_ROWS

@@ -95,6 +95,22 @@ begin
 end
 $$;
 
+-- Whether the server has handed out any transaction id after `id`, one of this transaction's
+-- own (so newer than its top-level id or equal to it). The session asks it after each
+-- statement while its transaction has an id and nothing is known to be written: no newer
+-- id anywhere means the statement took none, so it wrote nothing, and the lock table need
+-- not be read. pg_xact_status refuses an id not handed out yet.
+create or replace function zyl_session_info.xid_handed_out_after(id xid) returns boolean
+language plpgsql volatile as $$
+begin
+  perform pg_catalog.pg_xact_status(
+    ((pg_catalog.pg_current_xact_id()::text)::bigint - pg_catalog.age(id) + 1)::text::xid8);
+  return true;
+exception when invalid_parameter_value then
+  return false;
+end
+$$;
+
 grant execute on all functions in schema zyl_session_info to zyl_brukar;
 
 -- Broadcasts: an operations message to every running program. The sender must hold an

@@ -176,6 +176,35 @@ TEST_F(SessionTest, InTransactionMeansChangesArePending) {
     }
 }
 
+// The question after each statement skips the lock table while no other session has
+// taken a transaction id since; with other sessions taking ids between our statements it
+// reads the lock table and still answers the same.
+TEST_F(SessionTest, PendingChangesAreFoundWhileOtherSessionsTakeTransactionIds) {
+    auto other = connectedSession();
+    const auto otherTakesAnId = [&] {
+        other->execute(QStringLiteral("select pg_current_xact_id()"));
+        other->commit();
+    };
+    const QString writer = QString::fromLatin1(kWriter).replace(QStringLiteral("%T"), table());
+    for (bool othersWrite : {false, true}) {
+        session->execute(writer);
+        insert(50);
+        session->commit();
+        session->execute(QStringLiteral("select id from %1 where id = 50 for update").arg(table()));
+        if (othersWrite) otherTakesAnId();
+        session->execute(QStringLiteral("select count(*) from %1").arg(table()));
+        if (othersWrite) otherTakesAnId();
+        session->execute(QStringLiteral("select 1"));
+        EXPECT_FALSE(session->inTransaction()) << "after a row lock and reads; others write: " << othersWrite;
+        if (othersWrite) otherTakesAnId();
+        session->execute(QStringLiteral("select pg_temp.zyl_probe_write()"));
+        EXPECT_TRUE(session->inTransaction()) << "after a function that writes; others write: " << othersWrite;
+        session->rollback();
+        session->execute(QStringLiteral("delete from %1").arg(table()));
+        session->commit();
+    }
+}
+
 TEST_F(SessionTest, RollbackToSavepointKeepsEarlierWork) {
     insert(1);
     session->savepoint(QStringLiteral("TDlgStep"));
