@@ -2,10 +2,11 @@
 // (bench/BenchDictionary.h): "S%" (about 14 % of the headwords) and "kj%" (0.8 %) typed on
 // "Oppslagsord", with table 1000's default result layout, sorted by "Oppslagsord" or by
 // the key.
-//   DictionarySearch/<S|KJ>/<Headword|Key>/Ours   what the search command does: the text
-//       through the constraint handlers, the builder built and sorted, its statement;
-//       then OpenDataSetInThread (QueryAllRecords off) and an offscreen grid until its
-//       first 100 rows show
+//   DictionarySearch/<S|KJ>/<Headword|Key>/Ours   what the search command does in a window
+//       that is open (its builder, layout, dataset and grid made once): the text through
+//       the constraint handlers, the builder built and sorted, its statement; then
+//       OpenDataSetInThread (QueryAllRecords off) and the grid's columns from the layout
+//       until its first 100 rows show
 //   DictionarySearch/<S|KJ>/<Headword|Key>/Libpq  bench::bareFirstRows of that statement:
 //       begin, declare, fetch 100, commit
 // Each case's label is the statement as the window builds it for ZYL_LEKS_BRIMLEX; the
@@ -13,13 +14,13 @@
 #include "bench/BenchDatabase.h"
 #include "bench/BenchDictionary.h"
 
-#include "foundation/L1ExpressGrid.h"
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Session.h"
 #include "schema/ZYL_DoaMetaController.h"
+#include "schema/ZYL_ExpressGrid.h"
 #include "schema/ZYL_FieldLayout.h"
 #include "schema/ZYL_FieldLayoutInterfaces.h"
 #include "schema/ZYL_MetaController.h"
@@ -57,54 +58,86 @@ public:
     StartedProgram& operator=(const StartedProgram&) = delete;
 };
 
-// What acExecuteSearchExecute builds for the search.
-QString articleSearchStatement(const Search& search) {
-    TZYL_MetaController* controller = ZYLFdmMain->TheMetaController;
-    const zyl::Ref<IZYLMetaData> metaData = controller->MetaData();
-    TZylMetaData_Table* table = metaData->FindTableByID(kArticleTable);
-    if (!table)
-        throw std::runtime_error("no metadata for table 1000");
-    const zyl::Ref<IZylQueryBuilder> builder(new TZylQueryBuilder(metaData, nullptr));
-    builder->SetIncludeRowID(true);
-    const zyl::Ref<IZylMetaData_FieldLayout> layout(new TZylMetaData_FieldLayout(metaData));
-    builder->SetFieldLayout(layout);
-    builder->SetRootTable(table);
-    layout->SetRootNode(builder->GetRootNode());
-    const zyl::Ref<IZylMetaData_FieldLayoutInfo> stored =
-        controller->GetFieldLayoutManager()->Load(table->DefaultFieldLayoutID());
-    if (!stored)
-        throw std::runtime_error("table 1000 has no default result layout");
-    layout->LoadFromXML(stored->GetXML());
-    builder->EnsureState(IZylQueryBuilder::kStateDefining);
-    const zyl::Ref<IZylNodeField> headword(
-        new TZylNodeField(builder->GetRootNode(), table->FindFieldByName(QStringLiteral("ORD"))));
-    builder->GetConstraints()->Add(
-        builder->GetConstraints()->CreateFromText(headword.get(), QString::fromUtf8(search.text)));
-    builder->EnsureState(IZylQueryBuilder::kStateBuilt);
-    if (search.headwordOrder) {
-        builder->SetOrderByMode(IZylQueryBuilder::kOrderByCustom);
-        builder->SetOrderBy(QStringLiteral("ORD"));
-    } else
-        builder->SetOrderByMode(IZylQueryBuilder::kOrderByPrimaryKey);
-    return builder->GetSQL();
-}
+// The search window's lasting parts, made once as the window makes them when it opens:
+// the builder over table 1000 with the table's default result layout, the dataset and the
+// grid over it. A search then costs what acExecuteSearchExecute and SearchCompleted do.
+class ArticleSearchWindow {
+public:
+    explicit ArticleSearchWindow(platform::Session* session)
+        : controller_(ZYLFdmMain->TheMetaController), metaData_(controller_->MetaData()) {
+        TZylMetaData_Table* table = metaData_->FindTableByID(kArticleTable);
+        if (!table)
+            throw std::runtime_error("no metadata for table 1000");
+        builder_ = new TZylQueryBuilder(metaData_, nullptr);
+        builder_->SetIncludeRowID(true);
+        const zyl::Ref<IZylMetaData_FieldLayout> layout(new TZylMetaData_FieldLayout(metaData_));
+        builder_->SetFieldLayout(layout);
+        builder_->SetRootTable(table);
+        layout->SetRootNode(builder_->GetRootNode());
+        const zyl::Ref<IZylMetaData_FieldLayoutInfo> stored =
+            controller_->GetFieldLayoutManager()->Load(table->DefaultFieldLayoutID());
+        if (!stored)
+            throw std::runtime_error("table 1000 has no default result layout");
+        layout->LoadFromXML(stored->GetXML());
+        headword_ = new TZylNodeField(builder_->GetRootNode(), table->FindFieldByName(QStringLiteral("ORD")));
+        dataSet_.setSession(session);
+        dataSet_.setQueryAllRecords(false);
+        source_.setDataSet(&dataSet_);
+        grid_.setDataSource(&source_);
+    }
+
+    // What acExecuteSearchExecute builds for the search: the text through the constraint
+    // handlers, the builder built and sorted, its statement.
+    QString statement(const Search& search) {
+        builder_->EnsureState(IZylQueryBuilder::kStateDefining);
+        builder_->GetConstraints()->Add(
+            builder_->GetConstraints()->CreateFromText(headword_.get(), QString::fromUtf8(search.text)));
+        builder_->EnsureState(IZylQueryBuilder::kStateBuilt);
+        if (search.headwordOrder) {
+            builder_->SetOrderByMode(IZylQueryBuilder::kOrderByCustom);
+            builder_->SetOrderBy(QStringLiteral("ORD"));
+        } else
+            builder_->SetOrderByMode(IZylQueryBuilder::kOrderByPrimaryKey);
+        return builder_->GetSQL();
+    }
+
+    // The search run as the window runs it, until the grid shows its first screen; the
+    // rows shown.
+    int showFirstScreen(const QString& sql) {
+        dataSet_.close();
+        grid_.refresh();
+        QEventLoop loop;
+        bool failed = false;
+        OpenDataSetInThread(&dataSet_, sql, [&](TZYLDataSetThread* thread) {
+            failed = thread->Failed();
+            loop.quit();
+        });
+        loop.exec();
+        if (failed)
+            throw std::runtime_error("the search failed");
+        ZylExpressGrid_CreateColumnsFromLayout(&grid_, builder_->GetFieldsInLayout().get(), metaData_.get(), {});
+        grid_.refresh();
+        while (grid_.rowCount() < kFirstScreen && grid_.model()->canFetchMore({}))
+            grid_.model()->fetchMore({});
+        const int rows = std::min(grid_.rowCount(), kFirstScreen);
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < grid_.columnCount(); ++c)
+                benchmark::DoNotOptimize(grid_.cellValue(row, c));
+        return rows;
+    }
+
+private:
+    TZYL_MetaController* controller_;
+    zyl::Ref<IZYLMetaData> metaData_;
+    zyl::Ref<IZylQueryBuilder> builder_;
+    zyl::Ref<IZylNodeField> headword_;
+    platform::DataSet dataSet_;
+    TZylDataSource source_;
+    TZylGrid grid_;
+};
 
 QString inDictionary(QString sql) {
     return sql.replace(QStringLiteral("ZYL_LEKS_BRIMLEX."), bench::benchDictionarySchema() + u'.', Qt::CaseInsensitive);
-}
-
-void openInThread(platform::DataSet& ds, platform::Session& session, const QString& sql) {
-    ds.setSession(&session);
-    ds.setQueryAllRecords(false);
-    QEventLoop loop;
-    bool failed = false;
-    OpenDataSetInThread(&ds, sql, [&](TZYLDataSetThread* thread) {
-        failed = thread->Failed();
-        loop.quit();
-    });
-    loop.exec();
-    if (failed)
-        throw std::runtime_error("the search failed");
 }
 
 void DictionarySearchOurs(benchmark::State& state, Search search) {
@@ -112,24 +145,11 @@ void DictionarySearchOurs(benchmark::State& state, Search search) {
         bench::benchDictionarySchema();
         const StartedProgram program;
         platform::Session& session = bench::idleSession();
-        state.SetLabel(articleSearchStatement(search).toStdString());
+        ArticleSearchWindow window(&session);
+        state.SetLabel(window.statement(search).toStdString());
         int rows = 0;
         for (auto _ : state) {
-            const QString sql = inDictionary(articleSearchStatement(search));
-            platform::DataSet ds;
-            TZylDataSource source;
-            source.setDataSet(&ds);
-            TZylGrid grid;
-            grid.setDataSource(&source);
-            openInThread(ds, session, sql);
-            L1ExpressGrid_CreateColumnsFromDataset(&grid, &ds, false);
-            grid.refresh();
-            while (grid.rowCount() < kFirstScreen && grid.model()->canFetchMore({}))
-                grid.model()->fetchMore({});
-            rows = std::min(grid.rowCount(), kFirstScreen);
-            for (int row = 0; row < rows; ++row)
-                for (int c = 0; c < grid.columnCount(); ++c)
-                    benchmark::DoNotOptimize(grid.cellValue(row, c));
+            rows = window.showFirstScreen(inDictionary(window.statement(search)));
             session.rollback();
         }
         state.counters["rows"] = rows;
@@ -142,7 +162,8 @@ void DictionarySearchLibpq(benchmark::State& state, Search search) {
         QByteArray sql;
         {
             const StartedProgram program;
-            const QString built = articleSearchStatement(search);
+            ArticleSearchWindow window(&bench::idleSession());
+            const QString built = window.statement(search);
             state.SetLabel(built.toStdString());
             sql = inDictionary(built).toUtf8();
         }
