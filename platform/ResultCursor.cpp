@@ -68,25 +68,32 @@ ResultCursor::ResultCursor(Session* session, BoundStatement statement, bool read
         return;
     }
     name_ = nextCursorName();
-    declare();
+    // Declared and its first block fetched in one round trip; a failure of either
+    // undoes both.
     try {
-        unread_ = fetchBlock(false);
+        unread_ = session_->executeThen(declareSql(), statement_.params, fetchSql(QString::number(blockSize_)));
     } catch (...) {
-        closeServerCursor();   // no destructor runs for a constructor that throws
+        name_.clear();
         throw;
     }
+    tookBlock(unread_, false);
 }
 
 ResultCursor::~ResultCursor() { closeServerCursor(); }
 
-void ResultCursor::declare() {
-    session_->execute(QStringLiteral("declare %1 no scroll cursor with hold for %2").arg(name_, statement_.sql),
-                      statement_.params);
+QString ResultCursor::declareSql() const {
+    return QStringLiteral("declare %1 no scroll cursor with hold for %2").arg(name_, statement_.sql);
 }
+
+QString ResultCursor::fetchSql(const QString& count) const {
+    return QStringLiteral("fetch forward %1 from %2").arg(count, name_);
+}
+
+void ResultCursor::declare() { session_->execute(declareSql(), statement_.params); }
 
 // A cursor lost to a rollback is made again and moved past what was delivered.
 PgResult ResultCursor::fetch(const QString& count) {
-    const QString sql = QStringLiteral("fetch forward %1 from %2").arg(count, name_);
+    const QString sql = fetchSql(count);
     try {
         return session_->executeUnguarded(sql);
     } catch (const DatabaseError& e) {
@@ -105,13 +112,17 @@ void ResultCursor::describe(const PgResult& result) {
 
 PgResult ResultCursor::fetchBlock(bool all) {
     PgResult block = fetch(all ? QStringLiteral("all") : QString::number(blockSize_));
+    tookBlock(block, all);
+    return block;
+}
+
+void ResultCursor::tookBlock(const PgResult& block, bool all) {
     if (columns_.isEmpty()) describe(block);
     delivered_ += block.rowCount();
     if (all || block.rowCount() < blockSize_) {
         exhausted_ = true;
         closeServerCursor();
     }
-    return block;
 }
 
 PgResult ResultCursor::take(bool all) {

@@ -37,9 +37,12 @@ public:
     bool exhausted() const { return exhausted_ && unread_.isNull(); }
 
 private:
+    QString declareSql() const;
+    QString fetchSql(const QString& count) const;
     void declare();
     PgResult fetch(const QString& count);
     PgResult fetchBlock(bool all);
+    void tookBlock(const PgResult& block, bool all);
     void describe(const PgResult& result);
     void closeServerCursor();
 

@@ -140,7 +140,9 @@ private:
 // The results of a statement run under the statement savepoint.
 struct Session::Guarded {
     bool counted = false;   // the count of changed rows was asked
+    bool followed = false;  // a second statement was sent after the first
     PgResult statement;
+    PgResult followUp;
     PgResult count;
     PgResult released;
 };
@@ -313,12 +315,13 @@ PgResult Session::run(const QString& sql, const QList<BoundValue>& params) {
     return r;
 }
 
-// The block's start when none is open, the statement savepoint, the statement, the
-// count of changed rows while none are known to be pending, and the release, in one
-// round trip. Only once the savepoint stands may a cancel be sent, and only until the
+// The block's start when none is open, the statement savepoint, the statement (and
+// the one that follows it, when given), the count of changed rows while none are known
+// to be pending, and the release, in one round trip. Only once the savepoint stands may a cancel be sent, and only until the
 // statement's result is in: a cancel that still lands on the count or the release
 // fails them inside the savepoint, and settle() undoes the statement.
-Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint) {
+Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint,
+                                      const QByteArray& followUp) {
     refuseIfStopKept();
     Guarded g;
     const bool opening = setSavepoint && !blockOpen();
@@ -334,6 +337,7 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
         pipeline.flushRequest();
     }
     pipeline.add(sql, params);
+    if (!followUp.isEmpty()) pipeline.add(followUp.constData());
     if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written", newestId_);
     pipeline.addPrepared("zyl_release");
     std::optional<Running> running(std::in_place, *this, !setSavepoint);
@@ -355,6 +359,8 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
         running->savepointStands();
     }
     g.statement = pipeline.next();
+    g.followed = !followUp.isEmpty();
+    if (g.followed) g.followUp = pipeline.next();
     running.reset();
     if (g.counted) g.count = pipeline.next();
     g.released = pipeline.next();
@@ -362,13 +368,14 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
     return g;
 }
 
-PgResult Session::runGuarded(const QString& sql, const QList<BoundValue>& params) {
+PgResult Session::runGuarded(const QString& sql, const QList<BoundValue>& params, const QString& followUp) {
     PgParameters parameters(params);   // a value that does not fit raises before anything is sent
     const QByteArray text = sql.toUtf8();
-    Guarded g = sendGuarded(text, parameters, true);
+    const QByteArray then = followUp.toUtf8();
+    Guarded g = sendGuarded(text, parameters, true, then);
     if (parameters.retypeAfter(g.statement.raw())) {
         exec(QStringLiteral("rollback to savepoint zyl_statement"));
-        g = sendGuarded(text, parameters, false);
+        g = sendGuarded(text, parameters, false, then);
     }
     return settle(std::move(g));
 }
@@ -403,8 +410,9 @@ PgResult Session::runScriptGuarded(const QString& script) {
 // back to the statement savepoint and raises the error.
 PgResult Session::settle(Guarded g) {
     const PgResult* failed = nullptr;
-    for (const PgResult* r : {&g.statement, &g.count, &g.released}) {
-        if (r == &g.count && !g.counted) continue;
+    const bool followed = g.followed;
+    for (const PgResult* r : {&g.statement, &g.followUp, &g.count, &g.released}) {
+        if ((r == &g.count && !g.counted) || (r == &g.followUp && !followed)) continue;
         if (r->isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
         if (!succeeded(r->raw())) {
             failed = r;
@@ -413,10 +421,10 @@ PgResult Session::settle(Guarded g) {
     }
     if (!failed) {
         if (g.counted && !g.count.valueIsNull(0, 0)) newestId_ = g.count.text(0, 0).toLatin1();
-        if (wroteRows(g.statement.raw())
+        if (wroteRows(g.statement.raw()) || (followed && wroteRows(g.followUp.raw()))
             || (g.counted && !g.count.valueIsNull(0, 1) && g.count.value(0, 1).toLongLong() > baseline_))
             pending_ = true;
-        return std::move(g.statement);
+        return std::move(followed ? g.followUp : g.statement);
     }
     // What the failed statement undid must not count as pending work later.
     const DatabaseError error = DatabaseError::fromResult(failed->raw());
@@ -433,6 +441,14 @@ PgResult Session::execute(const QString& sql, const QList<BoundValue>& params) {
     if (routeTransactionStatement(sql)) return {};
     WaitCursor cursor(sqlWaitCursor_);
     return runGuarded(sql, params);
+}
+
+PgResult Session::executeThen(const QString& sql, const QList<BoundValue>& params, const QString& followUp) {
+    std::lock_guard lock(mutex_);
+    requireConnection();
+    statements_ += 2;
+    WaitCursor cursor(sqlWaitCursor_);
+    return runGuarded(sql, params, followUp);
 }
 
 PgResult Session::executeScript(const QString& script) {

@@ -124,6 +124,10 @@ public:
     // Several statements in one text (no parameters), guarded as one; the result of
     // the last.
     PgResult executeScript(const QString& script);
+    // A statement and one more without parameters (a cursor declared and its first rows
+    // fetched) in one round trip, guarded as one; the result of the second. Neither may
+    // be a transaction statement.
+    PgResult executeThen(const QString& sql, const QList<BoundValue>& params, const QString& followUp);
     // Runs without opening the implicit transaction (cursor fetches after commit);
     // inside an open transaction it is still guarded, since a failure there would
     // otherwise abort the user's work.
@@ -133,8 +137,8 @@ public:
     // without changes is ended first. Returns the last statement's result.
     PgResult executeAtTopLevel(const QStringList& statements);
 
-    // How many statements callers have asked of the session (execute, executeScript,
-    // executeUnguarded), for tests and the bench that count what a piece of work sends.
+    // How many statements callers have asked of the session (execute, executeThen,
+    // executeScript, executeUnguarded), for tests and the bench that count what a piece of work sends.
     unsigned long long statementCount() const { return statements_; }
 
     // The only quoting functions: a literal or identifier escaped by libpq.
@@ -155,9 +159,10 @@ private:
     void blockOpened();
     bool blockOpen() const;
     PgResult run(const QString& sql, const QList<BoundValue>& params);
-    PgResult runGuarded(const QString& sql, const QList<BoundValue>& params);
+    PgResult runGuarded(const QString& sql, const QList<BoundValue>& params, const QString& followUp = {});
     PgResult runScriptGuarded(const QString& script);
-    Guarded sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint);
+    Guarded sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint,
+                        const QByteArray& followUp = {});
     PgResult settle(Guarded guarded);
     PgResult exec(const QString& sql);
     void takeBaseline(const PgResult& count);

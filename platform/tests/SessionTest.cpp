@@ -205,6 +205,38 @@ TEST_F(SessionTest, PendingChangesAreFoundWhileOtherSessionsTakeTransactionIds) 
     }
 }
 
+// Two statements in one round trip are guarded as one: the second's result comes back, a
+// failure of either undoes both and leaves the transaction usable, a write in either is
+// pending work.
+TEST_F(SessionTest, AStatementAndItsFollowUpAreGuardedAsOne) {
+    insert(1);
+    session->commit();
+    const QString declare = QStringLiteral("declare acc_pair no scroll cursor with hold for select id from %1 where id >= $1")
+                                .arg(table());
+    const PgResult first = session->executeThen(declare, {{1, otInteger}}, QStringLiteral("fetch forward 10 from acc_pair"));
+    ASSERT_EQ(first.rowCount(), 1);
+    EXPECT_EQ(first.value(0, 0).toInt(), 1);
+    EXPECT_FALSE(session->inTransaction());
+    session->execute(QStringLiteral("close acc_pair"));
+
+    const struct { const char* label; QString sql; QString followUp; } failing[] = {
+        {"the first fails", QStringLiteral("insert into %1 (id) values (1)").arg(table()), QStringLiteral("select 1")},
+        {"the second fails after a write", QStringLiteral("insert into %1 (id) values (2)").arg(table()), QStringLiteral("select 1 / 0")},
+        {"the second fails after a declare", QStringLiteral("declare acc_gone cursor with hold for select 1"), QStringLiteral("select 1 / 0")},
+    };
+    for (const auto& c : failing) {
+        EXPECT_THROW(session->executeThen(c.sql, {}, c.followUp), DatabaseError) << c.label;
+        EXPECT_FALSE(session->inTransaction()) << c.label;
+        EXPECT_EQ(selectValue(*session, QStringLiteral("select count(*) from %1").arg(table())).toInt(), 1) << c.label;
+    }
+    EXPECT_THROW(session->execute(QStringLiteral("fetch forward 1 from acc_gone")), DatabaseError);
+
+    session->executeThen(QStringLiteral("select 1"), {}, QStringLiteral("insert into %1 (id) values (3)").arg(table()));
+    EXPECT_TRUE(session->inTransaction());
+    session->commit();
+    EXPECT_EQ(committedRows(), 2);
+}
+
 TEST_F(SessionTest, RollbackToSavepointKeepsEarlierWork) {
     insert(1);
     session->savepoint(QStringLiteral("TDlgStep"));
