@@ -117,5 +117,6 @@ revoke all on function zyl_background.get_pipename() from public;
 revoke all on function zyl_background.open_pipe() from public;
 revoke all on function zyl_background.pipes_i_bruk() from public;
 grant execute on function zyl_background.pipes_i_bruk() to zyl_brukar;
+grant execute on function zyl_background.max_meldingar() to zyl_brukar;
 grant execute on function zyl_background.get_pipename() to zyl_brukar;
 grant execute on function zyl_background.open_pipe() to zyl_brukar;

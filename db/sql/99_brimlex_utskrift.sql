@@ -311,12 +311,13 @@ begin
     continue when not exists (select 1 from zyl_leks_brimlex.artikkel x where x.artikkel_id = a.id);
     dokument := dokument || xml.artikkel2xml(a.id);
     if progresjon then
-      -- A pipe nobody empties runs out of room: the report is lost, the work goes on.
+      -- A pipe nobody empties runs out of room: the report is lost, the work goes on. One
+      -- the connection never opened is made by the send, with the same small limit.
       begin
         perform dbms_pipe.pack_message(0::numeric), dbms_pipe.pack_message(('Artikkel ' || a.nr || ' av ' || talet)::text),
                 dbms_pipe.pack_message(1::numeric), dbms_pipe.pack_message(pg_catalog.round(100.0 * a.nr / talet, 1)),
                 dbms_pipe.pack_message(2::numeric), dbms_pipe.pack_message(coalesce(formater.artikkel_oppslag(a.id), '')::text);
-        perform dbms_pipe.send_message(pipe, 0);
+        perform dbms_pipe.send_message(pipe, 0, zyl_background.max_meldingar());
       exception when others then
         perform dbms_pipe.reset_buffer();
       end;
