@@ -40,8 +40,8 @@
 
 namespace {
 
-constexpr int kFirstScreen = 100;
-constexpr int kArticleTable = 1000;
+constexpr int kDictionaryFirstScreen = 100;
+constexpr int kDictionaryTable = 1000;
 
 struct Search {
     const char* text;
@@ -61,7 +61,7 @@ public:
 QString articleSearchStatement(const Search& search) {
     TZYL_MetaController* controller = ZYLFdmMain->TheMetaController;
     const zyl::Ref<IZYLMetaData> metaData = controller->MetaData();
-    TZylMetaData_Table* table = metaData->FindTableByID(kArticleTable);
+    TZylMetaData_Table* table = metaData->FindTableByID(kDictionaryTable);
     if (!table)
         throw std::runtime_error("no metadata for table 1000");
     const zyl::Ref<IZylQueryBuilder> builder(new TZylQueryBuilder(metaData, nullptr));
@@ -124,9 +124,9 @@ void DictionarySearchOurs(benchmark::State& state, Search search) {
             openInThread(ds, session, sql);
             L1ExpressGrid_CreateColumnsFromDataset(&grid, &ds, false);
             grid.refresh();
-            while (grid.rowCount() < kFirstScreen && grid.model()->canFetchMore({}))
+            while (grid.rowCount() < kDictionaryFirstScreen && grid.model()->canFetchMore({}))
                 grid.model()->fetchMore({});
-            rows = std::min(grid.rowCount(), kFirstScreen);
+            rows = std::min(grid.rowCount(), kDictionaryFirstScreen);
             for (int row = 0; row < rows; ++row)
                 for (int c = 0; c < grid.columnCount(); ++c)
                     benchmark::DoNotOptimize(grid.cellValue(row, c));
@@ -149,7 +149,7 @@ void DictionarySearchLibpq(benchmark::State& state, Search search) {
         PGconn* conn = bench::idleBareConnection();
         int rows = 0;
         for (auto _ : state)
-            rows = bench::bareFirstRows(conn, sql, kFirstScreen);
+            rows = bench::bareFirstRows(conn, sql, kDictionaryFirstScreen);
         state.counters["rows"] = rows;
     });
 }
