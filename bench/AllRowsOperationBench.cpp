@@ -7,6 +7,7 @@
 //   AllRowsOperation100K/LibpqExecKeepAll  PQexec of the same select, every value turned
 //                               into the program's types and kept, every id read as a QString
 // The counter "gridRows" is the number of rows the grid took while the walk ran: 0.
+#include "bench/BenchCommon.h"
 #include "bench/BenchDatabase.h"
 
 #include "foundation/L1DBBasis.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr const char* kResult =
     "select g as artikkel_id, md5(g::text) as tekst from generate_series(1, 100000) g order by g";
-constexpr int kArticleTable = 101;
+using bench::kArticleTable;
 
 void AllRowsOperationOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {

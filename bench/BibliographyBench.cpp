@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kBibliographyTable = 1300;
-constexpr int kFields = 200;
+constexpr int kBibliographyFields = 200;
 const char* const kRecords[] = {"990801", "990802"};
 
 void makeRecords(platform::Session& session) {
@@ -46,7 +46,7 @@ void makeRecords(platform::Session& session) {
                                        "delfelt_tekst) select %1, '500', n, 'a', 'Note nummer ' || n "
                                        "from generate_series(0, %2) n")
                             .arg(QLatin1String(id))
-                            .arg(kFields - 1));
+                            .arg(kBibliographyFields - 1));
     }
     session.commit();
     bench::atRunEnd([&session, remove] {
@@ -83,7 +83,7 @@ void ShowRecordOurs(benchmark::State& state) {
                 viewer.ShowObject(QString::fromLatin1(kRecords[next]), {});
                 next = 1 - next;
                 lines = viewer.FrameHoved()->LineFormat()->document()->blockCount();
-                if (!viewer.CardStructure()->focusedNode() || lines != kFields)
+                if (!viewer.CardStructure()->focusedNode() || lines != kBibliographyFields)
                     throw std::runtime_error("the record was not shown whole");
             }
             state.counters["lines"] = lines;

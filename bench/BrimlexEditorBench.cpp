@@ -5,6 +5,7 @@
 // editability, the root's reload and each expansion on the way down. Beside it the bare
 // database: the same statements, recorded from the editor's services, on a libpq
 // connection holding the same article in its own transaction.
+#include "bench/BenchCommon.h"
 #include "bench/BenchDatabase.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "platform/DataSet.h"
@@ -82,7 +83,7 @@ struct RecordingServices : TZYLDOADBServices {
     QStringList statements;
 };
 
-double ms(qint64 ns) { return double(ns) / 1e6; }
+using bench::ms;
 
 // Shows its article again as ShowObject does once the article it leaves is closed: the
 // article stays in the open transaction, which leaving it would ask to save.

@@ -35,4 +35,11 @@ BrimlexEditorFixture::~BrimlexEditorFixture() {
     delete std::exchange(ZYLFdmMain, nullptr);
 }
 
+QByteArray pasteTargetsSql(int exceptArticle) {
+    return QByteArrayLiteral("select t, k from (select 1000 t, artikkel_id k from zyl_leks_brimlex.v_artikkel where artikkel_id <> ")
+           + QByteArray::number(exceptArticle)
+           + " union all select 1001, definisjon_id from zyl_leks_brimlex.v_definisjonsdel) s order by t, k limit "
+           + QByteArray::number(kPastedReferences);
+}
+
 } // namespace bench

@@ -4,6 +4,8 @@
 
 #include "foundation/ZYL_Basis.h"
 
+#include <QByteArray>
+
 #include <functional>
 
 class TZYLLeksBrimlexViewer;
@@ -25,5 +27,10 @@ public:
     zyl::Ref<IZylDBServices> services;
     TZYLLeksBrimlexViewer* editor = nullptr;
 };
+
+// The targets the reference-paste benchmarks paste: the first kPastedReferences articles
+// (table 1000), then sense blocks (1001), leaving out one article (0: none).
+constexpr int kPastedReferences = 50;
+QByteArray pasteTargetsSql(int exceptArticle = 0);
 
 } // namespace bench

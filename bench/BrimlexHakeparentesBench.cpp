@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kRows = 50;
+constexpr int kBracketRows = 50;
 
 // 50 rows per list of article 1; nested rows below the demo's first rows (id 1), which
 // stay first by their order 0.
@@ -99,8 +99,8 @@ void BrimlexHakeparentesBindOurs(benchmark::State& state) {
         }
         // "bok" had one row in each list, two pronunciations and older sources, and two
         // places for its dialect form.
-        bench.checkRows(hakeparentes::Uttale, kRows + 2);
-        bench.checkRows(hakeparentes::MaalfoereKjelde, kRows + 2);
+        bench.checkRows(hakeparentes::Uttale, kBracketRows + 2);
+        bench.checkRows(hakeparentes::MaalfoereKjelde, kBracketRows + 2);
     });
 }
 
@@ -112,13 +112,13 @@ void BrimlexHakeparentesPostOurs(benchmark::State& state) {
             state.PauseTiming();
             bench.session->execute(QStringLiteral("savepoint bench_post"));
             state.ResumeTiming();
-            for (int i = 0; i < kRows; ++i) {
+            for (int i = 0; i < kBracketRows; ++i) {
                 uttale->append();
                 uttale->fieldByName(QStringLiteral("UTTALE"))->setAsString(QStringLiteral("ny %1").arg(i));
                 uttale->post();
             }
             state.PauseTiming();
-            if (bench.root->GetChildCount() != 2 * kRows + 2)
+            if (bench.root->GetChildCount() != 2 * kBracketRows + 2)
                 throw std::runtime_error("the tree holds " + std::to_string(bench.root->GetChildCount()) + " nodes");
             bench.session->execute(QStringLiteral("rollback to savepoint bench_post"));
             uttale->refresh();
@@ -167,7 +167,7 @@ void BrimlexHakeparentesPostLibpq(benchmark::State& state) {
             state.PauseTiming();
             bench::bareExec(bare.conn, "savepoint bench_post");
             state.ResumeTiming();
-            for (int i = 0; i < kRows; ++i) {
+            for (int i = 0; i < kBracketRows; ++i) {
                 const char* article[] = {"1"};
                 const bench::BareResult order = bench::bareExecParams(
                     bare.conn, "select coalesce(max(rekkefolge) + 1, 0) from v_hp_uttale where artikkel_id = $1::bigint", 1,

@@ -22,12 +22,9 @@
 
 namespace {
 
-constexpr int kReferences = 50;
-// Articles (table 1000), then sense blocks (1001), that "bok"'s etymology does not refer
-// to yet.
-const char kTargets[] =
-    "select t, k from (select 1000 t, artikkel_id k from zyl_leks_brimlex.v_artikkel where artikkel_id <> 3 union all "
-    "select 1001, definisjon_id from zyl_leks_brimlex.v_definisjonsdel) s order by t, k limit 50";
+using bench::kPastedReferences;
+// The paste targets that "bok"'s etymology does not refer to yet: all but "bok" itself.
+constexpr int kBok = 3;
 
 class EtymPasteBench : public bench::BrimlexEditorFixture {
 public:
@@ -39,7 +36,7 @@ public:
         root = bracket->FindChild(bracket->GetID(), BrimlexNodeType(BrimlexNode::HPEtymologiRot), 1, true);
         root->LoadChildrenIfNeeded();
         TZylTableObjectsClipboardObject set;
-        const platform::PgResult targets = session->execute(QString::fromLatin1(kTargets));
+        const platform::PgResult targets = session->execute(QString::fromLatin1(bench::pasteTargetsSql(kBok)));
         for (int r = 0; r < targets.rowCount(); ++r)
             set.AddObject(targets.value(r, 0).toInt(), targets.text(r, 1));
         set.SaveToClipboard();
@@ -64,7 +61,7 @@ void BrimlexHakeparentesPasteOurs(benchmark::State& state) {
             QCoreApplication::processEvents();
             state.PauseTiming();
             // The demo's two languages, its reference and literature row, and the new references.
-            if (references->recordCount() != kReferences + 1 || bench.root->GetChildCount() != kReferences + 4)
+            if (references->recordCount() != kPastedReferences + 1 || bench.root->GetChildCount() != kPastedReferences + 4)
                 throw std::runtime_error("pasted " + std::to_string(references->recordCount()) + " rows, " +
                                          std::to_string(bench.root->GetChildCount()) + " nodes");
             bench.session->execute(QStringLiteral("rollback to savepoint bench_paste"));
@@ -82,7 +79,7 @@ void BrimlexHakeparentesPasteLibpq(benchmark::State& state) {
         bench::bareExec(conn, "set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle");
         std::vector<std::pair<QByteArray, QByteArray>> targets;
         {
-            const bench::BareResult r = bench::bareExec(conn, kTargets);
+            const bench::BareResult r = bench::bareExec(conn, bench::pasteTargetsSql(kBok).constData());
             for (int row = 0; row < PQntuples(r.get()); ++row)
                 targets.emplace_back(PQgetvalue(r.get(), row, 0), PQgetvalue(r.get(), row, 1));
         }

@@ -21,13 +21,10 @@
 
 namespace {
 
-constexpr int kReferences = 50;
-const char kTextRecord[] = "1003";
+using bench::kPastedReferences;
+const char kReferringText[] = "1003";
 const char kSenseBlock[] = "102";
-// Articles (table 1000), then sense blocks (1001), to refer to: none is referenced from the
-// text record yet.
-const char kTargets[] = "select t, k from (select 1000 t, artikkel_id k from zyl_leks_brimlex.v_artikkel union all "
-                        "select 1001, definisjon_id from zyl_leks_brimlex.v_definisjonsdel) s order by t, k limit 50";
+// The paste targets: none is referenced from the text record yet.
 
 class PasteBench : public bench::BrimlexEditorFixture {
 public:
@@ -36,10 +33,10 @@ public:
             editor->ArticleNode()->FindChild(QString::fromLatin1(kSenseBlock), BrimlexNodeType(BrimlexNode::Definisjon), 5, true);
         editor->SubDefinisjon()->SetTreeNode(block);
         frame = editor->SubDefinisjon()->FrameTyding;
-        if (frame->DataSetTyding->fieldByName(QStringLiteral("TYDING_ID"))->asString() != QLatin1String(kTextRecord))
+        if (frame->DataSetTyding->fieldByName(QStringLiteral("TYDING_ID"))->asString() != QLatin1String(kReferringText))
             throw std::runtime_error("the text record is not current");
         TZylTableObjectsClipboardObject set;
-        const platform::PgResult targets = session->execute(QString::fromLatin1(kTargets));
+        const platform::PgResult targets = session->execute(QString::fromLatin1(bench::pasteTargetsSql()));
         for (int r = 0; r < targets.rowCount(); ++r)
             set.AddObject(targets.value(r, 0).toInt(), targets.text(r, 1));
         set.SaveToClipboard();
@@ -51,7 +48,7 @@ public:
             state.ResumeTiming();
             frame->PasteReferences(target);
             state.PauseTiming();
-            if (frame->DataSetTydingKrysstilvising->recordCount() != kReferences)
+            if (frame->DataSetTydingKrysstilvising->recordCount() != kPastedReferences)
                 throw std::runtime_error("pasted " + std::to_string(frame->DataSetTydingKrysstilvising->recordCount()) +
                                          " references");
             if (frame->DataSetTyding->state() != platform::dsBrowse)
@@ -85,7 +82,7 @@ void BrimlexPasteLibpq(benchmark::State& state) {
         bench::bareExec(conn, "set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle");
         std::vector<std::pair<QByteArray, QByteArray>> targets;
         {
-            const bench::BareResult r = bench::bareExec(conn, kTargets);
+            const bench::BareResult r = bench::bareExec(conn, bench::pasteTargetsSql().constData());
             for (int row = 0; row < PQntuples(r.get()); ++row)
                 targets.emplace_back(PQgetvalue(r.get(), row, 0), PQgetvalue(r.get(), row, 1));
         }
@@ -99,7 +96,7 @@ void BrimlexPasteLibpq(benchmark::State& state) {
             state.PauseTiming();
             bench::bareExec(conn, "savepoint bench_paste");
             state.ResumeTiming();
-            const char* record[] = {kTextRecord};
+            const char* record[] = {kReferringText};
             read(bench::bareExecParams(
                 conn, "select coalesce(max(rekkefolge) + 1, 0) from v_def_tyding_kryssref where tyding_id = $1::bigint", 1,
                 record));
@@ -108,14 +105,14 @@ void BrimlexPasteLibpq(benchmark::State& state) {
                 const bench::BareResult id = bench::bareExec(conn, "select nextval('zyl_leks_brimlex.seq_tyding_kryssref_refid')");
                 const QByteArray refId = PQgetvalue(id.get(), 0, 0);
                 const QByteArray number = QByteArray::number(order++);
-                const char* values[] = {refId.constData(), kTextRecord, number.constData(), table.constData(),
+                const char* values[] = {refId.constData(), kReferringText, number.constData(), table.constData(),
                                         key.constData()};
                 const bench::BareResult rowid = bench::bareExecParams(
                     conn,
                     "insert into v_def_tyding_kryssref (ref_id, tyding_id, rekkefolge, ref_tabell_id, ref_objekt, inline) "
                     "values ($1, $2, $3, $4, $5, 0) returning rowid",
                     5, values);
-                const char* again[] = {kTextRecord, PQgetvalue(rowid.get(), 0, 0)};
+                const char* again[] = {kReferringText, PQgetvalue(rowid.get(), 0, 0)};
                 read(bench::bareExecParams(
                     conn,
                     "select ref_id, tyding_id, rekkefolge, tilvisingtekst, innleiing, avslutting, samansettingsord, "

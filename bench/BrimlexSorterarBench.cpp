@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kRows = 5000;
+constexpr int kSorterRows = 5000;
 
 // Makes the sorter with the given runner of one statement (which answers the first value)
 // and returns its id.
@@ -32,7 +32,7 @@ QByteArray makeSorter(const std::function<QByteArray(const QByteArray&)>& run) {
         run("select rediger.sorterar_ny_kolonne(" + id + ")");
     run("insert into zyl_leks_brimlex.v_sorterar_data (ref_id, sorterar_id, ref_tabell_id, ref_objekt) "
         "select nextval('zyl_leks_brimlex.seq_sorterar_data_ref_id'), " + id + ", (array[1000, 1100, 1200])[1 + g % 3], "
-        "(g / 3 + 1)::text from generate_series(0, " + QByteArray::number(kRows - 1) + ") g");
+        "(g / 3 + 1)::text from generate_series(0, " + QByteArray::number(kSorterRows - 1) + ") g");
     run("insert into zyl_leks_brimlex.v_sorterar_tekst (kolonne_id, ref_id, tekst) "
         "select k.kolonne_id, d.ref_id, 'merknad ' || d.ref_id from zyl_leks_brimlex.v_sorterar_data d "
         "join zyl_leks_brimlex.v_sorterar_kolonner k on k.sorterar_id = d.sorterar_id "
@@ -56,7 +56,7 @@ void BrimlexSorterarOurs(benchmark::State& state) {
             state.ResumeTiming();
             sorterar->SelectSorter(id.toLongLong());
             state.PauseTiming();
-            if (sorterar->DBGrid->dataRowCount() != kRows || !sorterar->DBGrid->groupPanelVisible())
+            if (sorterar->DBGrid->dataRowCount() != kSorterRows || !sorterar->DBGrid->groupPanelVisible())
                 throw std::runtime_error("the grid holds " + std::to_string(sorterar->DBGrid->dataRowCount()) + " rows");
             state.ResumeTiming();
         }

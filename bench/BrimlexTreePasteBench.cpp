@@ -17,18 +17,18 @@
 
 namespace {
 
-constexpr int kSlips = 500;
+constexpr int kPastedSlips = 500;
 constexpr int kFirstKey = 900000;
-const char kTextRecord[] = "1001";
+const char kPasteTextRecord[] = "1001";
 
 class TreePasteBench : public bench::BrimlexEditorFixture {
 public:
     TreePasteBench() : BrimlexEditorFixture() {
-        text = editor->ArticleNode()->FindChild(QString::fromLatin1(kTextRecord), BrimlexNodeType(BrimlexNode::Tydingstekst),
+        text = editor->ArticleNode()->FindChild(QString::fromLatin1(kPasteTextRecord), BrimlexNodeType(BrimlexNode::Tydingstekst),
                                                 5, true);
         group = text->FindChild(text->GetID(), BrimlexNodeType(BrimlexNode::TydingstekstBelegg), 1, true);
         TZylTableObjectsClipboardObject set;
-        for (int i = 0; i < kSlips; ++i)
+        for (int i = 0; i < kPastedSlips; ++i)
             set.AddObject(1200, QString::number(kFirstKey + i));
         set.SaveToClipboard();
     }
@@ -40,7 +40,7 @@ public:
             state.ResumeTiming();
             editor->PasteFromClipboardToTreeView();
             state.PauseTiming();
-            if (group->GetChildCount() != kSlips)
+            if (group->GetChildCount() != kPastedSlips)
                 throw std::runtime_error("pasted " + std::to_string(group->GetChildCount()) + " references");
             session->execute(QStringLiteral("rollback to savepoint bench_tree_paste"));
             group->Reload();
@@ -73,16 +73,16 @@ void BrimlexTreePasteLibpq(benchmark::State& state) {
             state.PauseTiming();
             bench::bareExec(conn, "savepoint bench_tree_paste");
             state.ResumeTiming();
-            for (int i = 0; i < kSlips; ++i) {
+            for (int i = 0; i < kPastedSlips; ++i) {
                 const QByteArray key = QByteArray::number(kFirstKey + i);
-                const char* values[] = {kTextRecord, key.constData()};
+                const char* values[] = {kPasteTextRecord, key.constData()};
                 const bench::BareResult id = bench::bareExecParams(
                     conn,
                     "insert into v_def_tyding_belegg (tyding_id, ref_id, ref_tabell_id, ref_objekt, rekkefolge) values "
                     "($1::bigint, nextval('seq_def_tyding_kjelde_refid'), 1200, $2, (select coalesce(max(rekkefolge), 0) + 1 "
                     "from v_def_tyding_belegg where tyding_id = $1::bigint)) returning ref_id",
                     2, values);
-                const char* again[] = {kTextRecord, PQgetvalue(id.get(), 0, 0)};
+                const char* again[] = {kPasteTextRecord, PQgetvalue(id.get(), 0, 0)};
                 read(bench::bareExecParams(conn,
                                            "select b.ref_id node_id, b.ref_tittel node_caption, b.ref_tabell_id, "
                                            "b.ref_objekt, 'delete from v_def_tyding_belegg where ref_id = ' || b.ref_id "

@@ -41,8 +41,8 @@
 
 namespace {
 
-constexpr int kFirstScreen = 100;
-constexpr int kArticleTable = 1000;
+constexpr int kDictionaryFirstScreen = 100;
+constexpr int kDictionaryTable = 1000;
 
 struct Search {
     const char* text;
@@ -65,7 +65,7 @@ class ArticleSearchWindow {
 public:
     explicit ArticleSearchWindow(platform::Session* session)
         : controller_(ZYLFdmMain->TheMetaController), metaData_(controller_->MetaData()) {
-        TZylMetaData_Table* table = metaData_->FindTableByID(kArticleTable);
+        TZylMetaData_Table* table = metaData_->FindTableByID(kDictionaryTable);
         if (!table)
             throw std::runtime_error("no metadata for table 1000");
         builder_ = new TZylQueryBuilder(metaData_, nullptr);
@@ -117,9 +117,9 @@ public:
             throw std::runtime_error("the search failed");
         ZylExpressGrid_CreateColumnsFromLayout(&grid_, builder_->GetFieldsInLayout().get(), metaData_.get(), {});
         grid_.refresh();
-        while (grid_.rowCount() < kFirstScreen && grid_.model()->canFetchMore({}))
+        while (grid_.rowCount() < kDictionaryFirstScreen && grid_.model()->canFetchMore({}))
             grid_.model()->fetchMore({});
-        const int rows = std::min(grid_.rowCount(), kFirstScreen);
+        const int rows = std::min(grid_.rowCount(), kDictionaryFirstScreen);
         for (int row = 0; row < rows; ++row)
             for (int c = 0; c < grid_.columnCount(); ++c)
                 benchmark::DoNotOptimize(grid_.cellValue(row, c));
@@ -171,7 +171,7 @@ void DictionarySearchLibpq(benchmark::State& state, Search search) {
         PGconn* conn = bench::idleBareConnection();
         int rows = 0;
         for (auto _ : state)
-            rows = bench::bareFirstRows(conn, sql, kFirstScreen);
+            rows = bench::bareFirstRows(conn, sql, kDictionaryFirstScreen);
         state.counters["rows"] = rows;
     });
 }

@@ -3,6 +3,7 @@
 // expanding a directory of 5,000 sub-directories it has not read yet, each beside plain
 // libpq doing the same reads or the same insert. The catalogue rows live in a directory
 // of this run's own under demo's work directory, removed at the end of each case.
+#include "bench/BenchCommon.h"
 #include "bench/BenchDatabase.h"
 #include "platform/Session.h"
 #include "schema/ZYL_DoaMetaController.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-constexpr int kWorkDirectory = 12;
-constexpr int kArticleTable = 101;
+using bench::kArticleTable;
+using bench::kWorkDirectory;
 constexpr int kIteratedObjects = 100000;
 constexpr int kLoadedLists = 2000;
 constexpr int kAddedObjects = 10000;

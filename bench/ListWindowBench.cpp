@@ -5,6 +5,7 @@
 // scaling cost); the list open dialog on a directory of 1,000 lists beside its list
 // select alone. Rows and lists live in a directory and id range of this run's own,
 // removed at the end of each case.
+#include "bench/BenchCommon.h"
 #include "bench/BenchDatabase.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
@@ -31,13 +32,13 @@
 
 namespace {
 
-constexpr int kWorkDirectory = 12;
-constexpr int kArticleTable = 101;
+using bench::kArticleTable;
+using bench::kWorkDirectory;
 constexpr int kSourceTable = 107;
 constexpr int kSlipTable = 108;
 constexpr int kFirstId = 3000001;
 constexpr int kPerTable = 10000;
-constexpr int kSlips = 400;
+constexpr int kListedSlips = 400;
 constexpr int kLists = 1000;
 
 // A committed directory with one list, and rows of the run's own id range, all removed at the end.
@@ -173,7 +174,7 @@ void makeSlips(platform::Session& session, const QByteArray& jpeg) {
     insert.setSession(&session);
     insert.setSql(QStringLiteral("insert into zyl_demo_arkiv.setel (setel_id, oppslag, faksimile) "
                                  "select %1 + g, 'setel ' || g, :picture from generate_series(0, %2 - 1) g")
-                      .arg(kFirstId).arg(kSlips));
+                      .arg(kFirstId).arg(kListedSlips));
     insert.declareVariable(QStringLiteral("picture"), platform::otBLOB);
     insert.setVariable(QStringLiteral("picture"), jpeg);
     insert.execute();
@@ -190,7 +191,7 @@ void ThumbnailsFirstPage(benchmark::State& state) {
         Scratch scratch;
         const QByteArray jpeg = photoLikeJpeg();
         makeSlips(scratch.session(), jpeg);
-        const int listId = scratch.makeList({{kSlipTable, kSlips}});
+        const int listId = scratch.makeList({{kSlipTable, kListedSlips}});
         listtest::MetaControllerOnSession controllers(&scratch.session(), 1);
         const zyl::Ref<IZylDBList> list = loadList(&scratch.session(), controllers.controller, listId);
         double firstPaint = 0, fill = 0, late = 0;

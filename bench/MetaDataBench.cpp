@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int kApplication = 9500;
+constexpr int kPlantedApplication = 9500;
 constexpr int kTables = 500;
-constexpr int kFields = 10;
+constexpr int kFieldsPerTable = 10;
 
 const char kRemove[] = R"(
 delete from zyl_metadata.skjema__bilde_felt where felt_id between 95000100 and 95050099;
@@ -103,7 +103,7 @@ void MetaDataActivateAllFieldsOurs(benchmark::State& state)
             package->setSession(&session);
             auto* metaController = new TZYL_DOAMetaController(&owner);
             auto* guiController = new TZYLStandardGUIController(&owner);
-            metaController->SetApplicationID(kApplication);
+            metaController->SetApplicationID(kPlantedApplication);
             metaController->SetSession(&session);
             metaController->SetGenericOperationsPackage(package);
             metaController->SetGUIController(guiController);
@@ -124,7 +124,7 @@ void MetaDataActivateAllFieldsOurs(benchmark::State& state)
             metaController->ReleaseMetaData();
             session.rollback();
         }
-        if (fields != kTables * kFields)
+        if (fields != kTables * kFieldsPerTable)
             throw std::runtime_error("not every field was asked");
         state.counters["statements"] = double(statements);
     });
@@ -134,7 +134,7 @@ void MetaDataActivateAllFieldsOurs(benchmark::State& state)
 // with every attribute.
 QList<QByteArray> buildStatements()
 {
-    const QByteArray app = QByteArray::number(kApplication);
+    const QByteArray app = QByteArray::number(kPlantedApplication);
     const QByteArray tables = "(SELECT TABELL_ID FROM MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = " + app + ")";
     return {
         "SELECT TABELL_ID, NAVN, DISPLAY_NAVN, TABELL_TYPE, PRIMAER_NOKKEL_FELT, NORMALISERING, DEFAULT_FELT_OPPSETT_ID, "
@@ -182,7 +182,7 @@ void MetaDataActivateAllFieldsLibpq(benchmark::State& state)
             }
             bench::bareExec(conn, "commit");
         }
-        if (values < kTables * kFields * 18)
+        if (values < kTables * kFieldsPerTable * 18)
             throw std::runtime_error("the application's fields were not all read");
         state.counters["statements"] = double(statements.size());
     });

@@ -2,6 +2,7 @@
 // this run's own into an empty navigator directory, beside plain libpq running the same
 // select, the same liste_ny calls, row reads and commits. Both work in scratch directories
 // under demo's work directory, removed at the end.
+#include "bench/BenchCommon.h"
 #include "bench/BenchDatabase.h"
 #include "platform/Session.h"
 #include "shell/Units/ZYL_ExplorerDBObjects.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kWorkDirectory = 12;
+using bench::kWorkDirectory;
 constexpr int kShortcuts = 200;
 
 const char* const kStandardShortcuts =

@@ -36,7 +36,7 @@
 namespace {
 
 constexpr int kEchoTable = 961;
-constexpr int kApplication = 16;
+constexpr int kEchoApplication = 16;
 
 struct Case {
     const char* key;
@@ -104,7 +104,7 @@ void ViewOurs(benchmark::State& state, const Case& c) {
         package->setSession(&session);
         auto* metaController = new TZYL_DOAMetaController(&owner);
         auto* guiController = new TZYLStandardGUIController(&owner);
-        metaController->SetApplicationID(kApplication);
+        metaController->SetApplicationID(kEchoApplication);
         metaController->SetSession(&session);
         metaController->SetGenericOperationsPackage(package);
         metaController->SetGUIController(guiController);

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kTable = 504;
-constexpr int kApplication = 5;
+constexpr int kReferenceApplication = 5;
 constexpr int kFirstRows = 100;
 const char kSelect[] = "Select ROWID, ZYL_TEST_REF.MANGE.* FROM ZYL_TEST_REF.MANGE";
 
@@ -43,7 +43,7 @@ void ReferenceEditorFirstRowsOurs(benchmark::State& state) {
         package->setSession(&session);
         auto* metaController = new TZYL_DOAMetaController(&owner);
         auto* guiController = new TZYLStandardGUIController(&owner);
-        metaController->SetApplicationID(kApplication);
+        metaController->SetApplicationID(kReferenceApplication);
         metaController->SetSession(&session);
         metaController->SetGenericOperationsPackage(package);
         metaController->SetGUIController(guiController);

@@ -10,6 +10,7 @@
 //   Report/All/Libpq          the block as a DO block with the ids inlined, its buffer
 //                             read back, and zyl_rapport.apply_stylesheet, on one connection
 //   Report/All/LibpqConnect   the same on a connection made for the run, as ours clones
+#include "bench/BenchCommon.h"
 #include "bench/BenchDatabase.h"
 
 #include "foundation/L1DBBasis.h"
@@ -39,8 +40,8 @@
 
 namespace {
 
-constexpr int kArticleTable = 101;
-constexpr int kRows = 10000;
+using bench::kArticleTable;
+constexpr int kReportRows = 10000;
 const char* const kReport = "ARTIKKELLISTE";
 const char* const kSheetUrl = "zyl:rapport/artikkelliste.xsl";
 
@@ -74,7 +75,7 @@ struct ReportRun {
         TZylMetaData_Table* table = metaData->FindTableByID(kArticleTable);
         if (!table) throw std::runtime_error("no article table");
         dataSet.setSession(&session);
-        dataSet.setSql(QStringLiteral("select g as artikkel_id from generate_series(1, %1) g").arg(kRows));
+        dataSet.setSql(QStringLiteral("select g as artikkel_id from generate_series(1, %1) g").arg(kReportRows));
         dataSet.open();
         controls.setDataSet(&dataSet);
         rows = zyl::Ref<IZylTableObjectIteratorProvider>(new WindowRows(&dataSet, table, &controls));
@@ -120,7 +121,7 @@ void Ours(benchmark::State& state) {
         testsupport::PreviewCloser closer(0);
         for (auto _ : state)
             RunReport(run.action.get());
-        state.counters["rows"] = kRows;
+        state.counters["rows"] = kReportRows;
     });
 }
 
@@ -173,7 +174,7 @@ QByteArray bareBlock(PGconn* conn) {
         .replace(QStringLiteral("[%ObjektTypeID%]"), QString::number(kArticleTable));
     body.replace(QStringLiteral("end;"), QStringLiteral("perform set_config('bench.rapport', r.resultatbuffer, false);\nend;"));
     QString ids;
-    for (int i = 1; i <= kRows; ++i)
+    for (int i = 1; i <= kReportRows; ++i)
         ids += (i > 1 ? QStringLiteral(",") : QString()) + QString::number(i);
     return "do $do$ declare r zyl_metadata.zyl_writer_t := row(''); ids zyl_metadata.objekt_id_liste_t := '{"
            + ids.toUtf8() + "}';\n" + body.toUtf8() + " $do$";
@@ -193,7 +194,7 @@ void Libpq(benchmark::State& state) {
         const QByteArray block = bareBlock(conn);
         for (auto _ : state)
             bareRun(conn, block);
-        state.counters["rows"] = kRows;
+        state.counters["rows"] = kReportRows;
     });
 }
 
@@ -208,7 +209,7 @@ void LibpqConnect(benchmark::State& state) {
             PQsetClientEncoding(conn, "UTF8");
             bareRun(conn, block);
         }
-        state.counters["rows"] = kRows;
+        state.counters["rows"] = kReportRows;
     });
 }
 

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kFirstScreen = 40;
+constexpr int kSearchFirstScreen = 40;
 
 // The search's failure comes back as the exception, not as a box.
 class SearchFailure {
@@ -82,9 +82,9 @@ void SearchFirstScreenOurs(benchmark::State& state) {
             searchInThread(ds, session);
             L1ExpressGrid_CreateColumnsFromDataset(&grid, &ds, false);
             grid.refresh();
-            while (grid.rowCount() < kFirstScreen && grid.model()->canFetchMore({}))
+            while (grid.rowCount() < kSearchFirstScreen && grid.model()->canFetchMore({}))
                 grid.model()->fetchMore({});
-            rows = std::min(grid.rowCount(), kFirstScreen);
+            rows = std::min(grid.rowCount(), kSearchFirstScreen);
             for (int row = 0; row < rows; ++row)
                 for (int c = 0; c < grid.columnCount(); ++c)
                     benchmark::DoNotOptimize(grid.cellValue(row, c));

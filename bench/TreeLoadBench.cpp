@@ -6,6 +6,7 @@
 // statement for all children, and as before one has-children statement per child, bare
 // and under the savepoint our session puts around each. Then what a user does with the
 // loaded level: repaint, selection, drag object, sort, search and deletion.
+#include "bench/BenchCommon.h"
 #include "bench/BenchDatabase.h"
 #include "foundation/L1DBBasis.h"
 #include "platform/DataSet.h"
@@ -167,7 +168,7 @@ public:
     qint64 totalNs = 0;
 };
 
-double ms(qint64 ns) { return double(ns) / 1e6; }
+using bench::ms;
 
 void TreeOpenOurs(benchmark::State& state)
 {

@@ -16,6 +16,9 @@ revoke execute on function dbms_alert.signal(text, text) from public;
 -- lead straight to them) and each login makes its own private (zyl_background.open_pipe).
 revoke select on dbms_pipe.db_pipes from public;
 revoke execute on function dbms_pipe.__list_pipes() from public;
+-- zyl_background's owner lists them, to count them and find those of ended connections.
+grant select on dbms_pipe.db_pipes to zyl_owner;
+grant execute on function dbms_pipe.__list_pipes() to zyl_owner;
 
 -- An instance made before zyl_owner existed: its project schemas and their objects pass
 -- from the superuser to zyl_owner. Extension objects and users' own schemas stay.

@@ -85,7 +85,9 @@ revoke execute on function xep.les(text) from public;
 
 -- Shell functions of the renderer's programs (no single quote in them: the watchdog gets
 -- them quoted), run from ../zyl_xep. slutt ends job $1:
--- its FOP (the process group in the file pid) unless it is done, then its directory.
+-- its FOP (the process group in the file pid) unless it is done, then its directory. The
+-- process itself is ended too: before it makes its group it has started nothing. (The
+-- shell's kill takes the signal after -s: "-KILL --" is an error to it.)
 -- vakt watches the backend of job $1 (pid and start time in the file backend) and ends
 -- the job once that backend is gone; it leaves when the directory goes.
 create or replace function xep.skalfunksjonar() returns text
@@ -95,8 +97,9 @@ select $$
 slutt() {
   if [ ! -e "$1/status" ] && [ -s "$1/pid" ]; then
     p=$(cat "$1/pid")
-    kill -KILL -- -$p 2>/dev/null
-    for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 -- -$p 2>/dev/null || break; sleep 0.2; done
+    kill -s KILL -- -$p 2>/dev/null
+    kill -s KILL $p 2>/dev/null
+    for i in 1 2 3 4 5 6 7 8 9 10; do kill -s 0 -- -$p 2>/dev/null || break; sleep 0.2; done
   fi
   rm -rf -- "$1"
 }
@@ -139,6 +142,11 @@ declare
   status text;
   pdf bytea;
   utdata text;
+  feil_tilstand text;
+  feil_tekst text;
+  feil_detalj text;
+  gjort boolean := false;
+  avsluttingar integer := 0;
   frist timestamptz;
   ventetid text := pg_catalog.current_setting('lock_timeout');
 begin
@@ -170,49 +178,77 @@ begin
 
     jobb := pg_catalog.nextval('xep.seq_jobb');
     mappe := '../zyl_xep/' || jobb;
-    begin
-      -- The job records its backend. FOP runs in a process group of its own, so a cancel
-      -- or the watchdog reaches it and nothing else; the status file appears when it is
-      -- done. The watchdog works from ../zyl_xep, never inside the job.
-      execute pg_catalog.format(
-        'copy (select %L) to program %L',
-        pg_catalog.translate(pg_catalog.encode(pg_catalog.convert_to(fo, 'UTF8'), 'base64'), E'\n', ''),
-        xep.utan_avbrot() || xep.skalfunksjonar()
-          || E'\numask 077 && mkdir -p ../zyl_xep && chmod 0700 ../zyl_xep && cd ../zyl_xep && mkdir ' || jobb
-          || ' && base64 -d > ' || jobb || '/in.fo && echo ' || pg_catalog.pg_backend_pid()
-          || ' "$(sed "s/.*) //" /proc/' || pg_catalog.pg_backend_pid() || '/stat | cut -d" " -f20)" > ' || jobb
-          || E'/backend || exit 1\n'
-          || '(cd ' || jobb || ' && HOME="$PWD" exec setsid sh -c ''timeout -s KILL --foreground 300 fop -fo in.fo -pdf out.pdf'
-          || ' > fop.log 2>&1; echo $? > status.tmp; mv status.tmp status'') < /dev/null > /dev/null 2>&1 &'
-          || E'\necho $! > ' || jobb || E'/pid\n'
-          || 'setsid sh -c ''' || xep.skalfunksjonar() || E'\nvakt ' || jobb || ''' < /dev/null > /dev/null 2>&1 &');
-      frist := pg_catalog.clock_timestamp() + interval '320 seconds';
-      loop
-        status := (xep.les('cat ' || mappe || '/status 2>/dev/null; exit 0'))[1];
-        exit when status is not null;
-        -- A shell that died without its status file would be waited for for ever.
-        if pg_catalog.clock_timestamp() > frist then
-          raise exception 'FOP svarte ikkje' using errcode = '57014';
+    -- The job ends whatever moment a cancel lands at. A cancel reaches the shell of each
+    -- program too: one that lands before the shell ignores it ends that shell, so the
+    -- program fails while the cancel is pending, and the backend raises the cancel at its
+    -- next statement, a handler's included. So the render and the end of its job run in a
+    -- block that keeps such a cancel and ends the job once more; what went wrong is raised
+    -- once the job is gone. A cancel that lands with another error or once the result is
+    -- read is what the caller asked for. Still this render's turn: the next one starts
+    -- once this FOP is gone.
+    loop
+      begin
+        if not gjort then
+          gjort := true;
+          begin
+            -- The job records its backend. FOP runs in a process group of its own, so a cancel
+            -- or the watchdog reaches it and nothing else; the status file appears when it is
+            -- done. The watchdog works from ../zyl_xep, never inside the job.
+            execute pg_catalog.format(
+              'copy (select %L) to program %L',
+              pg_catalog.translate(pg_catalog.encode(pg_catalog.convert_to(fo, 'UTF8'), 'base64'), E'\n', ''),
+              xep.utan_avbrot() || xep.skalfunksjonar()
+                || E'\numask 077 && mkdir -p ../zyl_xep && chmod 0700 ../zyl_xep && cd ../zyl_xep && mkdir ' || jobb
+                || ' && base64 -d > ' || jobb || '/in.fo && echo ' || pg_catalog.pg_backend_pid()
+                || ' "$(sed "s/.*) //" /proc/' || pg_catalog.pg_backend_pid() || '/stat | cut -d" " -f20)" > ' || jobb
+                || E'/backend || exit 1\n'
+                || '(cd ' || jobb || ' && HOME="$PWD" exec setsid sh -c ''timeout -s KILL --foreground 300 fop -fo in.fo -pdf out.pdf'
+                || ' > fop.log 2>&1; echo $? > status.tmp; mv status.tmp status'') < /dev/null > /dev/null 2>&1 &'
+                || E'\necho $! > ' || jobb || E'/pid\n'
+                || 'setsid sh -c ''' || xep.skalfunksjonar() || E'\nvakt ' || jobb || ''' < /dev/null > /dev/null 2>&1 &');
+            frist := pg_catalog.clock_timestamp() + interval '320 seconds';
+            loop
+              status := (xep.les('cat ' || mappe || '/status 2>/dev/null; exit 0'))[1];
+              exit when status is not null;
+              -- A shell that died without its status file would be waited for for ever.
+              if pg_catalog.clock_timestamp() > frist then
+                raise exception 'FOP svarte ikkje' using errcode = '57014';
+              end if;
+              perform pg_catalog.pg_sleep(0.1);
+            end loop;
+            status := pg_catalog.btrim(status, E' \n');
+            if status = '0' then
+              pdf := pg_catalog.decode(pg_catalog.array_to_string(xep.les('base64 -w 0 ' || mappe || '/out.pdf'), ''), 'base64');
+            else
+              utdata := pg_catalog.convert_from(pg_catalog.decode(pg_catalog.array_to_string(
+                          xep.les('base64 -w 0 ' || mappe || '/fop.log'), ''), 'base64'), 'UTF8');
+            end if;
+          exception
+            when query_canceled or others then
+              get stacked diagnostics feil_tilstand = returned_sqlstate, feil_tekst = message_text,
+                                      feil_detalj = pg_exception_detail;
+          end;
         end if;
-        perform pg_catalog.pg_sleep(0.1);
-      end loop;
-      status := pg_catalog.btrim(status, E' \n');
-      if status = '0' then
-        pdf := pg_catalog.decode(pg_catalog.array_to_string(xep.les('base64 -w 0 ' || mappe || '/out.pdf'), ''), 'base64');
-      else
-        utdata := pg_catalog.convert_from(pg_catalog.decode(pg_catalog.array_to_string(
-                    xep.les('base64 -w 0 ' || mappe || '/fop.log'), ''), 'base64'), 'UTF8');
-      end if;
-    exception
-      when query_canceled then
-        -- Still this render's turn: the next one starts once this FOP is gone.
         perform xep.koeyr('slutt ' || jobb || '; exit 0');
-        raise;
-      when others then
-        perform xep.koeyr('slutt ' || jobb || '; exit 0');
-        raise;
-    end;
-    perform xep.koeyr('slutt ' || jobb || '; exit 0');
+        exit;
+      exception
+        when query_canceled then
+          if feil_tilstand is distinct from '57014' then
+            feil_tilstand := '57014';
+            feil_tekst := sqlerrm;
+            feil_detalj := null;
+          end if;
+        when external_routine_exception then
+          -- A program that keeps failing is not a cancel.
+          avsluttingar := avsluttingar + 1;
+          if avsluttingar >= 10 then
+            raise;
+          end if;
+      end;
+    end loop;
+    if feil_tilstand is not null then
+      raise exception '%', feil_tekst using errcode = feil_tilstand, detail = coalesce(feil_detalj, '');
+    end if;
     -- The render gives its turn back; the variables keep what it made.
     raise exception using errcode = 'ZX001';
   exception
@@ -275,12 +311,13 @@ begin
     continue when not exists (select 1 from zyl_leks_brimlex.artikkel x where x.artikkel_id = a.id);
     dokument := dokument || xml.artikkel2xml(a.id);
     if progresjon then
-      -- A pipe nobody empties runs out of room: the report is lost, the work goes on.
+      -- A pipe nobody empties runs out of room: the report is lost, the work goes on. One
+      -- the connection never opened is made by the send, with the same small limit.
       begin
         perform dbms_pipe.pack_message(0::numeric), dbms_pipe.pack_message(('Artikkel ' || a.nr || ' av ' || talet)::text),
                 dbms_pipe.pack_message(1::numeric), dbms_pipe.pack_message(pg_catalog.round(100.0 * a.nr / talet, 1)),
                 dbms_pipe.pack_message(2::numeric), dbms_pipe.pack_message(coalesce(formater.artikkel_oppslag(a.id), '')::text);
-        perform dbms_pipe.send_message(pipe, 0);
+        perform dbms_pipe.send_message(pipe, 0, zyl_background.max_meldingar());
       exception when others then
         perform dbms_pipe.reset_buffer();
       end;

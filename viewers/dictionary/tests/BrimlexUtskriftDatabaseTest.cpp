@@ -16,6 +16,9 @@
 
 #include <functional>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 namespace {
 
 using platform::BoundValue;
@@ -67,6 +70,7 @@ protected:
         std::unique_ptr<platform::Session> session;
         std::unique_ptr<platform::Query> query;
         QString error;
+        int errorCode = 0;
         bool finished = false;
         bool done() const { return finished || !error.isEmpty(); }
     };
@@ -83,7 +87,10 @@ protected:
         query.declareVariable(QStringLiteral("u"), platform::otString);
         query.setVariable(QStringLiteral("u"), firstSheet());
         Render* r = render.get();
-        QObject::connect(&query, &platform::Query::threadError, [r](const platform::DatabaseError& e) { r->error = e.message(); });
+        QObject::connect(&query, &platform::Query::threadError, [r](const platform::DatabaseError& e) {
+            r->error = e.message();
+            r->errorCode = e.errorCode();
+        });
         QObject::connect(&query, &platform::Query::threadFinished, [r] { r->finished = true; });
         query.executeInThread();
         return render;
@@ -207,7 +214,6 @@ TEST_F(BrimlexUtskriftDatabase, TheRendererRefusesWhatItDoesNotKnowAndMakesAPdfO
     EXPECT_FALSE(QFileInfo::exists(dataDirectory() + QStringLiteral("/zyl_xep")));
 }
 
-// Processes whose working directory is a render's directory.
 // The jobs and the processes working in them, for a failure's message.
 std::string jobsAndProcesses(const QString& jobs) {
     QStringList lines;
@@ -224,6 +230,7 @@ std::string jobsAndProcesses(const QString& jobs) {
     return lines.join(u'\n').toStdString();
 }
 
+// Processes whose working directory is a render's directory.
 int processesIn(const QString& directory) {
     int count = 0;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -234,28 +241,153 @@ int processesIn(const QString& directory) {
     return count;
 }
 
-TEST_F(BrimlexUtskriftDatabase, ACancelStopsFopAndLeavesNoDirectory) {
-    const std::unique_ptr<Render> render = startRender(articleXml("bok"));
-    // FOP runs once a process works in the render's directory.
-    QString job;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !(job = jobOf(render->session->backendPid())).isEmpty() && processesIn(job) > 0; }, 30000));
-    // The jobs lie beside the data directory, reached by their owner alone.
-    EXPECT_EQ(QFileInfo(job).absolutePath(), jobsDirectory());
-    EXPECT_EQ(int(QFileInfo(jobsDirectory()).permissions() & 0x7077), int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    render->query->breakThread();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return render->done(); }, 30000));
-    EXPECT_FALSE(render->finished);
-    EXPECT_FALSE(render->error.isEmpty());
-    // The watchdog ends FOP and removes the job; on a busy machine a JVM takes its time to
-    // go, so the deadline is only against a hang.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 120000))
-        << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
-    // The turn is free again: the same session renders.
-    render->session->rollback();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !render->query->threadRunning(); }, 30000));
-    render->query->execute();
-    EXPECT_TRUE(render->query->field(0).toByteArray().startsWith("%PDF-"));
+// The process group of a job's FOP (its file pid), 0 before it is written.
+int fopGroup(const QString& job) {
+    QFile pid(job + QStringLiteral("/pid"));
+    return pid.open(QIODevice::ReadOnly) ? pid.readAll().trimmed().toInt() : 0;
+}
+
+// A process whose program is `program` and whose command line names `path`, or 0.
+int processOf(const QByteArray& program, const QString& path) {
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> words = cmdline.readAll().split('\0');
+        if (!words.isEmpty() && words.first().endsWith(program) && words.join(' ').contains(path.toLocal8Bit()))
+            return pid.toInt();
+    }
+    return 0;
+}
+
+// A cancel may land at any moment of a render; the test holds the render still at each
+// (a process group stopped, a result file that is a FIFO it writes) before it cancels.
+// Whatever the moment, the render replies with the cancel and its job directory is gone
+// by then; a render the cancel came too late for keeps its PDF.
+TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
+    const QString xml = articleXml("bok");
+    std::unique_ptr<Render> holder;   // a render that holds the turn, its FOP stopped
+    const auto runningJob = [&](const Render& render, QString& job) {
+        // FOP runs once a process works in the render's directory and its process group
+        // is made.
+        return QTest::qWaitFor(
+            [&] {
+                return !(job = jobOf(render.session->backendPid())).isEmpty() && processesIn(job) > 0
+                       && fopGroup(job) > 0 && ::kill(-fopGroup(job), 0) == 0;
+            },
+            60000);
+    };
+    const auto stopFop = [&](const QString& job) {
+        ASSERT_EQ(::kill(-fopGroup(job), SIGSTOP), 0);
+        ASSERT_FALSE(QFileInfo::exists(job + QStringLiteral("/status"))) << "FOP ended before it was held";
+    };
+    // The process of the render that reads its PDF.
+    const auto reader = [](const QString& job) { return processOf("base64", QStringLiteral("zyl_xep/") + job.section(u'/', -1) + QStringLiteral("/out.pdf")); };
+    // FOP has ended with success, and the render reads its PDF from a FIFO until the test
+    // writes or ends the reader.
+    const auto resultBeingRead = [&](const QString& job) {
+        ASSERT_NO_FATAL_FAILURE(stopFop(job));
+        ASSERT_EQ(::kill(-fopGroup(job), SIGKILL), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0; }, 60000));
+        QFile::remove(job + QStringLiteral("/out.pdf"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(job + QStringLiteral("/out.pdf")).constData(), 0644), 0);
+        QFile status(job + QStringLiteral("/status.tmp"));
+        ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+        status.write("0\n");
+        status.close();
+        ASSERT_TRUE(QFile::rename(status.fileName(), job + QStringLiteral("/status")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader(job) > 0; }, 60000));
+    };
+    struct Case {
+        const char* name;
+        // Starts the render and holds it at the moment; gives its job directory, if any.
+        std::function<void(std::unique_ptr<Render>&, QString& job)> hold;
+        // After the cancel: what the held render needs to reply.
+        std::function<void(const QString& job)> release;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"waiting for its turn",
+         [&](std::unique_ptr<Render>& render, QString&) {
+             holder = startRender(xml);
+             QString held;
+             ASSERT_TRUE(runningJob(*holder, held));
+             ASSERT_NO_FATAL_FAILURE(stopFop(held));
+             render = startRender(xml);
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     return value(QStringLiteral("select wait_event_type from pg_stat_activity where pid = $1"),
+                                  {BoundValue(render->session->backendPid())}) == "Lock";
+                 },
+                 60000));
+         },
+         [](const QString&) {}, true},
+        {"while FOP renders",
+         [&](std::unique_ptr<Render>& render, QString& job) {
+             render = startRender(xml);
+             ASSERT_TRUE(runningJob(*render, job));
+             ASSERT_NO_FATAL_FAILURE(stopFop(job));
+         },
+         [](const QString&) {}, true},
+        {"reading the result, its reader ended with the cancel",
+         [&](std::unique_ptr<Render>& render, QString& job) {
+             render = startRender(xml);
+             ASSERT_TRUE(runningJob(*render, job));
+             ASSERT_NO_FATAL_FAILURE(resultBeingRead(job));
+         },
+         [&](const QString& job) { ASSERT_EQ(::kill(reader(job), SIGKILL), 0); }, true},
+        {"the result read, the cancel pending",
+         [&](std::unique_ptr<Render>& render, QString& job) {
+             render = startRender(xml);
+             ASSERT_TRUE(runningJob(*render, job));
+             ASSERT_NO_FATAL_FAILURE(resultBeingRead(job));
+         },
+         [](const QString& job) {
+             QFile pdf(job + QStringLiteral("/out.pdf"));
+             ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+             pdf.write("%PDF-held\n");
+         },
+         true},
+        {"after the reply",
+         [&](std::unique_ptr<Render>& render, QString&) {
+             render = startRender(xml);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return render->done(); }, 120000));
+         },
+         [](const QString&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Render> render;
+        QString job;
+        ASSERT_NO_FATAL_FAILURE(c.hold(render, job));
+        render->query->breakThread();
+        ASSERT_NO_FATAL_FAILURE(c.release(job));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return render->done(); }, 120000));
+        if (c.cancelled) {
+            EXPECT_FALSE(render->finished);
+            EXPECT_EQ(render->errorCode, platform::kCancelledErrorCode) << render->error.toStdString();
+        } else {
+            EXPECT_TRUE(render->finished) << render->error.toStdString();
+            EXPECT_TRUE(render->query->field(0).toByteArray().startsWith("%PDF-"));
+        }
+        // Gone by the reply; a killed JVM may take its time to go.
+        EXPECT_EQ(jobOf(render->session->backendPid()), QString()) << jobsAndProcesses(jobsDirectory());
+        if (!job.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(job)) << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0; }, 120000)) << jobsAndProcesses(jobsDirectory());
+        }
+        if (holder) {
+            // The render that held the turn goes on and keeps its PDF.
+            const QString held = jobOf(holder->session->backendPid());
+            ASSERT_EQ(::kill(-fopGroup(held), SIGCONT), 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return holder->done(); }, 120000));
+            EXPECT_TRUE(holder->finished) << holder->error.toStdString();
+            EXPECT_TRUE(holder->query->field(0).toByteArray().startsWith("%PDF-"));
+            EXPECT_FALSE(QFileInfo::exists(held));
+            holder.reset();
+        }
+        render->session->rollback();
+    }
     EXPECT_FALSE(QFileInfo::exists(dataDirectory() + QStringLiteral("/zyl_xep")));
 }
 
