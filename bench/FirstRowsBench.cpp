@@ -120,6 +120,8 @@ void FirstRowsDataSet(benchmark::State& state) { dataSetShowing(state, false); }
 
 } // namespace
 
+QByteArray bench::allRowsStatement() { return allRowsSelect(); }
+
 void bench::AllRowsDataSet(benchmark::State& state) { dataSetShowing(state, true); }
 
 namespace {

@@ -5,8 +5,9 @@
 //                             with columns from the dataset until its first 40 rows show
 //   Search/FirstScreen/Libpq  begin, declare ... no scroll cursor, fetch forward 40,
 //                             values turned into the program's types
-//   Search/AllRows/Ours|Libpq the all-rows pair of FirstRowsBench on the same statement
-//   Search/AllRows/Grid       the dataset reading every row into the grid in group mode
+//   Search/AllRows/Ours|Libpq the all-rows pair of FirstRowsBench on its statement
+//   Search/AllRows/Grid       the dataset reading every row of that statement into the grid
+//                             in group mode
 // Each reports the rows it read as the counter "rows"; a failing statement reports the
 // server's error instead of a figure.
 #include "bench/BenchDatabase.h"
@@ -53,13 +54,14 @@ private:
 };
 
 // Opens the statement on a worker as the search window does and waits for the callback.
-void searchInThread(platform::DataSet& ds, platform::Session& session) {
+void searchInThread(platform::DataSet& ds, platform::Session& session,
+                    const QByteArray& statement = bench::searchStatement()) {
     SearchFailure failure;
     ds.setSession(&session);
     ds.setQueryAllRecords(false);
     QEventLoop loop;
     bool failed = false;
-    OpenDataSetInThread(&ds, QString::fromUtf8(bench::searchStatement()), [&](TZYLDataSetThread* thread) {
+    OpenDataSetInThread(&ds, QString::fromUtf8(statement), [&](TZYLDataSetThread* thread) {
         failed = thread->Failed();
         loop.quit();
     });
@@ -106,6 +108,8 @@ void SearchFirstScreenLibpq(benchmark::State& state) {
 void SearchAllRowsGrid(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         platform::Session& session = bench::idleSession();
+        // The statement of its twins, Search/AllRows/Ours and /Libpq.
+        const QByteArray statement = bench::allRowsStatement();
         int rows = 0;
         for (auto _ : state) {
             platform::DataSet ds;
@@ -113,7 +117,7 @@ void SearchAllRowsGrid(benchmark::State& state) {
             source.setDataSet(&ds);
             TZylGrid grid;
             grid.setDataSource(&source);
-            searchInThread(ds, session);
+            searchInThread(ds, session, statement);
             L1ExpressGrid_CreateColumnsFromDataset(&grid, &ds, false);
             L1ExpressGrid_SetGroupMode(&grid, true);
             rows = grid.rowCount();

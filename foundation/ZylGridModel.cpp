@@ -58,6 +58,7 @@ TZylGridModel::TZylGridModel(TZylGrid* grid) : grid_(grid) {}
 void TZylGridModel::reload(bool readAll, const QList<TZylGridColumn*>& groupColumns, int sortColumn, bool ascending) {
     beginResetModel();
     rows_.clear();
+    rowStorage_.clear();
     collapsed_.clear();
     groupPositions_.clear();
     for (TZylGridColumn* column : groupColumns)
@@ -98,13 +99,40 @@ void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
         fields.append(columnField(c));
     const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
     NullKeyTexts nullKeyTexts(fields.size());
+    const bool shared = showsFieldsInOrder(fields);
+    if (shared) {
+        std::shared_ptr<const void> storage = dataSet->rowStorage();
+        if (storage && (rowStorage_.empty() || rowStorage_.back() != storage))
+            rowStorage_.push_back(std::move(storage));
+    }
+    // Grown as a vector grows, so reading block by block moves the rows only a few times.
+    const size_t needed = size_t(dataSet->recordCount());
+    if (needed > rows_.capacity())
+        rows_.reserve(std::max(needed, 2 * rows_.capacity()));
     dataSet->visitReadRows(rows_.empty() ? 0 : rows_.back().bookmark, [&](platform::DataSet::Bookmark bookmark) {
         Row row{bookmark, {}, key ? key->value() : QVariant(), {}};
-        row.values.reserve(fields.size());
-        for (int c = 0; c < fields.size(); ++c)
-            row.values.append(cellValue(c, fields.at(c), *dataSet, nullKeyTexts));
+        if (shared) {
+            row.values = dataSet->shownValues();
+        } else {
+            row.values.reserve(fields.size());
+            for (int c = 0; c < fields.size(); ++c)
+                row.values.append(cellValue(c, fields.at(c), *dataSet, nullKeyTexts));
+        }
         rows_.push_back(std::move(row));
     });
+}
+
+// Whether column c shows the dataset's field c as it is, for every column: then a row's
+// cells are the record's own values, shared rather than copied.
+bool TZylGridModel::showsFieldsInOrder(const QList<platform::Field*>& fields) const {
+    for (int c = 0; c < fields.size(); ++c) {
+        const TZylGridColumn& column = *grid_->column(c);
+        const platform::Field* field = fields.at(c);
+        if (!field || field->index() != c || field->fieldKind() != platform::fkData || column.computedValue()
+            || column.lookupItems())
+            return false;
+    }
+    return true;
 }
 
 QVariant TZylGridModel::cellValue(int column, const platform::Field* field, const platform::DataSet& dataSet,

@@ -1,6 +1,8 @@
 #pragma once
-// The rows a TZylGrid shows: a copy of the bound fields' values of the dataset's
-// rows with each row's bookmark (and key field value), read when the grid rebuilds.
+// The rows a TZylGrid shows: the bound fields' values of the dataset's rows with each
+// row's bookmark (and key field value), read when the grid rebuilds. Where the columns
+// show the dataset's fields as they are and in order, a row shares the record's values
+// (and keeps the dataset's blocks they lie in alive) instead of copying them.
 // Grouped, the model's lines are group rows (one per value of a grouping column,
 // nested in the order of the grouping columns, each expandable) and the data rows of
 // expanded groups.
@@ -15,6 +17,7 @@
 #include <QList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -32,7 +35,7 @@ class TZylGridModel : public QAbstractTableModel {
 public:
     struct Row {
         unsigned long long bookmark = 0;
-        QList<QVariant> values;   // one per grid column; null for unbound columns
+        QList<QVariant> values;   // one per grid column (shared, more may follow); null for unbound columns
         QVariant key;             // the grid's key field; null without one
         QList<QVariant> placedBy; // its grouping columns' values when the rows were ordered
     };
@@ -103,6 +106,7 @@ private:
     void readRows(bool readAll);
     // Copies the dataset's rows after the ones the model holds, up to those read so far.
     void appendReadRows(platform::DataSet* dataSet);
+    bool showsFieldsInOrder(const QList<platform::Field*>& fields) const;
     QVariant groupData(const QModelIndex& index, int role) const;
     void order(int sortColumn, bool ascending);
     bool grouped() const { return !groupPositions_.isEmpty(); }
@@ -119,6 +123,7 @@ private:
 
     TZylGrid* grid_;
     std::vector<Row> rows_;
+    std::vector<std::shared_ptr<const void>> rowStorage_;   // what shared rows lie in
     QList<int> groupPositions_;
     std::vector<Line> lines_;
     std::set<std::pair<int, int>> collapsed_;   // (level, first row) of collapsed groups

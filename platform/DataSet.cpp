@@ -223,6 +223,15 @@ QVariant DataSet::fieldValue(int index) const {
     return {};
 }
 
+RowValues DataSet::shownValues() const {
+    if (shown_) return shown_->values;
+    if (state_ == dsEdit || state_ == dsInsert) return buffer_;
+    if (current_ >= 0) return records_[current_].values;
+    return {};
+}
+
+std::shared_ptr<const void> DataSet::rowStorage() const { return cursor_ ? cursor_->rowStorage() : nullptr; }
+
 void DataSet::setFieldValue(int index, const QVariant& value) {
     if (state_ != dsEdit && state_ != dsInsert)
         throw Exception(QStringLiteral("Datasettet er ikke i redigerings- eller innsettingsmodus"));

@@ -153,6 +153,12 @@ public:
     // when `after` is no longer there.
     bool visitReadRows(Bookmark after, const std::function<void(Bookmark)>& visit);
     void gotoBookmark(Bookmark bookmark);   // raises for a row no longer there
+    // The values of the statement's fields (computed ones left out) on the row the fields
+    // show, sharing the row's storage instead of copying it. A row read from the server
+    // refers into blocks the dataset holds until it closes or reads again; a holder of
+    // such values beyond that keeps rowStorage() with them.
+    RowValues shownValues() const;
+    std::shared_ptr<const void> rowStorage() const;
 
     // --- fields ---
     int fieldCount() const { return int(fields_.size()); }

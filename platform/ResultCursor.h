@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <memory>
 
 namespace platform {
 
@@ -33,7 +34,9 @@ public:
     PgResult take(bool all = false);
     // Converts a block taken into rows that refer into the cursor's blocks of values
     // (FetchedRows.h): they stay valid while the cursor lives.
-    void keepRows(const PgResult& block, const std::function<void(RowValues)>& add) { rows_.read(block, add); }
+    void keepRows(const PgResult& block, const std::function<void(RowValues)>& add) { rows_->read(block, add); }
+    // Keeps those blocks alive for a holder of rows copied out (a grid's rows) beyond the cursor.
+    std::shared_ptr<const void> rowStorage() const { return rows_; }
     bool exhausted() const { return exhausted_ && unread_.isNull(); }
 
 private:
@@ -54,7 +57,7 @@ private:
     bool exhausted_ = false;
     QList<FieldDefinition> columns_;
     PgResult unread_;           // read from the server, not yet taken
-    FetchedRows rows_;          // the values of the rows taken
+    std::shared_ptr<FetchedRows> rows_ = std::make_shared<FetchedRows>();   // the values of the rows taken
 };
 
 } // namespace platform

@@ -43,13 +43,14 @@ QString hasChildrenTemplate(const zyl::Ref<IZylTreeNodeChildFactory>& factory)
     return relation->GetHasChildrenQuery();
 }
 
+// Each id one to 18 ASCII digits, so it fits a bigint (checked per character: a level
+// may have tens of thousands of children).
 bool integerIds(const QStringList& ids)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    for (const QString& id : ids)
-        if (!digits.match(id).hasMatch())
-            return false;
-    return true;
+    return std::all_of(ids.cbegin(), ids.cend(), [](const QString& id) {
+        return !id.isEmpty() && id.size() <= 18
+               && std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    });
 }
 
 QString quotedLiteral(const QString& text)

@@ -181,13 +181,16 @@ int TZylTreeNodeBase::LoadChildrenByQuery(const QString& queryTemplate, const zy
     const std::unique_ptr<platform::DataSet> dataSet = dbServices->OpenDataSet(query);
     platform::Field* idField = findNodeIdField(*dataSet, queryTemplate, childType);
     platform::Field* captionField = findNodeCaptionField(*dataSet, queryTemplate, childType);
+    // Every row becomes a node: the rest is read in one round trip, not one per block,
+    // and the rows are visited where they lie, without a move and its notices per row.
+    dataSet->readAllRows();
     int created = 0;
-    for (; !dataSet->eof(); dataSet->next()) {
+    dataSet->visitReadRows(0, [&](platform::DataSet::Bookmark) {
         const zyl::Ref<IZylTreeNode> child = AddChild(childType);
         initNodeFromRow(child, *dataSet, idField, captionField);
         FireNodeAdded(child);
         ++created;
-    }
+    });
     return created;
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/TestSession.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QItemSelectionModel>
@@ -521,6 +522,38 @@ TEST_F(GridFixture, RowsAddedAtOnceAreShownInOneReset) {
     dataSet->appendRows({{QVariant(), 80, QStringLiteral("b"), 1}});
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(shownIds(), (QStringList{"50", "20", "40", "60", "10", "30", "80", "70"}));
+}
+
+// Columns in the fields' order (the rowid shown) share the dataset's rows, the others
+// (the rowid left out) copy them: both show the same values in the same order, flat and
+// grouped. Rows the grid holds stay readable after the dataset read others while its
+// controls were held, until the grid follows it.
+TEST_F(GridFixture, SharedAndCopiedRowsShowTheSameAndOutliveTheRowsTheyCameFrom) {
+    const QString select = dataSet->sql();
+    for (const bool allFields : {true, false}) {
+        SCOPED_TRACE(allFields);
+        dataSet->setSql(select);
+        dataSet->open();
+        L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), allFields);
+        EXPECT_EQ(shownIds(), (QStringList{"10", "20", "30", "40", "50"}));
+        EXPECT_EQ(grid.cellValue(1, columnOf("GRP")).toString(), "a");
+        EXPECT_EQ(grid.cellValue(0, columnOf("BORN")).toDate(), QDate(2001, 1, 1));
+        EXPECT_TRUE(grid.cellValue(4, columnOf("GRP")).isNull());
+        L1ExpressGrid_SetGroupMode(&grid, true);
+        grid.groupBy(grid.columnByFieldName("GRP"));
+        EXPECT_EQ(shownIds(), (QStringList{"50", "20", "40", "10", "30"}));
+        L1ExpressGrid_SetGroupMode(&grid, false);
+        {
+            const platform::DataSetControlsDisabled held(dataSet.get());
+            dataSet->setSql(QStringLiteral("select rowid, id + 1000 as id, 'ny ' || grp as grp, sub, ok, born, pic "
+                                           "from grid_rows order by id desc"));
+            dataSet->open();
+            EXPECT_EQ(shownIds(), (QStringList{"10", "20", "30", "40", "50"}));
+            EXPECT_EQ(grid.cellValue(1, columnOf("GRP")).toString(), "a");
+        }
+        EXPECT_EQ(shownIds(), (QStringList{"1050", "1040", "1030", "1020", "1010"}));
+        EXPECT_EQ(grid.cellValue(1, columnOf("GRP")).toString(), "ny a");
+    }
 }
 
 // Best fit sizes the shown columns to their texts, leaves a hidden one alone and reads no

@@ -134,7 +134,13 @@ TEST_F(TreeNodeTest, ChildQueriesGiveIdsCaptionsAndEveryOtherColumnAsPropertyOrN
         QString query;
         QStringList ids, captions;
         QString error;   // the missing column pair, empty when the load succeeds
-    } const cases[] = {
+    };
+    QStringList manyIds, manyCaptions;
+    for (int id = 1; id <= 250; ++id) {
+        manyIds << QString::number(id);
+        manyCaptions << QStringLiteral("C%1").arg(id);
+    }
+    const Case cases[] = {
         {"select id as node_id, 'C' || id as node_caption, 'e' || id as ekstra, null::text as tom"
          " from generate_series(1, 2) id",
          {"1", "2"}, {"C1", "C2"}, {}},
@@ -142,6 +148,10 @@ TEST_F(TreeNodeTest, ChildQueriesGiveIdsCaptionsAndEveryOtherColumnAsPropertyOrN
         {"select 'a''b' as id, 'Ca' as caption, 1 as ekstra, null::int as tom", {"a'b"}, {"Ca"}, {}},
         {"select 3 as node_id, 'C3' as caption, 2 as ekstra, null as tom, 4 as id", {"3"}, {"C3"}, {}},
         {"select 1 as node_id, 'x' as node_caption where false", {}, {}, {}},
+        // More rows than a dataset reads in one block: every one, in order.
+        {"select id as node_id, 'C' || id as node_caption, 'e' || id as ekstra, null::text as tom"
+         " from generate_series(1, 250) id order by id",
+         manyIds, manyCaptions, {}},
         {"select 1 as nr, 'x' as node_caption", {}, {}, "NODE_ID eller ID"},
         {"select 1 as node_id, 'x' as tekst", {}, {}, "NODE_CAPTION eller CAPTION"},
     };
