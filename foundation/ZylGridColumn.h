@@ -19,8 +19,8 @@ enum class TZylGridColumnClass { Mask, Memo, Check, Date, Blob, Graphic, Button,
 class TZylGridColumn;
 // Names the picture format (as QImage knows it) of a graphic cell's bytes.
 using TZylGetGraphicClassEvent = std::function<QByteArray(const TZylGridColumn& column, const QByteArray& picture)>;
-// Runs when an edit of the column's cell is committed: it may replace the text; an
-// exception refuses the edit (its message is shown, the field keeps its value).
+// Runs when an edit of the cell is committed: it may replace the text; an exception refuses
+// the edit (shown; the field keeps its value), the silent abort gives the row's edit up.
 using TZylGridValidateEvent = std::function<void(TZylGridColumn& column, QString& text)>;
 // The ellipsis button of a button column's open cell editor was clicked (button 0); the
 // handler may change the editor's text.

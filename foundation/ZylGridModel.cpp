@@ -429,7 +429,8 @@ Qt::ItemFlags TZylGridModel::flags(const QModelIndex& index) const {
 // The line's record is made current by its bookmark (which posts an edit of another
 // one, and may rebuild a grouped grid), the column's validation may replace the text,
 // and the record is edited; a refusal, such as a row another session holds or a
-// validation that raised, is shown and the copy keeps its value.
+// validation that raised, is shown and the copy keeps its value. A validation raising
+// the silent abort cancels the row's edit and shows nothing.
 bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int role) {
     QVariant value = given;
     if (role == Qt::CheckStateRole && checkable(index))
@@ -450,6 +451,11 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int
             QString text = value.toString();
             try {
                 column->onValidate()(*column, text);
+            } catch (const platform::EAbort&) {
+                // The user gave the edit up: the row's edit goes, without a word.
+                if (dataSet->state() == platform::dsEdit || dataSet->state() == platform::dsInsert)
+                    dataSet->cancel();
+                return false;
             } catch (...) {
                 validationRefused_ = true;
                 throw;

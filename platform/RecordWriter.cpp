@@ -11,7 +11,10 @@ namespace platform {
 namespace {
 
 const char kCatalogQuery[] =
-    "select c.oid::regclass::text, a.attnum, a.attname, a.attidentity = 'a' or a.attgenerated <> '',"
+    "select c.oid::regclass::text, a.attnum, a.attname, a.attidentity = 'a' or a.attgenerated <> ''"
+    // a computed column of a view written through to its table (a look-up kept with the row)
+    "    or (c.relkind = 'v' and pg_relation_is_updatable(c.oid, false) & 4 = 4"
+    "        and not pg_column_is_updatable(c.oid, a.attnum, false)),"
     "  (select string_agg(i.indkey::text, ';' order by i.indisprimary desc, i.indexrelid)"
     "     from pg_index i"
     "    where i.indrelid = c.oid and i.indisunique and i.indpred is null and i.indexprs is null)"

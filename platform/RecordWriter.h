@@ -3,7 +3,7 @@
 // field comes from, else the relation of its first field that comes from a table, else
 // the named updating table, whose columns the fields then match by name.
 // Only that relation's columns are written (never rowid, identity or generated
-// ones); a row is found by its ROWID, else by a unique key of the relation whose
+// ones, nor a view's computed ones); a row is found by its ROWID, else by a unique key of the relation whose
 // fields the dataset holds, else the write is refused with a clear error.
 
 #include "platform/BoundValue.h"

@@ -5,6 +5,7 @@
 #include "foundation/ZylMessage.h"
 #include "platform/DatabaseError.h"
 #include "platform/Exception.h"
+#include "platform/Query.h"
 #include "schema/ZYL_MetaController.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_MetaDataTable.h"
@@ -60,10 +61,30 @@ void TZylObjectLockAction::SetTableId(int tableId) {
     resolveTable();
 }
 
+// The table stays the same, so only the lock is read again.
 void TZylObjectLockAction::SetObjectId(const QString& objectId) {
     if (objectId == objectId_) return;
     objectId_ = objectId;
-    resolveTable();
+    autoRefreshFailed_ = false;
+    Refresh();
+}
+
+QString TZylObjectLockAction::LockColumnsSQL() {
+    return QStringLiteral("\"logg#laast\", \"logg#bruker\", \"logg#dato\"");
+}
+
+void TZylObjectLockAction::SetObjectRead(const QString& objectId, const platform::Query& query) {
+    objectId_ = objectId;
+    autoRefreshFailed_ = false;
+    lastAutoRefresh_ = clock_();
+    if (!isVisible()) {
+    } else if (!table_ || !hasObject() || !services_ || query.eof()) {
+        setEnabled(false);
+    } else {
+        showRow(query.field(QStringLiteral("logg#laast")), query.field(QStringLiteral("logg#bruker")),
+                query.field(QStringLiteral("logg#dato")));
+    }
+    if (OnRefresh) OnRefresh(this);
 }
 
 void TZylObjectLockAction::SetAutoRefreshInterval(int milliseconds) {
@@ -104,7 +125,7 @@ void TZylObjectLockAction::Refresh() {
     if (isVisible() && table_ && hasObject() && services_) {
         QVariant row;
         try {
-            row = services_->SelectRow(QStringLiteral("select \"logg#laast\", \"logg#bruker\", \"logg#dato\" from ")
+            row = services_->SelectRow(QStringLiteral("select ") + LockColumnsSQL() + QStringLiteral(" from ")
                                        + ZylSQLTableName(table_) + QStringLiteral(" where ") + keyCondition());
         } catch (const platform::DatabaseError& e) {
             if (!hasNoLockColumns(e)) {
@@ -121,17 +142,21 @@ void TZylObjectLockAction::Refresh() {
             setEnabled(false);
         } else {
             const QVariantList values = row.toList();
-            const bool locked = !values.value(0).isNull() && values.value(0).toString() == QLatin1String("J");
-            locker_ = values.value(1).toString();
-            lockDate_ = values.value(2).toDateTime();
-            setChecked(locked);
-            setEnabled(!locked || locker_ == services_->GetLogonUsername().toUpper());
-            showState(locked);
+            showRow(values.value(0), values.value(1), values.value(2));
         }
     } else {
         setEnabled(false);
     }
     if (OnRefresh) OnRefresh(this);
+}
+
+void TZylObjectLockAction::showRow(const QVariant& flag, const QVariant& locker, const QVariant& date) {
+    const bool locked = !flag.isNull() && flag.toString() == QLatin1String("J");
+    locker_ = locker.toString();
+    lockDate_ = date.toDateTime();
+    setChecked(locked);
+    setEnabled(!locked || locker_ == services_->GetLogonUsername().toUpper());
+    showState(locked);
 }
 
 void TZylObjectLockAction::showState(bool locked) {

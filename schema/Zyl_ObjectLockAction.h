@@ -23,6 +23,7 @@ class IZYLMetaData;
 class TImageList;
 class TZYL_MetaController;
 class TZylMetaData_Table;
+namespace platform { class Query; }
 
 class TZylObjectLockAction : public QAction {
     Q_OBJECT
@@ -39,6 +40,12 @@ public:
     void SetTableId(int tableId);
     // "-1" and "" are no object.
     void SetObjectId(const QString& objectId);
+    // The lock columns for a viewer's own select of its object (the table must have
+    // them), so that showing an object costs no statement of the action's own.
+    static QString LockColumnsSQL();
+    // The object and its lock as that select read them: `query` on the object's row,
+    // or at its end when there is none. The periodic re-read starts afresh from here.
+    void SetObjectRead(const QString& objectId, const platform::Query& query);
     QString ObjectId() const { return objectId_; }
     int TableId() const { return tableId_; }
 
@@ -73,6 +80,7 @@ private:
     void resolveTable();
     bool hasObject() const;
     void setLocked(bool locked);
+    void showRow(const QVariant& flag, const QVariant& locker, const QVariant& date);
     void showState(bool locked);
     void setHint(const QString& hint);
     void setImage(int index);

@@ -87,7 +87,8 @@ create or replace trigger bibl_litt_delfelt_tittel
   for each row execute function zyl_leks_setlark.bibl_litt_delfelt_tittel();
 
 -- A record another user holds keeps its fields and sub-fields too: writing them is
--- refused as writing the record is. Reads the record through its view with the writer's
+-- refused as writing the record is, and so is deleting the record itself (the update
+-- guard never sees a delete). Reads the record through its view with the writer's
 -- rights; the owner's writes (the installation's files, a record's cascading delete) pass.
 -- Checked after the row is written, so an insert that a conflict skips writes nothing and
 -- is not refused.
@@ -97,6 +98,13 @@ declare
   holder text;
 begin
   if current_user = 'zyl_owner' then
+    return null;
+  end if;
+  if tg_table_name = 'bibliografi' then
+    -- gone from the view by now: its old row tells who held it
+    if old."logg#laast" = 'J' and upper(coalesce(old."logg#bruker", '')) <> upper(session_user) then
+      raise exception using errcode = '55P03', message = 'Objektet er låst av ' || coalesce(old."logg#bruker", '');
+    end if;
     return null;
   end if;
   select b."logg#bruker" into holder from zyl_leks_setlark.v_bibliografi b
@@ -109,6 +117,9 @@ begin
   return null;
 end $$;
 
+create or replace trigger bibliografi_slett_laas
+  after delete on zyl_leks_setlark.bibliografi
+  for each row execute function zyl_leks_setlark.bibl_litt_laas();
 create or replace trigger bibl_litt_felt_laas
   after insert or update or delete on zyl_leks_setlark.bibl_litt_felt
   for each row execute function zyl_leks_setlark.bibl_litt_laas();

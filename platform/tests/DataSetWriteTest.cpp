@@ -150,6 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "insert into %1 (id, navn) values (1, 'a'), (2, 'b');"
                      "create view %1_v as select rowid, id, navn from %1;",
                      "select * from %1_v order by id", "1|a,2|B,3|c", nullptr},
+        RelationCase{"ViewsComputedColumnIsNotWritten",
+                     "create table %1 (rowid bigint generated always as identity unique, id int, navn text);"
+                     "insert into %1 (id, navn) values (1, 'a'), (2, 'b');"
+                     "create table %1_o (id int, tekst text); insert into %1_o values (1, 'x'), (2, 'y');"
+                     "create view %1_v as select rowid, id, navn,"
+                     " (select o.tekst from %1_o o where o.id = t.id) as tekst from %1 t;",
+                     "select * from %1_v order by id", "1|a,2|B,3|c", nullptr},
         RelationCase{"JoinWritesTheRowidTableOnly",
                      "create table %1 (rowid bigint generated always as identity unique, id int, navn text);"
                      "insert into %1 (id, navn) values (1, 'a'), (2, 'b');"

@@ -6,6 +6,7 @@
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZylImageList.h"
 #include "platform/DatabaseError.h"
+#include "platform/Query.h"
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/DemoIds.h"
@@ -168,6 +169,53 @@ TEST_F(ObjectLockAction, UnchangedSettersSendNothing) {
     EXPECT_EQ(refreshes, 0);
     EXPECT_THROW(a->SetObjectId(QStringLiteral("1")), platform::Exception);
     session->logOn();
+}
+
+// ---------------------------------------------------------------- the lock read with the object
+
+// A viewer's own select brings the lock: the action shows what that select read and
+// sends nothing (the session is logged off, so any statement would raise).
+TEST_F(ObjectLockAction, ReadWithTheObjectsOwnSelectSendsNothing) {
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* where;   // the select's condition: whether it finds its row
+        const char* flag;
+        const char* locker;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"locked by another", "%1", "true", "J", "KARI", "visible checked Objektet er låst av KARI / Objektet er låst av KARI"},
+        {"locked by me", "%1", "true", "J", "DEMO",
+         "visible enabled checked Objektet er låst av DEMO / Objektet er låst av DEMO"},
+        {"unlocked", "%1", "true", "N", "KARI", kUnlocked},
+        {"no row", "%1", "false", "J", "KARI", "visible Lås / Klikk for å låse objektet"},
+        {"no object", "-1", "true", "J", "KARI", "visible Lås / Klikk for å låse objektet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Query query;
+        query.setSession(session.get());
+        query.setSql(QStringLiteral("select '%1'::varchar as \"logg#laast\", '%2'::varchar as \"logg#bruker\", "
+                                    "localtimestamp(0) as \"logg#dato\" where %3")
+                         .arg(QLatin1String(c.flag), QLatin1String(c.locker), QLatin1String(c.where)));
+        query.execute();
+        auto a = action(session.get(), kSlipTable, QString());
+        qint64 now = 50'000;
+        a->SetClock([&] { return now; });
+        a->SetAutoRefreshInterval(1000);
+        int refreshes = 0;
+        a->OnRefresh = [&](TZylObjectLockAction*) { ++refreshes; };
+        session->logOff();
+        const QString id = QString::fromLatin1(c.id);
+        a->SetObjectRead(id.contains(u'%') ? id.arg(slip) : id, query);
+        EXPECT_EQ(refreshes, 1);
+        EXPECT_EQ(state(*a), QString::fromUtf8(c.shown));
+        now += 999;   // the periodic re-read counts from the select
+        a->Update();
+        EXPECT_EQ(refreshes, 1);
+        session->logOn();
+    }
 }
 
 // ---------------------------------------------------------------- two users lock one slip

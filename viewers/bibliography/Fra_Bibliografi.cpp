@@ -103,8 +103,8 @@ TBibliographyViewer::TBibliographyViewer(QObject* owner, TZYL_MetaController* me
     CreateToolBars();
     layout->addWidget(splitter, 1);
 
-    recordQuery_->setSql(QStringLiteral(
-        "select bibl_id, forfattar_tittel from zyl_leks_setlark.v_bibliografi where bibl_id = :bibl_id"));
+    recordQuery_->setSql(QStringLiteral("select bibl_id, forfattar_tittel, ") + TZylObjectLockAction::LockColumnsSQL()
+                         + QStringLiteral(" from zyl_leks_setlark.v_bibliografi where bibl_id = :bibl_id"));
     recordQuery_->declareVariable(QStringLiteral("bibl_id"), platform::otInteger);
     fieldQuery_->setSql(QStringLiteral(
         "select bibl_id, t1.feltkode, lpnr_felt, delfelt_tekst from zyl_leks_setlark.v_bibl_litt_delfelt_forste t1,"
@@ -303,6 +303,8 @@ void TBibliographyViewer::LoadRecord()
         cardStructure_->clear();
         recordQuery_->setVariable(QStringLiteral("bibl_id"), currentBiblId_);
         recordQuery_->execute();
+        // The lock comes with the record: no statement of its own.
+        lockAction_->SetObjectRead(QString::number(currentBiblId_), *recordQuery_);
         if (!recordQuery_->eof()) {
             record = new TZylTreeNodeBibliografiHovedObject(frameHoved_, this, currentBiblId_,
                                                             recordQuery_->field(1).toString());
@@ -330,7 +332,6 @@ void TBibliographyViewer::LoadRecord()
         cardStructure_->setExpanded(recordNode, true);
         focusAndShow(cardStructure_, recordNode);
     }
-    lockAction_->SetObjectId(QString::number(currentBiblId_));
 }
 
 void TBibliographyViewer::ChangingNode()

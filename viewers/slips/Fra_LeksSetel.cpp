@@ -21,6 +21,7 @@
 #include "viewers/common/Frm_TreeNodeObjects.h"
 #include "viewers/slips/F_FindLitterature.h"
 #include "viewers/slips/Fra_LeksSetelBasis.h"
+#include "viewers/slips/Fra_LeksSetelFaksimile.h"
 #include "viewers/slips/Fra_LeksSetelFlagg.h"
 #include "viewers/slips/Fra_LeksSetelKommentar.h"
 #include "viewers/slips/Fra_LeksSetelLitteratur.h"
@@ -281,7 +282,9 @@ void TLeksCardViewer::BrowserChanged()
         frameLogg_ = new TFrameLeksSetelLogg(stack_);
         frameRegistrant_ = new TFrameLeksSetelRegistrant(stack_);
         frameViserTil_ = new TFrameLeksSetelViserTil(stack_);
-        frames_ = {frameBasis_, frameOrd_, frameLitteratur_, frameStad_, frameKommentar_, frameFlagg_, frameLogg_, frameRegistrant_};
+        frameFaksimile_ = new TFrameLeksSetelFaksimile(stack_);
+        frames_ = {frameBasis_,  frameOrd_,  frameLitteratur_, frameStad_,     frameKommentar_,
+                   frameFlagg_, frameLogg_, frameRegistrant_, frameFaksimile_};
     }
     for (TZylBasicTreeNodeObjectViewerFrame* frame : frames_)
         frame->SetDBServices(services);
@@ -483,7 +486,7 @@ void TLeksCardViewer::AddChildren()
          }},
         {"select setel_id, faksimile_id from v_setel_faksimile where setel_id = :CARD_ID",
          [this, id](platform::Query& q) {
-             return new TZylTreeNodeLeksSetelFaksimileObjekt(nullptr, this, id, int(q.fieldAsInteger(1)));
+             return new TZylTreeNodeLeksSetelFaksimileObjekt(frameFaksimile_, this, id, int(q.fieldAsInteger(1)));
          }},
         {"select ordform, rowid from v_tilvising where setel_id = :CARD_ID",
          [this, services](platform::Query& q) {

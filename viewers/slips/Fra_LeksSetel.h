@@ -23,6 +23,7 @@ class TFrameLeksSetelOrd;
 class TFrameLeksSetelRegistrant;
 class TFrameLeksSetelStad;
 class TFrameLeksSetelViserTil;
+class TFrameLeksSetelFaksimile;
 class TZylActionDelete;
 class TZylActionHandler;
 class TZylBasicTreeNodeObject;
@@ -91,6 +92,7 @@ public:
     TFrameLeksSetelFlagg* FrameFlagg() const { return frameFlagg_; }
     TFrameLeksSetelLogg* FrameLogg() const { return frameLogg_; }
     TFrameLeksSetelRegistrant* FrameRegistrant() const { return frameRegistrant_; }
+    TFrameLeksSetelFaksimile* FrameFaksimile() const { return frameFaksimile_; }
     TZylSearchDialog* FindPlaceDialog() const { return findPlaceDialog_; }
     TSelectLitteratureDlg* LiteratureDialog();
     QMenu* TreePopupMenu() const { return treePopupMenu_; }
@@ -162,6 +164,7 @@ private:
     TFrameLeksSetelLogg* frameLogg_ = nullptr;
     TFrameLeksSetelRegistrant* frameRegistrant_ = nullptr;
     TFrameLeksSetelViserTil* frameViserTil_ = nullptr;
+    TFrameLeksSetelFaksimile* frameFaksimile_ = nullptr;
     // In the order they get their services.
     std::vector<TZylBasicTreeNodeObjectViewerFrame*> frames_;
     // Last: unregistered before any other member goes.

@@ -7,8 +7,12 @@
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
 #include "platform/DataSet.h"
+#include "platform/Exception.h"
+#include "platform/Field.h"
 #include "platform/FieldType.h"
 #include "platform/Query.h"
+#include "schema/ZYL_SQLText.h"
+#include "schema/ZYL_SearchDialog.h"
 #include "viewers/slips/U_LeksSetelNodes.h"
 
 #include <QGridLayout>
@@ -31,14 +35,21 @@ platform::DataSet* wordDetail(QObject* parent, platform::DataSet* word, const ch
     return dataSet;
 }
 
-TZylGrid* oneColumnGrid(QWidget* parent, const char* name, TZylDataSource* source, const char* field)
+// Rows are appended, inserted and deleted in the grid, and a row edit left unfinished
+// when the grid is left goes.
+TZylGrid* oneColumnGrid(QWidget* parent, const char* name, TZylDataSource* source, const char* field,
+                        TZylGridColumnClass columnClass)
 {
     auto* grid = new TZylGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->setDataSource(source);
     grid->horizontalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
-    TZylGridColumn* column = grid->createColumn(TZylGridColumnClass::Mask);
+    grid->setEditing(true);
+    grid->setAllowAppend(true);
+    grid->setAllowInsert(true);
+    grid->setAllowDelete(true);
+    TZylGridColumn* column = grid->createColumn(columnClass);
     column->setFieldName(QString::fromLatin1(field));
     column->setCaption(QString::fromLatin1(field));
     // Leaving the grid drops a row edit the user did not finish.
@@ -62,7 +73,8 @@ TFrameLeksSetelOrd::TFrameLeksSetelOrd(QObject* owner)
       wordTypes_(new platform::Query(this)),
       ordform_(new QLineEdit(this)),
       definisjon_(new QPlainTextEdit(this)),
-      etymologi_(new QPlainTextEdit(this))
+      etymologi_(new QPlainTextEdit(this)),
+      grammarDialog_(new TZylSearchDialog(this))
 {
     setObjectName(QStringLiteral("FrameLeksSetelOrd"));
     dataSet_->setObjectName(QStringLiteral("DataSet"));
@@ -92,15 +104,56 @@ TFrameLeksSetelOrd::TFrameLeksSetelOrd(QObject* owner)
     ZylBindField(definisjon_, source_, QStringLiteral("DEFINISJON"));
     ZylBindField(etymologi_, source_, QStringLiteral("ETYMOLOGI"));
 
-    // The grammar codes are chosen elsewhere for now: the grid lists and deletes them.
-    grammarGrid_ = oneColumnGrid(this, "GridGrammar", grammarSource_, "GRAMMATIKK");
-    grammarGrid_->setEditing(true);
-    grammarGrid_->setAllowAppend(false);
-    grammarGrid_->setAllowInsert(false);
-    grammarGrid_->column(0)->setReadOnly(true);
-    wordTypeGrid_ = oneColumnGrid(this, "GridWordType", wordTypeSource_, "ORDTYPE");
-    wordTypeGrid_->setEditing(true);
+    grammarGrid_ = oneColumnGrid(this, "GridGrammar", grammarSource_, "GRAMMATIKK", TZylGridColumnClass::Button);
+    grammarGrid_->setEditButtonsAlwaysShown(true);
+    // The chosen code is written at once: the cell shows what the row holds.
+    grammarGrid_->setPostEachEdit(true);
+    TZylGridColumn* grammarColumn = grammarGrid_->column(0);
+    // A text left as the row has it needs no search (the edit button's choice, committed).
+    grammarColumn->setOnValidate([this](TZylGridColumn&, QString& text) {
+        if (choosingGrammar_ || text == grammar_->fieldByName(QStringLiteral("GRAMMATIKK"))->asString())
+            return;
+        chooseGrammar(text, true);
+    });
+    grammarColumn->setOnEditButtonClick([this](TZylGridColumn&, int, QString& text) {
+        try {
+            chooseGrammar(text, false);
+        } catch (const platform::EAbort&) {
+            return;   // the row as it was
+        }
+        grammar_->post();
+    });
+    wordTypeGrid_ = oneColumnGrid(this, "GridWordType", wordTypeSource_, "ORDTYPE", TZylGridColumnClass::Mask);
     wordTypeGrid_->column(0)->setPickListOnly(true);
+
+    grammarDialog_->setObjectName(QStringLiteral("ZylGrammarSearchDialog"));
+    grammarDialog_->SetCaption(QStringLiteral("Finn grammatikk"));
+    grammarDialog_->SetAutoSearch(true);
+    grammarDialog_->SetAutoReturn(true);
+    grammarDialog_->SetKeyField(QStringLiteral("GRAM_ID"));
+    grammarDialog_->HiddenFields().append(QStringLiteral("GRAM_ID"));
+    grammarDialog_->Headers().append({QStringLiteral("GRAMMATIKK"), QStringLiteral("Grammatikk")});
+    grammarDialog_->SetSearchTextLabel(QStringLiteral("Søke&tekst"));
+    grammarDialog_->SetButtonPosition(bpRight);
+    grammarDialog_->SetButtonWidth(75);
+    grammarDialog_->SetHeigth(280);
+    TZylSearchDialogCustomButton* viewAll = grammarDialog_->CustomButtons().Add();
+    viewAll->SetCaption(QStringLiteral("Vis alle"));
+    viewAll->SetButtonName(QStringLiteral("ButtonViewAll"));
+    TZylSearchDialogCustomButton* viewNormal = grammarDialog_->CustomButtons().Add();
+    viewNormal->SetCaption(QStringLiteral("Vis ønska"));
+    viewNormal->SetButtonName(QStringLiteral("ButtonViewNormal"));
+    grammarDialog_->OnCustomButtonClick = [this, viewAll](TZylSearchDialog*, TZylSearchDialogCustomButton* button,
+                                                          TZylSearchDialogAction& action) {
+        showAll_ = button == viewAll;
+        action = daSearch;
+    };
+    // The typed text is a pattern: "%" and "_" stay wildcards, a quote is only a quote.
+    grammarDialog_->OnQueryRequest = [this](QString& searchText, QString& query) {
+        query = QStringLiteral("select gram_id, grammatikk from v_grammatikk where grammatikk like ")
+                + ZylQuotedLikePattern(searchText + u'%') + (showAll_ ? QString() : QStringLiteral(" and vis = 'J'"))
+                + QStringLiteral(" order by grammatikk");
+    };
 
     auto* grid = new QGridLayout(this);
     const auto caption = [this](const QString& text, QWidget* buddy) {
@@ -125,6 +178,7 @@ void TFrameLeksSetelOrd::SetDBServices(const zyl::Ref<IZylDBServices>& services)
     TZylBasicTreeNodeObjectViewerFrame::SetDBServices(services);
     if (!services)
         return;
+    grammarDialog_->SetDBServices(services);
     for (QObject* component : {static_cast<QObject*>(dataSet_), static_cast<QObject*>(grammar_),
                                static_cast<QObject*>(wordType_), static_cast<QObject*>(deleteQuery_),
                                static_cast<QObject*>(wordTypes_)})
@@ -162,4 +216,29 @@ void TFrameLeksSetelOrd::DeleteNodeObject(TZylBasicTreeNodeObject* obj)
     deleteQuery_->setVariable(QStringLiteral("ord_id"), word->OrdId());
     deleteQuery_->execute();
     dataSet_->close();
+}
+
+void TFrameLeksSetelOrd::chooseGrammar(QString& text, bool autoReturn)
+{
+    choosingGrammar_ = true;
+    const bool autoReturnWas = grammarDialog_->AutoReturn();
+    grammarDialog_->SetAutoReturn(autoReturn && autoReturnWas);
+    bool chosen = false;
+    try {
+        grammarDialog_->SetSearchText(text);
+        chosen = grammarDialog_->Execute();
+    } catch (...) {
+        grammarDialog_->SetAutoReturn(autoReturnWas);
+        choosingGrammar_ = false;
+        throw;
+    }
+    grammarDialog_->SetAutoReturn(autoReturnWas);
+    choosingGrammar_ = false;
+    if (!chosen)
+        ZylAbortOperation();
+    if (grammar_->state() == platform::dsBrowse)
+        grammar_->edit();
+    grammar_->fieldByName(QStringLiteral("GRAM_ID"))->setValue(grammarDialog_->GetFieldValue(QStringLiteral("GRAM_ID")));
+    text = grammarDialog_->GetFieldValue(QStringLiteral("GRAMMATIKK")).toString();
+    grammar_->fieldByName(QStringLiteral("GRAMMATIKK"))->setAsString(text);
 }

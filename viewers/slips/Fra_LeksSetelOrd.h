@@ -1,6 +1,7 @@
 #pragma once
 // The word frame: the word form, its definition and etymology, and the word's grammar
-// codes and word types in two grids of their own.
+// codes and word types in two grids of their own. A grammar code is found through a
+// search over the wished codes, or over all of them after "Vis alle".
 
 #include "viewers/common/Frm_TreeNodeObjects.h"
 
@@ -8,6 +9,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class TZylDataSource;
 class TZylGrid;
+class TZylSearchDialog;
 namespace platform {
 class DataSet;
 class Query;
@@ -30,8 +32,15 @@ public:
     QLineEdit* OrdformEdit() const { return ordform_; }
     TZylGrid* GrammarGrid() const { return grammarGrid_; }
     TZylGrid* WordTypeGrid() const { return wordTypeGrid_; }
+    TZylSearchDialog* GrammarSearchDialog() const { return grammarDialog_; }
+    // Whether the grammar search offers every code, or only the wished ones.
+    bool ShowAll() const { return showAll_; }
 
 private:
+    // Searches the grammar codes from `text`; a chosen row goes into the current grammar
+    // row (GRAM_ID, and GRAMMATIKK as `text`), a cancel raises the silent abort.
+    void chooseGrammar(QString& text, bool autoReturn);
+
     platform::DataSet* dataSet_;
     platform::DataSet* grammar_;
     platform::DataSet* wordType_;
@@ -45,4 +54,7 @@ private:
     QPlainTextEdit* etymologi_;
     TZylGrid* grammarGrid_;
     TZylGrid* wordTypeGrid_;
+    TZylSearchDialog* grammarDialog_;
+    bool showAll_ = false;
+    bool choosingGrammar_ = false;
 };

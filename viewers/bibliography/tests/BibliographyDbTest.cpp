@@ -162,13 +162,15 @@ TEST_F(BibliographyLock, AnotherUserIsRefusedAndTheHolderPasses) {
               QStringLiteral("Eiga bok"));
 }
 
-// The fields and sub-fields of a held record are held with it: each write by another
-// user is refused, the holder's passes; a login without the users' role reaches nothing.
+// The fields and sub-fields of a held record are held with it, and the record's delete
+// too, fields or none: each write by another user is refused, the holder's passes; a
+// login without the users' role reaches nothing.
 struct GuardCase {
     const char* name;
     const char* login;
     const char* write;
     const char* sqlState;   // "" passes
+    const char* holderFirst = "";   // run and committed by the holder before the write
 };
 
 void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
@@ -179,6 +181,8 @@ TEST_P(BibliographyFieldGuard, FollowsTheRecordsLock) {
     const GuardCase& c = GetParam();
     zyltest->execute(QStringLiteral("insert into zyl_leks_setlark.v_bibl_litt_delfelt (bibl_id, feltkode, delfeltkode, delfelt_tekst) "
                                     "values (990501, '245', 'a', 'Eiga bok')"));
+    if (*c.holderFirst)
+        zyltest->execute(QString::fromUtf8(c.holderFirst));
     zyltest->commit();
     const std::unique_ptr<platform::Session> writer = testsupport::connectedSession(QString::fromLatin1(c.login));
     try {
@@ -213,6 +217,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "update zyl_leks_setlark.v_bibl_litt_delfelt set delfelt_tekst = 'x' where bibl_id = 990501", ""},
         GuardCase{"holder_deletes_field", "zyltest",
                   "delete from zyl_leks_setlark.v_bibl_litt_felt where bibl_id = 990501", ""},
+        GuardCase{"other_deletes_record", "demo", "delete from zyl_leks_setlark.v_bibliografi where bibl_id = 990501",
+                  "55P03"},
+        GuardCase{"other_deletes_record_without_fields", "demo",
+                  "delete from zyl_leks_setlark.v_bibliografi where bibl_id = 990501", "55P03",
+                  "delete from zyl_leks_setlark.v_bibl_litt_felt where bibl_id = 990501"},
+        GuardCase{"other_deletes_record_once_unlocked", "demo",
+                  "delete from zyl_leks_setlark.v_bibliografi where bibl_id = 990501", "",
+                  "update zyl_leks_setlark.v_bibliografi set \"logg#laast\" = 'N' where bibl_id = 990501"},
+        GuardCase{"holder_deletes_record", "zyltest",
+                  "delete from zyl_leks_setlark.v_bibliografi where bibl_id = 990501", ""},
         GuardCase{"without_the_role", "zyltest_les",
                   "update zyl_leks_setlark.v_bibl_litt_delfelt set delfelt_tekst = 'x' where bibl_id = 1", "42501"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 // node, and the captions and pictures the nodes make of their rows.
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
+#include "schema/ZYL_SearchDialog.h"
 #include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
 #include "platform/Field.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -77,6 +79,75 @@ TEST_F(SlipFrames, TheWordFrameShowsTheWordItsGrammarAndTypes)
               QStringLiteral("substantiv"));
     EXPECT_EQ(viewer->FrameOrd()->WordTypeGrid()->column(0)->pickList(),
               (QStringList{"adjektiv", "adverb", "substantiv", "verb"}));
+}
+
+// The grammar column of slip 1871's word "bok" (grammar "f"): the search offers the
+// wished codes until "Vis alle"; the edit button asks even for a single hit. All of it is
+// rolled back with the slip.
+TEST_F(SlipFrames, TheGrammarSearchFindsAnUnwishedCodeOnlyAfterVisAlle)
+{
+    viewer->ShowObject(QStringLiteral("1871"), {});
+    viewer->window()->show();
+    viewer->CardStructure()->setFocusedNode(child(0));
+    TFrameLeksSetelOrd* frame = viewer->FrameOrd();
+    TZylGrid* grid = frame->GrammarGrid();
+    platform::DataSet* grammar = frame->DataSetGrammar();
+    TZylSearchDialog* search = frame->GrammarSearchDialog();
+    EXPECT_TRUE(grid->editButtonsAlwaysShown());
+    EXPECT_EQ(grid->column(0)->columnClass(), TZylGridColumnClass::Button);
+    const auto rowsShown = [](QWidget* window) { return window->findChild<TZylGrid*>(QStringLiteral("Grid"))->rowCount(); };
+    const QString stV = viewer->OwnDBServices()->SelectString(
+        QStringLiteral("select gram_id::text from v_grammatikk where grammatikk = 'st. v.'"), {});
+    testsupport::MessageRecorder messages;
+
+    // "st." is not wished: no row until "Vis alle", whose single hit is taken at once.
+    QList<int> counts;
+    testsupport::inNextModal([&](QWidget* window) {
+        counts << rowsShown(window);
+        window->findChild<QPushButton*>(QStringLiteral("ButtonViewAll"))->click();
+    });
+    EXPECT_TRUE(grid->model()->setData(grid->model()->index(0, 0), QStringLiteral("st."), Qt::EditRole));
+    EXPECT_EQ(counts, QList<int>{0});
+    EXPECT_TRUE(frame->ShowAll());
+    EXPECT_EQ(grammar->fieldByName(QStringLiteral("GRAMMATIKK"))->asString(), QStringLiteral("st. v."));
+    EXPECT_EQ(grammar->fieldByName(QStringLiteral("GRAM_ID"))->asString(), stV);
+    EXPECT_EQ(viewer->OwnDBServices()->SelectString(
+                  QStringLiteral("select string_agg(grammatikk, ',') from v_ord_grammatikk where ord_id = %1")
+                      .arg(grammar->fieldByName(QStringLiteral("ORD_ID"))->asString()),
+                  {}),
+              QStringLiteral("st. v."));
+
+    // "s" over all codes: two rows; "Vis ønska" again: none; a cancel leaves the row.
+    counts.clear();
+    testsupport::inNextModal([&](QWidget* window) {
+        counts << rowsShown(window);
+        window->findChild<QPushButton*>(QStringLiteral("ButtonViewNormal"))->click();
+        counts << rowsShown(window);
+        window->findChild<QPushButton*>(QStringLiteral("ButtonCancel"))->click();
+    });
+    EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 0), QStringLiteral("s"), Qt::EditRole));
+    EXPECT_EQ(counts, (QList<int>{2, 0}));
+    EXPECT_FALSE(frame->ShowAll());
+    EXPECT_EQ(grammar->state(), platform::dsBrowse);
+    EXPECT_EQ(grammar->fieldByName(QStringLiteral("GRAMMATIKK"))->asString(), QStringLiteral("st. v."));
+
+    // The edit button shows the window for the single hit "m" too, and restores the
+    // automatic return afterwards.
+    bool autoReturnInside = true;
+    testsupport::inNextModal([&](QWidget* window) {
+        autoReturnInside = search->AutoReturn();
+        counts << rowsShown(window);
+        window->findChild<TZylGrid*>(QStringLiteral("Grid"))->setFocusedRow(0);
+        window->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
+    });
+    QString text = QStringLiteral("m");
+    grid->column(0)->onEditButtonClick()(*grid->column(0), 0, text);
+    EXPECT_FALSE(autoReturnInside);
+    EXPECT_TRUE(search->AutoReturn());
+    EXPECT_EQ(text, QStringLiteral("m"));
+    EXPECT_EQ(grammar->fieldByName(QStringLiteral("GRAMMATIKK"))->asString(), QStringLiteral("m"));
+    EXPECT_EQ(grammar->state(), platform::dsBrowse);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
 TEST_F(SlipFrames, ANewWordHasItsFormSelectedAndAnEditedWordIsWrittenOnLeaving)

@@ -2,7 +2,10 @@
 // viewer works on its own session in the slips' schema, adds and deletes parts in the open
 // transaction, asks before changing slip with pending changes, and rolls back to the same
 // slip (or to none when the slip itself was new). Demo slips are only read or rolled back.
+#include "foundation/L1DebugWindow.h"
+#include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZylMessageDlg.h"
+#include "platform/Package.h"
 #include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
 #include "platform/Field.h"
@@ -11,6 +14,7 @@
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
 #include "foundation/ZylGrid.h"
 #include "schema/ZYL_SearchDialog.h"
@@ -25,6 +29,7 @@
 #include <QComboBox>
 #include <QTest>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace {
 
@@ -388,6 +393,86 @@ TEST_F(SlipViewerOwnSlip, LockingAndUnlockingAreSavedAndTheHolderIsTheUser)
     EXPECT_EQ(other->execute(read).text(0, 0), QStringLiteral("N/DEMO"));
     other->rollback();
     EXPECT_FALSE(viewer->ActionLocked()->isChecked());
+}
+
+// A schema whose slip archive lacks the log view: the slip loads without its log node
+// and without an error.
+TEST_F(SlipViewer, ASchemaWithoutTheLogViewGivesNoLogNode)
+{
+    constexpr int kSlipWithoutLog = 9601;
+    QObject owner;
+    auto* package = new platform::Package(&owner);
+    package->setSession(ZYLFdmMain->mainSession);
+    auto* metaController = new TZYL_DOAMetaController(&owner);
+    auto* guiController = new TZYLStandardGUIController(&owner);
+    metaController->SetApplicationID(96);
+    metaController->SetSession(ZYLFdmMain->mainSession);
+    metaController->SetGenericOperationsPackage(package);
+    metaController->SetGUIController(guiController);
+    guiController->SetMetaController(metaController);
+    metaController->SetActive(true);
+    {
+        TLeksCardViewer other(nullptr, metaController, kSlipWithoutLog);
+        other.SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
+        ASSERT_TRUE(other.OwnDBServices());
+        EXPECT_EQ(zyl::queryInterface<IZylOracleDBServices>(other.OwnDBServices())->GetCurrentSchema(),
+                  QStringLiteral("ZYL_SETLARK_UTAN_LOGG"));
+        other.ShowObject(QStringLiteral("1871"), {});
+        platform::TreeListNode* slip = other.CardStructure()->topLevelNode(0);
+        ASSERT_TRUE(slip);
+        EXPECT_EQ(slip->childCount(), 9);
+        EXPECT_EQ(slip->child(slip->childCount() - 1)->caption(), QStringLiteral("korrekturlest"));
+        other.SetBrowser({});
+    }
+    metaController->ReleaseMetaData();
+}
+
+// Destroying the viewer traces its beginning and end and rolls back what was pending;
+// the trace client is made with the test's own trace window, before anything traces.
+class SlipViewerDestroy : public SlipViewerOwnSlip {
+protected:
+    void SetUp() override
+    {
+        previous_ = qgetenv("ZYL_TRACE_SOCKET");
+        qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
+        SlipViewerOwnSlip::SetUp();
+    }
+    void TearDown() override
+    {
+        SlipViewerOwnSlip::TearDown();
+        qputenv("ZYL_TRACE_SOCKET", previous_);
+    }
+    testsupport::RecordingServer server{2};
+    QByteArray previous_;
+};
+
+TEST_F(SlipViewerDestroy, TracesItsBeginningAndEndAndRollsBackWhatWasPending)
+{
+    if (!L1DebugWindow().Active())
+        GTEST_SKIP() << "the program's trace client was made before this test (ctest runs each test alone)";
+    viewer->ClearObject(true);
+    made_ = viewer->CurrentSetelId();
+    viewer->Commit();
+    viewer->NewWord();
+    ASSERT_EQ(viewer->CardStructure()->topLevelNode(0)->childCount(), 1);
+    const QPointer<TLeksCardViewer> watched(viewer);
+    viewer = nullptr;
+    // References never free a frame: the test owns it.
+    made.reset();
+    delete watched.data();
+    QStringList lines;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        lines = server.received(0).filter(QStringLiteral("TLeksCardViewer.Destroy"));
+        return lines.size() >= 2;
+    }));
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Print|TLeksCardViewer.Destroy"))) << line.toStdString();
+    const std::unique_ptr<platform::Session> other = testsupport::connectedSession(QStringLiteral("zyltest"));
+    EXPECT_EQ(other->execute(QStringLiteral("select count(*) from zyl_leks_setlark.v_ord where setel_id = %1").arg(made_))
+                  .value(0, 0)
+                  .toInt(),
+              0);
 }
 
 } // namespace
