@@ -41,6 +41,11 @@ function(zyl_add_layer name)
     BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
   # A layer names every library it uses: nothing is left for the program to resolve.
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # Start-up time: a layer's calls of its own functions (and its vtables' entries) are bound
+  # when it is linked, so the loader no longer looks up tens of thousands of symbols. Only
+  # functions: every object, the inline statics of our headers included, still has one copy
+  # in the process. Libraries the layer does not use are not loaded for it.
+  target_link_options(${name} PRIVATE -Wl,-O1 -Wl,--as-needed -Wl,-Bsymbolic-functions)
   zyl_warnings(${name})
   zyl_unity(${name})
   zyl_add_version_record(${name})

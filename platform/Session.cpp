@@ -3,6 +3,7 @@
 #include "platform/BindParser.h"
 #include "platform/DatabaseError.h"
 #include "platform/PgConnect.h"
+#include "platform/PgConnectAhead.h"
 #include "platform/PgParameters.h"
 #include "platform/PgPipeline.h"
 
@@ -155,6 +156,7 @@ Session::Session(QObject* parent) : QObject(parent), idleTimer_(new QTimer(this)
 Session::~Session() {
     std::lock_guard lock(mutex_);
     closeConnection();
+    dropConnectionAhead(*this);
 }
 
 // ---------------------------------------------------------------- logon
@@ -167,7 +169,8 @@ void Session::logOn() {
         closeConnection();   // a dead connection: log on anew
     }
     if (beforeLogOn) beforeLogOn(this);
-    conn_ = openConnection(logonUsername_, logonPassword_, logonDatabase_);
+    conn_ = takeConnectionAhead(*this);
+    if (!conn_) conn_ = openConnection(logonUsername_, logonPassword_, logonDatabase_);
     PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
     PQsetClientEncoding(conn_, "UTF8");
     backendPid_ = PQbackendPID(conn_);

@@ -11,6 +11,7 @@
 #include "schema/ZYL_GraphicSymbolParts.h"
 #include "schema/ZYL_GraphicSymbolProvider.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
+#include "schema/ZYL_MetaDataRead.h"
 #include "schema/ZYL_MetaDataTable.h"
 
 #include <QImage>
@@ -60,7 +61,7 @@ void TZylGraphicSymbolProvider::Load(const zyl::Ref<IZylDBServices>& dbServices,
 void TZylGraphicSymbolProvider::LoadGraphicFormats(IZylDBServices* dbServices)
 {
     const std::unique_ptr<platform::DataSet> dataset =
-        dbServices->OpenDataSet(QStringLiteral("SELECT * FROM ZYL_METADATA.ZYL__IMAGE_FORMAT"));
+        ZylReadMetaDataRows(dbServices, QStringLiteral("SELECT * FROM ZYL_METADATA.ZYL__IMAGE_FORMAT"));
     for (; !dataset->eof(); dataset->next())
         formats_.append(CreateGraphicFormat(dataset->fieldByName(QStringLiteral("NAME"))->asString(),
                                             int(dataset->fieldByName(QStringLiteral("HEIGHT"))->asInteger()),

@@ -9,6 +9,7 @@
 #include "platform/DataSet.h"
 #include "schema/ZYL_GraphicSymbols.h"
 #include "schema/ZYL_MetaDataColumns.h"
+#include "schema/ZYL_MetaDataRead.h"
 #include "schema/ZYL_OperationSystem.h"
 #include "schema/ZYL_Reports.h"
 #include "schema/ZYL_TreeViewSystem.h"
@@ -23,8 +24,7 @@ namespace {
 template <class ReadRow>
 void forEachRow(IL1QueryDataset* query, const QString& sql, ReadRow readRow)
 {
-    query->SetSQL(sql);
-    query->Open();
+    ZylOpenMetaDataQuery(query, sql);
     for (platform::DataSet* dataset = query->GetDataset(); !dataset->eof(); dataset->next())
         readRow(dataset);
     query->Close();
@@ -79,7 +79,7 @@ void TZYLMetaData::CreateTablesFromDataset(IL1QueryDataset* query)
 void TZYLMetaData::CreateMinimalFields()
 {
     const TL1TraceBlock trace(QStringLiteral("CreateMinimalFields"));
-    const std::unique_ptr<platform::DataSet> dataset = GetDBServices()->OpenDataSet(
+    const std::unique_ptr<platform::DataSet> dataset = ZylReadMetaDataRows(GetDBServices().get(),
         QStringLiteral("SELECT f.FELT_ID, f.TABELL_ID, f.NAVN  FROM SKJEMA__FELT f WHERE f.tabell_id IN (SELECT "
                        "tabell_id FROM MA_SKJEMA__TABELL_FOR_APPL a WHERE a.applikasjon_id=%1) ORDER BY "
                        "f.tabell_id, f.SORTERINGSNR, f.DISPLAY_NAVN")

@@ -6,9 +6,15 @@
 
 namespace platform {
 class DataSet;
+class Field;
 }
 
 namespace metadatacolumns {
+
+// The column of the current row; raises naming an unknown column. Found again at the
+// place it had in the dataset asked before, so reading many rows of one dataset does not
+// search its columns for every value.
+platform::Field* field(platform::DataSet* dataset, const char* column);
 
 QString text(platform::DataSet* dataset, const char* column);
 // 0 (or the default) for NULL.

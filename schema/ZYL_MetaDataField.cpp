@@ -95,9 +95,9 @@ void TZylMetaData_Field::LoadFromDataset(platform::DataSet* dataset)
     fieldType_ = L1FieldTypeNameToFieldType(dataTypeName_);
     dataLength_ = col::integer(dataset, "DATA_LENGDE");
     ignore_ = col::text(dataset, "IGNORER") == u"1";
-    isContextField_ = L1FieldAsBoolean(dataset->fieldByName(QStringLiteral("ER_KONTEKST_FELT")), false);
-    includeInCopy_ = L1FieldAsBoolean(dataset->fieldByName(QStringLiteral("INKLUDER_I_KOPIERING")), false);
-    mandatory_ = L1FieldAsBoolean(dataset->fieldByName(QStringLiteral("ER_OBLIGATORISK")), false);
+    isContextField_ = L1FieldAsBoolean(col::field(dataset, "ER_KONTEKST_FELT"), false);
+    includeInCopy_ = L1FieldAsBoolean(col::field(dataset, "INKLUDER_I_KOPIERING"), false);
+    mandatory_ = L1FieldAsBoolean(col::field(dataset, "ER_OBLIGATORISK"), false);
 
     const int letterCase = col::integer(dataset, "BOKSTAV_TYPE");
     ZYL_ASSERT_MSG(letterCase >= ecNormal && letterCase <= ecLowerCase,

@@ -5,6 +5,7 @@
 #include "foundation/ZYL_Errors.h"
 #include "schema/ZYL_MetaDataColumns.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
+#include "schema/ZYL_MetaDataRead.h"
 #include "schema/ZYL_MetaDataTable.h"
 
 #include <QStringList>
@@ -21,9 +22,17 @@ void TZylMetaDataFieldRows::TakeRowsOfTable(const TZylMetaData_Table* table,
 {
     if (!rows_.contains(table->TableID()))
         ReadRowsOfTablesNotLoaded(table);
-    for (const RowPlace& place : rows_.take(table->TableID())) {
-        place.first->gotoBookmark(place.second);
-        readRow(place.first);
+    // A table's rows lie together (the read is ordered by table): one search for the
+    // first, then the next ones in turn, instead of a search through the read per row.
+    const QList<RowPlace> places = rows_.take(table->TableID());
+    if (places.isEmpty())
+        return;
+    platform::DataSet* dataset = places.first().first;
+    dataset->gotoBookmark(places.first().second);
+    for (const RowPlace& place : places) {
+        ZYL_ASSERT(dataset->bookmark() == place.second);
+        readRow(dataset);
+        dataset->next();
     }
 }
 
@@ -42,14 +51,12 @@ void TZylMetaDataFieldRows::ReadRowsOfTablesNotLoaded(const TZylMetaData_Table* 
         idTexts << QString::number(id);
     const zyl::Ref<IZylDBServices> services = metaData_->GetDBServices();
     ZYL_ASSERT(services);
-    std::unique_ptr<platform::DataSet> dataset = services->OpenDataSet(
+    std::unique_ptr<platform::DataSet> dataset = ZylReadMetaDataRows(services.get(),
         QStringLiteral("SELECT FELT_ID, TABELL_ID, NAVN, DISPLAY_NAVN, DEFAULT_BREDDE, DATA_TYPE, DATA_LENGDE, "
                        "IGNORER, ER_KONTEKST_FELT, INKLUDER_I_KOPIERING, ER_OBLIGATORISK, BOKSTAV_TYPE, "
                        "DEFAULT_SOEKE_TYPE, MIME_TYPE, POPUP_QUERY, POPUP_TYPE, BESKRIVELSE_KORT, SORTERINGSNR "
-                       "FROM SKJEMA__FELT WHERE TABELL_ID = ANY ('{%1}'::integer[])")
+                       "FROM SKJEMA__FELT WHERE TABELL_ID = ANY ('{%1}'::integer[]) ORDER BY TABELL_ID")
             .arg(idTexts.join(u',')));
-    // Read whole, so no server cursor stays open while the rows wait for their tables.
-    dataset->readAllRows();
     for (int id : tableIds)
         rows_.insert(id, {});
     for (dataset->first(); !dataset->eof(); dataset->next())

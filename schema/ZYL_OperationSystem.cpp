@@ -4,6 +4,7 @@
 #include "foundation/L1DebugWindow.h"
 #include "foundation/ZYL_Errors.h"
 #include "platform/DataSet.h"
+#include "schema/ZYL_MetaDataRead.h"
 
 TZylOperationSystem::TZylOperationSystem() : operations_(new TZylOperations) {}
 
@@ -34,10 +35,10 @@ void TZylOperationSystem::LoadFromDB(const zyl::Ref<IZYLDatabaseConnection>& con
     const zyl::Ref<IL1QueryDataset> query = connection->CreateQueryDataset();
     // Ordered, so that the first of several operations with the same names is the same
     // one on every load.
-    query->SetSQL(QStringLiteral("SELECT * FROM SKJEMA__OPERASJON WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
-                                 "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = ")
-                  + QString::number(applicationId) + QStringLiteral(") ORDER BY OPERASJON_ID"));
-    query->Open();
+    ZylOpenMetaDataQuery(query.get(),
+                         QStringLiteral("SELECT * FROM SKJEMA__OPERASJON WHERE TABELL_ID IN (SELECT TABELL_ID FROM "
+                                        "MA_SKJEMA__TABELL_FOR_APPL WHERE APPLIKASJON_ID = ")
+                             + QString::number(applicationId) + QStringLiteral(") ORDER BY OPERASJON_ID"));
     for (platform::DataSet* dataset = query->GetDataset(); !dataset->eof(); dataset->next()) {
         const zyl::Ref<IZylOperation> operation(new TZylOperation);
         operation->LoadFromDataset(dataset, metaData);

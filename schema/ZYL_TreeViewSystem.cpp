@@ -7,6 +7,7 @@
 #include "platform/Field.h"
 #include "schema/ZYL_MetaDataColumns.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
+#include "schema/ZYL_MetaDataRead.h"
 #include "schema/ZYL_TreeNodeType.h"
 #include "schema/ZYL_TreeNodeTypeLists.h"
 #include "schema/ZYL_TreeQueryTemplates.h"
@@ -75,7 +76,7 @@ public:
 private:
     void LoadNodeTypes(IZylDBServices* dbServices)
     {
-        const auto dataset = dbServices->OpenDataSet(QStringLiteral("select * from zyl_metadata.tre__nodetype"));
+        const auto dataset = ZylReadMetaDataRows(dbServices, QStringLiteral("select * from zyl_metadata.tre__nodetype"));
         for (; !dataset->eof(); dataset->next()) {
             TZylMetaData_Table* table = dataset->fieldByName(QStringLiteral("TABELL_ID"))->isNull()
                 ? nullptr
@@ -91,7 +92,7 @@ private:
 
     void LoadRelations(IZylDBServices* dbServices)
     {
-        const auto dataset = dbServices->OpenDataSet(
+        const auto dataset = ZylReadMetaDataRows(dbServices,
             QStringLiteral("select * from zyl_metadata.tre__barn_for_nodetype order by forelder_nodetype_id, sorteringsnr"));
         zyl::Ref<IZylTreeNodeType> parent;
         for (; !dataset->eof(); dataset->next()) {

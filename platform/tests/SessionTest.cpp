@@ -1,16 +1,18 @@
 // The session against the real server: logon, the implicit transaction with
 // statement-level rollback, pending changes, savepoints, settings that outlive a
 // rollback, cancel from another thread, shared use by two threads, a lost connection
-// and a new logon after it, statement timeouts.
+// and a new logon after it, statement timeouts; a connection opened ahead of the logon.
 #include "AccessTestSession.h"
 
 #include "platform/DatabaseError.h"
 #include "platform/PgConnect.h"
+#include "platform/PgConnectAhead.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMap>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <thread>
@@ -537,6 +539,89 @@ TEST_F(SessionTest, DisconnectRollsBack) {
     session->logOff();
     EXPECT_EQ(committedRows(), 0);
     EXPECT_NO_THROW(session->commit());   // nothing open
+}
+
+class SessionConnectAhead : public ::testing::Test {
+protected:
+    void SetUp() override {
+        observer = PQconnectdb(testsupport::conninfo().toUtf8().constData());
+        ASSERT_EQ(PQstatus(observer), CONNECTION_OK) << PQerrorMessage(observer);
+    }
+    void TearDown() override { PQfinish(observer); }
+
+    // Tagged, so the test finds the server process opened for it.
+    std::unique_ptr<Session> taggedSession(const QString& password) {
+        auto s = accesstest::newSession(password);
+        s->setLogonDatabase(testsupport::conninfo() + QStringLiteral(" application_name=") + tag);
+        return s;
+    }
+    // The server processes of the tag: their pids.
+    QList<int> taggedBackends() {
+        const QByteArray tagText = tag.toUtf8();
+        const char* values[] = {tagText.constData()};
+        PGresult* r = PQexecParams(observer, "select pid from pg_stat_activity where application_name = $1", 1,
+                                   nullptr, values, nullptr, nullptr, 0);
+        QList<int> pids;
+        for (int row = 0; row < PQntuples(r); ++row)
+            pids << QByteArray(PQgetvalue(r, row, 0)).toInt();
+        PQclear(r);
+        return pids;
+    }
+
+    const QString tag = testsupport::uniqueName(QStringLiteral("ahead"));
+    PGconn* observer = nullptr;
+};
+
+TEST_F(SessionConnectAhead, TheLogonTakesTheConnectionMadeAheadAndRunsItsHandlers) {
+    auto s = taggedSession(QStringLiteral("demo"));
+    int afterLogOnCalls = 0;
+    s->afterLogOn = [&](Session*) { ++afterLogOnCalls; };
+    connectAhead(*s);
+    EXPECT_FALSE(s->isConnected());
+    EXPECT_EQ(afterLogOnCalls, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().size() == 1; }, 60000));
+    const int opened = taggedBackends().value(0);
+
+    s->logOn();
+    EXPECT_TRUE(s->isConnected());
+    EXPECT_EQ(s->backendPid(), opened);
+    EXPECT_EQ(afterLogOnCalls, 1);
+    EXPECT_EQ(selectValue(*s, QStringLiteral("select session_user")).toString(), QStringLiteral("demo"));
+    EXPECT_EQ(taggedBackends(), QList<int>{opened});
+}
+
+TEST_F(SessionConnectAhead, AChangedOrFailedLogonMakesItsOwnAttemptAndNothingIsLeftOpen) {
+    struct Case {
+        const char* name;
+        const char* aheadPassword;
+        const char* logonPassword;
+    };
+    const Case cases[] = {
+        {"the password changed to a wrong one after", "demo", "wrong"},
+        {"the attempt ahead failed", "wrong", "wrong"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = taggedSession(QString::fromLatin1(c.aheadPassword));
+        connectAhead(*s);
+        s->setLogonPassword(QString::fromLatin1(c.logonPassword));
+        try {
+            s->logOn();
+            ADD_FAILURE() << "logged on with a wrong password";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(u"password authentication failed for user \"demo\"")) << e.what();
+        }
+        EXPECT_FALSE(s->isConnected());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().isEmpty(); }, 60000));
+    }
+}
+
+TEST_F(SessionConnectAhead, AConnectionNobodyTookIsClosedWithItsSession) {
+    auto s = taggedSession(QStringLiteral("demo"));
+    connectAhead(*s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().size() == 1; }, 60000));
+    s.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().isEmpty(); }, 60000));
 }
 
 } // namespace

@@ -1,5 +1,11 @@
-// Field metadata: ids and names from the build, the rest loaded per table on first use.
+// Field metadata: ids and names from the build, the rest loaded per table on first use;
+// the metadata queries' columns read by name.
 #include "MetaDataTestSupport.h"
+
+#include "foundation/ZYL_Errors.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+#include "schema/ZYL_MetaDataColumns.h"
 
 namespace {
 
@@ -96,8 +102,7 @@ TEST_F(MetaDataField, OneStatementReadsTheAttributesOfEveryTableNotLoadedYet)
     const unsigned long long start = session->statementCount();
     EXPECT_EQ(table(101)->MustFindFieldByName("OPPSLAG")->GetDisplayName(), "Oppslagsord");
     const unsigned long long firstLoad = session->statementCount() - start;
-    EXPECT_GE(firstLoad, 1u);
-    EXPECT_LE(firstLoad, 3u) << "declare, fetch and close at most";
+    EXPECT_EQ(firstLoad, 1u) << "read whole, no cursor's declare, fetches and close";
 
     const unsigned long long afterFirst = session->statementCount();
     for (int i = 0; i < metaData->GetTableCount(); ++i) {
@@ -115,6 +120,70 @@ TEST_F(MetaDataField, OneStatementReadsTheAttributesOfEveryTableNotLoadedYet)
     EXPECT_EQ(table(104)->MustFindFieldByName("KODE")->GetDisplayName(), "Kode");
     EXPECT_EQ(table(101)->MustFindFieldByName("OPPSLAG")->GetDisplayName(), "Oppslagsord");
     EXPECT_EQ(session->statementCount() - rebuilt, firstLoad);
+}
+
+// A build reads each kind of metadata with one statement, however many rows it has: the
+// tables, their field ids and names, keys, categories, operations, picture fields, image
+// formats, images, small and large icons, tree node types and their children.
+TEST_F(MetaDataField, ABuildReadsEachKindOfMetadataWithOneStatement)
+{
+    const unsigned long long before = session->statementCount();
+    build(1);
+    EXPECT_EQ(session->statementCount() - before, 12u);
+}
+
+class MetaDataColumns : public metatest::SessionTest {
+protected:
+    void SetUp() override { logOn(); }
+
+    std::unique_ptr<platform::DataSet> open(const QString& sql)
+    {
+        auto dataset = std::make_unique<platform::DataSet>();
+        dataset->setSession(session.get());
+        dataset->setSql(sql);
+        dataset->open();
+        return dataset;
+    }
+};
+
+TEST_F(MetaDataColumns, EachDatasetAnswersWithItsOwnColumnWhateverWasAskedBefore)
+{
+    const auto first = open(QStringLiteral("select 1 as tabell_id, 'a' as navn, null::integer as kategori_id"));
+    const auto second = open(QStringLiteral("select 'b' as navn, 2 as tabell_id"));
+    struct Case {
+        platform::DataSet* dataset;
+        const char* column;
+        QString text;
+    };
+    // Asked in turns, so each read follows one of the other dataset.
+    const Case cases[] = {
+        {first.get(), "TABELL_ID", "1"}, {second.get(), "TABELL_ID", "2"}, {first.get(), "NAVN", "a"},
+        {second.get(), "NAVN", "b"},     {second.get(), "navn", "b"},      {first.get(), "TABELL_ID", "1"},
+        {first.get(), "KATEGORI_ID", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(metadatacolumns::text(c.dataset, c.column), c.text);
+        EXPECT_EQ(metadatacolumns::field(c.dataset, c.column)->dataSet(), c.dataset);
+    }
+    EXPECT_EQ(metadatacolumns::integer(first.get(), "KATEGORI_ID", 7), 7) << "NULL reads as the default";
+    EXPECT_EQ(metadatacolumns::integer(second.get(), "TABELL_ID"), 2);
+}
+
+TEST_F(MetaDataColumns, AColumnTheDatasetLacksRaisesNamingIt)
+{
+    const auto first = open(QStringLiteral("select 1 as kategori_id, 2 as tabell_id"));
+    const auto second = open(QStringLiteral("select 3 as tabell_id"));
+    EXPECT_EQ(metadatacolumns::integer(first.get(), "KATEGORI_ID"), 1);
+    EXPECT_EQ(metadatacolumns::integer(first.get(), "TABELL_ID"), 2);
+    // Its place in the first lies past the second's columns.
+    EXPECT_EQ(metadatacolumns::integer(second.get(), "TABELL_ID"), 3);
+    try {
+        metadatacolumns::integer(second.get(), "KATEGORI_ID");
+        FAIL() << "read a column the dataset lacks";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().contains(u"KATEGORI_ID")) << e.message().toStdString();
+    }
 }
 
 } // namespace

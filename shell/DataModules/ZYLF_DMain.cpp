@@ -12,6 +12,7 @@
 #include "platform/Event.h"
 #include "platform/LogonDialog.h"
 #include "platform/Package.h"
+#include "platform/PgConnectAhead.h"
 #include "platform/Session.h"
 #include "schema/ZYL_AdvancedStringSearch.h"
 #include "schema/ZYL_DoaMetaController.h"
@@ -107,13 +108,6 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     ModuleVersionControl->setObjectName(QStringLiteral("ModuleVersionControl"));
     ModuleVersionControl->SetSession(mainSession);
 
-    // A widget cannot be a child of the data module: freed in the destructor.
-    RegisterViewerOpenDialog = new QFileDialog;
-    RegisterViewerOpenDialog->setObjectName(QStringLiteral("RegisterViewerOpenDialog"));
-    RegisterViewerOpenDialog->setNameFilters({QStringLiteral("Pakker (*.so)"), QStringLiteral("Programfiler (*)")});
-    RegisterViewerOpenDialog->setFileMode(QFileDialog::ExistingFiles);
-    RegisterViewerOpenDialog->setOption(QFileDialog::ReadOnly);
-
     ZylDirectoryController = new TZylDirectoryController(this);
     ZylDirectoryController->setObjectName(QStringLiteral("ZylDirectoryController"));
 
@@ -145,7 +139,7 @@ TZYLFdmMain::~TZYLFdmMain() {
     delete std::exchange(ZylDirectoryController, nullptr);
     // Its lists live on the list session.
     delete std::exchange(ZylDBListOpenDialog, nullptr);
-    delete std::exchange(RegisterViewerOpenDialog, nullptr);
+    delete std::exchange(registerViewerOpenDialog_, nullptr);
     FinalizeViewerDefinitions();
     ZylFreeViewerDefinitions();
     // The services go before the sessions they serve.
@@ -156,10 +150,33 @@ TZYLFdmMain::~TZYLFdmMain() {
     interfacedMetaController_.reset();
 }
 
+QFileDialog* TZYLFdmMain::RegisterViewerOpenDialog() {
+    if (!registerViewerOpenDialog_) {
+        // A widget cannot be a child of the data module: freed in the destructor.
+        registerViewerOpenDialog_ = new QFileDialog;
+        registerViewerOpenDialog_->setObjectName(QStringLiteral("RegisterViewerOpenDialog"));
+        registerViewerOpenDialog_->setNameFilters({QStringLiteral("Pakker (*.so)"), QStringLiteral("Programfiler (*)")});
+        registerViewerOpenDialog_->setFileMode(QFileDialog::ExistingFiles);
+        registerViewerOpenDialog_->setOption(QFileDialog::ReadOnly);
+        registerViewerOpenDialog_->setDirectory(registerViewerDirectory_);
+    }
+    return registerViewerOpenDialog_;
+}
+
 TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId) {
-    RegisterViewerOpenDialog->setDirectory(ModuleVersionControl->BplDirectory());
+    registerViewerDirectory_ = ModuleVersionControl->BplDirectory();
+    if (registerViewerOpenDialog_)
+        registerViewerOpenDialog_->setDirectory(registerViewerDirectory_);
     try {
-        SetLogonFromCommandLine(mainSession, QStringLiteral("u"), TCharSet("-/"), true);
+        if (SetLogonFromCommandLine(mainSession, QStringLiteral("u"), TCharSet("-/"), true)) {
+            // The logon is known: both sessions' connections open side by side while the
+            // start goes on, and the logon and the list session's clone take them.
+            platform::connectAhead(*mainSession);
+            listSession->setLogonUsername(mainSession->logonUsername());
+            listSession->setLogonPassword(mainSession->logonPassword());
+            listSession->setLogonDatabase(mainSession->logonDatabase());
+            platform::connectAhead(*listSession);
+        }
         {
             const TL1TraceBlock trace(QStringLiteral("Logon"));
             if (!mainLogon->execute() || !mainSession->isConnected())

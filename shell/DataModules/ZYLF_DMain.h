@@ -120,8 +120,10 @@ public:
     platform::Session* listSession;
     platform::Event* OracleEvent;
     TZylModuleVersionControl* ModuleVersionControl;
-    // Picks package and program files to register; starts in the module directory.
-    QFileDialog* RegisterViewerOpenDialog;
+    // Picks package and program files to register; starts in the module directory. Made
+    // when first asked: a file dialog costs more to make than the rest of the start-up's
+    // objects together, and the first window never needs it.
+    QFileDialog* RegisterViewerOpenDialog();
     TZylDirectoryController* ZylDirectoryController;
     TZylDBListOpenDialog* ZylDBListOpenDialog;
 
@@ -138,6 +140,8 @@ private:
 
     zyl::Ref<IZYLMetaControllerEx> interfacedMetaController_;
     zyl::Ref<IZylDBServices> dbServices_;
+    QFileDialog* registerViewerOpenDialog_ = nullptr;
+    QString registerViewerDirectory_;
     zyl::Ref<IZYLPostOfficeEx> postOffice_;
     zyl::Ref<IZyl_DBregister> dbRegister_;
     ZylMethodList<QObject*, bool&> idleHandlers_;

@@ -16,6 +16,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -86,11 +87,26 @@ TEST_F(MainDataModule, TheRegisterDialogPicksExistingPackageOrProgramFilesInTheM
     testsupport::clickInNextModal("Avbryt");
     EXPECT_EQ(initializeWith({}), TZYLFdmMain::TInitializeResult::Halt);
     ZYLFdmMain->ModuleVersionControl->SetBplDirectory(before);
-    QFileDialog* dialog = ZYLFdmMain->RegisterViewerOpenDialog;
+    QFileDialog* dialog = ZYLFdmMain->RegisterViewerOpenDialog();
     EXPECT_EQ(dialog->directory().absolutePath(), QDir(modules.path()).absolutePath());
     EXPECT_EQ(dialog->nameFilters(), (QStringList{"Pakker (*.so)", "Programfiler (*)"}));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
     EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly));
+}
+
+TEST_F(MainDataModule, TheRegisterDialogIsMadeOnlyWhenFirstAsked) {
+    const auto fileDialogs = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            count += qobject_cast<QFileDialog*>(widget) != nullptr;
+        return count;
+    };
+    ASSERT_EQ(initializeWith({"-u", logonValue()}), TZYLFdmMain::TInitializeResult::Continue);
+    EXPECT_EQ(fileDialogs(), 0);
+    QFileDialog* dialog = ZYLFdmMain->RegisterViewerOpenDialog();
+    EXPECT_EQ(fileDialogs(), 1);
+    EXPECT_EQ(ZYLFdmMain->RegisterViewerOpenDialog(), dialog);
+    EXPECT_EQ(fileDialogs(), 1);
 }
 
 TEST_F(MainDataModule, GivingUpTheListSessionIsShownAndSkipsTheLaterSteps) {
