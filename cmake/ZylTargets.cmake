@@ -75,6 +75,18 @@ function(zyl_add_viewer_package stem dir)
   zyl_add_version_record(${stem})
 endfunction()
 
+# zyl_add_package_tests(Stem dir [DEPENDS libs...] [options of zyl_add_tests]): dir/tests as
+# the program <dir>_tests, linked with the package. The package file is built first, for the
+# tests that load it, and the tests run the program's own application object, whose idle
+# cycles drive the enable rules.
+function(zyl_add_package_tests stem dir)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  string(TOLOWER ${stem} lower)
+  zyl_add_tests(${dir}_tests ${dir}/tests DEPENDS ${lower}_linked ${ARG_DEPENDS} ${ARG_UNPARSED_ARGUMENTS})
+  add_dependencies(${dir}_tests ${stem})
+  target_sources(${dir}_tests PRIVATE ${PROJECT_SOURCE_DIR}/shell/tests/ShellTestMain.cpp)
+endfunction()
+
 # zyl_add_tests(NAME dir DEPENDS libs... [RESOURCE_LOCK name] [PGOPTIONS "-c name=value..."]
 #               [LOCKED_TESTS filter LOCKED_BY name] [APART filter]): one test program of every
 # *.cpp in dir; tests holding the same lock never run at the same time (LOCKED_TESTS, a gtest

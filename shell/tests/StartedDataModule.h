@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace testsupport {
 
 inline TZYLFdmMain::TInitializeResult startDataModule(const QString& login, const QStringList& arguments = {}) {
@@ -22,6 +24,18 @@ inline TZYLFdmMain::TInitializeResult startDataModule(const QString& login, cons
     if (result != TZYLFdmMain::TInitializeResult::Continue)
         delete std::exchange(ZYLFdmMain, nullptr);
     return result;
+}
+
+// The data module started as `login` with one package, as the program links its packages:
+// the package's initialization, then its link step set and run. False when the start halted.
+inline bool startDataModuleWithPackage(const QString& login, const std::function<void()>& initializePackage,
+                                       std::function<void()> linkPackage) {
+    if (startDataModule(login) != TZYLFdmMain::TInitializeResult::Continue)
+        return false;
+    initializePackage();
+    ZYLFdmMain->SetLinkPackages(std::move(linkPackage));
+    ZYLFdmMain->LinkPackages();
+    return true;
 }
 
 } // namespace testsupport

@@ -61,3 +61,23 @@ void TZylPackageInit::StaticLink(const QString& packageFileName) {
     RegisterPackage(GetZylApplication());
     packages->Add(TZylLoadablePackage::CreateLinked(nullptr, package_, packageFileName));
 }
+
+TZylPackageFile::TZylPackageFile(PackageInitFunction packageInit, Step initialize, Step finalize)
+    : packageInit_(packageInit), initialize_(initialize), finalize_(finalize) {
+    initialize_();
+}
+
+TZylPackageFile::~TZylPackageFile() { finalize_(); }
+
+void TZylPackageFile::RegisterPackage(IZylApplication* application, IZylDynamicLoadPackageEx** package) const {
+    // A file the loader kept mapped after an earlier unload comes back without its
+    // initialization running again.
+    if (!packageInit_().Initialized())
+        initialize_();
+    const zyl::Ref<IZylDynamicLoadPackageEx> registered =
+        packageInit_().RegisterPackage(zyl::Ref<IZylApplication>(application));
+    registered->addRef();
+    *package = registered.get();
+}
+
+uint16_t TZylPackageFile::UnRegisterPackage() const { return packageInit_().UnRegisterPackage() ? 1 : 0; }

@@ -8,6 +8,7 @@
 
 #include "shell/Units/ZYL_Application.h"
 
+#include <cstdint>
 #include <functional>
 
 class TZylObjectViewerClass;
@@ -49,4 +50,28 @@ public:
 private:
     zyl::Ref<IZylDynamicLoadPackageEx> package_;
     zyl::Ref<IZylApplication> application_;
+};
+
+// What a package file does when it is loaded and unloaded, and what its two entries do.
+// The entries themselves stay in each package file (the loader looks them up by name) and
+// only call this, so each file holds one of these, made with its package's own functions.
+class TZylPackageFile {
+public:
+    using PackageInitFunction = TZylPackageInit& (*)();
+    using Step = void (*)();
+
+    // Runs `initialize` (the file is being loaded).
+    TZylPackageFile(PackageInitFunction packageInit, Step initialize, Step finalize);
+    // Runs `finalize` (the file is being unloaded).
+    ~TZylPackageFile();
+    TZylPackageFile(const TZylPackageFile&) = delete;
+    TZylPackageFile& operator=(const TZylPackageFile&) = delete;
+
+    void RegisterPackage(IZylApplication* application, IZylDynamicLoadPackageEx** package) const;
+    uint16_t UnRegisterPackage() const;
+
+private:
+    PackageInitFunction packageInit_;
+    Step initialize_;
+    Step finalize_;
 };

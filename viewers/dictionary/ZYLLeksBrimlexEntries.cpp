@@ -2,28 +2,13 @@
 // the package file has them: the program links the package through LinkPackage.
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 
-#include <cstdint>
-
 namespace {
-
-// Runs the package's initialization when the file is loaded and its finalization when it
-// is unloaded.
-struct PackageUnits {
-    PackageUnits() { zylleksbrimlex::InitializePackage(); }
-    ~PackageUnits() { zylleksbrimlex::FinalizePackage(); }
-} packageUnits;
-
+const TZylPackageFile packageFile(zylleksbrimlex::PackageInit, zylleksbrimlex::InitializePackage,
+                                  zylleksbrimlex::FinalizePackage);
 } // namespace
 
 extern "C" void RegisterPackage(IZylApplication* application, IZylDynamicLoadPackageEx** package) {
-    // A file the loader kept mapped after an earlier unload comes back without its
-    // initialization running again.
-    if (!zylleksbrimlex::PackageInit().Initialized())
-        zylleksbrimlex::InitializePackage();
-    const zyl::Ref<IZylDynamicLoadPackageEx> registered =
-        zylleksbrimlex::PackageInit().RegisterPackage(zyl::Ref<IZylApplication>(application));
-    registered->addRef();
-    *package = registered.get();
+    packageFile.RegisterPackage(application, package);
 }
 
-extern "C" uint16_t UnRegisterPackage() { return zylleksbrimlex::PackageInit().UnRegisterPackage() ? 1 : 0; }
+extern "C" uint16_t UnRegisterPackage() { return packageFile.UnRegisterPackage(); }

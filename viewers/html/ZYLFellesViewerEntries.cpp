@@ -2,29 +2,13 @@
 // the package file has them: the program links the package through LinkPackage.
 #include "viewers/html/U_ViewFellesInit.h"
 
-#include <cstdint>
-
 namespace {
-
-// Runs the package's initialization when the file is loaded and its finalization when it
-// is unloaded.
-struct PackageUnits {
-    PackageUnits() { zylfellesviewer::InitializePackage(); }
-    ~PackageUnits() { zylfellesviewer::FinalizePackage(); }
-} packageUnits;
-
+const TZylPackageFile packageFile(zylfellesviewer::PackageInit, zylfellesviewer::InitializePackage,
+                                  zylfellesviewer::FinalizePackage);
 } // namespace
 
-extern "C" void RegisterPackage(IZylApplication* application, IZylDynamicLoadPackageEx** package)
-{
-    // A file the loader kept mapped after an earlier unload comes back without its
-    // initialization running again.
-    if (!zylfellesviewer::PackageInit().Initialized())
-        zylfellesviewer::InitializePackage();
-    const zyl::Ref<IZylDynamicLoadPackageEx> registered =
-        zylfellesviewer::PackageInit().RegisterPackage(zyl::Ref<IZylApplication>(application));
-    registered->addRef();
-    *package = registered.get();
+extern "C" void RegisterPackage(IZylApplication* application, IZylDynamicLoadPackageEx** package) {
+    packageFile.RegisterPackage(application, package);
 }
 
-extern "C" uint16_t UnRegisterPackage() { return zylfellesviewer::PackageInit().UnRegisterPackage() ? 1 : 0; }
+extern "C" uint16_t UnRegisterPackage() { return packageFile.UnRegisterPackage(); }

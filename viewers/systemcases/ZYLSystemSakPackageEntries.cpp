@@ -3,8 +3,6 @@
 #include "viewers/systemcases/ZYLV_SystemSak.h"
 #include "viewers/systemcases/ZYLV_SystemSakInit.h"
 
-#include <cstdint>
-
 namespace {
 
 void initializeUnits() {
@@ -12,24 +10,14 @@ void initializeUnits() {
     zylsystemsak::RegisterViewerClasses();
 }
 
-// Runs the package's initialization when the file is loaded and its finalization when it
-// is unloaded.
-struct PackageUnits {
-    PackageUnits() { initializeUnits(); }
-    ~PackageUnits() { zylsystemsak::PackageInit().Finalize(); }
-} packageUnits;
+void finalizeUnits() { zylsystemsak::PackageInit().Finalize(); }
+
+const TZylPackageFile packageFile(zylsystemsak::PackageInit, initializeUnits, finalizeUnits);
 
 } // namespace
 
 extern "C" void RegisterPackage(IZylApplication* application, IZylDynamicLoadPackageEx** package) {
-    // A file the loader kept mapped after an earlier unload comes back without its
-    // initialization running again.
-    if (!zylsystemsak::PackageInit().Initialized())
-        initializeUnits();
-    const zyl::Ref<IZylDynamicLoadPackageEx> registered =
-        zylsystemsak::PackageInit().RegisterPackage(zyl::Ref<IZylApplication>(application));
-    registered->addRef();
-    *package = registered.get();
+    packageFile.RegisterPackage(application, package);
 }
 
-extern "C" uint16_t UnRegisterPackage() { return zylsystemsak::PackageInit().UnRegisterPackage() ? 1 : 0; }
+extern "C" uint16_t UnRegisterPackage() { return packageFile.UnRegisterPackage(); }

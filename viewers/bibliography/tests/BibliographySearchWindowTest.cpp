@@ -44,10 +44,8 @@ protected:
             "insert into zyl_leks_setlark.v_bibl_litt_delfelt (bibl_id, feltkode, delfeltkode, delfelt_tekst) "
             "values (990651, '245', 'a', 'Vindauge');"));
         second->commit();
-        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
-        zylbibliografi::InitializePackage();
-        ZYLFdmMain->SetLinkPackages(zylbibliografi::LinkPackage);
-        ZYLFdmMain->LinkPackages();
+        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylbibliografi::InitializePackage,
+                                                            zylbibliografi::LinkPackage));
         ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
     }
     void TearDown() override {

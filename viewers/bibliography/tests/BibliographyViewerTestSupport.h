@@ -18,6 +18,7 @@
 #include "viewers/bibliography/Fra_Bibliografi.h"
 #include "viewers/bibliography/U_BibliografiInit.h"
 #include "viewers/bibliography/ZYLP_StaticLinkZYLBibliografiViewer.h"
+#include "tests/support/AfterIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,7 @@
 
 namespace bibliographytest {
 
-// Lets the event loop block once, so the application's idle cycle runs, then tells
-// whether the condition holds.
-inline bool afterIdle(const std::function<bool()>& condition) {
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
+using testsupport::afterIdle;
 
 class CountingBrowser final : public zyl::InterfacedObject, public IZYLObjectViewerBrowser {
 public:
@@ -70,10 +64,8 @@ protected:
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
         second->execute(QString::fromLatin1(kRemove));
         second->commit();
-        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
-        zylbibliografi::InitializePackage();
-        ZYLFdmMain->SetLinkPackages(zylbibliografi::LinkPackage);
-        ZYLFdmMain->LinkPackages();
+        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylbibliografi::InitializePackage,
+                                                            zylbibliografi::LinkPackage));
         TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByName(QStringLiteral("V_BIBLIOGRAFI"),
                                                                               QStringLiteral("ZYL_LEKS_SETLARK"));
         ASSERT_TRUE(table);

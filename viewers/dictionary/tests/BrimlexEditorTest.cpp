@@ -130,7 +130,7 @@ TEST_F(BrimlexEditor, LoadingTableOfIds) {
         SCOPED_TRACE(c.id);
         editor->ShowObject(QStringLiteral("1"), {});
         ASSERT_EQ(editor->RootNode()->GetChildCount(), 1);
-        const QString error = messageOf([&] { editor->ShowObject(QString::fromUtf8(c.id), {}); });
+        const QString error = RaisedMessageOrEmpty([&] { editor->ShowObject(QString::fromUtf8(c.id), {}); });
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
         EXPECT_EQ(error.isEmpty(), !*c.error) << error.toStdString();
         EXPECT_EQ(editor->CurrentObjectID(), QString::fromUtf8(c.currentId));
@@ -161,7 +161,7 @@ TEST_F(BrimlexEditor, DefinitionModeShowsTheArticleOfTheSenseBlockWithItFocused)
     EXPECT_EQ(frontTab(), QStringLiteral("Tydingsbolk"));
 
     // A sense block no article holds fails as the tree's search does, not in SQL.
-    const QString error = messageOf([&] { editor->ShowObject(QStringLiteral("999999"), {}); });
+    const QString error = RaisedMessageOrEmpty([&] { editor->ShowObject(QStringLiteral("999999"), {}); });
     EXPECT_TRUE(error.contains(QStringLiteral("Klarte ikke finne datternode med id=999999"))) << error.toStdString();
     EXPECT_EQ(editor->CurrentObjectID(), QString());
     EXPECT_EQ(editor->RootNode()->GetChildCount(), 0);
@@ -252,7 +252,7 @@ TEST_F(BrimlexEditor, ServicesAnswerFromTheArticleAndTheMetadata) {
     EXPECT_EQ(editor->GetTableImageIndex(-1), -1);
     EXPECT_EQ(editor->GetTableImageIndex(424242), -1);
 
-    EXPECT_FALSE(messageOf([&] {
+    EXPECT_FALSE(RaisedMessageOrEmpty([&] {
                      editor->ShowReferencedObjectByTable(QStringLiteral("V_FINST_IKKJE"), QStringLiteral("ZYL_LEKS_BRIMLEX"),
                                                          QStringLiteral("1"), {});
                  }).isEmpty());

@@ -52,6 +52,7 @@ namespace brimlextest {
 using Node = zyl::Ref<IZylTreeNode>;
 
 using testsupport::afterIdle;
+using testsupport::RaisedMessageOrEmpty;
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -59,10 +60,8 @@ protected:
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
         second->commit();
-        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
-        zylleksbrimlex::InitializePackage();
-        ZYLFdmMain->SetLinkPackages(zylleksbrimlex::LinkPackage);
-        ZYLFdmMain->LinkPackages();
+        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylleksbrimlex::InitializePackage,
+                                                            zylleksbrimlex::LinkPackage));
         ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
     }
     void TearDown() override {
@@ -194,10 +193,5 @@ protected:
     QPointer<TfrmObjektRedigering> window;
     TZYLLeksBrimlexViewer* editor = nullptr;
 };
-
-// The message `action` raises; empty when it raises none.
-inline QString messageOf(const std::function<void()>& action) {
-    return testsupport::RaisedMessageOrEmpty(action);
-}
 
 } // namespace brimlextest

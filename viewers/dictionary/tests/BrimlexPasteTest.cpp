@@ -289,7 +289,7 @@ TEST_F(BrimlexPaste, BracketPartsTakeAttestationsAndMakeTheirForms) {
     EXPECT_THROW(editor->CreateMaalfoereForm(dialectRoot, QStringLiteral(" ")), platform::DatabaseError);
     EXPECT_EQ(dialectRoot->GetChildCount(), children);
     EXPECT_EQ(inEditor("select count(*) from zyl_leks_brimlex.v_hp_maalfoere"), introductions);
-    EXPECT_TRUE(messageOf([&] { editor->CreateMaalfoereForm(pronunciation, QStringLiteral("x")); })
+    EXPECT_TRUE(RaisedMessageOrEmpty([&] { editor->CreateMaalfoereForm(pronunciation, QStringLiteral("x")); })
                     .contains(QStringLiteral("Handterer ikkje denne nodetypen")));
 }
 
@@ -299,7 +299,7 @@ TEST_F(BrimlexPaste, TheLemmaTakesEveryObjectUntilOneFails) {
     copyToClipboard({{1100, "2"}, {1200, "1873"}});
     editor->GetTreeview()->SetFocusedNode(lemma);
     // The database refuses the slip; the paste stops there and the link before it stays.
-    EXPECT_TRUE(messageOf([&] { editor->PasteFromClipboardToTreeView(); })
+    EXPECT_TRUE(RaisedMessageOrEmpty([&] { editor->PasteFromClipboardToTreeView(); })
                     .contains(QStringLiteral("Tabell 1200 kan ikkje refererast her")));
     EXPECT_EQ(inEditor("select string_agg(ref_tabell_id || ':' || ref_objekt, ',' order by ref_id) "
                        "from zyl_leks_brimlex.v_lemma_metaordboka where lemma_id = " + lemma->GetID().toUtf8()),
@@ -308,7 +308,7 @@ TEST_F(BrimlexPaste, TheLemmaTakesEveryObjectUntilOneFails) {
 
     // A hostile key is refused before anything runs.
     copyToClipboard({{1100, "1); drop table x; --"}});
-    EXPECT_NE(messageOf([&] { editor->PasteFromClipboardToTreeView(); }).indexOf(QStringLiteral("Ugyldig")), -1);
+    EXPECT_NE(RaisedMessageOrEmpty([&] { editor->PasteFromClipboardToTreeView(); }).indexOf(QStringLiteral("Ugyldig")), -1);
 }
 
 TEST_F(BrimlexPaste, CopyPutsOneLinePerTableAndRefusesNodesWithoutOne) {
@@ -326,7 +326,7 @@ TEST_F(BrimlexPaste, CopyPutsOneLinePerTableAndRefusesNodesWithoutOne) {
 
     const Node senses = sense->GetParent();
     senses->SetSelected(true);
-    EXPECT_TRUE(messageOf([&] { editor->CopyFromTreeViewToClipboard(); })
+    EXPECT_TRUE(RaisedMessageOrEmpty([&] { editor->CopyFromTreeViewToClipboard(); })
                     .contains(QStringLiteral("Kan ikke klippe ut objekttypen Brimlex#Definisjonar")));
     clipboard.LoadFromClipboard();
     EXPECT_EQ(clipboard.Lines(), (QStringList{"1000#3#", "1100#1#"}));

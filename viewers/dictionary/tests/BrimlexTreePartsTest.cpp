@@ -202,12 +202,12 @@ TEST_F(BrimlexTreeParts, ReferencesAreDeletedByTheirStatement) {
     const Node second = group->GetChild(1);
     second->GetProperties()->SetValue(QStringLiteral("DELETE_QUERY"),
                                       QStringLiteral("delete from v_def_tyding_belegg where tyding_id = 1001"));
-    EXPECT_TRUE(messageOf([&] { editor->DeleteReference(second); })
+    EXPECT_TRUE(RaisedMessageOrEmpty([&] { editor->DeleteReference(second); })
                     .contains(QStringLiteral("Forsøk å slette eit belegg, men 2 rader ble sletta")));
     // "blad"'s first text (9711) has attestations of its own.
     EXPECT_EQ(inEditor("select count(*) from zyl_leks_brimlex.v_def_tyding_belegg where tyding_id <> 9711"), QStringLiteral("2"));
     second->GetProperties()->SetValue(QStringLiteral("DELETE_QUERY"), QVariant());
-    EXPECT_TRUE(messageOf([&] { editor->DeleteReference(second); })
+    EXPECT_TRUE(RaisedMessageOrEmpty([&] { editor->DeleteReference(second); })
                     .contains(QStringLiteral("Finner ikkje slettekommando for belegg")));
     const Node first = group->GetChild(0);
     ASSERT_TRUE(enabledOn(editor->ActionSlettFraTre, first));
@@ -315,7 +315,7 @@ TEST_F(BrimlexTreeParts, ARefusedDeleteKeepsTheArticleAndItsPendingChanges) {
     editor->GetTreeview()->SetFocusedNode(editor->ArticleNode());
     testsupport::MessageRecorder messages;
     messages.answerNext(QStringLiteral("&Slett"));
-    EXPECT_TRUE(messageOf([&] { editor->ActionSlettFraTreExecute(); })
+    EXPECT_TRUE(RaisedMessageOrEmpty([&] { editor->ActionSlettFraTreExecute(); })
                     .contains(QStringLiteral("Kan ikkje slette: 3 tilvisingar peikar hit")));
     EXPECT_EQ(editor->CurrentObjectID(), QStringLiteral("1"));
     EXPECT_EQ(inEditor("select count(*) from zyl_leks_brimlex.v_definisjonsdel where definisjon_id = "

@@ -28,6 +28,7 @@
 #include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
 #include "viewers/etymology/ZYLP_StaticLinkZYLNamnEtymologi.h"
 #include "viewers/etymology/ZYLV_FrameZYLNamnEtymologiViewer.h"
+#include "tests/support/AfterIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +43,7 @@
 
 namespace etymologytest {
 
-// Lets the event loop block once, so the application's idle cycle runs, then tells
-// whether the condition holds.
-inline bool afterIdle(const std::function<bool()>& condition) {
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
+using testsupport::afterIdle;
 
 class ViewerTest : public ::testing::Test {
 protected:
@@ -60,10 +54,8 @@ protected:
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
         second->execute(QString::fromLatin1(kRemove));
         second->commit();
-        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
-        zylnamnetymologi::InitializePackage();
-        ZYLFdmMain->SetLinkPackages(zylnamnetymologi::LinkPackage);
-        ZYLFdmMain->LinkPackages();
+        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylnamnetymologi::InitializePackage,
+                                                            zylnamnetymologi::LinkPackage));
         ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
     }
     void TearDown() override {

@@ -17,6 +17,7 @@
 #include "viewers/html/U_ViewFellesInit.h"
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
 #include "viewers/common/tests/PackageFileCheck.h"
+#include "tests/support/AfterIdle.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -29,24 +30,14 @@
 
 namespace {
 
-// Lets the event loop block once, so the application's idle cycle runs, then tells
-// whether the condition holds.
-bool afterIdle(const std::function<bool()>& condition)
-{
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
+using testsupport::afterIdle;
 
 class ViewHtml : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
-        zylfellesviewer::InitializePackage();
-        ZYLFdmMain->SetLinkPackages(zylfellesviewer::LinkPackage);
-        ZYLFdmMain->LinkPackages();
+        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylfellesviewer::InitializePackage,
+                                                            zylfellesviewer::LinkPackage));
     }
     void TearDown() override
     {

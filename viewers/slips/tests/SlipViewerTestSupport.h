@@ -29,10 +29,8 @@ class SlipViewerFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
-        zyllekssetel::InitializePackage();
-        ZYLFdmMain->SetLinkPackages(zyllekssetel::LinkPackage);
-        ZYLFdmMain->LinkPackages();
+        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zyllekssetel::InitializePackage,
+                                                            zyllekssetel::LinkPackage));
         TZylMetaData_Table* table =
             ZYLFdmMain->GetMetaData()->FindTableByName(QStringLiteral("V_SETEL"), QStringLiteral("ZYL_LEKS_SETLARK"));
         ASSERT_TRUE(table);

@@ -28,10 +28,8 @@ constexpr int kZyltestRoot = 2;
 class ListWindowSystemCases : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest")), TZYLFdmMain::TInitializeResult::Continue);
-        zylsystemsak::InitializeLinkedPackage();
-        ZYLFdmMain->SetLinkPackages(zylsystemsak::LinkPackage);
-        ZYLFdmMain->LinkPackages();
+        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("zyltest"), zylsystemsak::InitializeLinkedPackage,
+                                                            zylsystemsak::LinkPackage));
         pakke = std::make_unique<TZylListerPakke>(ZYLFdmMain->listSession);
         directory = pakke->katalog_ny(testsupport::uniqueName(QStringLiteral("test")), kZyltestRoot);
         ZYLFdmMain->listSession->commit();

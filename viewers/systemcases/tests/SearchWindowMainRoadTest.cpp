@@ -67,10 +67,8 @@ class SearchWindowMainRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("zyltest")), TZYLFdmMain::TInitializeResult::Continue);
-        zylsystemsak::InitializeLinkedPackage();
-        ZYLFdmMain->SetLinkPackages(zylsystemsak::LinkPackage);
-        ZYLFdmMain->LinkPackages();
+        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("zyltest"), zylsystemsak::InitializeLinkedPackage,
+                                                            zylsystemsak::LinkPackage));
         ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
     }
     void TearDown() override {
