@@ -71,7 +71,9 @@ void TllTaskButton::checkStateSet() {
 }
 
 bool TllTaskButton::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_) {
+    // The window's teardown still sends it events; by then it is no longer a sub-window,
+    // so neither it nor the pointer to it is read (the bar sees it go from the area).
+    if (qobject_cast<QMdiSubWindow*>(watched) && watched == window_) {
         switch (event->type()) {
         case QEvent::WindowStateChange:
             bar_->windowStateChanged(window_);

@@ -1266,6 +1266,7 @@ void TfrmObjektRedigering::closeEvent(QCloseEvent* event)
 TfrmObjektRedigering::~TfrmObjektRedigering()
 {
     L1DebugWindow().Print(QStringLiteral("TfrmObjektRedigering.Destroy"));
+    delete dragFilter_;
     if (OracleDataSet1->session())
         ZylWaitForSearch(OracleDataSet1->session());
     ChangeNodeTimer->stop();

@@ -297,4 +297,7 @@ private:
     QWidget* btnTerminateQuery = nullptr;
     TdmExpressGridExport* gridExport_ = nullptr;
     QWidget* infoPage_ = nullptr;
+    // Calls back into the window for events of its controls: deleted first in the
+    // destructor, since the controls still get events while they are deleted.
+    QObject* dragFilter_ = nullptr;
 };

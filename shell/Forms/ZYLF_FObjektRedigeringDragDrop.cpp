@@ -129,10 +129,10 @@ private:
 
 void TfrmObjektRedigering::SetupDragDrop()
 {
-    auto* filter = new TfrmObjektRedigeringDragFilter(this);
+    dragFilter_ = new TfrmObjektRedigeringDragFilter(this);
     for (QObject* watched : {static_cast<QObject*>(grid1), static_cast<QObject*>(grid1->viewport()),
                              static_cast<QObject*>(Header1), static_cast<QObject*>(Panel3)})
-        watched->installEventFilter(filter);
+        watched->installEventFilter(dragFilter_);
     // A press on a selected row keeps the selection for the drag.
     grid1->setDragEnabled(true);
 }

@@ -20,6 +20,11 @@
 
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer runtime's count of heap bytes in use (gcc ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 using korpus::Sentence;
@@ -258,13 +263,19 @@ TEST(KorpusServer, ALongSearchWordIsRefusedWithAShortLogLine)
     EXPECT_EQ(warnings()[0], QStringLiteral("zylvard-korpus: søkjeord på 101 teikn avvist"));
 }
 
-// Resident memory of this process, in bytes.
-qint64 residentBytes()
+// Memory this process holds, in bytes: its resident size, or under AddressSanitizer the
+// heap blocks in use, since the sanitizer keeps freed blocks aside for a while and so
+// grows the resident size with what the program gave back.
+qint64 heldBytes()
 {
+#ifdef __SANITIZE_ADDRESS__
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+#endif
 }
 
 // Nothing of an answered request stays: 200 requests of 60 KiB each, which a record
@@ -275,10 +286,10 @@ TEST(KorpusServer, KeepsNothingOfTheRequestsItAnswered)
     const QByteArray bytes = request("/om", 0, 60 * 1024);
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(exchange(server.port(), bytes).status, 200);
-    const qint64 before = residentBytes();
+    const qint64 before = heldBytes();
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(exchange(server.port(), bytes).status, 200);
-    const qint64 grown = residentBytes() - before;
+    const qint64 grown = heldBytes() - before;
     EXPECT_LT(grown, 4 * 1024 * 1024) << grown;
 }
 

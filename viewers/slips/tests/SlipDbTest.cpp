@@ -49,7 +49,10 @@ void PrintTo(const SlipCase& c, std::ostream* os) { *os << c.name; }
 class SlipDb : public ::testing::TestWithParam<SlipCase> {
 protected:
     void SetUp() override { demo = testsupport::connectedSession(QStringLiteral("demo")); }
-    void TearDown() override { demo->rollback(); }
+    void TearDown() override {
+        if (demo)
+            demo->rollback();
+    }
     QString text(const QString& sql) { return demo->execute(sql).text(0, 0); }
     std::unique_ptr<platform::Session> demo;
 };
@@ -125,7 +128,10 @@ protected:
         demo = testsupport::connectedSession(QStringLiteral("demo"));
         demo->executeScript(QString::fromUtf8(kSlip));
     }
-    void TearDown() override { demo->rollback(); }
+    void TearDown() override {
+        if (demo)
+            demo->rollback();
+    }
     std::unique_ptr<platform::Session> demo;
 };
 
