@@ -18,6 +18,7 @@
 #include "schema/ZYL_DoaMetaController.h"
 #include "schema/ZYL_GUIController.h"
 #include "tests/support/TestBrowser.h"
+#include "tests/support/MetaControllerOnSession.h"
 #include "viewers/bibliography/Fra_Bibliografi.h"
 #include "viewers/bibliography/Fra_BibliografiHoved.h"
 #include "viewers/bibliography/U_BibliografiInit.h"
@@ -60,17 +61,8 @@ void ShowRecordOurs(benchmark::State& state) {
         platform::Session& session = bench::idleSession();
         makeRecords(session);
         zylbibliografi::InitializePackage();
-        QObject owner;
-        auto* package = new platform::Package(&owner);
-        package->setSession(&session);
-        auto* metaController = new TZYL_DOAMetaController(&owner);
-        auto* guiController = new TZYLStandardGUIController(&owner);
-        metaController->SetApplicationID(-1);
-        metaController->SetSession(&session);
-        metaController->SetGenericOperationsPackage(package);
-        metaController->SetGUIController(guiController);
-        guiController->SetMetaController(metaController);
-        metaController->SetActive(true);
+        const testsupport::MetaControllerOnSession meta(&session, -1);
+        TZYL_DOAMetaController* metaController = meta.controller;
         const zyl::Ref<IZylDBServices> services(new TZYLDOADBServices(&session, false));
         {
             TBibliographyViewer viewer(nullptr, metaController, kBibliographyTable);

@@ -14,6 +14,7 @@
 #include "schema/ZYL_MetaData.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/MetaControllerOnSession.h"
 
 #include <QObject>
 #include <benchmark/benchmark.h>
@@ -98,17 +99,8 @@ void MetaDataActivateAllFieldsOurs(benchmark::State& state)
         int fields = 0;
         for (auto _ : state) {
             const unsigned long long before = session.statementCount();
-            QObject owner;
-            auto* package = new platform::Package(&owner);
-            package->setSession(&session);
-            auto* metaController = new TZYL_DOAMetaController(&owner);
-            auto* guiController = new TZYLStandardGUIController(&owner);
-            metaController->SetApplicationID(kPlantedApplication);
-            metaController->SetSession(&session);
-            metaController->SetGenericOperationsPackage(package);
-            metaController->SetGUIController(guiController);
-            guiController->SetMetaController(metaController);
-            metaController->SetActive(true);
+            const testsupport::MetaControllerOnSession meta(&session, kPlantedApplication);
+            TZYL_DOAMetaController* metaController = meta.controller;
             const zyl::Ref<IZYLMetaData> metaData = metaController->MetaData();
             fields = 0;
             for (int t = 0; t < metaData->GetTableCount(); ++t) {

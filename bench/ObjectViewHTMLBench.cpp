@@ -18,6 +18,7 @@
 #include "schema/ZYL_DoaMetaController.h"
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_ObjectViewHTML.h"
+#include "tests/support/MetaControllerOnSession.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -99,17 +100,8 @@ void ViewOurs(benchmark::State& state, const Case& c) {
     bench::reportingErrors(state, [&] {
         platform::Session& session = bench::idleSession();
         fillPictures(session);
-        QObject owner;
-        auto* package = new platform::Package(&owner);
-        package->setSession(&session);
-        auto* metaController = new TZYL_DOAMetaController(&owner);
-        auto* guiController = new TZYLStandardGUIController(&owner);
-        metaController->SetApplicationID(kEchoApplication);
-        metaController->SetSession(&session);
-        metaController->SetGenericOperationsPackage(package);
-        metaController->SetGUIController(guiController);
-        guiController->SetMetaController(metaController);
-        metaController->SetActive(true);
+        const testsupport::MetaControllerOnSession meta(&session, kEchoApplication);
+        TZYL_DOAMetaController* metaController = meta.controller;
         const zyl::Ref<IZylDBServices> services(new TZYLDOADBServices(&session, false));
         double height = 0;
         qsizetype characters = 0;

@@ -22,6 +22,7 @@
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_QuerySystem_Imp.h"
+#include "tests/support/MetaControllerOnSession.h"
 
 #include <QObject>
 #include <benchmark/benchmark.h>
@@ -38,17 +39,8 @@ void ReferenceEditorFirstRowsOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         ZylInitializeQuerySystem();
         platform::Session& session = bench::idleSession();
-        QObject owner;
-        auto* package = new platform::Package(&owner);
-        package->setSession(&session);
-        auto* metaController = new TZYL_DOAMetaController(&owner);
-        auto* guiController = new TZYLStandardGUIController(&owner);
-        metaController->SetApplicationID(kReferenceApplication);
-        metaController->SetSession(&session);
-        metaController->SetGenericOperationsPackage(package);
-        metaController->SetGUIController(guiController);
-        guiController->SetMetaController(metaController);
-        metaController->SetActive(true);
+        const testsupport::MetaControllerOnSession meta(&session, kReferenceApplication);
+        TZYL_DOAMetaController* metaController = meta.controller;
         const zyl::Ref<IZylDBServices> services(new TZYLDOADBServices(&session, false));
         int rows = 0;
         for (auto _ : state) {

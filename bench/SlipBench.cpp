@@ -18,6 +18,7 @@
 #include "schema/ZYL_DoaMetaController.h"
 #include "schema/ZYL_GUIController.h"
 #include "tests/support/TestBrowser.h"
+#include "tests/support/MetaControllerOnSession.h"
 #include "viewers/common/ZylImageView.h"
 #include "viewers/slips/Fra_LeksSetel.h"
 #include "viewers/slips/Fra_LeksSetelBasis.h"
@@ -42,17 +43,8 @@ void ShowSlipOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         platform::Session& session = bench::idleSession();
         zyllekssetel::InitializePackage();
-        QObject owner;
-        auto* package = new platform::Package(&owner);
-        package->setSession(&session);
-        auto* metaController = new TZYL_DOAMetaController(&owner);
-        auto* guiController = new TZYLStandardGUIController(&owner);
-        metaController->SetApplicationID(-1);
-        metaController->SetSession(&session);
-        metaController->SetGenericOperationsPackage(package);
-        metaController->SetGUIController(guiController);
-        guiController->SetMetaController(metaController);
-        metaController->SetActive(true);
+        const testsupport::MetaControllerOnSession meta(&session, -1);
+        TZYL_DOAMetaController* metaController = meta.controller;
         const zyl::Ref<IZylDBServices> services(new TZYLDOADBServices(&session, false));
         {
             TLeksCardViewer viewer(nullptr, metaController, kSlipTable);

@@ -10,6 +10,7 @@
 #include "schema/ZYL_DoaMetaController.h"
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_QuerySystem_Imp.h"
+#include "tests/support/MetaControllerOnSession.h"
 #include "tests/support/TestSession.h"
 
 #include <QObject>
@@ -19,29 +20,7 @@
 
 namespace listtest {
 
-// An active meta controller of the application over session; freed with the object.
-class MetaControllerOnSession {
-public:
-    MetaControllerOnSession(platform::Session* session, int applicationId) : owner_(std::make_unique<QObject>()) {
-        ZylInitializeQuerySystem();
-        ZylRegisterAdvancedStringSearch();
-        auto* package = new platform::Package(owner_.get());
-        package->setSession(session);
-        controller = new TZYL_DOAMetaController(owner_.get());
-        auto* gui = new TZYLStandardGUIController(owner_.get());
-        controller->SetApplicationID(applicationId);
-        controller->SetSession(session);
-        controller->SetGenericOperationsPackage(package);
-        controller->SetGUIController(gui);
-        gui->SetMetaController(controller);
-        controller->SetActive(true);
-    }
-
-    TZYL_DOAMetaController* controller = nullptr;
-
-private:
-    std::unique_ptr<QObject> owner_;
-};
+using testsupport::MetaControllerOnSession;
 
 // The first column of each row a session of its own reads, as text; that session's
 // transaction ends with each call, so it sees what others committed.
