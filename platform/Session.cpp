@@ -45,7 +45,7 @@ const char kPrepareCounters[] =
     "prepare zyl_changed_rows_if_written(xid) as "
     "select w.newest, case when age(w.newest) < age($1) then (" ZYL_CHANGED_ROWS ") end "
     "from (select case when pg_current_xact_id_if_assigned() is null then null "
-    "when $1 <> '0'::xid and not zyl_session_info.xid_handed_out_after($1) then null else "
+    "when $1 <> '0'::xid and not zyl_metadata.xid_handed_out_after($1) then null else "
     "(select l.transactionid from pg_lock_status() l where l.locktype = 'transactionid' "
     "and l.pid = pg_backend_pid() order by age(l.transactionid) limit 1) end newest) w";
 #undef ZYL_CHANGED_ROWS

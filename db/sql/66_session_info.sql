@@ -100,7 +100,7 @@ $$;
 -- statement while its transaction has an id and nothing is known to be written: no newer
 -- id anywhere means the statement took none, so it wrote nothing, and the lock table need
 -- not be read. pg_xact_status refuses an id not handed out yet.
-create or replace function zyl_session_info.xid_handed_out_after(id xid) returns boolean
+create or replace function zyl_metadata.xid_handed_out_after(id xid) returns boolean
 language plpgsql volatile as $$
 begin
   perform pg_catalog.pg_xact_status(
@@ -110,6 +110,9 @@ exception when invalid_parameter_value then
   return false;
 end
 $$;
+-- Every login's session asks it after its statements, whatever the login's roles, so it
+-- lives in the schema every login may use.
+grant execute on function zyl_metadata.xid_handed_out_after(xid) to public;
 
 grant execute on all functions in schema zyl_session_info to zyl_brukar;
 
