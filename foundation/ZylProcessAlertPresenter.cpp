@@ -7,7 +7,12 @@
 
 #include <QProcess>
 
+// This C library's header declares its functions without C linkage.
+extern "C" {
+#include <sys/pidfd.h>
+}
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -29,7 +34,7 @@ TZylAlertAnswer TZylProcessAlertPresenter::Present(TZylAlertKind kind, const QSt
     const bool blocking = kind == TZylAlertKind::Blocking;
     const TZylAlertAnswer none = blocking ? TZylAlertAnswer::Retry : TZylAlertAnswer::OK;
     QProcess box;
-    qint64 pid = 0;
+    int pidfd = -1;
     {
         std::lock_guard lock(lock_);
         if (aborted_)
@@ -50,13 +55,17 @@ TZylAlertAnswer TZylProcessAlertPresenter::Present(TZylAlertKind kind, const QSt
             L1DebugWindow().Warning(QStringLiteral("Kan ikke vise varselet [%1]: %2").arg(caption, box.errorString()));
             return none;
         }
-        pid = box.processId();
-        running_.push_back(pid);
+        // A descriptor, not the number: once the box is reaped its number may name
+        // another process, which Abort must not signal.
+        pidfd = ::pidfd_open(pid_t(box.processId()), 0);
+        if (pidfd >= 0)
+            running_.push_back(pidfd);
     }
     box.waitForFinished(-1);
-    {
+    if (pidfd >= 0) {
         std::lock_guard lock(lock_);
-        running_.erase(std::find(running_.begin(), running_.end(), pid));
+        running_.erase(std::find(running_.begin(), running_.end(), pidfd));
+        ::close(pidfd);
     }
     if (box.exitStatus() != QProcess::NormalExit)
         return none;
@@ -73,6 +82,6 @@ TZylAlertAnswer TZylProcessAlertPresenter::Present(TZylAlertKind kind, const QSt
 void TZylProcessAlertPresenter::Abort() {
     std::lock_guard lock(lock_);
     aborted_ = true;
-    for (const qint64 pid : running_)
-        ::kill(pid_t(pid), SIGTERM);
+    for (const int pidfd : running_)
+        ::pidfd_send_signal(pidfd, SIGTERM, nullptr, 0);
 }

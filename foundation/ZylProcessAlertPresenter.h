@@ -28,5 +28,5 @@ private:
     std::mutex lock_;   // guards the four below
     QString program_;
     bool aborted_ = false;
-    std::vector<qint64> running_;   // process ids of the boxes being shown
+    std::vector<int> running_;   // pidfds of the boxes being shown
 };
