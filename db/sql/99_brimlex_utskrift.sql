@@ -193,7 +193,9 @@ begin
           begin
             -- The job records its backend. FOP runs in a process group of its own, so a cancel
             -- or the watchdog reaches it and nothing else; the status file appears when it is
-            -- done. The watchdog works from ../zyl_xep, never inside the job.
+            -- done. Its process writes its pid before it starts FOP, so a job ended before
+            -- that (its directory gone) never starts it. The watchdog works from
+            -- ../zyl_xep, never inside the job.
             execute pg_catalog.format(
               'copy (select %L) to program %L',
               pg_catalog.translate(pg_catalog.encode(pg_catalog.convert_to(fo, 'UTF8'), 'base64'), E'\n', ''),
@@ -202,9 +204,10 @@ begin
                 || ' && base64 -d > ' || jobb || '/in.fo && echo ' || pg_catalog.pg_backend_pid()
                 || ' "$(sed "s/.*) //" /proc/' || pg_catalog.pg_backend_pid() || '/stat | cut -d" " -f20)" > ' || jobb
                 || E'/backend || exit 1\n'
-                || '(cd ' || jobb || ' && HOME="$PWD" exec setsid sh -c ''timeout -s KILL --foreground 300 fop -fo in.fo -pdf out.pdf'
-                || ' > fop.log 2>&1; echo $? > status.tmp; mv status.tmp status'') < /dev/null > /dev/null 2>&1 &'
-                || E'\necho $! > ' || jobb || E'/pid\n'
+                || '(cd ' || jobb || ' && exec sh -c "echo \$\$ > pid && HOME=\"\$PWD\" exec setsid sh -c '
+                || '''timeout -s KILL --foreground 300 fop -fo in.fo -pdf out.pdf'
+                || ' > fop.log 2>&1; echo \$? > status.tmp; mv status.tmp status''") < /dev/null > /dev/null 2>&1 &'
+                || E'\n'
                 || 'setsid sh -c ''' || xep.skalfunksjonar() || E'\nvakt ' || jobb || ''' < /dev/null > /dev/null 2>&1 &');
             frist := pg_catalog.clock_timestamp() + interval '320 seconds';
             loop
