@@ -343,4 +343,62 @@ TEST_F(NamnKortarkivViewer, RotatingAPictureKeepsItsAngleWithTheCardAndOnlyTurns
     EXPECT_EQ(committed(angle), QStringLiteral("0"));
 }
 
+TEST_F(NamnKortarkivViewer, DeletingACardWaitsForLagreAndAngreBringsItBack) {
+    show(QStringLiteral("1"));
+    testsupport::MessageRecorder messages;
+    messages.answerNext(QStringLiteral("&Slett"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->DeleteAction->isEnabled(); }); }));
+    viewer->RecordActions()->DeleteAction->trigger();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].caption, QStringLiteral("Slett objekt"));
+    EXPECT_TRUE(viewer->CardDataSet()->isEmpty());
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id = 1")),
+              QStringLiteral("1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->UndoAction->isEnabled(); }); }));
+    viewer->RecordActions()->UndoAction->trigger();
+    ASSERT_EQ(viewer->CardDataSet()->recordCount(), 1);
+    EXPECT_EQ(viewer->CardDataSet()->fieldByName(QStringLiteral("STADNAMN_ID"))->asString(), QStringLiteral("1"));
+}
+
+// A posted localisation commits at once, a pending headword with it; an alternative name
+// waits for "Lagre".
+TEST_F(NamnKortarkivViewer, APostedLocalisationCommitsThePendingHeadwordAndAnAlternativeNameWaits) {
+    const QString card = second->execute(QStringLiteral(
+        "select stadnamn_rediger.nytt_stadnamn('Namnearkivet i Oslo', 'Telemark', 'Seljord', 'Registrert')")).text(0, 0);
+    second->commit();
+    madeCards << card;
+    show(card);
+    platform::DataSet* headwords = viewer->HeadwordDataSet();
+    headwords->append();
+    headwords->fieldByName(QStringLiteral("OPPSLAGSFORM"))->setValue(QStringLiteral("Prøvenuten"));
+    headwords->post();
+    const QString headwordCount =
+        QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_oppslag where stadnamn_id = %1").arg(card);
+    EXPECT_EQ(committed(headwordCount), QStringLiteral("0"));
+    platform::DataSet* names = viewer->PartDataSet(QStringLiteral("OracleDataSetAlternativeNamn"));
+    names->append();
+    names->fieldByName(QStringLiteral("ALTERNATIVT_NAMN"))->setValue(QStringLiteral("Prøvenut"));
+    names->post();
+    platform::DataSet* localisations = viewer->PartDataSet(QStringLiteral("OracleDataSetLokalisering"));
+    ASSERT_EQ(localisations->recordCount(), 1);
+    localisations->edit();
+    localisations->fieldByName(QStringLiteral("BYGD"))->setValue(QStringLiteral("Flatdal"));
+    localisations->post();
+    EXPECT_EQ(committed(headwordCount), QStringLiteral("1"));
+    EXPECT_EQ(committed(QStringLiteral("select bygd from zyl_namn_kortarkiv.v_lokalisering where stadnamn_id = %1").arg(card)),
+              QStringLiteral("Flatdal"));
+    // The alternative name was posted before the localisation: the commit took it too.
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_alternativt_namn a "
+                                       "join zyl_namn_kortarkiv.v_lokalisering l using (lokalisering_id) "
+                                       "where l.stadnamn_id = %1").arg(card)),
+              QStringLiteral("1"));
+    names->append();
+    names->fieldByName(QStringLiteral("ALTERNATIVT_NAMN"))->setValue(QStringLiteral("Prøvenuten vest"));
+    names->post();
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_alternativt_namn a "
+                                       "join zyl_namn_kortarkiv.v_lokalisering l using (lokalisering_id) "
+                                       "where l.stadnamn_id = %1").arg(card)),
+              QStringLiteral("1"));
+}
+
 } // namespace
