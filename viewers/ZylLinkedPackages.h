@@ -9,6 +9,8 @@
 #include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
 #include "viewers/etymology/ZYLP_StaticLinkZYLNamnEtymologi.h"
 #include "viewers/html/U_ViewFellesInit.h"
+#include "viewers/namecards/ZYLP_InitZYLNamnKortarkiv.h"
+#include "viewers/namecards/ZYLP_StaticLinkZYLNamnKortarkiv.h"
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
 #include "viewers/slips/U_LekssetelInit.h"
 #include "viewers/slips/ZYLP_StaticLinkLeksSetel.h"
@@ -21,6 +23,7 @@ inline void ZylInitializeLinkedPackages() {
     zylsystemsak::InitializeLinkedPackage();
     zylnamnetymologi::InitializePackage();
     zylleksbrimlex::InitializePackage();
+    zylnamnkortarkiv::InitializePackage();
     zyllekssetel::InitializePackage();
 }
 
@@ -32,12 +35,14 @@ inline void ZylLinkPackages() {
     zylsystemsak::LinkPackage();
     zylnamnetymologi::LinkPackage();
     zylleksbrimlex::LinkPackage();
+    zylnamnkortarkiv::LinkPackage();
     zyllekssetel::LinkPackage();
 }
 
 // The init units' finalizations, in reverse order, once the package list is empty.
 inline void ZylFinalizeLinkedPackages() {
     zyllekssetel::FinalizePackage();
+    zylnamnkortarkiv::FinalizePackage();
     zylleksbrimlex::FinalizePackage();
     zylnamnetymologi::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();

@@ -75,6 +75,9 @@ create table if not exists zyl_felles.media_fil_kopling (
   primary key (mediafil_id, tabell_id, rad_id)
 );
 
+-- The picture views find a row's files by table and row.
+create index if not exists media_fil_kopling_rad on zyl_felles.media_fil_kopling (tabell_id, rad_id);
+
 grant usage on schema zyl_felles to zyl_brukar;
 grant select on zyl_felles.media_fil, zyl_felles.media_fil_kopling to zyl_brukar;
 grant select, delete on zyl_felles.media_fil, zyl_felles.media_fil_kopling, zyl_felles.media_fil_lager to zyl_forvaltar;
@@ -174,6 +177,11 @@ begin
     from pg_catalog.pg_index i
     join pg_catalog.pg_attribute a on a.attrelid = i.indrelid and a.attnum = i.indkey[0]
    where i.indrelid = v_tabell and i.indisprimary and i.indnatts = 1;
+  -- A view has no index: the metadata names its key.
+  if v_nokkel is null then
+    select lower(t.primaer_nokkel_felt) into v_nokkel from zyl_metadata.skjema__tabell t
+     where t.tabell_id = v_tabell_id and position(',' in coalesce(t.primaer_nokkel_felt, '')) = 0;
+  end if;
   if v_nokkel is null then
     raise exception 'Tabellen %.% har ikkje ein primærnøkkel av eitt felt', v_skjema, v_navn;
   end if;

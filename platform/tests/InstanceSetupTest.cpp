@@ -125,7 +125,7 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     step = run(setupScript(), {QStringLiteral("--server"), server}, setupEnvironment(), QString());
     ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
     // The closing text names the roles of each kind of user.
-    for (const char* grant : {"grant zyl_brukar to", "grant zyl_brukar, zylr_brimlex to", "grant developer, zylr_lokaladm to",
+    for (const char* grant : {"grant zyl_brukar to", "grant zyl_brukar, zylr_brimlex to", "grant zyl_brukar, zylr_namn_kortarkiv to", "grant developer, zylr_lokaladm to",
                               "grant zyl_forvaltar to"})
         EXPECT_TRUE(step.output.contains(QLatin1String(grant))) << grant << " in " << step.output.toStdString();
 
@@ -134,7 +134,7 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname in ('demo', 'zyltest', 'zylgjest', 'zyltest_redaktor')"), QStringList());
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname like 'zyl%' or rolname = 'developer' order by 1"),
               QStringList({"developer", "zyl_brukar", "zyl_forvaltar", "zyl_owner", "zyl_xep", "zylr_brimlex",
-                           "zylr_lokaladm"}));
+                           "zylr_lokaladm", "zylr_namn_kortarkiv", "zylr_namn_kortarkiv_ansvarleg"}));
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_demo_ordbok.artikkel"), QStringList{"t"});
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_metadata.lister__liste"), QStringList{"t"});
     // The tests' fixtures stay on the local instance.

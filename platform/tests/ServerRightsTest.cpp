@@ -32,6 +32,7 @@ constexpr const char* kDemoCollection = "a demo collection the generic viewers e
 constexpr const char* kBibliographyFields = "the bibliography viewer's fields and sub-fields of a record";
 constexpr const char* kSlipParts = "the slip viewer's parts of a slip; they go with their slip";
 constexpr const char* kReferenceEditorFixture = "the reference-table editor's test tables";
+constexpr const char* kCardParts = "the card viewer's parts of a card; its trigger checks the card's write access";
 
 const Allowed kAllowed[] = {
     {"leks.bok", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
@@ -78,6 +79,18 @@ const Allowed kAllowed[] = {
      "the name-etymology viewer's slips; the lock trigger refuses writing a slip another user holds"},
     {"zyl_namn_etymologi.v_oppslag", "zyl_brukar", "DELETE,INSERT,UPDATE", "the names the name-etymology viewer looks up on a slip"},
     {"zyl_test_ref.mange", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},
+    {"zyl_namn_kortarkiv.v_stadnamn", "zylr_namn_kortarkiv", "DELETE,UPDATE",
+     "the card viewer's card fields (never its holder or status) and deleting it; its trigger checks the card's write access"},
+    {"zyl_namn_kortarkiv.v_oppslag", "zylr_namn_kortarkiv", "DELETE,INSERT,UPDATE", kCardParts},
+    {"zyl_namn_kortarkiv.v_gamal_form", "zylr_namn_kortarkiv", "DELETE,INSERT,UPDATE", kCardParts},
+    {"zyl_namn_kortarkiv.v_lokalisering", "zylr_namn_kortarkiv", "DELETE,INSERT,UPDATE", kCardParts},
+    {"zyl_namn_kortarkiv.v_gard", "zylr_namn_kortarkiv", "DELETE,INSERT,UPDATE", kCardParts},
+    {"zyl_namn_kortarkiv.v_bruk", "zylr_namn_kortarkiv", "DELETE,INSERT,UPDATE", kCardParts},
+    {"zyl_namn_kortarkiv.v_alternativt_namn", "zylr_namn_kortarkiv", "DELETE,INSERT,UPDATE", kCardParts},
+    {"zyl_namn_kortarkiv.v_lokalisering_loktyper", "zylr_namn_kortarkiv", "DELETE,INSERT,UPDATE", kCardParts},
+    {"zyl_namn_kortarkiv.v_kartfesting", "zylr_namn_kortarkiv", "DELETE,INSERT,UPDATE", kCardParts},
+    {"zyl_namn_kortarkiv.v_bilete_registrer", "zylr_namn_kortarkiv", "INSERT,UPDATE",
+     "new pictures of a card as they are loaded, and their turning; its trigger checks the card's write access"},
     {"zyl_test_ref.par", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},
     {"zyl_test_ref.utan", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},
     {"zyl_leks_korpus.excerpta", "zylr_brimlex", "DELETE,UPDATE", "own rows (trigger): the excerpt viewer"},
@@ -135,7 +148,8 @@ constexpr const char* kHeldRights = R"(
         from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace
        where n.nspowner in (select r.oid from pg_catalog.pg_roles r where r.rolname in ('zyl_owner', 'zyl_xep'))
          and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')),
-    roles(role) as (values ('public'), ('zyl_brukar'), ('zylr_brimlex'), ('developer'), ('zylr_lokaladm')),
+    roles(role) as (values ('public'), ('zyl_brukar'), ('zylr_brimlex'), ('developer'), ('zylr_lokaladm'),
+                         ('zylr_namn_kortarkiv'), ('zylr_namn_kortarkiv_ansvarleg')),
     rights(r) as (values ('INSERT'), ('UPDATE'), ('DELETE'), ('TRUNCATE'), ('SELECT')),
     held as (
       select rel.name, roles.role, rights.r

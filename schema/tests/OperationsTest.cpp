@@ -144,7 +144,7 @@ TEST_F(Operations, TheDemoApplicationsSeeOnlyTheOperationsOfTheirOwnTables)
         {2, {"EKSPORTER"}},
         {-1,
          {"ZYL_LEKS_BRIMLEX_UTSKRIFT", "ZYL_LEKS_BRIMLEX_STATUS", "ZYL_LEKS_BRIMLEX_REDAKTØR",
-          "ZYL_LEKS_BRIMLEX_KOMMENTAR"}},
+          "ZYL_LEKS_BRIMLEX_KOMMENTAR", "ZYL_NAMN_KORTARKIV_VRAE_STATUS"}},
     };
     for (const auto& [applicationId, names] : cases) {
         SCOPED_TRACE(applicationId);

@@ -145,7 +145,7 @@ TEST_F(MainDataModule, ListSessionSharesUserRolesAndSchemaOnItsOwnConnection) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(selectOn(list, sql), selectOn(main, sql));
     }
-    EXPECT_EQ(selectOn(list, "select zyl_role_admin.get_enabled_roles()"), "DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM");
+    EXPECT_EQ(selectOn(list, "select zyl_role_admin.get_enabled_roles()"), "DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV, ZYLR_NAMN_KORTARKIV_ANSVARLEG");
     EXPECT_EQ(ZYLFdmMain->GetDBServices()->GetLogonUsername(), "demo");
 }
 

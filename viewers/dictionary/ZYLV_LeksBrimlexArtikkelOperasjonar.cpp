@@ -1,14 +1,7 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
 
-#include "foundation/L1WaitCursor.h"
-#include "foundation/ZYL_DOABasis.h"
-#include "foundation/ZYL_Errors.h"
-#include "foundation/ZylMessageDlg.h"
-#include "platform/DatabaseError.h"
 #include "platform/Query.h"
-#include "platform/Session.h"
-#include "schema/ZYL_MetaDataTable.h"
-#include "schema/ZYL_TableObjects.h"
+#include "viewers/common/ZylBulkRun.h"
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexRedaktorVelg.h"
 #include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexSettKommentar.h"
@@ -23,105 +16,16 @@ namespace {
 
 using platform::Query;
 
-// What every run shares: the articles, their schema and a clone of their table's
-// session. Destroying it releases the clone; work not committed by then rolls back.
-class ArticleRun {
+// Articles named in a refusal.
+class ArticleRun : public TZylBulkRun {
 public:
-    explicit ArticleRun(const zyl::Ref<IZylOperationArguments>& arguments) {
-        // Operations on rows get their objects without a source.
-        objects_ = arguments->GetSource();
-        if (!objects_)
-            objects_ = arguments->GetObjects();
-        ZYL_ASSERT(objects_);
-        TZylMetaData_Table* table = objects_->GetSingleTable();
-        if (!table && objects_->First())
-            table = objects_->GetTable();
-        if (!table)
-            throw platform::Exception(QStringLiteral("Operasjonen fekk ingen artiklar frå ein tabell"));
-        schema_ = table->Schema();
-        clone_ = table->GetDBServices()->CloneConnection();
-        session_ = zyl::queryInterface<IZylOracleDOADBServices>(clone_)->GetSession();
-        // An article that an editor's pending changes lock fails like a refused one.
-        LimitLockWaits(clone_.get());
+    explicit ArticleRun(const zyl::Ref<IZylOperationArguments>& arguments)
+        : TZylBulkRun(arguments, QStringLiteral("artiklar"), QStringLiteral("artikkel-id")) {}
+    // "Avbryt" keeps nothing of the run.
+    void ForEachId(const QList<qlonglong>& ids, const QString& refusalCaption,
+                   const std::function<void(qlonglong)>& statement) {
+        TZylBulkRun::ForEachId(ids, refusalCaption, OnStop::RollBack, statement);
     }
-
-    // The distinct object ids in iteration order, each a whole number.
-    QList<qlonglong> Ids() {
-        QList<qlonglong> ids;
-        for (bool more = objects_->First(); more; more = objects_->Next()) {
-            const QString text = objects_->GetObjectID();
-            bool ok = false;
-            const qlonglong id = text.trimmed().toLongLong(&ok);
-            if (!ok)
-                throw platform::EConvertError(QStringLiteral("'%1' er ikkje ein gyldig artikkel-id").arg(text));
-            if (!ids.contains(id))
-                ids << id;
-        }
-        return ids;
-    }
-
-    void EnableRoles() {
-        const zyl::Ref<IL1WaitCursorProcess> wait = TL1WaitCursor::Process();
-        Run(QStringLiteral("select zyl_role_admin.enable_roles_for_schema(:skjema)"),
-            {{QStringLiteral("skjema"), platform::otString, schema_}});
-    }
-
-    struct Variable {
-        QString name;
-        int type;
-        QVariant value;
-        QString typeName = {};
-    };
-    void Run(const QString& sql, const QList<Variable>& variables) {
-        Query query;
-        query.setSession(session_);
-        query.setSql(sql);
-        for (const Variable& v : variables) {
-            query.declareVariable(v.name, v.type, v.typeName);
-            query.setVariable(v.name, v.value);
-        }
-        query.execute();
-    }
-    // Column 0 of every row of a select on the schema's view; "%1" in the text is the schema.
-    QStringList Strings(const QString& sql) {
-        Query query;
-        query.setSession(session_);
-        query.setSql(sql.arg(QualifiedSchema()));
-        query.execute();
-        QStringList values;
-        for (; !query.eof(); query.next())
-            values << query.fieldAsString(0);
-        return values;
-    }
-
-    QString QualifiedSchema() const { return session_->quoteIdentifier(schema_.toLower()); }
-    platform::Session* Session() const { return session_; }
-    void Commit() { clone_->Commit(); }
-
-    // Runs the statement for each id; a refusal asks whether to go on ("Forsøk neste")
-    // or to stop without committing ("Avbryt").
-    template <class Statement>
-    void ForEachId(const QList<qlonglong>& ids, const QString& refusalCaption, Statement&& statement) {
-        for (const qlonglong id : ids) {
-            try {
-                const zyl::Ref<IL1WaitCursorProcess> wait = TL1WaitCursor::Process();
-                statement(id);
-            } catch (const platform::DatabaseError& e) {
-                const int answer = ZylMessageDlgEx(refusalCaption, ZylMessageType::Error, QStringLiteral("%s"),
-                                                   {e.message()},
-                                                   {QStringLiteral("Forsøk neste"), QStringLiteral("Avbryt")}, 0, 1,
-                                                   QString());
-                if (answer != 0)
-                    ZylAbortOperation();
-            }
-        }
-    }
-
-private:
-    zyl::Ref<IZylTableObjectIterator> objects_;
-    QString schema_;
-    zyl::Ref<IZylDBServices> clone_;
-    platform::Session* session_ = nullptr;
 };
 
 QString idArray(const QList<qlonglong>& ids) {

@@ -8,6 +8,7 @@
 #include "schema/ZYL_StackedPanelControl.h"
 #include "schema/Zyl_Actions.h"
 #include "viewers/common/ZylImageView.h"
+#include "viewers/common/ZylZoomFilterMenu.h"
 #include "viewers/slips/U_LeksSetelNodes.h"
 
 #include <QAction>
@@ -46,7 +47,6 @@ TFrameLeksSetelFaksimile::TFrameLeksSetelFaksimile(QObject* owner)
       popup_(new QMenu(this)),
       filterMenu_(new QMenu(QStringLiteral("Filter"), popup_)),
       fitGroup_(new QActionGroup(this)),
-      filterGroup_(new QActionGroup(this)),
       actionPrint_(new QAction(QStringLiteral("&Skriv faksimile..."), this)),
       actionSave_(new QAction(QStringLiteral("&Lagre faksimile til fil..."), this)),
       printHandler_(new TZylActionHandler(this))
@@ -71,14 +71,7 @@ TFrameLeksSetelFaksimile::TFrameLeksSetelFaksimile(QObject* owner)
         popup_->addAction(fit);
     popup_->addSeparator();
     filterMenu_->setObjectName(QStringLiteral("FilterMenu"));
-    const QStringList filters = ZylImageView::FilterNames();
-    for (int i = 0; i < filters.size(); ++i) {
-        QAction* item = filterMenu_->addAction(filters.at(i));
-        item->setCheckable(true);
-        filterGroup_->addAction(item);
-        connect(item, &QAction::triggered, this,
-                [this, i] { view_->SetZoomFilter(static_cast<ZylImageView::Filter>(i)); });
-    }
+    filterItems_ = new ZylZoomFilterMenu(filterMenu_, view_);
     popup_->addMenu(filterMenu_);
     popup_->addSeparator();
     actionPrint_->setObjectName(QStringLiteral("ActionPrint"));
@@ -159,9 +152,7 @@ void TFrameLeksSetelFaksimile::updatePopup()
                          ZylImageView::FitCurrentZoom};
     for (int i = 0; i < fits.size(); ++i)
         fits.at(i)->setChecked(order[i] == view_->FitMode());
-    const QList<QAction*> filters = filterGroup_->actions();
-    for (int i = 0; i < filters.size(); ++i)
-        filters.at(i)->setChecked(i == int(view_->ZoomFilter()));
+    filterItems_->UpdateChecks();
 }
 
 void TFrameLeksSetelFaksimile::Print()

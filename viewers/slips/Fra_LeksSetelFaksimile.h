@@ -10,6 +10,7 @@ class QActionGroup;
 class QMenu;
 class TZylActionHandler;
 class ZylImageView;
+class ZylZoomFilterMenu;
 namespace platform {
 class Query;
 }
@@ -50,7 +51,7 @@ private:
     QMenu* popup_;
     QMenu* filterMenu_;
     QActionGroup* fitGroup_;
-    QActionGroup* filterGroup_;
+    ZylZoomFilterMenu* filterItems_ = nullptr;
     QAction* actionPrint_;
     QAction* actionSave_;
     TZylActionHandler* printHandler_;

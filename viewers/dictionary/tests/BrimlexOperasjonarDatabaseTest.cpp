@@ -109,7 +109,9 @@ TEST_F(BrimlexOperasjonarDatabase, EnablingTheRolesOfASchemaReplacesOrAdds) {
         {"replace", "developer", "enable_roles_for_schema('ZYL_LEKS_BRIMLEX')", "ZYLR_BRIMLEX"},
         {"add", "zylr_lokaladm", "enable_roles_for_schema('zyl_leks_brimlex', true)", "ZYLR_BRIMLEX, ZYLR_LOKALADM"},
         {"every role that reaches it", "", "enable_roles_for_schema('Zyl_Metadata')",
-         "DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM"},
+         "DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV, ZYLR_NAMN_KORTARKIV_ANSVARLEG"},
+        {"only those that reach it", "developer", "enable_roles_for_schema('zyl_namn_kortarkiv')",
+         "ZYLR_NAMN_KORTARKIV, ZYLR_NAMN_KORTARKIV_ANSVARLEG"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

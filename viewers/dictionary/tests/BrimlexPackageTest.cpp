@@ -66,13 +66,16 @@ TEST_F(BrimlexPackage, LinkedItComesLastInThePackageList) {
     ZYLFdmMain->LinkPackages();
     const QStringList expected{QStringLiteral("ZYLFELLESVIEWER.SO"), QStringLiteral("ZYLBIBLIOGRAFI.SO"),
                                QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"), QStringLiteral("ZYLNAMNETYMOLOGI.SO"),
-                               QStringLiteral("ZYLLEKSBRIMLEX.SO"), QStringLiteral("ZYLLEKSSETEL.SO")};
+                               QStringLiteral("ZYLLEKSBRIMLEX.SO"), QStringLiteral("ZYLNAMNKORTARKIV.SO"),
+                               QStringLiteral("ZYLLEKSSETEL.SO")};
     QStringList linked;
     for (int i = 0; i < ZylLoadablePackageList()->Count(); ++i)
         linked << ZylLoadablePackageList()->Item(i)->PackageName();
     ASSERT_EQ(linked, expected);
-    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 2)->GetPackage()->GetViewerNames(),
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 3)->GetPackage()->GetViewerNames(),
               QStringLiteral("TZYLLeksBrimlexViewer"));
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 2)->GetPackage()->GetViewerNames(),
+              QStringLiteral("TZYLNamnKortarkiv"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 1)->GetPackage()->GetViewerNames(),
               QStringLiteral("TLeksCardViewer"));
     // The operations on many articles have their handlers; the print handler is also the

@@ -1,0 +1,14 @@
+// The two entries of the package file, and its initialization and finalization. Only
+// the package file has them: the program links the package through LinkPackage.
+#include "viewers/namecards/ZYLP_InitZYLNamnKortarkiv.h"
+
+namespace {
+const TZylPackageFile packageFile(zylnamnkortarkiv::PackageInit, zylnamnkortarkiv::InitializePackage,
+                                  zylnamnkortarkiv::FinalizePackage);
+} // namespace
+
+extern "C" void RegisterPackage(IZylApplication* application, IZylDynamicLoadPackageEx** package) {
+    packageFile.RegisterPackage(application, package);
+}
+
+extern "C" uint16_t UnRegisterPackage() { return packageFile.UnRegisterPackage(); }

@@ -1,0 +1,404 @@
+// The card viewer on the demo cards: what card 1 shows, write access, the status menu and
+// a status change with and without going on. The card a committing test changes is its
+// own, made and removed by zyltest.
+#include "foundation/ZylDataSetThread.h"
+#include "foundation/ZylGrid.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+#include "platform/PgResult.h"
+#include "platform/Session.h"
+#include "schema/ZYL_DoaMetaController.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "shell/Units/Zyl_StandardBrowseImplementation.h"
+#include "shell/tests/StartedDataModule.h"
+#include "tests/support/AfterIdle.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestSession.h"
+#include "viewers/common/ZYL_RecordActions.h"
+#include "viewers/common/ZylImageView.h"
+#include "viewers/namecards/ZYLP_InitZYLNamnKortarkiv.h"
+#include "viewers/namecards/ZYLP_StaticLinkZYLNamnKortarkiv.h"
+#include "viewers/namecards/ZYLV_FormZYLNamnKortarkivFaksimileInnlasting.h"
+#include "viewers/namecards/ZYLV_FrameZYLNamnKortarkiv.h"
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using testsupport::afterIdle;
+
+class NamnKortarkivViewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        second = testsupport::connectedSession(QStringLiteral("zyltest"));
+        second->execute(QStringLiteral("set lock_timeout = '20s'"));
+        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylnamnkortarkiv::InitializePackage,
+                                                            zylnamnkortarkiv::LinkPackage));
+        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
+        ZYLFdmMain->TheMetaController->BrowseTableByName(QStringLiteral("V_STADNAMN"), QStringLiteral("ZYL_NAMN_KORTARKIV"));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
+                window = form;
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(window->Viewer());
+        viewer = dynamic_cast<TZYLNamnKortarkiv*>(window->Viewer()->GetControl());
+        ASSERT_TRUE(viewer);
+    }
+    void TearDown() override {
+        if (viewer && viewer->GetDBServices())
+            viewer->GetDBServices()->Rollback();
+        delete window.data();
+        if (second) {
+            second->rollback();
+            for (const QString& card : madeCards)
+                second->execute(QStringLiteral("delete from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id = %1").arg(card));
+            second->commit();
+        }
+        ZylSetBrowseImplementation({});
+        if (!ZYLFdmMain)
+            return;
+        ZYLFdmMain->UnRegisterViewers();
+        zylnamnkortarkiv::FinalizePackage();
+        delete std::exchange(ZYLFdmMain, nullptr);
+    }
+
+    void show(const QString& id) { viewer->ShowObject(id, {}); }
+    // A registered card of the test's own, committed by zyltest.
+    QString makeOwnCard() {
+        const QString card = second->execute(QStringLiteral(
+            "select stadnamn_rediger.nytt_stadnamn('Namnearkivet i Oslo', '', '', 'Registrert')")).text(0, 0);
+        second->commit();
+        madeCards << card;
+        return card;
+    }
+    QString committed(const QString& sql) {
+        const QString text = second->execute(sql).text(0, 0);
+        second->rollback();
+        return text;
+    }
+    QStringList historyStatuses() {
+        QStringList statuses;
+        platform::DataSet* history = viewer->HistoryDataSet();
+        for (history->first(); !history->eof(); history->next())
+            statuses << history->fieldByName(QStringLiteral("STATUS"))->asString();
+        history->first();
+        return statuses;
+    }
+
+    std::unique_ptr<platform::Session> second;
+    QPointer<TfrmObjektRedigering> window;
+    TZYLNamnKortarkiv* viewer = nullptr;
+    QStringList madeCards;
+};
+
+TEST_F(NamnKortarkivViewer, CardOneOpensOnQuickRegistrationWithItsHeadwordAndHistory) {
+    show(QStringLiteral("1"));
+    EXPECT_EQ(viewer->Pages()->currentWidget(), viewer->QuickPage());
+    EXPECT_EQ(viewer->Pages()->tabText(0), QStringLiteral("Hurtigregistrering"));
+    EXPECT_TRUE(viewer->NextOnStatusChangeAction()->isChecked());
+    EXPECT_FALSE(viewer->ReadOnlyCard());
+    platform::DataSet* headwords = viewer->HeadwordDataSet();
+    ASSERT_EQ(headwords->recordCount(), 1);
+    EXPECT_EQ(headwords->fieldByName(QStringLiteral("OPPSLAGSFORM"))->asString(), QStringLiteral("Kvitenuten"));
+    EXPECT_EQ(headwords->fieldByName(QStringLiteral("OPPSLAG_SPLIT"))->asString(), QStringLiteral("Kvite|nut|en"));
+    EXPECT_EQ(historyStatuses(), (QStringList{"Registrert", "Reservert", "Skanna"}));
+    EXPECT_EQ(viewer->CurrentStatusEdit()->text(), QStringLiteral("Registrert"));
+    // Demo follows the history.
+    EXPECT_FALSE(viewer->HistoryGrid()->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->NewHeadwordAction()->isEnabled(); }); }));
+    EXPECT_FALSE(viewer->RecordActions()->SaveAction->isEnabled());
+}
+
+TEST_F(NamnKortarkivViewer, WriteAccessDecidesWhatCanBeChanged) {
+    struct Case {
+        const char* card;
+        bool readOnly;
+    };
+    for (const Case& c : {Case{"1", false}, Case{"5", true}, Case{"6", true}, Case{"999999", true}}) {
+        SCOPED_TRACE(c.card);
+        show(QString::fromLatin1(c.card));
+        EXPECT_EQ(viewer->ReadOnlyCard(), c.readOnly);
+        EXPECT_EQ(viewer->CardDataSet()->readOnly(), c.readOnly);
+        EXPECT_EQ(viewer->HeadwordDataSet()->readOnly(), c.readOnly);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return afterIdle([&] {
+                return viewer->NewHeadwordAction()->isEnabled() == !c.readOnly
+                       && viewer->RecordActions()->DeleteAction->isEnabled() == !c.readOnly;
+            });
+        }));
+    }
+}
+
+TEST_F(NamnKortarkivViewer, AStatusChoiceOnAReadOnlyCardIsRefusedAndWritesNothing) {
+    show(QStringLiteral("5"));
+    testsupport::MessageRecorder messages;
+    viewer->SetStatus(QStringLiteral("Registrert"));
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(TZYLNamnKortarkiv::NoWriteAccess)});
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_status_historie where stadnamn_id = 5")),
+              QStringLiteral("2"));
+}
+
+TEST_F(NamnKortarkivViewer, TheStatusMenuFollowsTheStatusesWithTheirShortcutsOnce) {
+    show(QStringLiteral("1"));
+    // A second connect builds it anew.
+    viewer->SetBrowser(viewer->GetBrowser());
+    QStringList captions;
+    QStringList keys;
+    for (QAction* action : viewer->StatusMenu()->actions()) {
+        captions << action->text();
+        keys << action->shortcut().toString(QKeySequence::PortableText);
+    }
+    EXPECT_EQ(captions, (QStringList{"Skanna", "Reservert", "Registrert", "Til kontroll", "Kontrollert", "Uleseleg", "Godkjend"}));
+    EXPECT_EQ(keys, (QStringList{"", "", "Ctrl+1", "Ctrl+2", "Ctrl+3", "", "Ctrl+Shift+G"}));
+    viewer->CheckCurrentStatus();
+    QStringList checked;
+    for (QAction* action : viewer->StatusMenu()->actions())
+        if (action->isChecked())
+            checked << action->text();
+    EXPECT_EQ(checked, QStringList{"Registrert"});
+}
+
+TEST_F(NamnKortarkivViewer, UntickedAStatusWaitsWithTheCardsEditsAndTakesTheActivePagesNote) {
+    show(QStringLiteral("1"));
+    viewer->NextOnStatusChangeAction()->setChecked(false);
+    viewer->CardNoteMemo()->setPlainText(QStringLiteral("ikkje denne"));
+    viewer->QuickNoteMemo()->setPlainText(QStringLiteral("Sjekk uttalen"));
+    viewer->SetStatus(QStringLiteral("Til kontroll"));
+    EXPECT_EQ(viewer->CurrentStatusEdit()->text(), QStringLiteral("Til kontroll"));
+    EXPECT_EQ(viewer->CurrentStatusNoteEdit()->text(), QStringLiteral("Sjekk uttalen"));
+    EXPECT_EQ(viewer->CardDataSet()->fieldByName(QStringLiteral("STADNAMN_ID"))->asString(), QStringLiteral("1"));
+    EXPECT_EQ(committed(QStringLiteral("select status from zyl_namn_kortarkiv.v_status_gjeldande where stadnamn_id = 1")),
+              QStringLiteral("Registrert"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->SaveAction->isEnabled(); }); }));
+}
+
+TEST_F(NamnKortarkivViewer, TickedAStatusIsCommittedWithTheNoteAndTheNextCardShown) {
+    const QStringList cards{makeOwnCard(), makeOwnCard()};
+    // The list holds the two cards; the window shows its first row.
+    viewer->GetBrowser()->BrowseObjects(cards);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return cards.contains(viewer->CurrentObjectID()) && !window->ChangeNodeTimer->isActive(); }));
+    const QString first = viewer->CurrentObjectID();
+    const QString second = cards.at(1 - cards.indexOf(first));
+    ASSERT_FALSE(viewer->ReadOnlyCard());
+    viewer->Pages()->setCurrentWidget(viewer->CardPage());
+    viewer->CardNoteMemo()->setPlainText(QStringLiteral("Kari's merknad"));
+    viewer->QuickNoteMemo()->setPlainText(QStringLiteral("ikkje denne"));
+    viewer->SetStatus(QStringLiteral("Kontrollert"));
+    EXPECT_EQ(committed(QStringLiteral("select status || '/' || brukarnamn || '/' || merknad "
+                                       "from zyl_namn_kortarkiv.v_status_gjeldande where stadnamn_id = %1").arg(first)),
+              QStringLiteral("Kontrollert/DEMO/Kari's merknad"));
+    // Saved, it went on to the next card of the list, with the notes emptied.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->CurrentObjectID() == second; }));
+    EXPECT_TRUE(viewer->CardNoteMemo()->toPlainText().isEmpty());
+    EXPECT_TRUE(viewer->QuickNoteMemo()->toPlainText().isEmpty());
+    EXPECT_EQ(committed(QStringLiteral("select status from zyl_namn_kortarkiv.v_status_gjeldande where stadnamn_id = %1")
+                            .arg(second)),
+              QStringLiteral("Registrert"));
+}
+
+TEST_F(NamnKortarkivViewer, NewAnswersThatTheMethodIsNotThere) {
+    show(QStringLiteral("1"));
+    testsupport::MessageRecorder messages;
+    viewer->ClearObject(true);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Metoden er ikke implementert")});
+    EXPECT_TRUE(viewer->CurrentObjectID().isEmpty());
+}
+
+// Files become scanned cards with the chosen archive and place, each with its picture
+// registered under the image descriptor; a file that is no picture stops the run with
+// its card rolled back, the cards before it committed and the rows after it not loaded.
+TEST_F(NamnKortarkivViewer, FilesBecomeScannedCardsUntilOneIsNoPicture) {
+    show(QStringLiteral("1"));
+    QPointer<TZYLNamnKortarkivFaksimileInnlasting> loading =
+        qobject_cast<TZYLNamnKortarkivFaksimileInnlasting*>(viewer->OpenFacsimileLoading());
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->windowTitle(), QStringLiteral("Innlasting av faksimilar"));
+    loading->ArchiveBox()->setCurrentText(QStringLiteral("Namnearkivet i Bergen"));
+    loading->CountyBox()->setCurrentText(QStringLiteral("Hordaland"));
+    loading->DistrictBox()->setCurrentText(QStringLiteral("Kvam"));
+    QTemporaryDir dir;
+    QImage card(60, 40, QImage::Format_Grayscale8);
+    card.fill(200);
+    const QString picture = dir.filePath(QStringLiteral("kort.png"));
+    ASSERT_TRUE(card.save(picture));
+    const QString text = dir.filePath(QStringLiteral("notat.txt"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ikkje eit bilete");
+    }
+    // The same file twice makes two cards.
+    loading->AddFiles({picture, picture, text, picture});
+    QTreeWidget* rows = loading->FileList();
+    ASSERT_EQ(rows->topLevelItemCount(), 4);
+    EXPECT_EQ(rows->topLevelItem(0)->text(1), QStringLiteral("Ikkje lasta"));
+    testsupport::MessageRecorder messages;
+    EXPECT_ANY_THROW(loading->StartLoading());
+    for (qlonglong id : loading->MadeCards())
+        madeCards << QString::number(id);
+    ASSERT_EQ(madeCards.size(), 2);
+    QStringList statuses;
+    for (int i = 0; i < rows->topLevelItemCount(); ++i)
+        statuses << rows->topLevelItem(i)->text(1);
+    EXPECT_EQ(statuses, (QStringList{"OK", "OK", "Ikkje lasta", "Ikkje lasta"}));
+    EXPECT_TRUE(loading->StartButton()->isEnabled());
+    for (const QString& made : madeCards)
+        EXPECT_EQ(committed(QStringLiteral(
+                      "select s.status || '/' || s.arkivnamn || '/' || l.fylke || '/' || l.herred || '/' || b.biletetype "
+                      "|| '/' || (b.format is not null) || '/' || k.prosess "
+                      "from zyl_namn_kortarkiv.v_stadnamn s join zyl_namn_kortarkiv.v_lokalisering l using (stadnamn_id) "
+                      "join zyl_namn_kortarkiv.v_bilete b using (stadnamn_id) "
+                      "join zyl_felles.media_fil_kopling k on k.tabell_id = 1701 and k.rad_id = b.bilete_id "
+                      "where s.stadnamn_id = %1").arg(made)),
+                  QStringLiteral("Skanna/Namnearkivet i Bergen/Hordaland/Kvam/Faksimile/true/")
+                      + QString::fromLatin1(TZYLNamnKortarkivFaksimileInnlasting::ImageDescriptor));
+    // No card without its picture was left behind.
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id > %1")
+                            .arg(madeCards.last())),
+              QStringLiteral("0"));
+    loading->close();
+}
+
+// A card's picture: listed with its format, shown, and turned by "Roter" a half turn at a
+// time, the angle kept with the card's edits; on a card another user holds only the view turns.
+TEST_F(NamnKortarkivViewer, RotatingAPictureKeepsItsAngleWithTheCardAndOnlyTurnsTheViewOfAReadOnlyCard) {
+    show(QStringLiteral("1"));
+    QPointer<TZYLNamnKortarkivFaksimileInnlasting> loading =
+        qobject_cast<TZYLNamnKortarkivFaksimileInnlasting*>(viewer->OpenFacsimileLoading());
+    ASSERT_TRUE(loading);
+    loading->ArchiveBox()->setCurrentText(QStringLiteral("Namnearkivet i Oslo"));
+    QTemporaryDir dir;
+    QImage picture(60, 40, QImage::Format_Grayscale8);
+    picture.fill(120);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("kort.png"))));
+    loading->AddFiles({dir.filePath(QStringLiteral("kort.png"))});
+    loading->StartLoading();
+    ASSERT_EQ(loading->MadeCards().size(), 1);
+    const QString card = QString::number(loading->MadeCards().first());
+    madeCards << card;
+    loading->close();
+
+    show(card);
+    ASSERT_EQ(viewer->PictureDataSet()->recordCount(), 1);
+    EXPECT_EQ(viewer->PictureDataSet()->fieldByName(QStringLiteral("BILETETYPE"))->asString(), QStringLiteral("Faksimile"));
+    EXPECT_EQ(viewer->PictureDataSet()->fieldByName(QStringLiteral("BREDDE"))->asString(), QStringLiteral("60"));
+    ASSERT_TRUE(viewer->PictureView()->HasImage());
+    QStringList items;
+    for (QAction* action : viewer->PicturePopup()->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items.mid(0, 4), (QStringList{"Roter", "Tilpass storleik", "-", "Ingen filter"}));
+    EXPECT_EQ(items.size(), 13);
+    QMetaObject::invokeMethod(viewer->PicturePopup(), "aboutToShow");
+    QStringList checked;
+    for (QAction* action : viewer->PicturePopup()->actions())
+        if (action->isChecked())
+            checked << action->text();
+    EXPECT_EQ(checked, QStringList{"Lanczos3"});
+
+    const QString angle = QStringLiteral("select roter_grader from zyl_namn_kortarkiv.v_bilete where stadnamn_id = %1").arg(card);
+    viewer->RotateAction()->trigger();
+    EXPECT_EQ(viewer->ShownAngle(), 180);
+    EXPECT_EQ(committed(angle), QStringLiteral("0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->SaveAction->isEnabled(); }); }));
+    viewer->Commit();
+    EXPECT_EQ(committed(angle), QStringLiteral("180"));
+    // Twice the first angle again, from the angle the viewer wrote.
+    viewer->RotateAction()->trigger();
+    viewer->Commit();
+    EXPECT_EQ(committed(angle), QStringLiteral("0"));
+
+    // Zyltest reserves the card while the viewer's session holds every other card.
+    viewer->GetDBServices()->ExecSQL(
+        QStringLiteral("select 1 from v_stadnamn where stadnamn_id <> %1 for update").arg(card), false);
+    EXPECT_EQ(second->execute(QStringLiteral("select stadnamn_rediger.reserver_for_registrering(1)")).text(0, 0),
+              QStringLiteral("1"));
+    second->commit();
+    viewer->GetDBServices()->Rollback();
+    show(card);
+    ASSERT_TRUE(viewer->ReadOnlyCard());
+    viewer->RotateAction()->trigger();
+    EXPECT_EQ(viewer->ShownAngle(), 180);
+    EXPECT_FALSE(viewer->GetDBServices()->HasPendingChanges(viewer, true));
+    EXPECT_EQ(committed(angle), QStringLiteral("0"));
+}
+
+TEST_F(NamnKortarkivViewer, DeletingACardWaitsForLagreAndAngreBringsItBack) {
+    show(QStringLiteral("1"));
+    testsupport::MessageRecorder messages;
+    messages.answerNext(QStringLiteral("&Slett"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->DeleteAction->isEnabled(); }); }));
+    viewer->RecordActions()->DeleteAction->trigger();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].caption, QStringLiteral("Slett objekt"));
+    EXPECT_TRUE(viewer->CardDataSet()->isEmpty());
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id = 1")),
+              QStringLiteral("1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->UndoAction->isEnabled(); }); }));
+    viewer->RecordActions()->UndoAction->trigger();
+    ASSERT_EQ(viewer->CardDataSet()->recordCount(), 1);
+    EXPECT_EQ(viewer->CardDataSet()->fieldByName(QStringLiteral("STADNAMN_ID"))->asString(), QStringLiteral("1"));
+}
+
+// A posted localisation commits at once, a pending headword with it; an alternative name
+// waits for "Lagre".
+TEST_F(NamnKortarkivViewer, APostedLocalisationCommitsThePendingHeadwordAndAnAlternativeNameWaits) {
+    const QString card = second->execute(QStringLiteral(
+        "select stadnamn_rediger.nytt_stadnamn('Namnearkivet i Oslo', 'Telemark', 'Seljord', 'Registrert')")).text(0, 0);
+    second->commit();
+    madeCards << card;
+    show(card);
+    platform::DataSet* headwords = viewer->HeadwordDataSet();
+    headwords->append();
+    headwords->fieldByName(QStringLiteral("OPPSLAGSFORM"))->setValue(QStringLiteral("Prøvenuten"));
+    headwords->post();
+    const QString headwordCount =
+        QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_oppslag where stadnamn_id = %1").arg(card);
+    EXPECT_EQ(committed(headwordCount), QStringLiteral("0"));
+    platform::DataSet* names = viewer->PartDataSet(QStringLiteral("OracleDataSetAlternativeNamn"));
+    names->append();
+    names->fieldByName(QStringLiteral("ALTERNATIVT_NAMN"))->setValue(QStringLiteral("Prøvenut"));
+    names->post();
+    platform::DataSet* localisations = viewer->PartDataSet(QStringLiteral("OracleDataSetLokalisering"));
+    ASSERT_EQ(localisations->recordCount(), 1);
+    localisations->edit();
+    localisations->fieldByName(QStringLiteral("BYGD"))->setValue(QStringLiteral("Flatdal"));
+    localisations->post();
+    EXPECT_EQ(committed(headwordCount), QStringLiteral("1"));
+    EXPECT_EQ(committed(QStringLiteral("select bygd from zyl_namn_kortarkiv.v_lokalisering where stadnamn_id = %1").arg(card)),
+              QStringLiteral("Flatdal"));
+    // The alternative name was posted before the localisation: the commit took it too.
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_alternativt_namn a "
+                                       "join zyl_namn_kortarkiv.v_lokalisering l using (lokalisering_id) "
+                                       "where l.stadnamn_id = %1").arg(card)),
+              QStringLiteral("1"));
+    names->append();
+    names->fieldByName(QStringLiteral("ALTERNATIVT_NAMN"))->setValue(QStringLiteral("Prøvenuten vest"));
+    names->post();
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_alternativt_namn a "
+                                       "join zyl_namn_kortarkiv.v_lokalisering l using (lokalisering_id) "
+                                       "where l.stadnamn_id = %1").arg(card)),
+              QStringLiteral("1"));
+}
+
+} // namespace
