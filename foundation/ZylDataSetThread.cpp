@@ -2,10 +2,10 @@
 
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylMessage.h"
-#include "foundation/ZylSearchWorker.h"
 #include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
+#include "platform/SessionWorker.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -130,7 +130,7 @@ void OpenDataSetInThread(platform::DataSet* dataSet, const QString& newSql, TZyl
         throw;
     }
     TZYLDataSetThread* search = new TZYLDataSetThread(dataSet, std::move(onDone), receiver);
-    ZylRunOnSearchWorker(dataSet->session(), [search] { search->run(); });
+    platform::runOnSessionWorker(dataSet->session(), [search] { search->run(); });
 }
 
 bool IsSessionSearching(platform::Session* session) {

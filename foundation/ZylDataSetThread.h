@@ -1,5 +1,5 @@
 #pragma once
-// Opens a search's dataset on the session's search worker (foundation/ZylSearchWorker.h)
+// Opens a search's dataset on the session's worker thread (platform/SessionWorker.h)
 // so that the window stays alive while the server works. The window greys itself out but for its Stop button, which
 // calls breakExecution on the dataset's session: the open then fails with the
 // cancel error, also when the Stop falls between two of its statements. At most one search runs on a session; the session counts as

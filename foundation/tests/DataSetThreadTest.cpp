@@ -2,12 +2,12 @@
 // the main thread, one search per session, Stop, and failures that must not pass
 // for success.
 #include "foundation/ZylDataSetThread.h"
-#include "foundation/ZylSearchWorker.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
+#include "platform/SessionWorker.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
@@ -161,7 +161,7 @@ TEST_F(DataSetThread, OneSearchPerSessionAndStopCancelsIt) {
 // a worker of its own, and a session that goes ends its worker (the fixture's teardown).
 TEST_F(DataSetThread, SearchesOfASessionRunOnItsOneWorker) {
     auto other = testsupport::connectedSession();
-    EXPECT_EQ(ZylSearchWorkerId(session.get()), std::thread::id());
+    EXPECT_EQ(platform::sessionWorkerId(session.get()), std::thread::id());
     auto dataSet = dataSetOn(session.get());
     std::thread::id first;
     for (int n = 1; n <= 3; ++n) {
@@ -172,8 +172,8 @@ TEST_F(DataSetThread, SearchesOfASessionRunOnItsOneWorker) {
         EXPECT_FALSE(outcome.failed);
         EXPECT_EQ(dataSet->field(0)->asInteger(), n);
         if (n == 1)
-            first = ZylSearchWorkerId(session.get());
-        EXPECT_EQ(ZylSearchWorkerId(session.get()), first);
+            first = platform::sessionWorkerId(session.get());
+        EXPECT_EQ(platform::sessionWorkerId(session.get()), first);
     }
     EXPECT_NE(first, std::thread::id());
     EXPECT_NE(first, std::this_thread::get_id());
@@ -182,8 +182,8 @@ TEST_F(DataSetThread, SearchesOfASessionRunOnItsOneWorker) {
     Outcome outcome;
     OpenDataSetInThread(elsewhere.get(), QStringLiteral("select 9 as n"), recordInto(outcome));
     ASSERT_TRUE(waitFor([&] { return outcome.done; }));
-    EXPECT_NE(ZylSearchWorkerId(other.get()), std::thread::id());
-    EXPECT_NE(ZylSearchWorkerId(other.get()), first);
+    EXPECT_NE(platform::sessionWorkerId(other.get()), std::thread::id());
+    EXPECT_NE(platform::sessionWorkerId(other.get()), first);
 }
 
 TEST_F(DataSetThread, CallbackCannotStartAnotherSearchOnTheSameSession) {

@@ -1,4 +1,4 @@
-#include "foundation/ZylSearchWorker.h"
+#include "platform/SessionWorker.h"
 
 #include "platform/Session.h"
 
@@ -6,20 +6,22 @@
 #include <deque>
 #include <mutex>
 
+namespace platform {
+
 namespace {
 
 // A child of its session, so that it ends with it: the destructor lets the running job
 // finish and joins.
-class SearchWorker final : public QObject {
+class SessionWorker final : public QObject {
     Q_OBJECT
 public:
     // Given to the session's thread first, since only there may it become its child.
-    explicit SearchWorker(platform::Session* session) : thread_([this] { serve(); }) {
+    explicit SessionWorker(Session* session) : thread_([this] { serve(); }) {
         moveToThread(session->thread());
         setParent(session);
     }
 
-    ~SearchWorker() override {
+    ~SessionWorker() override {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -60,22 +62,24 @@ private:
     std::thread thread_;   // last: started once the members above exist
 };
 
-SearchWorker* workerOf(platform::Session* session) {
-    return session->findChild<SearchWorker*>(QString(), Qt::FindDirectChildrenOnly);
+SessionWorker* workerOf(Session* session) {
+    return session->findChild<SessionWorker*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
 
-void ZylRunOnSearchWorker(platform::Session* session, std::function<void()> job) {
-    SearchWorker* worker = workerOf(session);
+void runOnSessionWorker(Session* session, std::function<void()> job) {
+    SessionWorker* worker = workerOf(session);
     if (!worker)
-        worker = new SearchWorker(session);
+        worker = new SessionWorker(session);
     worker->post(std::move(job));
 }
 
-std::thread::id ZylSearchWorkerId(platform::Session* session) {
-    const SearchWorker* worker = workerOf(session);
+std::thread::id sessionWorkerId(Session* session) {
+    const SessionWorker* worker = workerOf(session);
     return worker ? worker->id() : std::thread::id();
 }
 
-#include "ZylSearchWorker.moc"
+} // namespace platform
+
+#include "SessionWorker.moc"
