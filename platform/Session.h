@@ -7,7 +7,8 @@
 //   once the session has been idle a while, so no reader stays "idle in transaction";
 // - statement-level rollback: every statement runs under an internal savepoint, so a
 //   failed statement undoes only itself and the transaction stays usable (a single
-//   statement and its savepoint go to the server in one round trip);
+//   statement and its savepoint go to the server in one round trip; a statement that
+//   opens the block needs none: its failure ends a block that held nothing else);
 // - inTransaction() answers "changes are pending", not "a block is open";
 // - current schema, enabled roles, application name, language and lock timeout
 //   survive rollback() and rollbackToSavepoint(), as session settings do in Oracle;
