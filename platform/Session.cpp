@@ -212,6 +212,7 @@ void Session::closeConnection() {
     pending_ = false;
     baseline_ = 0;
     savepoints_.clear();
+    cursorsToClose_.clear();
 }
 
 void Session::setConnected(bool connected) {
@@ -301,6 +302,7 @@ void Session::openBlockIfNone() {
 
 // A new block holds no work and no savepoints yet, and is watched for idling.
 void Session::blockOpened() {
+    cursorsToClose_.clear();
     pending_ = false;
     newestId_ = QByteArrayLiteral("0");
     savepoints_.clear();
@@ -343,6 +345,14 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
         pipeline.addPrepared("zyl_begin");
         pipeline.addPrepared("zyl_changed_rows");
     }
+    // Cursors left to close go first, under a savepoint of their own: when one is gone
+    // already, they are closed one by one and the statement is sent again.
+    const QStringList closing = savepoint ? std::exchange(cursorsToClose_, {}) : QStringList();
+    if (!closing.isEmpty()) {
+        pipeline.addPrepared("zyl_savepoint");
+        for (const QString& name : closing) pipeline.add((QStringLiteral("close ") + name).toUtf8().constData());
+        pipeline.addPrepared("zyl_release");
+    }
     if (savepoint) {
         pipeline.addPrepared("zyl_savepoint");
         pipeline.flushRequest();
@@ -353,6 +363,22 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
     if (!g.opened) pipeline.addPrepared("zyl_release");
     std::optional<Running> running(std::in_place, *this, !setSavepoint);
     pipeline.send();
+    if (!closing.isEmpty()) {
+        bool closed = true;
+        for (qsizetype i = 0; i < closing.size() + 2; ++i) {
+            const PgResult r = pipeline.next();
+            if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+            closed = closed && succeeded(r.raw());
+        }
+        if (!closed) {
+            running.reset();
+            pipeline.finish();
+            exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+            cursorsToClose_ = closing;
+            closeCursorsNow();
+            return sendGuarded(sql, params, setSavepoint, followUp);
+        }
+    }
     if (g.opened) {
         running->savepointStands();   // nothing to wait for
         g.begun = pipeline.next();
@@ -397,6 +423,7 @@ PgResult Session::runGuarded(const QString& sql, const QList<BoundValue>& params
 PgResult Session::runScriptGuarded(const QString& script) {
     refuseIfStopKept();
     openBlockIfNone();
+    closeCursorsNow();
     exec(QStringLiteral("savepoint zyl_statement"));
     Guarded g;
     g.counted = !pending_;
@@ -545,10 +572,39 @@ bool Session::routeTransactionStatement(const QString& sql) {
 // ---------------------------------------------------------------- transactions
 
 void Session::endBlock(const char* command) {
+    // A holdable cursor still open at a commit would be computed to its end first.
+    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) closeCursorsNow();
+    cursorsToClose_.clear();
     pending_ = false;
     baseline_ = 0;
     savepoints_.clear();
     exec(QString::fromLatin1(command));
+}
+
+void Session::closeCursor(const QString& name) {
+    std::lock_guard lock(mutex_);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return;
+    const QString quoted = quoteIdentifier(name);
+    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
+        cursorsToClose_.append(quoted);
+        return;
+    }
+    try {
+        executeUnguarded(QStringLiteral("close ") + quoted);
+    } catch (const DatabaseError&) {
+        // Already gone with a rollback or a lost connection: nothing to close.
+    }
+}
+
+// Each on its own, so that one already gone keeps none of the others open.
+void Session::closeCursorsNow() {
+    for (const QString& name : std::exchange(cursorsToClose_, {})) {
+        try {
+            runGuarded(QStringLiteral("close ") + name, {});
+        } catch (const DatabaseError&) {
+            if (PQstatus(conn_) != CONNECTION_OK) throw;
+        }
+    }
 }
 
 void Session::commit() {

@@ -365,6 +365,48 @@ TEST_F(SessionTest, AStatementThatOpensTheBlockNeedsNoSavepoint) {
     EXPECT_EQ(committedRows(), 1);
 }
 
+// A cursor closed while a block is open goes with the session's next statement (a search
+// closes the last one's cursor and declares its own in one round trip), or before the
+// block ends: a holdable cursor left open at a commit would be computed to its end.
+TEST_F(SessionTest, ACursorClosedInAnOpenBlockGoesWithTheNextStatement) {
+    const auto declare = [&](const char* name) {
+        session->execute(QStringLiteral("declare %1 no scroll cursor with hold for select g from generate_series(1, 1000) g")
+                             .arg(QLatin1String(name)));
+    };
+    const auto open = [&] {
+        return selectValue(*session, QStringLiteral("select string_agg(name, ',' order by name) from pg_cursors "
+                                                    "where name like 'zyl_probe_%'"))
+            .toString();
+    };
+    declare("zyl_probe_a");
+    declare("zyl_probe_b");
+    const unsigned long long sent = session->statementCount();
+    session->closeCursor(QStringLiteral("zyl_probe_a"));
+    EXPECT_EQ(session->statementCount(), sent);
+    EXPECT_EQ(open(), QStringLiteral("zyl_probe_b"));
+
+    // One gone already fails neither the statement nor the other close.
+    session->execute(QStringLiteral("close zyl_probe_b"));
+    declare("zyl_probe_c");
+    session->closeCursor(QStringLiteral("zyl_probe_b"));
+    session->closeCursor(QStringLiteral("zyl_probe_c"));
+    EXPECT_EQ(open(), QString());
+    EXPECT_FALSE(session->inTransaction());
+
+    declare("zyl_probe_d");
+    session->closeCursor(QStringLiteral("zyl_probe_d"));
+    session->commit();
+    EXPECT_EQ(open(), QString());
+
+    // Outside a block the close goes at once.
+    declare("zyl_probe_e");
+    session->commit();
+    const unsigned long long beforeClose = session->statementCount();
+    session->closeCursor(QStringLiteral("zyl_probe_e"));
+    EXPECT_EQ(session->statementCount(), beforeClose + 1);
+    EXPECT_EQ(open(), QString());
+}
+
 // Inside a stop span a Stop that falls between two statements ends the work: the next
 // statement fails as cancelled without running, and the ones after it run (a cursor
 // still gets closed). Outside a span such a Stop does nothing.
