@@ -5,6 +5,7 @@
 #include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
+#include "platform/SessionWorker.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -70,15 +71,9 @@ TZYLDataSetThread::TZYLDataSetThread(platform::DataSet* dataSet, TZylDataSetThre
       stopSpan_(std::in_place, *session_),
       onDone_(std::move(onDone)),
       receiver_(receiver),
-      hasReceiver_(receiver != nullptr) {
-    // Delivered to the application object, so that the thread object may delete
-    // itself in the handler without deleting the receiver of the running event.
-    connect(this, &QThread::finished, QCoreApplication::instance(), [this] { finishOnMainThread(); },
-            Qt::QueuedConnection);
-}
+      hasReceiver_(receiver != nullptr) {}
 
 TZYLDataSetThread::~TZYLDataSetThread() {
-    wait();
     searchingSessions().remove(session_);
     emit searchEnd().ended(session_);
 }
@@ -94,6 +89,9 @@ void TZYLDataSetThread::run() {
         fail(QStringLiteral("Ukjent feil under søket"));
     }
     stopSpan_.reset();
+    // Delivered to the application object, so that the search may delete itself in the
+    // handler; the worker touches nothing of it after this.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { finishOnMainThread(); }, Qt::QueuedConnection);
 }
 
 // Every failure counts: a callback told "not failed" would read a closed dataset. The
@@ -110,7 +108,6 @@ void TZYLDataSetThread::finishOnMainThread() {
         TZYLDataSetThread* thread;
         ~DeleteWhenDone() { delete thread; }
     } const deleteWhenDone{this};
-    wait();
     if (failed_)
         ZylShowMessage(errorMessage_);
     if (onDone_ && (!hasReceiver_ || receiver_))
@@ -132,7 +129,8 @@ void OpenDataSetInThread(platform::DataSet* dataSet, const QString& newSql, TZyl
         searchingSessions().remove(dataSet->session());
         throw;
     }
-    (new TZYLDataSetThread(dataSet, std::move(onDone), receiver))->start();
+    TZYLDataSetThread* search = new TZYLDataSetThread(dataSet, std::move(onDone), receiver);
+    platform::runOnSessionWorker(dataSet->session(), [search] { search->run(); });
 }
 
 bool IsSessionSearching(platform::Session* session) {

@@ -1,6 +1,6 @@
 #pragma once
-// Opens a search's dataset on a worker thread so that the window stays alive while
-// the server works. The window greys itself out but for its Stop button, which
+// Opens a search's dataset on the session's worker thread (platform/SessionWorker.h)
+// so that the window stays alive while the server works. The window greys itself out but for its Stop button, which
 // calls breakExecution on the dataset's session: the open then fails with the
 // cancel error, also when the Stop falls between two of its statements. At most one search runs on a session; the session counts as
 // searching from the start until the completion callback has returned.
@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThread>
 
 #include <functional>
 #include <optional>
@@ -22,11 +21,12 @@ class Session;
 
 class TZYLDataSetThread;
 
-// Called on the main thread when the search has ended; Sender is the thread, whose
+// Called on the main thread when the search has ended; Sender is the search, whose
 // Failed() tells whether the dataset is open.
 using TZylDataSetThreadDoneEvent = std::function<void(TZYLDataSetThread* sender)>;
 
-class TZYLDataSetThread final : public QThread {
+// One search, from its start until its callback has returned.
+class TZYLDataSetThread final : public QObject {
     Q_OBJECT
 public:
     platform::DataSet* DataSet() const { return dataSet_; }
@@ -37,9 +37,6 @@ public:
     // 1 after a failed open, else 0.
     int ReturnValue() const { return returnValue_; }
 
-protected:
-    void run() override;
-
 private:
     friend void OpenDataSetInThread(platform::DataSet*, const QString&, TZylDataSetThreadDoneEvent, QObject*);
 
@@ -47,6 +44,7 @@ private:
     // Takes the session off the searching list: only now may it search again.
     ~TZYLDataSetThread() override;
 
+    void run();   // on the worker
     void fail(const QString& message);
     void finishOnMainThread();
 

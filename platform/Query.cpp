@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/PlsqlBlock.h"
 #include "platform/Session.h"
+#include "platform/SessionWorker.h"
 #include "platform/VariantConvert.h"
 
 namespace platform {
@@ -13,9 +14,9 @@ Query::Query(QObject* parent) : QObject(parent) {}
 Query::~Query() {
     // A run still going is stopped and waited for; its reply, posted to this object,
     // goes with it.
-    if (worker_) {
+    if (run_.valid()) {
         breakThread();
-        worker_->join();
+        run_.wait();
     }
 }
 
@@ -64,11 +65,13 @@ void Query::execute() {
 
 void Query::executeInThread() {
     if (!session_) throw EAssertionFailed(QStringLiteral("Spørringen har ingen sesjon"));
-    if (worker_) throw Exception(QStringLiteral("Spørringen køyrer alt i ein tråd"));
-    // Taken here, before the worker exists, so that a break at any moment of the run
+    if (run_.valid()) throw Exception(QStringLiteral("Spørringen køyrer alt i ein tråd"));
+    // Taken here, before the worker has the run, so that a break at any moment of the run
     // counts: one before the statement is sent keeps it from being sent.
     auto span = std::make_shared<Session::StopSpan>(*session_);
-    worker_ = std::make_unique<std::thread>([this, span]() mutable {
+    auto done = std::make_shared<std::promise<void>>();
+    run_ = done->get_future();
+    runOnSessionWorker(session_, [this, span, done]() mutable {
         std::shared_ptr<DatabaseError> error;
         try {
             // The whole run under the session's lock, so a block's statements stay together.
@@ -83,13 +86,13 @@ void Query::executeInThread() {
         }
         span.reset();
         QMetaObject::invokeMethod(this, [this, error] { workerDone(error); }, Qt::QueuedConnection);
+        done->set_value();   // last: the query may go once this is set
     });
 }
 
 void Query::workerDone(const std::shared_ptr<DatabaseError>& error) {
-    if (!worker_) return;
-    worker_->join();
-    worker_.reset();
+    if (!run_.valid()) return;
+    run_.get();
     if (error) emit threadError(*error);
     else emit threadFinished();
 }

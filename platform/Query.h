@@ -3,7 +3,8 @@
 // Oracle query component. A text whose first word is `begin` or `declare` is a
 // PL/pgSQL block: its variables are in/out, read back after it ran.
 //
-// executeInThread() runs the statement on a worker thread under the session's lock and
+// executeInThread() runs the statement on the session's worker thread
+// (platform/SessionWorker.h) under the session's lock and
 // gives exactly one reply per run on the query's own thread: threadFinished(), or
 // threadError() with the error (a break by breakThread() included). While it runs the
 // query's variables and result belong to the worker: read them after the reply.
@@ -18,8 +19,8 @@
 #include <QVariant>
 #include <QList>
 
+#include <future>
 #include <memory>
-#include <thread>
 
 namespace platform {
 
@@ -50,7 +51,7 @@ public:
     void execute();
     // Starts execute() on a worker; raises when a run of this query is still going.
     void executeInThread();
-    bool threadRunning() const { return worker_ != nullptr; }
+    bool threadRunning() const { return run_.valid(); }
     // Cancels the running statement of the session (it fails with the cancel error);
     // takes no lock, so it never waits for the worker.
     void breakThread();
@@ -79,7 +80,7 @@ signals:
     void threadError(const platform::DatabaseError& error);
 
 private:
-    // On the query's thread once the worker is done: joins it and replies.
+    // On the query's thread once the worker is done with the run: replies.
     void workerDone(const std::shared_ptr<DatabaseError>& error);
 
     int requireVariable(const QString& name) const;
@@ -93,7 +94,7 @@ private:
     PgResult result_;
     int row_ = 0;
     int rowsProcessed_ = 0;
-    std::unique_ptr<std::thread> worker_;
+    std::future<void> run_;   // valid from the start of a run in a thread until its reply
 };
 
 } // namespace platform

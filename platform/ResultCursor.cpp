@@ -132,13 +132,8 @@ PgResult ResultCursor::take(bool all) {
 }
 
 void ResultCursor::closeServerCursor() {
-    if (name_.isEmpty() || !session_ || !session_->isConnected()) return;
-    const QString name = std::exchange(name_, {});
-    try {
-        session_->executeUnguarded(QStringLiteral("close ") + name);
-    } catch (const DatabaseError&) {
-        // Already gone with a rollback or a lost connection: nothing to close.
-    }
+    if (name_.isEmpty() || !session_) return;
+    session_->closeCursor(std::exchange(name_, {}));
 }
 
 } // namespace platform

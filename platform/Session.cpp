@@ -138,10 +138,14 @@ private:
     Session& session_;
 };
 
-// The results of a statement run under the statement savepoint.
+// The results of a statement run under the statement savepoint, or of one that opened
+// the block and so needs none: its failure ends the block, which held nothing before it.
 struct Session::Guarded {
+    bool opened = false;    // the statement opened the block
     bool counted = false;   // the count of changed rows was asked
     bool followed = false;  // a second statement was sent after the first
+    PgResult begun;
+    PgResult baseline;
     PgResult statement;
     PgResult followUp;
     PgResult count;
@@ -208,6 +212,7 @@ void Session::closeConnection() {
     pending_ = false;
     baseline_ = 0;
     savepoints_.clear();
+    cursorsToClose_.clear();
 }
 
 void Session::setConnected(bool connected) {
@@ -297,6 +302,7 @@ void Session::openBlockIfNone() {
 
 // A new block holds no work and no savepoints yet, and is watched for idling.
 void Session::blockOpened() {
+    cursorsToClose_.clear();
     pending_ = false;
     newestId_ = QByteArrayLiteral("0");
     savepoints_.clear();
@@ -318,47 +324,70 @@ PgResult Session::run(const QString& sql, const QList<BoundValue>& params) {
     return r;
 }
 
-// The block's start when none is open, the statement savepoint, the statement (and
-// the one that follows it, when given), the count of changed rows while none are known
-// to be pending, and the release, in one round trip. Only once the savepoint stands may a cancel be sent, and only until the
-// statement's result is in: a cancel that still lands on the count or the release
-// fails them inside the savepoint, and settle() undoes the statement.
+// The statement savepoint, the statement (and the one that follows it, when given), the
+// count of changed rows while none are known to be pending, and the release, in one
+// round trip. Only once the savepoint stands may a cancel be sent, and only until the
+// statement's result is in: a cancel that still lands on the count or the release fails
+// them inside the savepoint, and settle() undoes the statement. A statement that opens
+// the block goes without savepoint and release (begin, the count that is the block's zero
+// point, the statement, the count): a failure, a cancel's included, rolls back a block
+// that held nothing else, so the cancel may go at once and the result comes in one piece.
 Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint,
                                       const QByteArray& followUp) {
     refuseIfStopKept();
     Guarded g;
-    const bool opening = setSavepoint && !blockOpen();
-    if (opening) blockOpened();
+    g.opened = setSavepoint && !blockOpen();
+    if (g.opened) blockOpened();
+    const bool savepoint = setSavepoint && !g.opened;
     g.counted = !pending_;
     PgPipeline pipeline(conn_);
-    if (opening) {
+    if (g.opened) {
         pipeline.addPrepared("zyl_begin");
         pipeline.addPrepared("zyl_changed_rows");
     }
-    if (setSavepoint) {
+    // Cursors left to close go first, under a savepoint of their own: when one is gone
+    // already, they are closed one by one and the statement is sent again.
+    const QStringList closing = savepoint ? std::exchange(cursorsToClose_, {}) : QStringList();
+    if (!closing.isEmpty()) {
+        pipeline.addPrepared("zyl_savepoint");
+        for (const QString& name : closing) pipeline.add((QStringLiteral("close ") + name).toUtf8().constData());
+        pipeline.addPrepared("zyl_release");
+    }
+    if (savepoint) {
         pipeline.addPrepared("zyl_savepoint");
         pipeline.flushRequest();
     }
     pipeline.add(sql, params);
     if (!followUp.isEmpty()) pipeline.add(followUp.constData());
     if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written", newestId_);
-    pipeline.addPrepared("zyl_release");
+    if (!g.opened) pipeline.addPrepared("zyl_release");
     std::optional<Running> running(std::in_place, *this, !setSavepoint);
     pipeline.send();
-    auto require = [&](const PgResult& r) {
+    if (!closing.isEmpty()) {
+        bool closed = true;
+        for (qsizetype i = 0; i < closing.size() + 2; ++i) {
+            const PgResult r = pipeline.next();
+            if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+            closed = closed && succeeded(r.raw());
+        }
+        if (!closed) {
+            running.reset();
+            pipeline.finish();
+            exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+            cursorsToClose_ = closing;
+            closeCursorsNow();
+            return sendGuarded(sql, params, setSavepoint, followUp);
+        }
+    }
+    if (g.opened) {
+        running->savepointStands();   // nothing to wait for
+        g.begun = pipeline.next();
+        g.baseline = pipeline.next();
+    }
+    if (savepoint) {
+        const PgResult r = pipeline.next();
         if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
         if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
-    };
-    if (opening) {
-        require(pipeline.next());
-        // The server's counts may still hold earlier transactions' rows that it has not
-        // yet reported, so the count at the start is the zero point.
-        const PgResult count = pipeline.next();
-        require(count);
-        baseline_ = count.value(0, 0).toLongLong();
-    }
-    if (setSavepoint) {
-        require(pipeline.next());
         running->savepointStands();
     }
     g.statement = pipeline.next();
@@ -366,7 +395,7 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
     if (g.followed) g.followUp = pipeline.next();
     running.reset();
     if (g.counted) g.count = pipeline.next();
-    g.released = pipeline.next();
+    if (!g.opened) g.released = pipeline.next();
     pipeline.finish();
     return g;
 }
@@ -377,8 +406,13 @@ PgResult Session::runGuarded(const QString& sql, const QList<BoundValue>& params
     const QByteArray then = followUp.toUtf8();
     Guarded g = sendGuarded(text, parameters, true, then);
     if (parameters.retypeAfter(g.statement.raw())) {
-        exec(QStringLiteral("rollback to savepoint zyl_statement"));
-        g = sendGuarded(text, parameters, false, then);
+        if (g.opened) {
+            endBlock("rollback");
+            g = sendGuarded(text, parameters, true, then);
+        } else {
+            exec(QStringLiteral("rollback to savepoint zyl_statement"));
+            g = sendGuarded(text, parameters, false, then);
+        }
     }
     return settle(std::move(g));
 }
@@ -389,6 +423,7 @@ PgResult Session::runGuarded(const QString& sql, const QList<BoundValue>& params
 PgResult Session::runScriptGuarded(const QString& script) {
     refuseIfStopKept();
     openBlockIfNone();
+    closeCursorsNow();
     exec(QStringLiteral("savepoint zyl_statement"));
     Guarded g;
     g.counted = !pending_;
@@ -410,12 +445,15 @@ PgResult Session::runScriptGuarded(const QString& script) {
 
 // Keeps the flag and hands back the statement's result; or, when the statement, the
 // count or the release failed (a cancel that came late fails the last two), rolls
-// back to the statement savepoint and raises the error.
+// back to the statement savepoint (or the block the statement opened) and raises the
+// error.
 PgResult Session::settle(Guarded g) {
     const PgResult* failed = nullptr;
     const bool followed = g.followed;
-    for (const PgResult* r : {&g.statement, &g.followUp, &g.count, &g.released}) {
-        if ((r == &g.count && !g.counted) || (r == &g.followUp && !followed)) continue;
+    for (const PgResult* r : {&g.begun, &g.baseline, &g.statement, &g.followUp, &g.count, &g.released}) {
+        if ((r == &g.count && !g.counted) || (r == &g.followUp && !followed)
+            || ((r == &g.begun || r == &g.baseline) && !g.opened) || (r == &g.released && g.opened))
+            continue;
         if (r->isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
         if (!succeeded(r->raw())) {
             failed = r;
@@ -423,6 +461,9 @@ PgResult Session::settle(Guarded g) {
         }
     }
     if (!failed) {
+        // The server's counts may still hold earlier transactions' rows that it has not
+        // yet reported, so the count at the block's start is the zero point.
+        if (g.opened) baseline_ = g.baseline.value(0, 0).toLongLong();
         if (g.counted && !g.count.valueIsNull(0, 0)) newestId_ = g.count.text(0, 0).toLatin1();
         if (wroteRows(g.statement.raw()) || (followed && wroteRows(g.followUp.raw()))
             || (g.counted && !g.count.valueIsNull(0, 1) && g.count.value(0, 1).toLongLong() > baseline_))
@@ -431,6 +472,10 @@ PgResult Session::settle(Guarded g) {
     }
     // What the failed statement undid must not count as pending work later.
     const DatabaseError error = DatabaseError::fromResult(failed->raw());
+    if (g.opened) {
+        endBlock("rollback");
+        throw error;
+    }
     const QString undo = QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement");
     if (pending_) exec(undo);
     else takeBaseline(exec(undo + QStringLiteral("; ") + QLatin1String(kForcedCounterQuery)));
@@ -527,10 +572,39 @@ bool Session::routeTransactionStatement(const QString& sql) {
 // ---------------------------------------------------------------- transactions
 
 void Session::endBlock(const char* command) {
+    // A holdable cursor still open at a commit would be computed to its end first.
+    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) closeCursorsNow();
+    cursorsToClose_.clear();
     pending_ = false;
     baseline_ = 0;
     savepoints_.clear();
     exec(QString::fromLatin1(command));
+}
+
+void Session::closeCursor(const QString& name) {
+    std::lock_guard lock(mutex_);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return;
+    const QString quoted = quoteIdentifier(name);
+    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
+        cursorsToClose_.append(quoted);
+        return;
+    }
+    try {
+        executeUnguarded(QStringLiteral("close ") + quoted);
+    } catch (const DatabaseError&) {
+        // Already gone with a rollback or a lost connection: nothing to close.
+    }
+}
+
+// Each on its own, so that one already gone keeps none of the others open.
+void Session::closeCursorsNow() {
+    for (const QString& name : std::exchange(cursorsToClose_, {})) {
+        try {
+            runGuarded(QStringLiteral("close ") + name, {});
+        } catch (const DatabaseError&) {
+            if (PQstatus(conn_) != CONNECTION_OK) throw;
+        }
+    }
 }
 
 void Session::commit() {

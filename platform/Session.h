@@ -7,7 +7,8 @@
 //   once the session has been idle a while, so no reader stays "idle in transaction";
 // - statement-level rollback: every statement runs under an internal savepoint, so a
 //   failed statement undoes only itself and the transaction stays usable (a single
-//   statement and its savepoint go to the server in one round trip);
+//   statement and its savepoint go to the server in one round trip; a statement that
+//   opens the block needs none: its failure ends a block that held nothing else);
 // - inTransaction() answers "changes are pending", not "a block is open";
 // - current schema, enabled roles, application name, language and lock timeout
 //   survive rollback() and rollbackToSavepoint(), as session settings do in Oracle;
@@ -137,6 +138,12 @@ public:
     // without changes is ended first. Returns the last statement's result.
     PgResult executeAtTopLevel(const QStringList& statements);
 
+    // Closes a cursor declared on the session; never raises (a cursor already gone with a
+    // rollback or a lost connection needs no closing). While a block is open the close
+    // waits for the session's next statement and goes in its round trip, or goes before
+    // the block ends; else it goes at once.
+    void closeCursor(const QString& name);
+
     // How many statements callers have asked of the session (execute, executeThen,
     // executeScript, executeUnguarded), for tests and the bench that count what a piece of work sends.
     unsigned long long statementCount() const { return statements_; }
@@ -171,6 +178,7 @@ private:
     QStringList settingsSnapshot();
     void restoreSettings(const QStringList& snapshot);
     void endBlock(const char* command);
+    void closeCursorsNow();
     void closeConnection();
     void setCancel(PGcancel* cancel);
     void sendCancel();
@@ -208,6 +216,8 @@ private:
     // statement that took a newer one can have written.
     QByteArray newestId_ = QByteArrayLiteral("0");
     QList<SavepointMark> savepoints_;
+    // Cursors whose close waits for the next statement of the open block.
+    QStringList cursorsToClose_;
 
     // The idle check: statements counted on the statement path (nothing else is done
     // there), compared by a timer on the session's thread while a block is open.

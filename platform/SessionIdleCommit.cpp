@@ -67,6 +67,7 @@ void Session::checkIdleBlock() {
     const qint64 idle = idleSince_.elapsed();
     if (idle < readsIdleMs_ || pending_ || !savepoints_.isEmpty()) return;
     try {
+        closeCursorsNow();   // closed datasets' cursors must not keep the block open
         if (!idleAsked_) {
             const PgResult r = exec(QString::fromLatin1(kIdleBlockQuery));
             idleAsked_ = true;

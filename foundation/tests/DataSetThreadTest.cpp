@@ -7,6 +7,7 @@
 #include "platform/Field.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
+#include "platform/SessionWorker.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using platform::DataSet;
 using platform::Session;
@@ -153,6 +155,35 @@ TEST_F(DataSetThread, OneSearchPerSessionAndStopCancelsIt) {
     EXPECT_FALSE(slow->isActive());
     EXPECT_EQ(messages.texts(), QStringList{slowOutcome.errorMessage});
     EXPECT_FALSE(IsSessionSearching(session.get()));
+}
+
+// A search wakes the session's worker instead of starting a thread; another session has
+// a worker of its own, and a session that goes ends its worker (the fixture's teardown).
+TEST_F(DataSetThread, SearchesOfASessionRunOnItsOneWorker) {
+    auto other = testsupport::connectedSession();
+    EXPECT_EQ(platform::sessionWorkerId(session.get()), std::thread::id());
+    auto dataSet = dataSetOn(session.get());
+    std::thread::id first;
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        Outcome outcome;
+        OpenDataSetInThread(dataSet.get(), QStringLiteral("select %1 as n").arg(n), recordInto(outcome));
+        ASSERT_TRUE(waitFor([&] { return outcome.done; }));
+        EXPECT_FALSE(outcome.failed);
+        EXPECT_EQ(dataSet->field(0)->asInteger(), n);
+        if (n == 1)
+            first = platform::sessionWorkerId(session.get());
+        EXPECT_EQ(platform::sessionWorkerId(session.get()), first);
+    }
+    EXPECT_NE(first, std::thread::id());
+    EXPECT_NE(first, std::this_thread::get_id());
+
+    auto elsewhere = dataSetOn(other.get());
+    Outcome outcome;
+    OpenDataSetInThread(elsewhere.get(), QStringLiteral("select 9 as n"), recordInto(outcome));
+    ASSERT_TRUE(waitFor([&] { return outcome.done; }));
+    EXPECT_NE(platform::sessionWorkerId(other.get()), std::thread::id());
+    EXPECT_NE(platform::sessionWorkerId(other.get()), first);
 }
 
 TEST_F(DataSetThread, CallbackCannotStartAnotherSearchOnTheSameSession) {

@@ -5,10 +5,13 @@
 #include "AccessTestSession.h"
 
 #include "platform/DatabaseError.h"
+#include "platform/SessionWorker.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include <thread>
 
 namespace {
 
@@ -74,6 +77,28 @@ TEST_F(QueryThread, FinishesOnceAndLeavesItsResultAndVariables) {
         EXPECT_FALSE(query->threadRunning());
         EXPECT_EQ(query->sql().startsWith(u"select") ? query->field(0).toInt() : query->getVariable("a").toInt(), 42);
     }
+}
+
+// Runs wake the session's one worker, which no query owns: a second query on the session
+// and a run after the first query went use it too.
+TEST_F(QueryThread, RunsOfASessionShareItsWorker) {
+    EXPECT_EQ(platform::sessionWorkerId(session.get()), std::thread::id());
+    query->setSql(QStringLiteral("select 1"));
+    query->executeInThread();
+    ASSERT_TRUE(replied());
+    const std::thread::id worker = platform::sessionWorkerId(session.get());
+    EXPECT_NE(worker, std::thread::id());
+    EXPECT_NE(worker, std::this_thread::get_id());
+    query.reset();
+    platform::Query second;
+    second.setSession(session.get());
+    watch(&second);
+    second.setSql(QStringLiteral("select 2"));
+    finished = 0;
+    second.executeInThread();
+    ASSERT_TRUE(replied());
+    EXPECT_EQ(second.field(0).toInt(), 2);
+    EXPECT_EQ(platform::sessionWorkerId(session.get()), worker);
 }
 
 TEST_F(QueryThread, ErrorsAndBreaksComeAsTheOneError) {

@@ -314,6 +314,99 @@ TEST_F(SessionTest, BreakExecutionFromAnotherThreadCancelsAndTheTransactionGoesO
     EXPECT_EQ(selectValue(*session, QStringLiteral("select 1")).toInt(), 1);
 }
 
+// A statement that opens the block runs without the statement savepoint (its write takes
+// the transaction's one id, where under a savepoint it takes a second), yet counts as
+// pending work; its failure, a cancel's included, ends only that block.
+TEST_F(SessionTest, AStatementThatOpensTheBlockNeedsNoSavepoint) {
+    session->execute(QStringLiteral("create function pg_temp.zyl_xid_locks() returns bigint language plpgsql as $$ "
+                                    "begin insert into %1 (id) values (7); return (select count(*) from pg_locks "
+                                    "where locktype = 'transactionid' and pid = pg_backend_pid()); end $$")
+                         .arg(table()));
+    session->commit();
+    const struct { const char* label; bool blockOpenFirst; int idLocks; } cases[] = {
+        {"the statement opens the block", false, 1},
+        {"the block is open already", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.blockOpenFirst) selectValue(*session, QStringLiteral("select 1"));
+        EXPECT_EQ(selectValue(*session, QStringLiteral("select pg_temp.zyl_xid_locks()")).toInt(), c.idLocks);
+        EXPECT_TRUE(session->inTransaction());
+        session->rollback();
+    }
+
+    try {
+        session->execute(QStringLiteral("select 1 / 0"));
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("22012"));
+    }
+    EXPECT_FALSE(session->inTransaction());
+
+    std::atomic<bool> done{false};
+    int code = -1;
+    std::thread worker([&] {
+        try {
+            session->execute(QStringLiteral("insert into %1 (id) select 8 from pg_sleep(30)").arg(table()));
+        } catch (const DatabaseError& e) {
+            code = e.errorCode();
+        }
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        session->breakExecution();
+        return done.load();
+    }, 15000));
+    worker.join();
+    EXPECT_EQ(code, kCancelledErrorCode);
+    EXPECT_FALSE(session->inTransaction());
+    insert(3);
+    session->commit();
+    EXPECT_EQ(committedRows(), 1);
+}
+
+// A cursor closed while a block is open goes with the session's next statement (a search
+// closes the last one's cursor and declares its own in one round trip), or before the
+// block ends: a holdable cursor left open at a commit would be computed to its end.
+TEST_F(SessionTest, ACursorClosedInAnOpenBlockGoesWithTheNextStatement) {
+    const auto declare = [&](const char* name) {
+        session->execute(QStringLiteral("declare %1 no scroll cursor with hold for select g from generate_series(1, 1000) g")
+                             .arg(QLatin1String(name)));
+    };
+    const auto open = [&] {
+        return selectValue(*session, QStringLiteral("select string_agg(name, ',' order by name) from pg_cursors "
+                                                    "where name like 'zyl_probe_%'"))
+            .toString();
+    };
+    declare("zyl_probe_a");
+    declare("zyl_probe_b");
+    const unsigned long long sent = session->statementCount();
+    session->closeCursor(QStringLiteral("zyl_probe_a"));
+    EXPECT_EQ(session->statementCount(), sent);
+    EXPECT_EQ(open(), QStringLiteral("zyl_probe_b"));
+
+    // One gone already fails neither the statement nor the other close.
+    session->execute(QStringLiteral("close zyl_probe_b"));
+    declare("zyl_probe_c");
+    session->closeCursor(QStringLiteral("zyl_probe_b"));
+    session->closeCursor(QStringLiteral("zyl_probe_c"));
+    EXPECT_EQ(open(), QString());
+    EXPECT_FALSE(session->inTransaction());
+
+    declare("zyl_probe_d");
+    session->closeCursor(QStringLiteral("zyl_probe_d"));
+    session->commit();
+    EXPECT_EQ(open(), QString());
+
+    // Outside a block the close goes at once.
+    declare("zyl_probe_e");
+    session->commit();
+    const unsigned long long beforeClose = session->statementCount();
+    session->closeCursor(QStringLiteral("zyl_probe_e"));
+    EXPECT_EQ(session->statementCount(), beforeClose + 1);
+    EXPECT_EQ(open(), QString());
+}
+
 // Inside a stop span a Stop that falls between two statements ends the work: the next
 // statement fails as cancelled without running, and the ones after it run (a cursor
 // still gets closed). Outside a span such a Stop does nothing.
