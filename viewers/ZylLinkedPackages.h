@@ -10,6 +10,8 @@
 #include "viewers/etymology/ZYLP_StaticLinkZYLNamnEtymologi.h"
 #include "viewers/html/U_ViewFellesInit.h"
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
+#include "viewers/metadictionary/U_LeksMetaordbokInit.h"
+#include "viewers/metadictionary/ZYLP_StaticLinkMetaArticle.h"
 #include "viewers/slips/U_LekssetelInit.h"
 #include "viewers/slips/ZYLP_StaticLinkLeksSetel.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
@@ -19,6 +21,7 @@ inline void ZylInitializeLinkedPackages() {
     zylfellesviewer::InitializePackage();
     zylbibliografi::InitializePackage();
     zylsystemsak::InitializeLinkedPackage();
+    zylleksmetaordbok::InitializePackage();
     zylnamnetymologi::InitializePackage();
     zylleksbrimlex::InitializePackage();
     zyllekssetel::InitializePackage();
@@ -30,6 +33,7 @@ inline void ZylLinkPackages() {
     zylfellesviewer::LinkPackage();
     zylbibliografi::LinkPackage();
     zylsystemsak::LinkPackage();
+    zylleksmetaordbok::LinkPackage();
     zylnamnetymologi::LinkPackage();
     zylleksbrimlex::LinkPackage();
     zyllekssetel::LinkPackage();
@@ -40,6 +44,7 @@ inline void ZylFinalizeLinkedPackages() {
     zyllekssetel::FinalizePackage();
     zylleksbrimlex::FinalizePackage();
     zylnamnetymologi::FinalizePackage();
+    zylleksmetaordbok::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();
     zylbibliografi::FinalizePackage();
     zylfellesviewer::FinalizePackage();
