@@ -20,6 +20,7 @@
 #include "viewers/common/Frm_TreeNodeObjects.h"
 #include "viewers/metadictionary/Fra_MetaArticleBasis.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
+#include "viewers/metadictionary/Fra_MetaArticleConnectFrame.h"
 #include "viewers/metadictionary/Fra_MetaArticleWord.h"
 #include "viewers/metadictionary/Fra_MetaArticleWordElements.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
@@ -166,6 +167,10 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
     connect(actionPrevious_, &QAction::triggered, this, [this] { BrowsePrevious(); });
     connect(actionNext_, &QAction::triggered, this, [this] { BrowseNext(); });
     connect(actionRemoveEmptyArticles_, &QAction::triggered, this, [this] { RemoveEmptyArticles(); });
+    connect(actionGrouping_, &QAction::toggled, this, [this](bool on) {
+        if (frameConnect_)
+            frameConnect_->SetGrouping(on);
+    });
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar"));
@@ -239,7 +244,8 @@ void TLeksMetaArticleViewer::BrowserChanged()
         frameArticle_ = new TFrameMetaArticleBasis(stack_);
         frameWord_ = new TFrameMetaArticleWord(stack_);
         frameWordElements_ = new TFrameMetaArticleWordElements(stack_);
-        frames_ = {frameArticle_, frameWord_, frameWordElements_};
+        frameConnect_ = new TFrameMetaArticleConnect(stack_);
+        frames_ = {frameArticle_, frameWord_, frameWordElements_, frameConnect_};
     }
     for (TZylBasicTreeNodeObjectViewerFrame* frame : frames_)
         frame->SetDBServices(services);
@@ -319,6 +325,14 @@ bool TLeksMetaArticleViewer::CloseCurrentObject(bool askSave)
 {
     if (articleId_ == -1)
         return true;
+    if (frameConnect_) {
+        // A connected object's viewer that will not let go keeps the article.
+        try {
+            frameConnect_->Clear();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
     if (const zyl::Ref<IZylDBServices> services = GetDBServices()) {
         if (askSave) {
             services->PostEdits(this);
@@ -514,7 +528,7 @@ void TLeksMetaArticleViewer::LoadConnections(TreeListNode* articleNode)
     for (int i = 0; i < connections_->Count(); ++i) {
         TLeksMetaArticleConnection* connection = connections_->Item(i);
         if (connection->CountFor(articleId_) > 0)
-            AddNode(new TZylTreeNodeArticleConnectObject(nullptr, this, articleId_, connection), articleNode);
+            AddNode(new TZylTreeNodeArticleConnectObject(frameConnect_, this, articleId_, connection), articleNode);
     }
 }
 
@@ -741,7 +755,7 @@ int TLeksMetaArticleViewer::AddConnections(int tableId, const QStringList& objec
             object->Show();
     }
     if (!found && connection->CountFor(articleId_) > 0)
-        ZylNodeObject(AddNode(new TZylTreeNodeArticleConnectObject(nullptr, this, articleId_, connection), articleNode))
+        ZylNodeObject(AddNode(new TZylTreeNodeArticleConnectObject(frameConnect_, this, articleId_, connection), articleNode))
             ->UpdateNode();
     return inserted;
 }

@@ -16,6 +16,7 @@
 class QAction;
 class QMenu;
 class TFrameMetaArticleBasis;
+class TFrameMetaArticleConnect;
 class TFrameMetaArticleWord;
 class TFrameMetaArticleWordElements;
 class TLeksMetaArticleConnectionList;
@@ -84,6 +85,7 @@ public:
     TFrameMetaArticleBasis* FrameArticle() const { return frameArticle_; }
     TFrameMetaArticleWord* FrameWord() const { return frameWord_; }
     TFrameMetaArticleWordElements* FrameWordElements() const { return frameWordElements_; }
+    TFrameMetaArticleConnect* FrameConnect() const { return frameConnect_; }
     QMenu* TreePopupMenu() const { return treePopupMenu_; }
     QAction* ActionNewCard() const { return actionNewCard_; }
     QAction* ActionNewWord() const { return actionNewWord_; }
@@ -139,6 +141,7 @@ private:
     TFrameMetaArticleBasis* frameArticle_ = nullptr;
     TFrameMetaArticleWord* frameWord_ = nullptr;
     TFrameMetaArticleWordElements* frameWordElements_ = nullptr;
+    TFrameMetaArticleConnect* frameConnect_ = nullptr;
     // In the order they get their services.
     std::vector<TZylBasicTreeNodeObjectViewerFrame*> frames_;
     // Last: unregistered before any other member goes.

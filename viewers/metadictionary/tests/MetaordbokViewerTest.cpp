@@ -20,6 +20,8 @@
 #include "viewers/metadictionary/Fra_MetaArticle.h"
 #include "viewers/metadictionary/Fra_MetaArticleBasis.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
+#include "viewers/metadictionary/Fra_MetaArticleConnectFrame.h"
+#include "foundation/ZylGrid.h"
 #include "viewers/metadictionary/Fra_MetaArticleWord.h"
 #include "viewers/metadictionary/Fra_MetaArticleWordElements.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
@@ -101,6 +103,9 @@ protected:
         return dataSet->fieldByName(QString::fromLatin1(field))->asString();
     }
 
+    // Every box is recorded and answered, so none waits for a user; the tests that
+    // answer one queue the answer on it.
+    testsupport::MessageRecorder boxes;
     zyl::Ref<IZYLObjectViewer> made;
     TLeksMetaArticleViewer* viewer = nullptr;
     zyl::Ref<IZylDBServices> services;
@@ -188,7 +193,7 @@ TEST_F(MetaordbokViewer, TheWordFrameShowsTheFormAndItsEditsTheCaption)
     EXPECT_EQ(row({0, 1})->caption(), QStringLiteral("lesar"));
     // Moving on posts the edit; leaving the article asks, and "Avbryt" keeps all.
     viewer->ArticleStructure()->setFocusedNode(row({}));
-    testsupport::MessageRecorder messages;
+    testsupport::MessageRecorder& messages = boxes;
     messages.answerNext(QStringLiteral("&Avbryt"));
     try {
         show(articleOf("bok"));
@@ -222,11 +227,8 @@ TEST_F(MetaordbokViewer, NewArticleWordAndElement)
     // "Avbryt" to the save question of a changed article keeps it and makes nothing.
     viewer->FrameArticle()->DataSet()->edit();
     viewer->FrameArticle()->DataSet()->fieldByName(QStringLiteral("KOMMENTAR"))->setValue(QStringLiteral("x"));
-    {
-        testsupport::MessageRecorder messages;
-        messages.answerNext(QStringLiteral("&Avbryt"));
-        viewer->ActionNewCard()->trigger();
-    }
+    boxes.answerNext(QStringLiteral("&Avbryt"));
+    viewer->ActionNewCard()->trigger();
     EXPECT_EQ(viewer->ArticleId(), articleOf("lese"));
     viewer->Rollback();
 
@@ -272,10 +274,9 @@ TEST_F(MetaordbokViewer, RemovingEmptyArticlesTellsHowManyAndRollsBackOnCancel)
         -1);
     ASSERT_GT(empty, 0);
     ZylClearSuppressedMessages(QStringLiteral("\\Software\\ZYL\\HiddenMessages"));
-    testsupport::MessageRecorder messages;
-    messages.answerNext(QStringLiteral("&Avbryt"));
+    boxes.answerNext(QStringLiteral("&Avbryt"));
     viewer->RemoveEmptyArticles();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Vil du slette %1 tomme artiklar?").arg(empty)});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Vil du slette %1 tomme artiklar?").arg(empty)});
     EXPECT_EQ(viewer->OwnDBServices()->SelectInteger(QStringLiteral("select count(*) from v_artikkel where artikkel = %1")
                                                           .arg(articleOf("lesar")),
                                                       -1),
@@ -295,9 +296,9 @@ TEST_F(MetaordbokViewer, AddConnectionsCountsNewRowsAndKeepsEditsOnAnError)
     EXPECT_EQ(viewer->AddConnections(1200, {QStringLiteral("1876"), QStringLiteral("1873")}), 1);
     EXPECT_EQ(treeText().filter(QStringLiteral("Setel")), QStringList{QStringLiteral("  Setel (2)#18")});
     // All connected already: nothing, silently.
-    testsupport::MessageRecorder messages;
+    const qsizetype said = boxes.texts().size();
     EXPECT_EQ(viewer->AddConnections(1200, {QStringLiteral("1876")}), 0);
-    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(boxes.texts().size(), said);
     // A wrong number of parts, a part that is no number.
     try {
         viewer->AddConnections(1200, {QStringLiteral("1871,1")});
@@ -333,6 +334,59 @@ TEST_F(MetaordbokViewer, TheElementFrameShowsItsGrammarAndARowDeletedThereDropsT
     frame->DataSet()->deleteRecord();
     EXPECT_EQ(treeText().mid(3), QStringList{QStringLiteral("      arbeid + s#20")});
     EXPECT_EQ(frame->CurrentObject(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The grid's rows as "value|value|..." of its visible columns.
+QStringList gridRows(TZylGrid* grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->cellValue(r, c).toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+TEST_F(MetaordbokViewer, TheConnectionFrameShowsTheRowsByTheirDisplayQuery)
+{
+    show(articleOf("lese"));
+    viewer->ArticleStructure()->setFocusedNode(row({1}));
+    TFrameMetaArticleConnect* frame = viewer->FrameConnect();
+    EXPECT_EQ(frame->DisplayColumns(), (QStringList{"OPPSLAG", "GRAMMATIKK", "STATUS"}));
+    EXPECT_EQ(gridRows(frame->Grid()), QStringList{QStringLiteral("lese|verb|Ferdig")});
+    viewer->ArticleStructure()->setFocusedNode(row({2}));
+    EXPECT_EQ(frame->DisplayColumns(), (QStringList{"OPPSLAG", "GRAMMATIKK", "AAR"}));
+    QStringList rows = gridRows(frame->Grid());
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"bok/lese|/st. v.|1891", "bok||1910"}));
+    // Each row asked once, however often it is drawn.
+    const int asked = frame->DisplayQueries();
+    gridRows(frame->Grid());
+    EXPECT_EQ(frame->DisplayQueries(), asked);
+    // Grouping shows the panel; "Neste" walks the rows.
+    viewer->ActionGrouping()->setChecked(true);
+    EXPECT_TRUE(frame->Grid()->groupPanelVisible());
+    viewer->ActionGrouping()->setChecked(false);
+    EXPECT_FALSE(frame->Grid()->groupPanelVisible());
+    frame->DataSet()->first();
+    EXPECT_TRUE(frame->Next(false));
+    EXPECT_FALSE(frame->Next(false));
+}
+
+TEST_F(MetaordbokViewer, ARowDeletedInTheConnectionGridUpdatesTheCount)
+{
+    show(articleOf("lese"));
+    viewer->ArticleStructure()->setFocusedNode(row({2}));
+    viewer->FrameConnect()->DataSet()->deleteRecord();
+    EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (1)"));
+    viewer->Rollback();
+    EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (2)"));
 }
 
 } // namespace
