@@ -6,6 +6,10 @@
 // transaction. Everything is rolled back.
 #include "foundation/ZylMessageDlg.h"
 #include "platform/DataSet.h"
+#include "platform/DatabaseError.h"
+#include "platform/PgResult.h"
+#include "platform/Session.h"
+#include "tests/support/TestSession.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
 #include "platform/TreeList.h"
@@ -30,11 +34,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -387,6 +393,55 @@ TEST_F(MetaordbokViewer, ARowDeletedInTheConnectionGridUpdatesTheCount)
     EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (1)"));
     viewer->Rollback();
     EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (2)"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MetaordbokViewer, AnArticleAnotherSessionHoldsStaysInBrowse)
+{
+    const int id = articleOf("lese");
+    show(id);
+    const std::unique_ptr<platform::Session> other = testsupport::connectedSession(QStringLiteral("zyltest"));
+    other->execute(QStringLiteral("select 1 from zyl_leks_metaordbok.artikkel where artikkel = %1 for update").arg(id));
+    platform::DataSet* dataSet = viewer->FrameArticle()->DataSet();
+    try {
+        dataSet->edit();
+        ADD_FAILURE() << "edited a held row";
+    } catch (const platform::DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("55P03"));
+    }
+    EXPECT_EQ(dataSet->state(), platform::dsBrowse);
+    other->rollback();
+}
+
+// The one case that commits: an article zyltest makes, saved through the question and
+// seen by another session, then removed.
+TEST_F(MetaordbokViewer, SavingOnLeavingCommitsForOthersToSee)
+{
+    const std::unique_ptr<platform::Session> other = testsupport::connectedSession(QStringLiteral("zyltest"));
+    const QString id = other->execute(QStringLiteral("insert into zyl_leks_metaordbok.artikkel (type) values ('Normal') "
+                                                     "returning artikkel"))
+                           .text(0, 0);
+    other->commit();
+    const auto remove = qScopeGuard([&] {
+        other->rollback();
+        other->execute(QStringLiteral("delete from zyl_leks_metaordbok.artikkel where artikkel = %1").arg(id));
+        other->commit();
+    });
+    viewer->ShowObject(id, {});
+    ASSERT_EQ(viewer->ArticleId(), id.toInt());
+    platform::DataSet* dataSet = viewer->FrameArticle()->DataSet();
+    dataSet->edit();
+    dataSet->fieldByName(QStringLiteral("KOMMENTAR"))->setValue(QStringLiteral("Lagra"));
+    boxes.answerNext(QStringLiteral("&Lagre"));
+    show(articleOf("lese"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Artikkel er endra. Vil du lagre endringane?")});
+    EXPECT_EQ(other->execute(QStringLiteral("select kommentar from zyl_leks_metaordbok.v_artikkel where artikkel = %1")
+                                 .arg(id))
+                  .text(0, 0),
+              QStringLiteral("Lagra"));
 }
 
 } // namespace
