@@ -258,7 +258,8 @@ grant insert, update, delete on zyl_leks_metaordbok.v_artikkel, zyl_leks_metaord
   to zyl_brukar;
 grant insert, update, delete on zyl_leks_metaordbok.kopling_brimlex to zylr_brimlex;
 
+-- The tests plant rows in the base tables, and read what they planted.
 select zyl_setup.grant_to_logins(
-  'insert, update, delete on zyl_leks_metaordbok.leddanalyse, zyl_leks_metaordbok.leddanalyse_grammatikk,'
+  'select, insert, update, delete on zyl_leks_metaordbok.leddanalyse, zyl_leks_metaordbok.leddanalyse_grammatikk,'
   ' zyl_leks_metaordbok.oppslagsform_grammatikk, zyl_leks_metaordbok.kopling, zyl_leks_metaordbok.type,'
   ' zyl_leks_metaordbok.sprakform, zyl_leks_metaordbok.normalniva, zyl_leks_metaordbok.kopling_status', 'zyltest');
