@@ -12,6 +12,8 @@
 #include "viewers/namecards/ZYLP_InitZYLNamnKortarkiv.h"
 #include "viewers/namecards/ZYLP_StaticLinkZYLNamnKortarkiv.h"
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
+#include "viewers/metadictionary/U_LeksMetaordbokInit.h"
+#include "viewers/metadictionary/ZYLP_StaticLinkMetaArticle.h"
 #include "viewers/slips/U_LekssetelInit.h"
 #include "viewers/slips/ZYLP_StaticLinkLeksSetel.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
@@ -21,6 +23,7 @@ inline void ZylInitializeLinkedPackages() {
     zylfellesviewer::InitializePackage();
     zylbibliografi::InitializePackage();
     zylsystemsak::InitializeLinkedPackage();
+    zylleksmetaordbok::InitializePackage();
     zylnamnetymologi::InitializePackage();
     zylleksbrimlex::InitializePackage();
     zylnamnkortarkiv::InitializePackage();
@@ -33,6 +36,7 @@ inline void ZylLinkPackages() {
     zylfellesviewer::LinkPackage();
     zylbibliografi::LinkPackage();
     zylsystemsak::LinkPackage();
+    zylleksmetaordbok::LinkPackage();
     zylnamnetymologi::LinkPackage();
     zylleksbrimlex::LinkPackage();
     zylnamnkortarkiv::LinkPackage();
@@ -45,6 +49,7 @@ inline void ZylFinalizeLinkedPackages() {
     zylnamnkortarkiv::FinalizePackage();
     zylleksbrimlex::FinalizePackage();
     zylnamnetymologi::FinalizePackage();
+    zylleksmetaordbok::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();
     zylbibliografi::FinalizePackage();
     zylfellesviewer::FinalizePackage();

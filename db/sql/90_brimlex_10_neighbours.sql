@@ -1,5 +1,5 @@
 -- The least the dictionary reads of its neighbours: the meta-dictionary's articles and
--- their forms, and the slip archive's bibliography with its literature field 91. Their
+-- their forms (their views are the meta-dictionary's, 99_metaordbok_10_schema.sql), and the slip archive's bibliography with its literature field 91. Their
 -- own collections extend these.
 
 create schema if not exists zyl_leks_metaordbok;
@@ -22,13 +22,6 @@ create table if not exists zyl_leks_metaordbok.oppslagsform (
   rowid bigint generated always as identity unique
 );
 create index if not exists oppslagsform_artikkel on zyl_leks_metaordbok.oppslagsform (artikkel);
-
-create or replace view zyl_leks_metaordbok.v_artikkel as
-select artikkel, type, kommentar, rowid from zyl_leks_metaordbok.artikkel;
-
-create or replace view zyl_leks_metaordbok.v_oppslagsform as
-select oppslag, artikkel, oppslagsform, sprakform, normalniva, fra, til, rowid
-  from zyl_leks_metaordbok.oppslagsform;
 
 create schema if not exists zyl_leks_setlark;
 
@@ -84,6 +77,5 @@ $$;
 
 grant usage on schema zyl_leks_metaordbok, zyl_leks_setlark, litteratur_pkg, brimlex_litt to zyl_brukar;
 -- Only what this file makes: a schema-wide grant, run again, would open the later tables too.
-grant select on zyl_leks_metaordbok.artikkel, zyl_leks_metaordbok.oppslagsform, zyl_leks_metaordbok.v_artikkel,
-  zyl_leks_metaordbok.v_oppslagsform, zyl_leks_setlark.bibliografi, zyl_leks_setlark.bibl_litt_delfelt
-  to zyl_brukar;
+grant select on zyl_leks_metaordbok.artikkel, zyl_leks_metaordbok.oppslagsform, zyl_leks_setlark.bibliografi,
+  zyl_leks_setlark.bibl_litt_delfelt to zyl_brukar;

@@ -158,9 +158,8 @@ grant usage on schema formater, referanse, litteratur_pkg, brimlex_litt, zyl_lek
   to zylr_brimlex;
 -- The neighbours' tables by name (their bibliography views are granted in 96_bibliografi.sql):
 -- a schema-wide grant, run again, would open the later tables too.
-grant select on zyl_leks_metaordbok.artikkel, zyl_leks_metaordbok.oppslagsform, zyl_leks_metaordbok.v_artikkel,
-  zyl_leks_metaordbok.v_oppslagsform, zyl_leks_setlark.bibliografi, zyl_leks_setlark.bibl_litt_delfelt
-  to zylr_brimlex;
+grant select on zyl_leks_metaordbok.artikkel, zyl_leks_metaordbok.oppslagsform, zyl_leks_setlark.bibliografi,
+  zyl_leks_setlark.bibl_litt_delfelt to zylr_brimlex;
 
 -- The tests write base tables directly, to plant rows the views would refuse.
 do $$

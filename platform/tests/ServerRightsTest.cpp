@@ -33,6 +33,7 @@ constexpr const char* kBibliographyFields = "the bibliography viewer's fields an
 constexpr const char* kSlipParts = "the slip viewer's parts of a slip; they go with their slip";
 constexpr const char* kReferenceEditorFixture = "the reference-table editor's test tables";
 constexpr const char* kCardParts = "the card viewer's parts of a card; its trigger checks the card's write access";
+constexpr const char* kMetaArticle = "the meta-article viewer's article, forms, grammar and analysis; parts go with their article";
 
 const Allowed kAllowed[] = {
     {"leks.bok", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
@@ -78,6 +79,15 @@ const Allowed kAllowed[] = {
     {"zyl_namn_etymologi.v_setel", "zyl_brukar", "DELETE,INSERT,UPDATE",
      "the name-etymology viewer's slips; the lock trigger refuses writing a slip another user holds"},
     {"zyl_namn_etymologi.v_oppslag", "zyl_brukar", "DELETE,INSERT,UPDATE", "the names the name-etymology viewer looks up on a slip"},
+    {"zyl_leks_metaordbok.v_artikkel", "zyl_brukar", "DELETE,INSERT,UPDATE", kMetaArticle},
+    {"zyl_leks_metaordbok.v_oppslagsform", "zyl_brukar", "DELETE,INSERT,UPDATE", kMetaArticle},
+    {"zyl_leks_metaordbok.v_oppslagsform_grammatikk", "zyl_brukar", "DELETE,INSERT,UPDATE", kMetaArticle},
+    {"zyl_leks_metaordbok.v_leddanalyse", "zyl_brukar", "DELETE,INSERT,UPDATE", kMetaArticle},
+    {"zyl_leks_metaordbok.v_leddanalyse_grammatikk", "zyl_brukar", "DELETE,INSERT,UPDATE", kMetaArticle},
+    {"zyl_leks_metaordbok.kopling_setel", "zyl_brukar", "DELETE,INSERT,UPDATE",
+     "the meta-article viewer connects slips to an article and deletes or re-marks the connections"},
+    {"zyl_leks_metaordbok.kopling_brimlex", "zylr_brimlex", "DELETE,INSERT,UPDATE",
+     "the dictionary's own links, connected from the meta-article viewer by the dictionary's users"},
     {"zyl_test_ref.mange", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},
     {"zyl_namn_kortarkiv.v_stadnamn", "zylr_namn_kortarkiv", "DELETE,UPDATE",
      "the card viewer's card fields (never its holder or status) and deleting it; its trigger checks the card's write access"},

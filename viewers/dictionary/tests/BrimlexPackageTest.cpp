@@ -59,19 +59,21 @@ TEST_F(BrimlexPackage, TheFileExportsItsEntriesAndLoadsAndUnloads) {
     EXPECT_FALSE(package.ModuleHandle()->isLoaded());
 }
 
-TEST_F(BrimlexPackage, LinkedItComesLastInThePackageList) {
+TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
     ZylInitializeLinkedPackages();
     ZYLFdmMain->SetLinkPackages(ZylLinkPackages);
     ZYLFdmMain->LinkPackages();
     ZYLFdmMain->LinkPackages();
     const QStringList expected{QStringLiteral("ZYLFELLESVIEWER.SO"), QStringLiteral("ZYLBIBLIOGRAFI.SO"),
-                               QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"), QStringLiteral("ZYLNAMNETYMOLOGI.SO"),
-                               QStringLiteral("ZYLLEKSBRIMLEX.SO"), QStringLiteral("ZYLNAMNKORTARKIV.SO"),
+                               QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"), QStringLiteral("ZYLLEKSMETAORDBOK.SO"),
+                               QStringLiteral("ZYLNAMNETYMOLOGI.SO"), QStringLiteral("ZYLLEKSBRIMLEX.SO"),
+                               QStringLiteral("ZYLNAMNKORTARKIV.SO"),
                                QStringLiteral("ZYLLEKSSETEL.SO")};
     QStringList linked;
     for (int i = 0; i < ZylLoadablePackageList()->Count(); ++i)
         linked << ZylLoadablePackageList()->Item(i)->PackageName();
     ASSERT_EQ(linked, expected);
+    EXPECT_EQ(ZylLoadablePackageList()->Item(3)->GetPackage()->GetViewerNames(), QStringLiteral("TLeksMetaArticleViewer"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 3)->GetPackage()->GetViewerNames(),
               QStringLiteral("TZYLLeksBrimlexViewer"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 2)->GetPackage()->GetViewerNames(),

@@ -1,0 +1,230 @@
+#include "viewers/metadictionary/Fra_MetaArticleConnectFrame.h"
+
+#include "foundation/L1DebugWindow.h"
+#include "foundation/L1ExpressGrid.h"
+#include "foundation/ZylDataSource.h"
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
+#include "foundation/ZylGridGroupPanel.h"
+#include "platform/DataSet.h"
+#include "platform/Field.h"
+#include "platform/FieldType.h"
+#include "platform/Query.h"
+#include "schema/Zyl_MultiObjectViewer.h"
+#include "shell/Units/ZYL_Application.h"
+#include "viewers/metadictionary/Fra_MetaArticleConnect.h"
+
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+TLeksMetaArticleConnection* connectionOf(TZylBasicTreeNodeObject* object)
+{
+    auto* node = qobject_cast<TZylTreeNodeArticleConnectObject*>(object);
+    return node ? node->Connection() : nullptr;
+}
+
+} // namespace
+
+TFrameMetaArticleConnect::TFrameMetaArticleConnect(QObject* owner)
+    : TZylBasicTreeNodeObjectViewerFrame(owner),
+      dataSet_(new platform::DataSet(this)),
+      source_(new TZylDataSource(this)),
+      displayQuery_(new platform::Query(this)),
+      grid_(new TZylGrid(this)),
+      multiViewer_(new TZylMultiObjectViewer(this))
+{
+    setObjectName(QStringLiteral("FrameMetaArticleConnect"));
+    dataSet_->setObjectName(QStringLiteral("DataSet"));
+    dataSet_->setCommitOnPost(false);
+    source_->setDataSet(dataSet_);
+    displayQuery_->setObjectName(QStringLiteral("OracleQuery"));
+    grid_->setObjectName(QStringLiteral("DBGrid"));
+    grid_->setDataSource(source_);
+    grid_->setAllowDelete(true);
+    grid_->groupPanel()->setEmptyText(QStringLiteral("Dra ei eller fleire kolonneoverskritfter hit for å gruppere"),
+                                      QColor(192, 192, 192));
+    multiViewer_->setObjectName(QStringLiteral("MultiViewer"));
+    const zyl::Ref<IZylApplication> application = GetZylApplication();
+    multiViewer_->SetMetaController(application->GetMetaController());
+    multiViewer_->SetMetaData(application->GetMetaData());
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(grid_);
+    splitter->addWidget(multiViewer_);
+    splitter->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    connect(source_, &TZylDataSource::dataChanged, this, [this](platform::DataSetChange change, int) {
+        if (change == platform::DataSetChange::Scrolled)
+            ShowCurrentRowObject();
+        // A row deleted in the grid: the tree's count follows.
+        if (change == platform::DataSetChange::Deleted && CurrentObject())
+            CurrentObject()->UpdateNode();
+    });
+}
+
+TFrameMetaArticleConnect::~TFrameMetaArticleConnect()
+{
+    multiViewer_->SetBrowser({});
+}
+
+bool TFrameMetaArticleConnect::queryInterface(const zyl::Guid& iid, void** out)
+{
+    return zyl::answerInterfaces<IZYLObjectViewerBrowser>(this, iid, out)
+           || zyl::OwnedInterfacedObject::queryInterface(iid, out);
+}
+
+void TFrameMetaArticleConnect::SetDBServices(const zyl::Ref<IZylDBServices>& services)
+{
+    TZylBasicTreeNodeObjectViewerFrame::SetDBServices(services);
+    if (!services)
+        return;
+    services->AssignConnectionTo(dataSet_);
+    services->AssignConnectionTo(displayQuery_);
+    multiViewer_->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(this));
+}
+
+zyl::Ref<IZylDBServices> TFrameMetaArticleConnect::GetDBServices()
+{
+    return TZylBasicTreeNodeObjectViewerFrame::GetDBServices();
+}
+
+void TFrameMetaArticleConnect::ShowNodeObject(TZylBasicTreeNodeObject* obj)
+{
+    TZylBasicTreeNodeObjectViewerFrame::ShowNodeObject(obj);
+    auto* node = qobject_cast<TZylTreeNodeArticleConnectObject*>(obj);
+    ZYL_ASSERT(node);
+    TLeksMetaArticleConnection* connection = node->Connection();
+    dataSet_->close();
+    displayQuery_->close();
+    grid_->destroyColumns();
+    rowCache_.clear();
+    dataSet_->deleteVariables();
+    dataSet_->setSql(connection->SelectStatement());
+    dataSet_->declareVariable(QStringLiteral("artikkel"), platform::otInteger);
+    dataSet_->setVariable(QStringLiteral("artikkel"), node->ArticleId());
+    displayQuery_->deleteVariables();
+    displayQuery_->setSql(connection->DisplayQuery());
+    L1DebugWindow().Print(connection->DisplayQuery());
+    for (const zylleksmetaordbok::KeyField& key : connection->KeyFields())
+        displayQuery_->declareVariable(key.name, zylleksmetaordbok::KeyBindType(key.dataType) == 'i'
+                                                     ? platform::otInteger
+                                                     : platform::otString);
+    ReadDisplayColumns();
+    for (const QString& name : displayColumns_) {
+        const int index = int(displayColumns_.indexOf(name));
+        TZylGridColumn* column = grid_->createColumn(TZylGridColumnClass::Mask);
+        column->setCaption(name);
+        column->setReadOnly(true);
+        column->setComputedValue([this, index](const platform::DataSet& row) {
+            const QStringList& values = DisplayValues(row);
+            return index < values.size() ? QVariant(values.at(index)) : QVariant();
+        });
+    }
+    grid_->setKeyField(QStringLiteral("ROWNUM"));
+    dataSet_->open();
+    L1ExpressGrid_SetGroupMode(grid_, grouping_);
+    ShowCurrentRowObject();
+}
+
+void TFrameMetaArticleConnect::ReadDisplayColumns()
+{
+    // The query's columns without its rows: every bind null, no row asked for.
+    displayColumns_.clear();
+    platform::Query describe;
+    describe.setSession(displayQuery_->session());
+    describe.setSql(QStringLiteral("select * from (") + displayQuery_->sql() + QStringLiteral("\n) d where false"));
+    TLeksMetaArticleConnection* connection = connectionOf(CurrentObject());
+    for (const zylleksmetaordbok::KeyField& key : connection->KeyFields())
+        describe.declareVariable(key.name, zylleksmetaordbok::KeyBindType(key.dataType) == 'i' ? platform::otInteger
+                                                                                                 : platform::otString);
+    describe.execute();
+    for (int i = 0; i < describe.fieldCount(); ++i)
+        displayColumns_ << describe.fieldName(i).toUpper();
+    describe.close();
+}
+
+const QStringList& TFrameMetaArticleConnect::DisplayValues(const platform::DataSet& row)
+{
+    const QString rowId = row.fieldByName(QStringLiteral("ROWID"))->asString();
+    const auto cached = rowCache_.constFind(rowId);
+    if (cached != rowCache_.constEnd())
+        return *cached;
+    TLeksMetaArticleConnection* connection = connectionOf(CurrentObject());
+    QList<QStringList> columns(displayColumns_.size());
+    if (connection) {
+        for (const zylleksmetaordbok::KeyField& key : connection->KeyFields())
+            displayQuery_->setVariable(key.name, row.fieldByName(key.name)->value());
+        displayQuery_->execute();
+        ++displayQueries_;
+        for (; !displayQuery_->eof(); displayQuery_->next())
+            for (int i = 0; i < columns.size() && i < displayQuery_->fieldCount(); ++i) {
+                // The slip's year once, however many words it has.
+                const QString value = displayQuery_->fieldAsString(i);
+                if (!columns[i].contains(value))
+                    columns[i] << value;
+            }
+        displayQuery_->close();
+    }
+    QStringList values;
+    for (const QStringList& column : columns)
+        values << column.join(u'/');
+    return *rowCache_.insert(rowId, values);
+}
+
+void TFrameMetaArticleConnect::Clear()
+{
+    multiViewer_->ClearViewers();
+    dataSet_->close();
+    rowCache_.clear();
+}
+
+void TFrameMetaArticleConnect::CloseQuery(TCloseAction& action)
+{
+    multiViewer_->CloseQuery(action);
+}
+
+void TFrameMetaArticleConnect::SetGrouping(bool on)
+{
+    grouping_ = on;
+    grid_->setKeyField(QStringLiteral("ROWNUM"));
+    L1ExpressGrid_SetGroupMode(grid_, on);
+}
+
+void TFrameMetaArticleConnect::ShowCurrentRowObject()
+{
+    TLeksMetaArticleConnection* connection = connectionOf(CurrentObject());
+    const bool one = connection && connection->KeyFields().size() == 1 && dataSet_->isActive() && !dataSet_->isEmpty();
+    multiViewer_->setVisible(one);
+    if (!one)
+        return;
+    const QString key = dataSet_->fieldByName(connection->KeyFields().first().name)->asString();
+    multiViewer_->ShowObjectOfTableId(connection->TableId(), key, {});
+}
+
+bool TFrameMetaArticleConnect::Next(bool)
+{
+    if (!dataSet_->isActive())
+        return false;
+    dataSet_->next();
+    if (dataSet_->eof())
+        return false;
+    ShowCurrentRowObject();
+    return true;
+}
+
+bool TFrameMetaArticleConnect::Previous(bool)
+{
+    if (!dataSet_->isActive())
+        return false;
+    dataSet_->prior();
+    if (dataSet_->bof())
+        return false;
+    ShowCurrentRowObject();
+    return true;
+}
+
+void TFrameMetaArticleConnect::BrowseObjects(const QStringList&) {}

@@ -1,0 +1,74 @@
+#pragma once
+// The frame of one connection table of an article: a grid of the article's rows there,
+// whose visible columns are the display query's, computed once per row and kept by
+// ROWID, and below it the connected object of the current row in its collection's own
+// viewer. The frame is that viewer's browser: "Forrige" and "Neste" step through the rows.
+
+#include "viewers/common/Frm_TreeNodeObjects.h"
+
+#include "foundation/ZYL_Basis.h"
+#include "foundation/ZylObjectViewer.h"
+
+#include <QHash>
+#include <QStringList>
+
+class TZylDataSource;
+class TZylGrid;
+class TZylMultiObjectViewer;
+namespace platform {
+class DataSet;
+class Query;
+} // namespace platform
+
+class TFrameMetaArticleConnect : public TZylBasicTreeNodeObjectViewerFrame,
+                                 public zyl::OwnedInterfacedObject,
+                                 public IZYLObjectViewerBrowser {
+    Q_OBJECT
+public:
+    explicit TFrameMetaArticleConnect(QObject* owner);
+    ~TFrameMetaArticleConnect() override;
+
+    bool queryInterface(const zyl::Guid& iid, void** out) override;
+
+    void SetDBServices(const zyl::Ref<IZylDBServices>& services) override;
+    void ShowNodeObject(TZylBasicTreeNodeObject* obj) override;
+
+    // Closes the rows and the connected object's viewer.
+    void Clear();
+    void CloseQuery(TCloseAction& action);
+    // On: every row read and the group panel shown; off: no groups, rows read as needed.
+    void SetGrouping(bool on);
+    bool Grouping() const { return grouping_; }
+    // The connected object of the current row; with a key of several fields, or no row,
+    // the viewer is hidden.
+    void ShowCurrentRowObject();
+
+    bool Next(bool skipSameObject) override;
+    bool Previous(bool skipSameObject) override;
+    void BrowseObjects(const QStringList& ids) override;
+    zyl::Ref<IZylDBServices> GetDBServices() override;
+
+    platform::DataSet* DataSet() const { return dataSet_; }
+    TZylGrid* Grid() const { return grid_; }
+    TZylMultiObjectViewer* MultiViewer() const { return multiViewer_; }
+    // The display query's column names, upper-cased.
+    QStringList DisplayColumns() const { return displayColumns_; }
+    // How often the display query ran: once per row read.
+    int DisplayQueries() const { return displayQueries_; }
+
+private:
+    // The display values of the current row, asked once per ROWID: for each column the
+    // rows' different values joined by "/".
+    const QStringList& DisplayValues(const platform::DataSet& row);
+    void ReadDisplayColumns();
+
+    platform::DataSet* dataSet_;
+    TZylDataSource* source_;
+    platform::Query* displayQuery_;
+    TZylGrid* grid_;
+    TZylMultiObjectViewer* multiViewer_;
+    QStringList displayColumns_;
+    QHash<QString, QStringList> rowCache_;
+    bool grouping_ = false;
+    int displayQueries_ = 0;
+};

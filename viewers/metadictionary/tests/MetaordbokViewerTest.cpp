@@ -1,0 +1,447 @@
+// The meta-article viewer on the test database as "demo", on a session of its own in the
+// meta-dictionary's schema: the demo articles load as their trees with captions and
+// pictures, the top row focused (or a row of the kind focused last), a vanished or
+// unknown article leaves the viewer empty, the frames follow the tree and their edits,
+// leaving a changed article asks, and the editing commands work in the open
+// transaction. Everything is rolled back.
+#include "foundation/ZylMessageDlg.h"
+#include "platform/DataSet.h"
+#include "platform/DatabaseError.h"
+#include "platform/PgResult.h"
+#include "platform/Session.h"
+#include "tests/support/TestSession.h"
+#include "platform/Exception.h"
+#include "platform/Field.h"
+#include "platform/TreeList.h"
+#include "schema/ZYL_GUIController.h"
+#include "schema/ZYL_MetaData.h"
+#include "schema/ZYL_StackedPanelControl.h"
+#include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/tests/StartedDataModule.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestBrowser.h"
+#include "viewers/metadictionary/Fra_MetaArticle.h"
+#include "viewers/metadictionary/Fra_MetaArticleBasis.h"
+#include "viewers/metadictionary/Fra_MetaArticleConnect.h"
+#include "viewers/metadictionary/Fra_MetaArticleConnectFrame.h"
+#include "foundation/ZylGrid.h"
+#include "viewers/metadictionary/Fra_MetaArticleWord.h"
+#include "viewers/metadictionary/Fra_MetaArticleWordElements.h"
+#include "viewers/metadictionary/U_LeksMetaordbokInit.h"
+#include "viewers/metadictionary/ZYLP_StaticLinkMetaArticle.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QScopeGuard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class MetaordbokViewer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylleksmetaordbok::InitializePackage,
+                                                            zylleksmetaordbok::LinkPackage));
+        TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByID(1100);
+        ASSERT_TRUE(table);
+        made = ZYLFdmMain->GUIController->CreateViewer(table, ovsFirst);
+        viewer = made ? dynamic_cast<TLeksMetaArticleViewer*>(made->GetControl()) : nullptr;
+        ASSERT_TRUE(viewer);
+        services = ZYLFdmMain->GetDBServices()->CloneConnection();
+        viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
+    }
+    void TearDown() override
+    {
+        if (viewer) {
+            viewer->CloseCurrentObject(false);
+            viewer->SetBrowser({});
+        }
+        services.reset();
+        made.reset();
+        if (!ZYLFdmMain)
+            return;
+        ZYLFdmMain->UnRegisterViewers();
+        zylleksmetaordbok::FinalizePackage();
+        delete std::exchange(ZYLFdmMain, nullptr);
+    }
+
+    // The article of a form, on the viewer's session.
+    int articleOf(const char* form) const
+    {
+        return viewer->GetDBServices()->SelectInteger(
+            QStringLiteral("select min(artikkel) from v_oppslagsform where oppslagsform = '%1'").arg(QLatin1String(form)),
+            -1);
+    }
+    void show(int id) { viewer->ShowObject(QString::number(id), {}); }
+
+    // "caption#image" per row, depth first, children after two blanks per level.
+    QStringList treeText() const
+    {
+        QStringList lines;
+        platform::TreeList* tree = viewer->ArticleStructure();
+        const std::function<void(platform::TreeListNode*, int)> add = [&](platform::TreeListNode* node, int depth) {
+            lines << QString(depth * 2, u' ') + node->caption() + u'#' + QString::number(node->imageIndex());
+            for (int i = 0; i < node->childCount(); ++i)
+                add(node->child(i), depth + 1);
+        };
+        for (int i = 0; i < tree->topLevelCount(); ++i)
+            add(tree->topLevelNode(i), 0);
+        return lines;
+    }
+    // The row at a path of child indexes below the top row.
+    platform::TreeListNode* row(std::initializer_list<int> path) const
+    {
+        platform::TreeListNode* node = viewer->ArticleStructure()->topLevelNode(0);
+        for (int i : path)
+            node = node->child(i);
+        return node;
+    }
+    QString shownValue(platform::DataSet* dataSet, const char* field) const
+    {
+        return dataSet->fieldByName(QString::fromLatin1(field))->asString();
+    }
+
+    // Every box is recorded and answered, so none waits for a user; the tests that
+    // answer one queue the answer on it.
+    testsupport::MessageRecorder boxes;
+    zyl::Ref<IZYLObjectViewer> made;
+    TLeksMetaArticleViewer* viewer = nullptr;
+    zyl::Ref<IZylDBServices> services;
+};
+
+struct LoadCase {
+    const char* form;
+    QStringList tree;
+};
+
+TEST_F(MetaordbokViewer, LoadsTheDemoArticlesAsTrees)
+{
+    const LoadCase cases[] = {
+        {"lese", {"lese#8", "  Nynorsk#9", "    lese#10", "    lesa#11", "  Artikkel (1)#18", "  Setel (2)#18"}},
+        {"lesar", {"leser, lesar#8", "  Bokmål#9", "    leser#10", "  Nynorsk#9", "    lesar#10", "    lesare#15"}},
+        {"arbeidsliv", {"arbeidsliv#8", "  Nynorsk#9", "    arbeidsliv#10", "      arbeid + s#20", "      liv#20"}},
+        {"kvinnfolk", {"kvinnfolk#8", "  Nynorsk#9", "    kvinnfolk#10", "      kvinne - e#20", "      folk#20"}},
+        {"bunn", {"bunn#8", "  Nynorsk#9", "    bunn#15"}},
+        {"gammal", {"gammal#8", "  Nynorsk#9", "    gammal#11"}},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.form);
+        const int id = articleOf(c.form);
+        show(id);
+        EXPECT_EQ(treeText(), c.tree);
+        EXPECT_EQ(viewer->ArticleId(), id);
+        EXPECT_EQ(viewer->ArticleStructure()->focusedNode(), row({}));
+        EXPECT_TRUE(viewer->ArticleStructure()->isExpanded(row({})));
+        EXPECT_EQ(viewer->FrameArticle()->CurrentObject(), ZylNodeObject(row({})));
+        EXPECT_EQ(viewer->FrameArticle()->ArticleIdText()->text(), QString::number(id));
+    }
+}
+
+TEST_F(MetaordbokViewer, AnUnknownOrMalformedIdLeavesItEmpty)
+{
+    show(articleOf("lese"));
+    show(999999);
+    EXPECT_EQ(treeText(), QStringList());
+    EXPECT_EQ(viewer->ArticleId(), -1);
+    show(articleOf("lese"));
+    EXPECT_THROW(viewer->ShowObject(QStringLiteral("x"), {}), std::exception);
+    EXPECT_EQ(treeText(), QStringList());
+    EXPECT_EQ(viewer->ArticleId(), -1);
+    // An empty id only closes.
+    show(articleOf("lese"));
+    viewer->ShowObject(QString(), {});
+    EXPECT_EQ(viewer->ArticleId(), -1);
+    EXPECT_EQ(viewer->ArticleStructure()->topLevelCount(), 0);
+}
+
+TEST_F(MetaordbokViewer, WorksOnItsOwnSessionAndAttachesOnce)
+{
+    ASSERT_TRUE(viewer->OwnDBServices());
+    EXPECT_NE(viewer->OwnDBServices()->SelectInteger(QStringLiteral("select pg_backend_pid()"), 0),
+              services->SelectInteger(QStringLiteral("select pg_backend_pid()"), 0));
+    EXPECT_EQ(viewer->Connections()->Count(), 2);
+    // Attaching again makes no second set of definitions or frames.
+    viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
+    EXPECT_EQ(viewer->Connections()->Count(), 2);
+    EXPECT_EQ(viewer->StackedPanelControl()->findChildren<TFrameMetaArticleWord*>().size(), 1);
+    show(articleOf("lese"));
+    EXPECT_EQ(treeText().filter(QStringLiteral("Setel")), QStringList{QStringLiteral("  Setel (2)#18")});
+}
+
+TEST_F(MetaordbokViewer, TheSameArticleAgainFocusesTheKindFocusedLast)
+{
+    show(articleOf("lese"));
+    viewer->ArticleStructure()->setFocusedNode(row({0, 1}));
+    EXPECT_EQ(viewer->LastNodeClass(), QStringLiteral("TZylTreeNodeWordObject"));
+    show(articleOf("lese"));
+    EXPECT_EQ(viewer->ArticleStructure()->focusedNode(), row({0, 0}));
+    EXPECT_EQ(viewer->FrameWord()->FormEdit()->text(), QStringLiteral("lese"));
+}
+
+TEST_F(MetaordbokViewer, TheWordFrameShowsTheFormAndItsEditsTheCaption)
+{
+    show(articleOf("lese"));
+    viewer->ArticleStructure()->setFocusedNode(row({0, 1}));
+    TFrameMetaArticleWord* frame = viewer->FrameWord();
+    EXPECT_EQ(frame->FormEdit()->text(), QStringLiteral("lesa"));
+    EXPECT_EQ(shownValue(frame->DataSet(), "SPRAKFORM"), QStringLiteral("Nynorsk"));
+    EXPECT_EQ(shownValue(frame->DataSet(), "NORMALNIVA"), QStringLiteral("Sideform"));
+    EXPECT_EQ(frame->DataSetGrammar()->recordCount(), 1);
+    QTest::keyClicks(frame->FormEdit(), QStringLiteral("r"));
+    EXPECT_EQ(row({0, 1})->caption(), QStringLiteral("lesar"));
+    // Moving on posts the edit; leaving the article asks, and "Avbryt" keeps all.
+    viewer->ArticleStructure()->setFocusedNode(row({}));
+    testsupport::MessageRecorder& messages = boxes;
+    messages.answerNext(QStringLiteral("&Avbryt"));
+    try {
+        show(articleOf("bok"));
+        ADD_FAILURE() << "the article changed";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Lagring avbroten"));
+    }
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Artikkel er endra. Vil du lagre endringane?")});
+    EXPECT_EQ(row({0, 1})->caption(), QStringLiteral("lesar"));
+    // "Forkast" drops the change.
+    messages.answerNext(QStringLiteral("&Forkast"));
+    show(articleOf("lese"));
+    EXPECT_EQ(row({0, 1})->caption(), QStringLiteral("lesa"));
+}
+
+TEST_F(MetaordbokViewer, TheElementCaptionFollowsItsEdits)
+{
+    show(articleOf("arbeidsliv"));
+    viewer->ArticleStructure()->setFocusedNode(row({0, 0, 0}));
+    TFrameMetaArticleWordElements* frame = viewer->FrameWordElements();
+    EXPECT_EQ(frame->GlueEdit()->text(), QStringLiteral("s"));
+    QTest::keyClicks(frame->DiscardEdit(), QStringLiteral("e"));
+    EXPECT_EQ(row({0, 0, 0})->caption(), QStringLiteral("arbeid - e + s"));
+    viewer->Rollback();
+    EXPECT_EQ(row({0, 0, 0})->caption(), QStringLiteral("arbeid + s"));
+}
+
+TEST_F(MetaordbokViewer, NewArticleWordAndElement)
+{
+    show(articleOf("lese"));
+    // "Avbryt" to the save question of a changed article keeps it and makes nothing.
+    viewer->FrameArticle()->DataSet()->edit();
+    viewer->FrameArticle()->DataSet()->fieldByName(QStringLiteral("KOMMENTAR"))->setValue(QStringLiteral("x"));
+    boxes.answerNext(QStringLiteral("&Avbryt"));
+    viewer->ActionNewCard()->trigger();
+    EXPECT_EQ(viewer->ArticleId(), articleOf("lese"));
+    viewer->Rollback();
+
+    viewer->ActionNewCard()->trigger();
+    EXPECT_GE(viewer->ArticleId(), 10000);
+    EXPECT_EQ(treeText(), (QStringList{"#8", "  Nynorsk#9", "    (nytt oppslag)#13"}));
+    EXPECT_EQ(viewer->ArticleStructure()->focusedNode(), row({0, 0}));
+    EXPECT_EQ(viewer->FrameWord()->FormEdit()->selectedText(), QStringLiteral("(nytt oppslag)"));
+
+    // The first element brings its root (order 0) and gets order 1; the next order 2.
+    viewer->NewWordElement();
+    viewer->ArticleStructure()->setFocusedNode(row({0, 0}));
+    viewer->NewWordElement();
+    EXPECT_EQ(treeText().mid(3), (QStringList{"      (ny orddel)#20", "      (ny orddel)#20"}));
+    EXPECT_EQ(viewer->OwnDBServices()->SelectString(
+                  QStringLiteral("select string_agg(rekkefolge::text, ',' order by rekkefolge) from v_leddanalyse l "
+                                 "join v_oppslagsform o on l.ledd_id = o.ledd_id or l.forelder_id = o.ledd_id "
+                                 "where o.artikkel = %1").arg(viewer->ArticleId()),
+                  {}),
+              QStringLiteral("0,1,2"));
+    // Deleting a language row is refused; an element goes with its row.
+    viewer->ArticleStructure()->setFocusedNode(row({0}));
+    try {
+        viewer->DeleteNode();
+        ADD_FAILURE() << "the language row went";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Kan ikkje slette node"));
+    }
+    viewer->ArticleStructure()->setFocusedNode(row({0, 0, 1}));
+    viewer->DeleteNode();
+    EXPECT_EQ(row({0, 0})->childCount(), 1);
+    viewer->Rollback();
+    EXPECT_EQ(viewer->ArticleId(), -1);
+}
+
+TEST_F(MetaordbokViewer, RemovingEmptyArticlesTellsHowManyAndRollsBackOnCancel)
+{
+    show(articleOf("lese"));
+    const int empty = viewer->OwnDBServices()->SelectInteger(
+        QStringLiteral("select count(*) from v_artikkel t1 where not exists (select artikkel from kopling_brimlex "
+                       "where artikkel = t1.artikkel) and not exists (select artikkel from kopling_setel "
+                       "where artikkel = t1.artikkel)"),
+        -1);
+    ASSERT_GT(empty, 0);
+    ZylClearSuppressedMessages(QStringLiteral("\\Software\\ZYL\\HiddenMessages"));
+    boxes.answerNext(QStringLiteral("&Avbryt"));
+    viewer->RemoveEmptyArticles();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Vil du slette %1 tomme artiklar?").arg(empty)});
+    EXPECT_EQ(viewer->OwnDBServices()->SelectInteger(QStringLiteral("select count(*) from v_artikkel where artikkel = %1")
+                                                          .arg(articleOf("lesar")),
+                                                      -1),
+              1);
+    EXPECT_EQ(viewer->ArticleId(), articleOf("lese"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MetaordbokViewer, AddConnectionsCountsNewRowsAndKeepsEditsOnAnError)
+{
+    // The first slip of a table the article had no row in brings the table's row.
+    show(articleOf("gamal"));
+    ASSERT_EQ(treeText().filter(QStringLiteral("Setel")), QStringList{QStringLiteral("  Setel (1)#18")});
+    EXPECT_EQ(viewer->AddConnections(1200, {QStringLiteral("1876"), QStringLiteral("1873")}), 1);
+    EXPECT_EQ(treeText().filter(QStringLiteral("Setel")), QStringList{QStringLiteral("  Setel (2)#18")});
+    // All connected already: nothing, silently.
+    const qsizetype said = boxes.texts().size();
+    EXPECT_EQ(viewer->AddConnections(1200, {QStringLiteral("1876")}), 0);
+    EXPECT_EQ(boxes.texts().size(), said);
+    // A wrong number of parts, a part that is no number.
+    try {
+        viewer->AddConnections(1200, {QStringLiteral("1871,1")});
+        ADD_FAILURE() << "taken";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Feil antal datakolonner"));
+    }
+    EXPECT_THROW(viewer->AddConnections(1200, {QStringLiteral("x")}), platform::Exception);
+    // A failed insert goes back to where the call began: the earlier edits stay.
+    viewer->AddConnections(1200, {QStringLiteral("1874")});
+    EXPECT_THROW(viewer->AddConnections(1200, {QStringLiteral("1872"), QStringLiteral("-5")}), platform::DatabaseError);
+    EXPECT_EQ(viewer->OwnDBServices()->SelectInteger(
+                  QStringLiteral("select count(*) from kopling_setel where artikkel = %1").arg(viewer->ArticleId()), -1),
+              3);
+    // A table without a node gets one with its first row.
+    EXPECT_EQ(treeText().filter(QStringLiteral("Artikkel")), QStringList());
+    EXPECT_EQ(viewer->AddConnections(1000, {QStringLiteral("2")}), 1);
+    EXPECT_EQ(treeText().filter(QStringLiteral("Artikkel")), QStringList{QStringLiteral("  Artikkel (1)#18")});
+    viewer->Rollback();
+    EXPECT_EQ(treeText().filter(QStringLiteral("(")), QStringList{QStringLiteral("  Setel (1)#18")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MetaordbokViewer, TheElementFrameShowsItsGrammarAndARowDeletedThereDropsTheNode)
+{
+    show(articleOf("arbeidsliv"));
+    viewer->ArticleStructure()->setFocusedNode(row({0, 0, 1}));
+    TFrameMetaArticleWordElements* frame = viewer->FrameWordElements();
+    EXPECT_EQ(frame->WordEdit()->text(), QStringLiteral("liv"));
+    frame->DataSet()->deleteRecord();
+    EXPECT_EQ(treeText().mid(3), QStringList{QStringLiteral("      arbeid + s#20")});
+    EXPECT_EQ(frame->CurrentObject(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The grid's rows as "value|value|..." of its visible columns.
+QStringList gridRows(TZylGrid* grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->cellValue(r, c).toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+TEST_F(MetaordbokViewer, TheConnectionFrameShowsTheRowsByTheirDisplayQuery)
+{
+    show(articleOf("lese"));
+    viewer->ArticleStructure()->setFocusedNode(row({1}));
+    TFrameMetaArticleConnect* frame = viewer->FrameConnect();
+    EXPECT_EQ(frame->DisplayColumns(), (QStringList{"OPPSLAG", "GRAMMATIKK", "STATUS"}));
+    EXPECT_EQ(gridRows(frame->Grid()), QStringList{QStringLiteral("lese|verb|Ferdig")});
+    viewer->ArticleStructure()->setFocusedNode(row({2}));
+    EXPECT_EQ(frame->DisplayColumns(), (QStringList{"OPPSLAG", "GRAMMATIKK", "AAR"}));
+    QStringList rows = gridRows(frame->Grid());
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"bok/lese|/st. v.|1891", "bok||1910"}));
+    // Each row asked once, however often it is drawn.
+    const int asked = frame->DisplayQueries();
+    gridRows(frame->Grid());
+    EXPECT_EQ(frame->DisplayQueries(), asked);
+    // Grouping shows the panel; "Neste" walks the rows.
+    viewer->ActionGrouping()->setChecked(true);
+    EXPECT_TRUE(frame->Grid()->groupPanelVisible());
+    viewer->ActionGrouping()->setChecked(false);
+    EXPECT_FALSE(frame->Grid()->groupPanelVisible());
+    frame->DataSet()->first();
+    EXPECT_TRUE(frame->Next(false));
+    EXPECT_FALSE(frame->Next(false));
+}
+
+TEST_F(MetaordbokViewer, ARowDeletedInTheConnectionGridUpdatesTheCount)
+{
+    show(articleOf("lese"));
+    viewer->ArticleStructure()->setFocusedNode(row({2}));
+    viewer->FrameConnect()->DataSet()->deleteRecord();
+    EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (1)"));
+    viewer->Rollback();
+    EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (2)"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MetaordbokViewer, AnArticleAnotherSessionHoldsStaysInBrowse)
+{
+    const int id = articleOf("lese");
+    show(id);
+    const std::unique_ptr<platform::Session> other = testsupport::connectedSession(QStringLiteral("zyltest"));
+    other->execute(QStringLiteral("select 1 from zyl_leks_metaordbok.artikkel where artikkel = %1 for update").arg(id));
+    platform::DataSet* dataSet = viewer->FrameArticle()->DataSet();
+    try {
+        dataSet->edit();
+        ADD_FAILURE() << "edited a held row";
+    } catch (const platform::DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("55P03"));
+    }
+    EXPECT_EQ(dataSet->state(), platform::dsBrowse);
+    other->rollback();
+}
+
+// The one case that commits: an article zyltest makes, saved through the question and
+// seen by another session, then removed.
+TEST_F(MetaordbokViewer, SavingOnLeavingCommitsForOthersToSee)
+{
+    const std::unique_ptr<platform::Session> other = testsupport::connectedSession(QStringLiteral("zyltest"));
+    const QString id = other->execute(QStringLiteral("insert into zyl_leks_metaordbok.artikkel (type) values ('Normal') "
+                                                     "returning artikkel"))
+                           .text(0, 0);
+    other->commit();
+    const auto remove = qScopeGuard([&] {
+        other->rollback();
+        other->execute(QStringLiteral("delete from zyl_leks_metaordbok.artikkel where artikkel = %1").arg(id));
+        other->commit();
+    });
+    viewer->ShowObject(id, {});
+    ASSERT_EQ(viewer->ArticleId(), id.toInt());
+    platform::DataSet* dataSet = viewer->FrameArticle()->DataSet();
+    dataSet->edit();
+    dataSet->fieldByName(QStringLiteral("KOMMENTAR"))->setValue(QStringLiteral("Lagra"));
+    boxes.answerNext(QStringLiteral("&Lagre"));
+    show(articleOf("lese"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Artikkel er endra. Vil du lagre endringane?")});
+    EXPECT_EQ(other->execute(QStringLiteral("select kommentar from zyl_leks_metaordbok.v_artikkel where artikkel = %1")
+                                 .arg(id))
+                  .text(0, 0),
+              QStringLiteral("Lagra"));
+}
+
+} // namespace
