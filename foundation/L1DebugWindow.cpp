@@ -92,6 +92,23 @@ int TL1DebugWindow::GetMajorVersion() {
     return 0;
 }
 
+namespace {
+
+std::unique_ptr<TL1DebugWindow>& programClient() {
+    static std::unique_ptr<TL1DebugWindow> client;
+    return client;
+}
+
+void makeProgramClient(const QString& socketName) {
+    std::unique_ptr<TL1DebugWindow>& client = programClient();
+    if (!client)
+        // Goes with the application, whose event machinery its socket uses.
+        qAddPostRoutine([] { programClient().reset(); });
+    client = std::make_unique<TL1DebugWindow>(socketName);
+}
+
+} // namespace
+
 TL1DebugWindow& L1DebugWindow() {
     // Other threads trace nothing: they get a client that never connects, so the
     // program's own client is still made, and connected, on the main thread.
@@ -99,14 +116,12 @@ TL1DebugWindow& L1DebugWindow() {
         static TL1DebugWindow offMainThread;
         return offMainThread;
     }
-    static TL1DebugWindow* client = nullptr;
-    if (!client) {
-        client = new TL1DebugWindow;
-        // Goes with the application, whose event machinery its socket uses.
-        qAddPostRoutine([] {
-            delete client;
-            client = nullptr;
-        });
-    }
-    return *client;
+    if (!programClient())
+        makeProgramClient({});
+    return *programClient();
+}
+
+void L1ReconnectDebugWindow(const QString& socketName) {
+    if (onMainThread())
+        makeProgramClient(socketName);
 }

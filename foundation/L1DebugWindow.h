@@ -46,3 +46,7 @@ private:
 
 // The trace client of the program, made on first use.
 TL1DebugWindow& L1DebugWindow();
+// Makes the program's trace client anew, with one connection attempt under the socket
+// name (the program's own when empty): a trace window started later gets the lines from
+// then on. Main thread only; elsewhere nothing changes.
+void L1ReconnectDebugWindow(const QString& socketName = {});

@@ -1,6 +1,6 @@
 #pragma once
 // The viewer packages linked into the program, in the order they enter the package list.
-// Only the program's start-up (and the test of this order) includes this.
+// Only the program's start-up and tests that start the program's packages include this.
 
 #include "viewers/bibliography/U_BibliografiInit.h"
 #include "viewers/bibliography/ZYLP_StaticLinkZYLBibliografiViewer.h"

@@ -120,4 +120,22 @@ TEST(DebugWindow, OtherThreadsNeitherConnectNorTrace) {
               joined({"Print|Service running...", "GetMajorVersionNr|", "Print|fra hovedtråden"}));
 }
 
+// The program's client made anew reaches a trace window started after it, and is made
+// again under the program's own name once that window's scope ends.
+TEST(DebugWindow, TheProgramsClientReconnectsToAWindowStartedLater) {
+    const QByteArray previousName = qgetenv("ZYL_TRACE_SOCKET");
+    qputenv("ZYL_TRACE_SOCKET", QStringLiteral("zyl-trace-test-none-%1").arg(QCoreApplication::applicationPid()).toUtf8());
+    L1ReconnectDebugWindow();
+    EXPECT_FALSE(L1DebugWindow().Active());
+    RecordingServer server(2);
+    {
+        testsupport::ProgramTraceTo traced(server);
+        ASSERT_TRUE(L1DebugWindow().Active());
+        L1DebugWindow().Print("no");
+        EXPECT_EQ(joined(server.received(3)), joined({"Print|Service running...", "GetMajorVersionNr|", "Print|no"}));
+    }
+    EXPECT_FALSE(L1DebugWindow().Active());
+    qputenv("ZYL_TRACE_SOCKET", previousName);
+}
+
 } // namespace

@@ -308,14 +308,8 @@ TEST(SessionMonitorAlerts, AnotherLoginReachesNeitherASessionsPipeNorTheBroadcas
 // Without a presenter an alert is traced, and nothing is shown.
 TEST(SessionMonitorAlerts, WithoutAPresenterAnAlertIsOnlyTraced) {
     testsupport::RecordingServer trace(2);
-    const QByteArray previousName = qgetenv("ZYL_TRACE_SOCKET");
-    qputenv("ZYL_TRACE_SOCKET", trace.name().toUtf8());
-    // The program's trace client is made once, on first use: in a run of many tests an
-    // earlier one may have made it before the name was set (CTest runs each test alone).
-    if (!L1DebugWindow().Active()) {
-        qputenv("ZYL_TRACE_SOCKET", previousName);
-        GTEST_SKIP() << "the program's trace client was made before this test";
-    }
+    const testsupport::ProgramTraceTo tracedTo(trace);
+    ASSERT_TRUE(L1DebugWindow().Active());
     auto session = testsupport::connectedSession();
     const auto services = servicesOver(session.get());
     TZylDoaSessionMonitor& monitor = ZylSessionMonitor();
@@ -334,7 +328,6 @@ TEST(SessionMonitorAlerts, WithoutAPresenterAnAlertIsOnlyTraced) {
         60000);
     monitor.SetBroadcastListening(false);
     ZylSetAlertPresenter(zyl::Ref<IZylAlertPresenter>(&testsupport::alertPresenter()));
-    qputenv("ZYL_TRACE_SOCKET", previousName);
     EXPECT_TRUE(traced) << trace.received(0).join('\n').toStdString();
     EXPECT_TRUE(boxes.messages().isEmpty());
 }

@@ -2,8 +2,9 @@
 // local instance is durable and reached by its owner's OS user alone; a real server
 // gets the schema and the demo data but no login with a known password and none of the
 // tests' fixtures; set-ups of one instance wait for each other and skip what has not
-// changed. Each instance
-// listens only on a socket in its own directory, so any port number is free.
+// changed. Each instance listens only on a socket in its own directory, under a port
+// number free on the loopback when the test starts, so runs side by side (on this
+// machine, by other developers) share no port-keyed resource.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -14,12 +15,31 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kPgBin = QStringLiteral("/usr/lib/postgresql/15/bin/");
-const QString kPort = QStringLiteral("54399");
+
+// A port the system hands out on the loopback as free now; empty when it hands out none.
+QString freeLoopbackPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return {};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QString port;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = QString::number(ntohs(address.sin_port));
+    ::close(s);
+    return port;
+}
 
 bool isRoot() { return geteuid() == 0; }
 
@@ -60,6 +80,7 @@ class OwnInstance : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        ASSERT_FALSE(port.isEmpty());
         if (isRoot()) {
             ASSERT_EQ(run(QStringLiteral("chown"), {QStringLiteral("postgres"), dir.path()}, {}, QString()).exitCode, 0);
         }
@@ -71,18 +92,19 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGSERVICEFILE"), dir.filePath(QStringLiteral("pg_service.conf")));
         env.insert(QStringLiteral("ZYL_PGBASE"), dir.path());
-        env.insert(QStringLiteral("ZYL_PGPORT"), kPort);
+        env.insert(QStringLiteral("ZYL_PGPORT"), port);
         return env;
     }
     PGconn* connect(const QString& user, const QString& password, const QString& socketDir) {
         // options='' keeps the test's own PGOPTIONS away, so settings show the server's.
         const QString info = QStringLiteral("host=%1 port=%2 dbname=zylvard user=%3 password=%4 options=''")
-                                 .arg(socketDir, kPort, user, password);
+                                 .arg(socketDir, port, user, password);
         PGconn* c = PQconnectdb(info.toUtf8().constData());
         EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
         return c;
     }
     QTemporaryDir dir;
+    const QString port = freeLoopbackPort();
     QString data; // the data directory once made
 };
 
@@ -102,7 +124,7 @@ TEST_F(OwnInstance, ANewLocalInstanceIsDurableAndOnlyItsOwnerReachesIt) {
     if (!isRoot()) GTEST_SKIP() << "another OS user can be tried only as root";
     const ProcessRun stranger = run(QStringLiteral("psql"),
                              {QStringLiteral("-X"), QStringLiteral("-c"), QStringLiteral("select 1"),
-                              QStringLiteral("host=%1 port=%2 dbname=zylvard user=demo password=demo").arg(socketDir, kPort)},
+                              QStringLiteral("host=%1 port=%2 dbname=zylvard user=demo password=demo").arg(socketDir, port)},
                              QProcessEnvironment::systemEnvironment(), QStringLiteral("nobody"));
     EXPECT_NE(stranger.exitCode, 0);
     EXPECT_TRUE(stranger.output.contains(QStringLiteral("Permission denied"))) << stranger.output.toStdString();
@@ -117,11 +139,11 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
     step = run(kPgBin + QStringLiteral("pg_ctl"),
                {QStringLiteral("-D"), data, QStringLiteral("-l"), dir.filePath(QStringLiteral("server.log")), QStringLiteral("-w"),
-                QStringLiteral("-o"), QStringLiteral("-c listen_addresses='' -c port=%1 -c unix_socket_directories='%2'").arg(kPort, dir.path()),
+                QStringLiteral("-o"), QStringLiteral("-c listen_addresses='' -c port=%1 -c unix_socket_directories='%2'").arg(port, dir.path()),
                 QStringLiteral("start")});
     ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
 
-    const QString server = QStringLiteral("host=%1 port=%2 user=%3").arg(dir.path(), kPort, superuser);
+    const QString server = QStringLiteral("host=%1 port=%2 user=%3").arg(dir.path(), port, superuser);
     step = run(setupScript(), {QStringLiteral("--server"), server}, setupEnvironment(), QString());
     ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
     // The closing text names the roles of each kind of user.
@@ -169,11 +191,11 @@ TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherAndRunOnlyWhenTheirFilesC
     const QString socketDir = dir.filePath(QStringLiteral("run"));
     QFile services(dir.filePath(QStringLiteral("pg_service.conf")));
     ASSERT_TRUE(services.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(services.readAll()).contains(QStringLiteral("[zylvard_test]\nhost=%1\nport=%2\ndbname=zylvard_test\n").arg(socketDir, kPort)));
+    EXPECT_TRUE(QString::fromUtf8(services.readAll()).contains(QStringLiteral("[zylvard_test]\nhost=%1\nport=%2\ndbname=zylvard_test\n").arg(socketDir, port)));
 
     const auto logOn = [&](const QString& user, const QString& database, const QString& application) {
         PGconn* c = PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%4 application_name=%5 options=''")
-                                        .arg(socketDir, kPort, database, user, application).toUtf8().constData());
+                                        .arg(socketDir, port, database, user, application).toUtf8().constData());
         EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
         return c;
     };

@@ -644,30 +644,16 @@ TEST_F(MetaTreeview, APressAndAMoveBeyondTheStartDistanceStartTheDrag)
     QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, from);
 }
 
-// The program's trace client goes to a trace window of the test's own, named before
-// anything traced.
+// The program's trace client goes to a trace window of the test's own.
 class MetaTreeviewTrace : public MetaTreeview {
 protected:
-    void SetUp() override
-    {
-        previousName = qgetenv("ZYL_TRACE_SOCKET");
-        qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
-        MetaTreeview::SetUp();
-    }
-    void TearDown() override
-    {
-        MetaTreeview::TearDown();
-        qputenv("ZYL_TRACE_SOCKET", previousName);
-    }
-
     testsupport::RecordingServer server{2};
-    QByteArray previousName;
+    testsupport::ProgramTraceTo traced{server};
 };
 
 TEST_F(MetaTreeviewTrace, EachLoadOfSensesWarnsOfTheOlderColumnsWithTheStoredTemplate)
 {
-    if (!L1DebugWindow().Active())
-        GTEST_SKIP() << "the program's trace client was made before this test (ctest runs each test alone)";
+    ASSERT_TRUE(L1DebugWindow().Active());
     const zyl::Ref<IZylTreeNode> noun = nouns();
     child(noun, "bok")->SetExpanded(true);
     child(noun, "lesar")->SetExpanded(true);

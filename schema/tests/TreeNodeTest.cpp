@@ -541,30 +541,16 @@ TEST_F(TreeHasChildrenTest, AFailingQueryFailsAsItsFirstOwnStatementDoes)
     EXPECT_FALSE(view->IsUpdating());
 }
 
-// The program's trace client goes to a trace window of the test's own, named before
-// anything traced.
+// The program's trace client goes to a trace window of the test's own.
 class TreeNodeTraceTest : public TreeNodeTest {
 protected:
-    void SetUp() override
-    {
-        previousName = qgetenv("ZYL_TRACE_SOCKET");
-        qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
-        TreeNodeTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TreeNodeTest::TearDown();
-        qputenv("ZYL_TRACE_SOCKET", previousName);
-    }
-
     testsupport::RecordingServer server{2};
-    QByteArray previousName;
+    testsupport::ProgramTraceTo traced{server};
 };
 
 TEST_F(TreeNodeTraceTest, ChildrenReadThroughTheOlderColumnNamesWarnOncePerLoad)
 {
-    if (!L1DebugWindow().Active())
-        GTEST_SKIP() << "the program's trace client was made before this test (ctest runs each test alone)";
+    ASSERT_TRUE(L1DebugWindow().Active());
     const QString query = QStringLiteral("select g as id, 'C' || g as caption from generate_series(1, 3) g");
     const zyl::Ref<MemoryTreeNode> parent = detachedRoot(rot);
     EXPECT_EQ(parent->LoadChildrenByQuery(query, tall), 3);

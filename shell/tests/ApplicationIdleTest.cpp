@@ -45,20 +45,11 @@ struct Handler {
 // The program's trace client goes to a trace window of the test's own.
 class ApplicationIdle : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousName_ = qgetenv("ZYL_TRACE_SOCKET");
-        qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
-        ZYLFdmMain = new TZYLFdmMain;
-    }
-    void TearDown() override {
-        delete std::exchange(ZYLFdmMain, nullptr);
-        qputenv("ZYL_TRACE_SOCKET", previousName_);
-    }
+    void SetUp() override { ZYLFdmMain = new TZYLFdmMain; }
+    void TearDown() override { delete std::exchange(ZYLFdmMain, nullptr); }
     QStringList log;
     testsupport::RecordingServer server{2};
-
-private:
-    QByteArray previousName_;
+    testsupport::ProgramTraceTo traced{server};
 };
 
 TEST_F(ApplicationIdle, FanOutIsDoneOnlyWhenEveryHandlerIs) {
@@ -180,8 +171,7 @@ struct EventRunningHandler {
 // a grid served by an action handler, such an update ran events, and on X11 the user's
 // input then stayed set aside while the window still repainted.
 TEST_F(ApplicationIdle, APassRunsNoEvents) {
-    if (!L1DebugWindow().Active())
-        GTEST_SKIP() << "the program's trace client was made before this test (ctest runs each test alone)";
+    ASSERT_TRUE(L1DebugWindow().Active());
     QWidget window;
     auto* grid = new TZylGrid(&window);
     (new QVBoxLayout(&window))->addWidget(grid);

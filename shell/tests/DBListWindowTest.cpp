@@ -701,22 +701,12 @@ TEST_F(DBListWindow, RemovingFromAListThatCannotBeWrittenShowsTheServersText) {
 // The program's trace client goes to a trace window of the test's own.
 class DBListWindowTrace : public DBListWindow {
 protected:
-    void SetUp() override {
-        previousName = qgetenv("ZYL_TRACE_SOCKET");
-        qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
-        DBListWindow::SetUp();
-    }
-    void TearDown() override {
-        DBListWindow::TearDown();
-        qputenv("ZYL_TRACE_SOCKET", previousName);
-    }
     testsupport::RecordingServer server{2};
-    QByteArray previousName;
+    testsupport::ProgramTraceTo traced{server};
 };
 
 TEST_F(DBListWindowTrace, AMultiTableListTracesItsTableZero) {
-    if (!L1DebugWindow().Active())
-        GTEST_SKIP() << "the program's trace client was made before this test (ctest runs each test alone)";
+    ASSERT_TRUE(L1DebugWindow().Active());
     TZylDBListViewForm* form = show(23);
     EXPECT_EQ(form->ListView()->count(), 8);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.received(0).filter("Fann ikkje tabelltype").isEmpty(); }));

@@ -3,6 +3,7 @@
 // so the trace client's synchronous version question is answered, and records every
 // message as "method|text" with the time it arrived (the client flushes each message).
 
+#include "foundation/L1DebugWindow.h"
 #include "platform/TraceProtocol.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,16 @@ private:
     QStringList messages_;
     QElapsedTimer clock_;
     QList<qint64> arrivals_;
+};
+
+// The program's trace client sends to the server while this lives, whatever traced
+// before in the process; afterwards it is made anew as the program makes it.
+class ProgramTraceTo {
+public:
+    explicit ProgramTraceTo(const RecordingServer& server) { L1ReconnectDebugWindow(server.name()); }
+    ~ProgramTraceTo() { L1ReconnectDebugWindow(); }
+    ProgramTraceTo(const ProgramTraceTo&) = delete;
+    ProgramTraceTo& operator=(const ProgramTraceTo&) = delete;
 };
 
 } // namespace testsupport

@@ -1,9 +1,10 @@
 #pragma once
 // The article editor as the program shows it: the data module started for "demo" in
-// application -1, the dictionary package linked, and the search window of the articles
-// (or sense blocks) open with the editor as its viewer and browser. A second session, as
-// zyltest, looks at what the editor's session has committed and removes the articles a
-// test made (their headwords carry this process's suffix).
+// application -1, the dictionary package linked (or every package the program links), and
+// the search window of the articles (or sense blocks) open with the editor as its viewer
+// and browser. A second session, as zyltest, looks at what the editor's session has
+// committed and removes the articles a test made (their headwords carry this process's
+// suffix).
 
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylGrid.h"
@@ -32,6 +33,7 @@
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexViewer.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexDockSites.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeNodeImp.h"
+#include "viewers/ZylLinkedPackages.h"
 #include "tests/support/AfterIdle.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +62,13 @@ protected:
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
         second->commit();
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylleksbrimlex::InitializePackage,
-                                                            zylleksbrimlex::LinkPackage));
+        if (linkEveryPackage)
+            ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), ZylInitializeLinkedPackages,
+                                                                ZylLinkPackages));
+        else
+            ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"),
+                                                                zylleksbrimlex::InitializePackage,
+                                                                zylleksbrimlex::LinkPackage));
         ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
     }
     void TearDown() override {
@@ -77,7 +84,10 @@ protected:
         ZylSetBrowseImplementation({});
         if (ZYLFdmMain) {
             ZYLFdmMain->UnRegisterViewers();
-            zylleksbrimlex::FinalizePackage();
+            if (linkEveryPackage)
+                ZylFinalizeLinkedPackages();
+            else
+                zylleksbrimlex::FinalizePackage();
         }
         delete std::exchange(ZYLFdmMain, nullptr);
         for (const QString& text : unknownViewers.texts())
@@ -189,6 +199,9 @@ protected:
     // without a viewer say so in a box, and no other box may come unasked. Made before
     // the recorders of the tests' own fixtures, so theirs come first.
     testsupport::MessageRecorder unknownViewers;
+    // Every package the program links instead of the dictionary's alone, set by a fixture
+    // whose editor shows the objects of another package's viewer.
+    bool linkEveryPackage = false;
     std::unique_ptr<platform::Session> second;
     QPointer<TfrmObjektRedigering> window;
     TZYLLeksBrimlexViewer* editor = nullptr;

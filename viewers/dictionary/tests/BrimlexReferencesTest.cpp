@@ -95,12 +95,8 @@ TEST(BrimlexReferenceList, TableIdsOnceEach) {
 
 TEST(BrimlexReferenceList, TracesItsEnd) {
     testsupport::RecordingServer server{2};
-    const QByteArray previous = qgetenv("ZYL_TRACE_SOCKET");
-    qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
-    if (!L1DebugWindow().Active()) {
-        qputenv("ZYL_TRACE_SOCKET", previous);
-        GTEST_SKIP() << "the program's trace client was made before this test (ctest runs each test alone)";
-    }
+    const testsupport::ProgramTraceTo traced(server);
+    ASSERT_TRUE(L1DebugWindow().Active());
     {
         const zyl::Ref<ILeksBrimlexTableObjectList> list(new TLeksBrimlexTableObjectList);
         list->Add(object(1, "1"));
@@ -111,7 +107,6 @@ TEST(BrimlexReferenceList, TracesItsEnd) {
         return !lines.isEmpty();
     }));
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Print|Lista vert sletta"))) << lines.first().toStdString();
-    qputenv("ZYL_TRACE_SOCKET", previous);
 }
 
 // The reference rows of a demo text record without references, which the test's

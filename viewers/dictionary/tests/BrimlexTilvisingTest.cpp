@@ -8,9 +8,14 @@
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/Zyl_MultiObjectViewer.h"
 #include "tests/support/DialogAnswerer.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
+#include "viewers/slips/Fra_LeksSetel.h"
+#include "viewers/slips/Fra_LeksSetelBasis.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QSplitter>
 
 namespace {
@@ -148,6 +153,52 @@ TEST_F(BrimlexTilvising, TheFrameIsABrowserWithoutListAndDocksButNeverFloats) {
     EXPECT_FALSE(frame->ActionFloat()->isVisible());
     frame->ActionDockPanelControl()->trigger();
     EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
+}
+
+// With every package the program links, a slip the tree cites shows in the slip viewer.
+class BrimlexTilvisingOfSlips : public EditorTest {
+protected:
+    BrimlexTilvisingOfSlips() { linkEveryPackage = true; }
+
+    // The attestation node of the slip below node, depth first.
+    static Node attestationOf(const Node& node, const QString& slip) {
+        node->LoadChildrenIfNeeded();
+        for (int i = 0; i < node->GetChildCount(); ++i) {
+            const Node child = node->GetChild(i);
+            if (isA(child, BrimlexNode::Belegg) && BrimlexNodeProperty(child, QStringLiteral("REF_OBJEKT")).toString() == slip)
+                return child;
+            if (Node found = attestationOf(child, slip))
+                return found;
+        }
+        return {};
+    }
+};
+
+TEST_F(BrimlexTilvisingOfSlips, TheAttestationOfASenseShowsItsSlip) {
+    testsupport::MessageRecorder messages;
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("970"), {});
+    const Node firstSense = findBelow(editor->ArticleNode(), BrimlexNode::Definisjon);
+    ASSERT_TRUE(firstSense);
+    const Node attestation = attestationOf(firstSense, QStringLiteral("1871"));
+    ASSERT_TRUE(attestation);
+
+    editor->SubSorterar()->SetFocus();
+    editor->GetTreeview()->SetFocusedNode(attestation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(editor->SubTilvising()->ZylMultiObjectViewer->ViewerOfTableId(1200)); }));
+    EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
+    const zyl::Ref<IZYLObjectViewer> slips = editor->SubTilvising()->ZylMultiObjectViewer->ViewerOfTableId(1200);
+    auto* viewer = dynamic_cast<TLeksCardViewer*>(slips->GetControl());
+    ASSERT_TRUE(viewer);
+    TZylStackedPanel* panel = editor->SubTilvising()->ZylMultiObjectViewer->ActivePanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly), viewer);
+    EXPECT_TRUE(viewer->isVisibleTo(editor));
+    EXPECT_EQ(viewer->CurrentSetelId(), 1871);
+    EXPECT_EQ(viewer->FrameBasis()->SetelIdLabel()->text(), QStringLiteral("1871"));
+    EXPECT_EQ(viewer->FrameBasis()->KontekstEdit()->toPlainText(), QStringLiteral("han kjøpte ei bok på marknaden"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    editor->Rollback();
 }
 
 } // namespace

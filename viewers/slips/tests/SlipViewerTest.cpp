@@ -428,28 +428,16 @@ TEST_F(SlipViewer, ASchemaWithoutTheLogViewGivesNoLogNode)
 }
 
 // Destroying the viewer traces its beginning and end and rolls back what was pending;
-// the trace client is made with the test's own trace window, before anything traces.
+// the program's trace client sends to the test's own trace window.
 class SlipViewerDestroy : public SlipViewerOwnSlip {
 protected:
-    void SetUp() override
-    {
-        previous_ = qgetenv("ZYL_TRACE_SOCKET");
-        qputenv("ZYL_TRACE_SOCKET", server.name().toUtf8());
-        SlipViewerOwnSlip::SetUp();
-    }
-    void TearDown() override
-    {
-        SlipViewerOwnSlip::TearDown();
-        qputenv("ZYL_TRACE_SOCKET", previous_);
-    }
     testsupport::RecordingServer server{2};
-    QByteArray previous_;
+    testsupport::ProgramTraceTo traced{server};
 };
 
 TEST_F(SlipViewerDestroy, TracesItsBeginningAndEndAndRollsBackWhatWasPending)
 {
-    if (!L1DebugWindow().Active())
-        GTEST_SKIP() << "the program's trace client was made before this test (ctest runs each test alone)";
+    ASSERT_TRUE(L1DebugWindow().Active());
     viewer->ClearObject(true);
     made_ = viewer->CurrentSetelId();
     viewer->Commit();
