@@ -16,7 +16,7 @@ public:
     }
 
 private:
-    const TZylProperties::Entry& entry() const { return bag_->entries_.at(index_); }
+    const TZylProperties::Entry& entry() const { return bag_->entries_[index_]; }
 
     zyl::Ref<TZylProperties> bag_;
     int index_;
@@ -24,14 +24,14 @@ private:
 
 int TZylProperties::indexOf(const QString& name) const {
     for (int i = 0; i < entries_.size(); ++i)
-        if (entries_.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+        if (entries_[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
 QVariant TZylProperties::GetValue(const QString& name) {
     const int i = indexOf(name);
-    return i < 0 ? QVariant() : entries_.at(i).value;
+    return i < 0 ? QVariant() : entries_[i].value;
 }
 
 void TZylProperties::SetValue(const QString& name, const QVariant& value) {
@@ -40,14 +40,12 @@ void TZylProperties::SetValue(const QString& name, const QVariant& value) {
         entries_[i].value = value;
         return;
     }
-    if (entries_.isEmpty())
-        entries_.reserve(4);   // a node's few columns in one allocation
     entries_.append(Entry{name, value});
 }
 
 bool TZylProperties::IsNull(const QString& name) {
     const int i = indexOf(name);
-    return i < 0 || entries_.at(i).value.isNull();
+    return i < 0 || entries_[i].value.isNull();
 }
 
 bool TZylProperties::queryInterface(const zyl::Guid& iid, void** out) {

@@ -3,8 +3,10 @@
 // first match wins; a missing property reads as Null.
 
 #include "foundation/ZylInterface.h"
+#include "platform/NodeMemory.h"
 
 #include <QList>
+#include <QVarLengthArray>
 #include <QString>
 #include <QVariant>
 
@@ -25,7 +27,7 @@ public:
     virtual bool IsNull(const QString& name) = 0;
 };
 
-class TZylProperties final : public zyl::InterfacedObject, public IZylProperties {
+class TZylProperties final : public zyl::InterfacedObject, public IZylProperties, public platform::NodeMemory {
 public:
     static zyl::Ref<IZylProperties> Create() { return zyl::Ref<IZylProperties>(new TZylProperties); }
 
@@ -45,11 +47,11 @@ private:
     TZylProperties() = default;
     int indexOf(const QString& name) const;
 
-    // Names and values side by side, not an object per property: a tree level fills a
-    // bag for each of its thousands of nodes.
+    // Names and values side by side in the bag itself, not an object per property: a tree
+    // level fills a bag for each of its thousands of nodes.
     struct Entry {
         QString name;
         QVariant value;
     };
-    QList<Entry> entries_;
+    QVarLengthArray<Entry, 4> entries_;
 };
