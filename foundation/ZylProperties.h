@@ -3,8 +3,10 @@
 // first match wins; a missing property reads as Null.
 
 #include "foundation/ZylInterface.h"
+#include "platform/NodeMemory.h"
 
 #include <QList>
+#include <QVarLengthArray>
 #include <QString>
 #include <QVariant>
 
@@ -25,23 +27,7 @@ public:
     virtual bool IsNull(const QString& name) = 0;
 };
 
-// A name and a value, Null until set.
-class TZylSimpleVariantProperty final : public zyl::InterfacedObject, public IZylProperty {
-public:
-    explicit TZylSimpleVariantProperty(QString name) : name_(std::move(name)) {}
-
-    QString GetName() override { return name_; }
-    QVariant GetValue() override { return value_; }
-    bool IsNull() override { return value_.isNull(); }
-    void SetValue(const QVariant& value) override { value_ = value; }
-    bool queryInterface(const zyl::Guid& iid, void** out) override;
-
-private:
-    QString name_;
-    QVariant value_;
-};
-
-class TZylProperties final : public zyl::InterfacedObject, public IZylProperties {
+class TZylProperties final : public zyl::InterfacedObject, public IZylProperties, public platform::NodeMemory {
 public:
     static zyl::Ref<IZylProperties> Create() { return zyl::Ref<IZylProperties>(new TZylProperties); }
 
@@ -51,13 +37,21 @@ public:
     bool IsNull(const QString& name) override;
     bool queryInterface(const zyl::Guid& iid, void** out) override;
 
-    // The first property of that name, or none.
-    zyl::Ref<IZylProperty> FindProperty(const QString& name) const;
+    // The first property of that name, or none. It reads and writes the bag's own entry.
+    zyl::Ref<IZylProperty> FindProperty(const QString& name);
     // The same, raising the internal error when there is none.
-    zyl::Ref<IZylProperty> GetProperty(const QString& name) const;
+    zyl::Ref<IZylProperty> GetProperty(const QString& name);
 
 private:
+    friend class TZylBagProperty;
     TZylProperties() = default;
+    int indexOf(const QString& name) const;
 
-    QList<zyl::Ref<IZylProperty>> properties_;
+    // Names and values side by side in the bag itself, not an object per property: a tree
+    // level fills a bag for each of its thousands of nodes.
+    struct Entry {
+        QString name;
+        QVariant value;
+    };
+    QVarLengthArray<Entry, 4> entries_;
 };

@@ -23,6 +23,8 @@
 //  - Going: aboutToBeDestroyed comes first thing in the destructor, while every row is
 //    still there; owners that hold rows or handed the list handlers detach then.
 
+#include "platform/NodeMemory.h"
+
 #include <QIcon>
 #include <QSet>
 #include <QTreeView>
@@ -39,7 +41,7 @@ class TreeList;
 class TreeListModel;
 enum class DragState;
 
-class TreeListNode {
+class TreeListNode : public NodeMemory {
 public:
     ~TreeListNode();
     TreeListNode(const TreeListNode&) = delete;

@@ -102,7 +102,7 @@ std::optional<QList<int>> askCombined(IZylDBServices* services, const QString& q
             continue;
         }
         QList<int> positions;
-        for (const QString& number : found.split(u',', Qt::SkipEmptyParts))
+        for (const QStringView number : QStringView(found).tokenize(u',', Qt::SkipEmptyParts))
             positions << number.toInt() - 1;
         return positions;
     }

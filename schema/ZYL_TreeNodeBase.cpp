@@ -16,6 +16,9 @@
 
 #include <QScopedValueRollback>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -69,17 +72,35 @@ platform::Field* findNodeCaptionField(const platform::DataSet& dataSet, const QS
     return findNodeField(dataSet, QStringLiteral("NODE_CAPTION"), QStringLiteral("CAPTION"), queryText, nodeType);
 }
 
-void initNodeFromRow(const zyl::Ref<IZylTreeNode>& node, const platform::DataSet& dataSet, platform::Field* idField,
-                     platform::Field* captionField)
+// The columns a node is made from: its id, its caption, and the rest as properties by
+// name, found once per query rather than once per row.
+struct NodeColumns {
+    platform::Field* id;
+    platform::Field* caption;
+    std::vector<std::pair<QString, platform::Field*>> properties;
+};
+
+NodeColumns nodeColumns(const platform::DataSet& dataSet, const QString& queryText,
+                        const zyl::Ref<IZylTreeNodeType>& nodeType)
 {
-    node->SetCaption(captionField->asString());
-    node->SetID(idField->asString());
-    const zyl::Ref<IZylProperties> properties = node->GetProperties();
+    NodeColumns columns{findNodeIdField(dataSet, queryText, nodeType), findNodeCaptionField(dataSet, queryText, nodeType), {}};
     for (int i = 0; i < dataSet.fieldCount(); ++i) {
         platform::Field* field = dataSet.field(i);
-        if (field != idField && field != captionField)
-            properties->SetValue(field->fieldName(), field->value());
+        if (field != columns.id && field != columns.caption)
+            columns.properties.emplace_back(field->fieldName(), field);
     }
+    return columns;
+}
+
+void initNodeFromRow(const zyl::Ref<IZylTreeNode>& node, const NodeColumns& columns)
+{
+    node->SetCaption(columns.caption->asString());
+    node->SetID(columns.id->asString());
+    if (columns.properties.empty())
+        return;
+    const zyl::Ref<IZylProperties> properties = node->GetProperties();
+    for (const auto& [name, field] : columns.properties)
+        properties->SetValue(name, field->value());
 }
 
 QString refreshError(const QString& text) { return QStringLiteral("Problem under treenode.RefreshNode: ") + text; }
@@ -87,7 +108,7 @@ QString refreshError(const QString& text) { return QStringLiteral("Problem under
 } // namespace
 
 TZylTreeNodeBase::TZylTreeNodeBase(zyl::Ref<IZylTreeNodeType> nodeType)
-    : nodeType_(std::move(nodeType)), properties_(TZylProperties::Create())
+    : nodeType_(std::move(nodeType))
 {
     ZYL_ASSERT(nodeType_);
 }
@@ -148,7 +169,13 @@ QString TZylTreeNodeBase::GetOwnSchemaName() { return ownSchemaName_; }
 void TZylTreeNodeBase::SetSchemaName(const QString& name) { ownSchemaName_ = name; }
 zyl::Ref<zyl::IUnknown> TZylTreeNodeBase::GetCustomData() { return customData_; }
 void TZylTreeNodeBase::SetCustomData(const zyl::Ref<zyl::IUnknown>& data) { customData_ = data; }
-zyl::Ref<IZylProperties> TZylTreeNodeBase::GetProperties() { return properties_; }
+zyl::Ref<IZylProperties> TZylTreeNodeBase::GetProperties()
+{
+    // Made when first asked: many nodes have none.
+    if (!properties_)
+        properties_ = TZylProperties::Create();
+    return properties_;
+}
 int TZylTreeNodeBase::GetTableID() { return nodeType_->GetTableID(); }
 TZylMetaData_Table* TZylTreeNodeBase::GetTable() { return nodeType_->GetTable(); }
 
@@ -179,15 +206,14 @@ int TZylTreeNodeBase::LoadChildrenByQuery(const QString& queryTemplate, const zy
     const zyl::Ref<IZylDBServices> dbServices = GetDBServices();
     ZYL_ASSERT(dbServices);
     const std::unique_ptr<platform::DataSet> dataSet = dbServices->OpenDataSet(query);
-    platform::Field* idField = findNodeIdField(*dataSet, queryTemplate, childType);
-    platform::Field* captionField = findNodeCaptionField(*dataSet, queryTemplate, childType);
+    const NodeColumns columns = nodeColumns(*dataSet, queryTemplate, childType);
     // Every row becomes a node: the rest is read in one round trip, not one per block,
     // and the rows are visited where they lie, without a move and its notices per row.
     dataSet->readAllRows();
     int created = 0;
     dataSet->visitReadRows(0, [&](platform::DataSet::Bookmark) {
         const zyl::Ref<IZylTreeNode> child = AddChild(childType);
-        initNodeFromRow(child, *dataSet, idField, captionField);
+        initNodeFromRow(child, columns);
         FireNodeAdded(child);
         ++created;
     });
@@ -234,8 +260,7 @@ void TZylTreeNodeBase::RefreshNode()
     if (dataSet->eof())
         ZylInternalError(refreshError(QStringLiteral("Refresh-query ga ingen rader, skulle ha gitt én rad: ") + kCrLf + kCrLf
                                       + query));
-    initNodeFromRow(self(), *dataSet, findNodeIdField(*dataSet, query, nodeType_),
-                    findNodeCaptionField(*dataSet, query, nodeType_));
+    initNodeFromRow(self(), nodeColumns(*dataSet, query, nodeType_));
     dataSet->next();
     if (!dataSet->eof())
         ZylInternalError(refreshError(QStringLiteral("Refresh-query ga multiple rader: ") + kCrLf + kCrLf + query));

@@ -3,9 +3,10 @@
 // the node types, the has-children test, re-reading one node, deletion flags and images.
 // The binding to the on-screen tree supplies the child list, caption, selection and focus.
 
+#include "platform/NodeMemory.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
 
-class TZylTreeNodeBase : public zyl::InterfacedObject, public IZylTreeNode_Internal {
+class TZylTreeNodeBase : public zyl::InterfacedObject, public IZylTreeNode_Internal, public platform::NodeMemory {
 public:
     // nodeType is required.
     explicit TZylTreeNodeBase(zyl::Ref<IZylTreeNodeType> nodeType);

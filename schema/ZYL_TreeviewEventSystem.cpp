@@ -11,7 +11,7 @@ bool TZylTreeviewEventSystem::queryInterface(const zyl::Guid& iid, void** out)
         || InterfacedObject::queryInterface(iid, out);
 }
 
-std::vector<zyl::Ref<IZylTreeviewEventHandler>> TZylTreeviewEventSystem::listenersFor(
+const QList<zyl::Ref<IZylTreeviewEventHandler>> TZylTreeviewEventSystem::listenersFor(
     const zyl::Ref<IZylTreeview>& treeview) const
 {
     ZYL_ASSERT(treeview);

@@ -3,7 +3,7 @@
 
 #include "schema/ZYL_TreeviewEvents.h"
 
-#include <vector>
+#include <QList>
 
 // Each event runs over the listeners registered when it starts, holding them, so a
 // listener may add or remove listeners (itself included) while it is told.
@@ -26,10 +26,12 @@ public:
     bool RemoveHandler(const zyl::Ref<IZylTreeviewEventHandler>& handler) override;
 
 private:
-    // The listeners as the event starts; the tree view is required.
-    std::vector<zyl::Ref<IZylTreeviewEventHandler>> listenersFor(const zyl::Ref<IZylTreeview>& treeview) const;
+    // The listeners as the event starts; the tree view is required. A shared copy: a
+    // listener may come or go during the event, and a level's thousands of NodeAdded
+    // events copy nothing (const, so going over it never detaches it).
+    const QList<zyl::Ref<IZylTreeviewEventHandler>> listenersFor(const zyl::Ref<IZylTreeview>& treeview) const;
 
-    std::vector<zyl::Ref<IZylTreeviewEventHandler>> handlers_;
+    QList<zyl::Ref<IZylTreeviewEventHandler>> handlers_;
 };
 
 // Listeners derive from it and override what they need.

@@ -44,6 +44,24 @@ TEST(Properties, RequiredLookupOfMissingNameRaisesInternalError) {
     }
 }
 
+TEST(Properties, APropertyFoundReadsAndWritesTheBagsEntry) {
+    const zyl::Ref<IZylProperties> bag = TZylProperties::Create();
+    bag->SetValue("Navn", "x");
+    bag->SetValue("Tal", 1);
+    auto* properties = static_cast<TZylProperties*>(bag.get());
+    const zyl::Ref<IZylProperty> tal = properties->FindProperty("TAL");
+    ASSERT_TRUE(tal);
+    EXPECT_EQ(tal->GetName(), "Tal");
+    tal->SetValue(QVariant());
+    EXPECT_TRUE(bag->IsNull("tal"));
+    EXPECT_TRUE(tal->IsNull());
+    bag->SetValue("Ny", 3);   // the bag grows; the property found stays on its own entry
+    bag->SetValue("tal", 2);
+    EXPECT_EQ(tal->GetValue(), QVariant(2));
+    EXPECT_EQ(properties->GetProperty("navn")->GetValue(), QVariant("x"));
+    EXPECT_FALSE(properties->FindProperty("Mangler"));
+}
+
 TEST(ObjectViewerArgument, StartsEmptyAndKeepsWhatIsSet) {
     const zyl::Ref<IZYLObjectViewerArgument> argument = TZYLObjectViewerArgument::Create();
     EXPECT_FALSE(argument->GetArgument());

@@ -134,24 +134,26 @@ TEST_F(TreeNodeTest, ChildQueriesGiveIdsCaptionsAndEveryOtherColumnAsPropertyOrN
         QString query;
         QStringList ids, captions;
         QString error;   // the missing column pair, empty when the load succeeds
+        QStringList ekstra;   // each child's property EKSTRA
     };
-    QStringList manyIds, manyCaptions;
+    QStringList manyIds, manyCaptions, manyEkstra;
     for (int id = 1; id <= 250; ++id) {
         manyIds << QString::number(id);
         manyCaptions << QStringLiteral("C%1").arg(id);
+        manyEkstra << QStringLiteral("e%1").arg(id);
     }
     const Case cases[] = {
         {"select id as node_id, 'C' || id as node_caption, 'e' || id as ekstra, null::text as tom"
          " from generate_series(1, 2) id",
-         {"1", "2"}, {"C1", "C2"}, {}},
+         {"1", "2"}, {"C1", "C2"}, {}, {"e1", "e2"}},
         // The older column names still work.
-        {"select 'a''b' as id, 'Ca' as caption, 1 as ekstra, null::int as tom", {"a'b"}, {"Ca"}, {}},
-        {"select 3 as node_id, 'C3' as caption, 2 as ekstra, null as tom, 4 as id", {"3"}, {"C3"}, {}},
+        {"select 'a''b' as id, 'Ca' as caption, 1 as ekstra, null::int as tom", {"a'b"}, {"Ca"}, {}, {"1"}},
+        {"select 3 as node_id, 'C3' as caption, 2 as ekstra, null as tom, 4 as id", {"3"}, {"C3"}, {}, {"2"}},
         {"select 1 as node_id, 'x' as node_caption where false", {}, {}, {}},
         // More rows than a dataset reads in one block: every one, in order.
         {"select id as node_id, 'C' || id as node_caption, 'e' || id as ekstra, null::text as tom"
          " from generate_series(1, 250) id order by id",
-         manyIds, manyCaptions, {}},
+         manyIds, manyCaptions, {}, manyEkstra},
         {"select 1 as nr, 'x' as node_caption", {}, {}, "NODE_ID eller ID"},
         {"select 1 as node_id, 'x' as tekst", {}, {}, "NODE_CAPTION eller CAPTION"},
     };
@@ -168,10 +170,11 @@ TEST_F(TreeNodeTest, ChildQueriesGiveIdsCaptionsAndEveryOtherColumnAsPropertyOrN
         }
         EXPECT_EQ(parent->LoadChildrenByQuery(c.query, tall), c.ids.size());
         EXPECT_EQ(childIds(parent), c.ids);
-        QStringList captions, added;
+        QStringList captions, added, ekstra;
         for (int i = 0; i < parent->GetChildCount(); ++i) {
             const zyl::Ref<IZylTreeNode> child = parent->GetChild(i);
             captions << child->GetCaption();
+            ekstra << child->GetProperties()->GetValue("Ekstra").toString();
             added << "added " + child->GetID();
             EXPECT_EQ(child->GetNodeType(), zyl::Ref<IZylTreeNodeType>(tall));
             auto* properties = dynamic_cast<TZylProperties*>(child->GetProperties().get());
@@ -184,6 +187,7 @@ TEST_F(TreeNodeTest, ChildQueriesGiveIdsCaptionsAndEveryOtherColumnAsPropertyOrN
             EXPECT_FALSE(properties->FindProperty("NODE_ID") || properties->FindProperty("NODE_CAPTION"));
         }
         EXPECT_EQ(captions, c.captions);
+        EXPECT_EQ(ekstra, c.ekstra);
         EXPECT_EQ(events->entries, added);
     }
 }
