@@ -5,7 +5,6 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
-#include "shell/Forms/ZYLF_FVersionInfo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,8 +33,6 @@ void RunApplication(const QString& title) {
 
     const auto mainWindow = std::make_unique<TFormMain>();
     FormMain = mainWindow.get();
-    const auto versionInfo = std::make_unique<TFormVersionInfo>(FormMain);
-    FormVersionInfo = versionInfo.get();
     const zyl::Ref<IZylDBServices> services = ZYLFdmMain->GetDBServices();
     FormMain->StatusPanel(2)->setText(services->GetLogonUsername() + QLatin1Char('@') + services->GetLogonDatabase());
     FormMain->setWindowTitle(title.isEmpty() ? ZylProductName() : title);
@@ -46,6 +43,5 @@ void RunApplication(const QString& title) {
     FreeSplashScreen();
     FormMain->show();
     QApplication::exec();
-    FormVersionInfo = nullptr;
     FormMain = nullptr;
 }
