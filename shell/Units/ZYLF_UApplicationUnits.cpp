@@ -1,5 +1,6 @@
 #include "shell/Units/ZYLF_UApplicationUnits.h"
 
+#include "foundation/L1TraceBlock.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "platform/Session.h"
 #include "shell/DataModules/ZYLF_DMain.h"
@@ -31,7 +32,10 @@ void RunApplication(const QString& title) {
         SplashScreen->repaint();
     QGuiApplication::setApplicationDisplayName(ZylProductName());
 
-    const auto mainWindow = std::make_unique<TFormMain>();
+    const auto mainWindow = [] {
+        const TL1TraceBlock trace(QStringLiteral("Create FormMain"));
+        return std::make_unique<TFormMain>();
+    }();
     FormMain = mainWindow.get();
     const zyl::Ref<IZylDBServices> services = ZYLFdmMain->GetDBServices();
     FormMain->StatusPanel(2)->setText(services->GetLogonUsername() + QLatin1Char('@') + services->GetLogonDatabase());
