@@ -2,6 +2,7 @@
 
 #include "foundation/L1DebugWindow.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylBuiltInImage.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -53,7 +54,8 @@ void BitmapFromHex(const QString& hex, QImage& bitmap) {
             throw EGraphicError(QStringLiteral("Invalid hexadecimal bitmap text at position %1").arg(i + 1));
         bytes.append(char(high * 16 + low));
     }
-    if (!bitmap.loadFromData(bytes, "BMP"))
+    bitmap = ZylReadBuiltInImage(bytes, "BMP");
+    if (bitmap.isNull())
         throw EGraphicError(QStringLiteral("Bitmap image is not valid"));
 }
 

@@ -1,6 +1,6 @@
 #include "platform/PdfView.h"
 
-#include <poppler-qt6.h>
+#include "platform/PdfDocument.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -35,23 +35,20 @@ bool PdfView::load(const QString& path) {
     document_.reset();
     if (path.isEmpty())
         return true;
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked())
+    std::unique_ptr<PdfDocument> document = openPdfDocument(path);
+    if (!document)
         return false;
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
     document_ = std::move(document);
     renderPages();
     return true;
 }
 
-int PdfView::pageCount() const { return document_ ? document_->numPages() : 0; }
+int PdfView::pageCount() const { return document_ ? document_->pageCount() : 0; }
 
 QString PdfView::text() const {
     QString all;
     for (int i = 0; i < pageCount(); ++i)
-        if (const std::unique_ptr<Poppler::Page> page = document_->page(i))
-            all += page->text(QRectF()) + u'\n';
+        all += document_->text(i) + u'\n';
     return all;
 }
 
@@ -72,13 +69,13 @@ void PdfView::clearPages() {
 void PdfView::renderPages() {
     renderedWidth_ = viewport()->width();
     const int width = qMax(1, renderedWidth_);
-    for (int i = 0; i < document_->numPages(); ++i) {
-        const std::unique_ptr<Poppler::Page> page = document_->page(i);
-        if (!page)
-            continue;
-        const double dpi = kPointsPerInch * width / qMax(1.0, page->pageSizeF().width());
+    for (int i = 0; i < document_->pageCount(); ++i) {
+        const double dpi = kPointsPerInch * width / qMax(1.0, document_->pageWidth(i));
+        const QImage image = document_->render(i, dpi);
+        if (image.isNull())
+            continue;   // a page the reader cannot render
         auto* label = new QLabel(pages_);
-        label->setPixmap(QPixmap::fromImage(page->renderToImage(dpi, dpi)));
+        label->setPixmap(QPixmap::fromImage(image));
         layout_->insertWidget(layout_->count() - 1, label);
     }
 }

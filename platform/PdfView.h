@@ -1,19 +1,18 @@
 #pragma once
-// A PDF preview over Poppler: every page rendered to the view's width, one below the
-// other in a scroll area, rendered again when the width changes.
+// A PDF preview: every page rendered to the view's width, one below the other in a scroll
+// area, rendered again when the width changes. The reader is loaded with the first file
+// shown (platform/PdfDocument.h).
 
 #include <QScrollArea>
 #include <QString>
 
 #include <memory>
 
-namespace Poppler {
-class Document;
-}
-
 class QVBoxLayout;
 
 namespace platform {
+
+class PdfDocument;
 
 class PdfView : public QScrollArea {
     Q_OBJECT
@@ -22,7 +21,8 @@ public:
     ~PdfView() override;
 
     // Shows the file; an empty path clears the view and lets go of the document. A file
-    // Poppler cannot open (or a locked one) leaves the view empty and answers false.
+    // the reader cannot open (or a locked one) leaves the view empty and answers false;
+    // a reader that cannot be loaded raises Exception.
     bool load(const QString& path);
     int pageCount() const;
     // The text of every page, each page's text ending with a line break.
@@ -35,7 +35,7 @@ private:
     void clearPages();
     void renderPages();
 
-    std::unique_ptr<Poppler::Document> document_;
+    std::unique_ptr<PdfDocument> document_;
     QWidget* pages_;
     QVBoxLayout* layout_;
     int renderedWidth_ = -1;

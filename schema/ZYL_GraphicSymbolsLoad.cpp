@@ -2,6 +2,7 @@
 
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylBuiltInImage.h"
 #include "foundation/ZylGraphics.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylWait.h"
@@ -21,8 +22,8 @@ namespace {
 // Icons are stored as Windows bitmaps; anything else stops the loading.
 QImage windowsBitmap(const QByteArray& content)
 {
-    QImage bitmap;
-    if (!bitmap.loadFromData(content, "BMP"))
+    QImage bitmap = ZylReadBuiltInImage(content, "BMP");
+    if (bitmap.isNull())
         throw EGraphicError(QStringLiteral("Bitmap image is not valid"));
     return bitmap;
 }

@@ -28,7 +28,9 @@ void TZylMetaDataFieldRows::TakeRowsOfTable(const TZylMetaData_Table* table,
     if (places.isEmpty())
         return;
     platform::DataSet* dataset = places.first().first;
-    dataset->gotoBookmark(places.first().second);
+    // Tables asked in the read's order find the dataset on their first row already.
+    if (dataset->bookmark() != places.first().second)
+        dataset->gotoBookmark(places.first().second);
     for (const RowPlace& place : places) {
         ZYL_ASSERT(dataset->bookmark() == place.second);
         readRow(dataset);

@@ -3,6 +3,7 @@
 #include "foundation/L1DebugWindow.h"
 #include "foundation/L1StopWatch.h"
 #include "foundation/L1TraceBlock.h"
+#include "foundation/ZylBuiltInImage.h"
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_SessionMonitor.h"
 #include "foundation/ZylProcessAlertPresenter.h"
@@ -22,6 +23,7 @@
 
 #include <QTimer>
 
+#include <future>
 #include <utility>
 
 namespace {
@@ -51,6 +53,7 @@ void startAndRun() {
     // Before any session is registered: the monitor's boxes are shown by the alert box
     // program this one carries, so they appear while the program waits on a lock.
     ZylSetAlertPresenter(zyl::Ref<IZylAlertPresenter>(new TZylProcessAlertPresenter(QStringLiteral(":/ZYLALERTBOX"))));
+    const std::future<void> imagePlugins = ZylLoadImagePluginsAhead();
     // The splash shows before any database work, so the logon dialog appears over it.
     ShowSplashScreen();
     {
@@ -67,11 +70,14 @@ void startAndRun() {
     // No processor-speed register here: the stopwatch keeps its own figure.
     L1DebugWindow().Print(QStringLiteral("Stoppeklokke er satt med prosessorfart ")
                           + QString::number(L1StopWatch().TicksPerMicrosecond));
-    LoadZylCursors();
-    ZylInitializeDBListUnit();
-    ZylInitializeLinkedPackages();
-    ZYLFdmMain->SetLinkPackages(ZylLinkPackages);
-    ZYLFdmMain->LinkPackages();
+    {
+        const TL1TraceBlock trace(QStringLiteral("LinkPackages"));
+        LoadZylCursors();
+        ZylInitializeDBListUnit();
+        ZylInitializeLinkedPackages();
+        ZYLFdmMain->SetLinkPackages(ZylLinkPackages);
+        ZYLFdmMain->LinkPackages();
+    }
     ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
     browseFromCommandLine();
     RunApplication(ZylProductName() + QStringLiteral(", Tolvek"));

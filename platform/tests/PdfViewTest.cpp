@@ -1,5 +1,6 @@
 // The PDF preview on a two-page document written here: pages and text, rendered to the
-// view's width and again after a resize; clearing; and a file that is no PDF.
+// view's width and again after a resize; clearing; and a file that is no PDF. The reader
+// is loaded with the first document, not with the program.
 #include "platform/PdfView.h"
 
 #include "tests/support/QtPrinters.h"
@@ -11,6 +12,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+
+#include <cstdlib>
+#include <cstring>
+#include <link.h>
 
 namespace {
 
@@ -65,6 +70,34 @@ TEST(PdfView, ShowsEveryPageAtItsWidthAndClearsOrRefuses) {
     EXPECT_EQ(view.pageCount(), 0);
     EXPECT_TRUE(view.widget()->findChildren<QLabel*>().isEmpty());
     EXPECT_FALSE(view.load(dir.filePath(QStringLiteral("finst_ikkje.pdf"))));
+}
+
+// Whether a Poppler library is among the process's loaded objects.
+bool readerLoaded() {
+    bool found = false;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "libpoppler"))
+                *static_cast<bool*>(data) = true;
+            return 0;
+        },
+        &found);
+    return found;
+}
+
+TEST(PdfView, LoadsTheReaderWithTheFirstDocumentOnly) {
+    // In a process of its own: another test of this program may have shown a PDF already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dir;
+            const bool atStart = readerLoaded();
+            platform::PdfView view;
+            const bool withView = readerLoaded();
+            const bool shown = view.load(twoPagePdf(dir)) && view.pageCount() == 2;
+            std::_Exit(!atStart && !withView && shown && readerLoaded() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

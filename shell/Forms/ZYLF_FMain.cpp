@@ -280,9 +280,13 @@ void TFormMain::createActions() {
     disable(newAction(QStringLiteral("ActionAdminRegisterModule"), QStringLiteral("Registrer &modul...")));
     connect(newAction(QStringLiteral("ActionAdminSendBroadcastMessage"), QStringLiteral("Send driftsmelding...")),
             &QAction::triggered, this, &TFormMain::sendBroadcast);
-    connect(newAction(QStringLiteral("ActionVersionInfo"), QStringLiteral("&Om...")), &QAction::triggered, this, [] {
-        if (FormVersionInfo)
-            FormVersionInfo->exec();
+    connect(newAction(QStringLiteral("ActionVersionInfo"), QStringLiteral("&Om...")), &QAction::triggered, this, [this] {
+        // Made when first asked, so the start does not wait for it; it goes with this window.
+        if (!FormVersionInfo) {
+            FormVersionInfo = new TFormVersionInfo(this);
+            connect(FormVersionInfo, &QObject::destroyed, [] { FormVersionInfo = nullptr; });
+        }
+        FormVersionInfo->exec();
     });
     // The program has no help file.
     disable(newAction(QStringLiteral("ActionHelpContents"), QStringLiteral("&Innhold")));

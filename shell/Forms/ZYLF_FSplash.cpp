@@ -1,5 +1,6 @@
 #include "shell/Forms/ZYLF_FSplash.h"
 
+#include "foundation/ZylBuiltInImage.h"
 #include "foundation/ZylFileVersion.h"
 #include "shell/Units/ZylShellResources.h"
 
@@ -35,7 +36,7 @@ QLabel* boldLabel(QWidget* parent, const QString& text, int x, int y) {
 TSplashScreen::TSplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     ZylInitShellResources();
-    QPixmap picture(QStringLiteral(":/shell/splash.png"));
+    QPixmap picture = QPixmap::fromImage(ZylReadBuiltInImage(QStringLiteral(":/shell/splash.png"), "png"));
     // The top-left pixel's colour is the picture's transparent colour.
     const QBitmap mask = picture.createMaskFromColor(picture.toImage().pixelColor(0, 0), Qt::MaskInColor);
     picture.setMask(mask);

@@ -1,5 +1,6 @@
 #include "shell/Forms/ZYLF_FVersionInfo.h"
 
+#include "foundation/ZylBuiltInImage.h"
 #include "foundation/ZylFileVersion.h"
 #include "foundation/ZylLoadedModules.h"
 #include "foundation/Zyl_Misc.h"
@@ -67,7 +68,7 @@ TFormVersionInfo::TFormVersionInfo(QWidget* parent)
     Image = new QLabel(PanelImage);
     Image->setObjectName(QStringLiteral("Image"));
     ZylInitShellResources();
-    QPixmap picture(QStringLiteral(":/shell/splash.png"));
+    QPixmap picture = QPixmap::fromImage(ZylReadBuiltInImage(QStringLiteral(":/shell/splash.png"), "png"));
     // The top-left pixel's colour is the picture's background.
     picture.setMask(picture.createMaskFromColor(picture.toImage().pixelColor(0, 0), Qt::MaskInColor));
     Image->setPixmap(picture);

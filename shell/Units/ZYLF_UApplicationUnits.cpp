@@ -1,11 +1,11 @@
 #include "shell/Units/ZYLF_UApplicationUnits.h"
 
+#include "foundation/L1TraceBlock.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "platform/Session.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
-#include "shell/Forms/ZYLF_FVersionInfo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,10 +32,11 @@ void RunApplication(const QString& title) {
         SplashScreen->repaint();
     QGuiApplication::setApplicationDisplayName(ZylProductName());
 
-    const auto mainWindow = std::make_unique<TFormMain>();
+    const auto mainWindow = [] {
+        const TL1TraceBlock trace(QStringLiteral("Create FormMain"));
+        return std::make_unique<TFormMain>();
+    }();
     FormMain = mainWindow.get();
-    const auto versionInfo = std::make_unique<TFormVersionInfo>(FormMain);
-    FormVersionInfo = versionInfo.get();
     const zyl::Ref<IZylDBServices> services = ZYLFdmMain->GetDBServices();
     FormMain->StatusPanel(2)->setText(services->GetLogonUsername() + QLatin1Char('@') + services->GetLogonDatabase());
     FormMain->setWindowTitle(title.isEmpty() ? ZylProductName() : title);
@@ -46,6 +47,5 @@ void RunApplication(const QString& title) {
     FreeSplashScreen();
     FormMain->show();
     QApplication::exec();
-    FormVersionInfo = nullptr;
     FormMain = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "shell/Units/ZYL_CursorsLoad.h"
 
+#include "foundation/ZylBuiltInImage.h"
 #include "foundation/ZylScreenCursors.h"
 #include "shell/Units/ZylShellResources.h"
 
@@ -15,7 +16,8 @@ void LoadZylCursors() {
     };
     for (const auto& c : cursors) {
         // The pictures' hot spot is the arrow's tip at the top left.
-        const QPixmap picture(QStringLiteral(":/shell/cursors/") + QLatin1String(c.resource));
+        const QPixmap picture =
+            QPixmap::fromImage(ZylReadBuiltInImage(QStringLiteral(":/shell/cursors/") + QLatin1String(c.resource), "png"));
         ZylSetScreenCursor(c.number, QCursor(picture, 0, 0));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/L1StringList.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylBuiltInImage.h"
 #include "foundation/ZylIntegerConversion.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylScreenCursors.h"
@@ -65,8 +66,12 @@ QList<int> integersOf(const QStringList& ids) {
 void ZylInitializeDBListUnit() {
     ZylInitShellResources();
     ZylResetDBListDialogState();
-    ZylSetScreenCursor(crZylListAddCursor, QCursor(QPixmap(QStringLiteral(":/shell/cursors/ADDCURSOR")), 0, 0));
-    ZylSetScreenCursor(crZylListMoveCursor, QCursor(QPixmap(QStringLiteral(":/shell/cursors/MOVECURSOR")), 0, 0));
+    const auto cursor = [](const char* resource) {
+        return QCursor(QPixmap::fromImage(ZylReadBuiltInImage(QStringLiteral(":/shell/cursors/") + QLatin1String(resource), "png")),
+                       0, 0);
+    };
+    ZylSetScreenCursor(crZylListAddCursor, cursor("ADDCURSOR"));
+    ZylSetScreenCursor(crZylListMoveCursor, cursor("MOVECURSOR"));
 }
 
 // --- TZylDBList ---

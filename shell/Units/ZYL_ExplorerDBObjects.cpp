@@ -2,6 +2,7 @@
 
 #include "foundation/L1StringList.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylBuiltInImage.h"
 #include "foundation/ZylImageList.h"
 #include "foundation/ZylIntegerConversion.h"
 #include "foundation/ZylMessage.h"
@@ -950,8 +951,10 @@ TZylDBRootDirectoryObject::TZylDBRootDirectoryObject()
     ZylEnsureTwoColumns(Columns);
     Name = QGuiApplication::applicationDisplayName();
     ZylInitShellResources();
-    SmallImageList->AddStrip(QImage(QStringLiteral(":/shell/images/TZYLSMALLEXPLORERROOT")), QColor(255, 0, 255));
-    LargeImageList->AddStrip(QImage(QStringLiteral(":/shell/images/TZYLLARGEEXPLORERROOT")), QColor(255, 0, 255));
+    SmallImageList->AddStrip(ZylReadBuiltInImage(QStringLiteral(":/shell/images/TZYLSMALLEXPLORERROOT"), "png"),
+                             QColor(255, 0, 255));
+    LargeImageList->AddStrip(ZylReadBuiltInImage(QStringLiteral(":/shell/images/TZYLLARGEEXPLORERROOT"), "png"),
+                             QColor(255, 0, 255));
     SetSmallImages(SmallImageList.get());
     SetLargeImages(LargeImageList.get());
     ImageIndex = 2;

@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -55,10 +56,20 @@ RememberedState& remembered() {
 class DialogWindow : public QDialog {
 public:
     std::function<bool()> validate;
+    // Run before the window first shows: the style's icons, whose reading made Qt load
+    // every image plugin while the program started, though the dialog may never show.
+    std::function<void()> beforeFirstShow;
     void done(int result) override {
         if (result == QDialog::Accepted && validate && !validate())
             return;
         QDialog::done(result);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        if (beforeFirstShow)
+            std::exchange(beforeFirstShow, {})();
+        QDialog::showEvent(event);
     }
 };
 
@@ -79,15 +90,17 @@ TZylDBListOpenDialog::TZylDBListOpenDialog(QObject* owner) : QObject(owner) {
     pathBox_ = new QComboBox;
     pathBox_->setMinimumWidth(180);
     auto* up = new QToolButton;
-    up->setIcon(window_->style()->standardIcon(QStyle::SP_FileDialogToParent));
     up->setObjectName(QStringLiteral("up"));
     // Making a directory from here is not offered; the button only stands in its place.
     auto* newDir = new QToolButton;
-    newDir->setIcon(window_->style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     auto* listStyle = new QToolButton;
-    listStyle->setIcon(window_->style()->standardIcon(QStyle::SP_FileDialogListView));
     auto* detailStyle = new QToolButton;
-    detailStyle->setIcon(window_->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    window->beforeFirstShow = [=] {
+        up->setIcon(window->style()->standardIcon(QStyle::SP_FileDialogToParent));
+        newDir->setIcon(window->style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+        listStyle->setIcon(window->style()->standardIcon(QStyle::SP_FileDialogListView));
+        detailStyle->setIcon(window->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    };
     auto* styles = new QButtonGroup(window_);
     for (QToolButton* b : {listStyle, detailStyle}) {
         b->setCheckable(true);

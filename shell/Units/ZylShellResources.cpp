@@ -1,5 +1,8 @@
 #include "shell/Units/ZylShellResources.h"
 
+#include "foundation/ZylBuiltInImage.h"
+
+#include <QPixmap>
 #include <QtGlobal>
 
 static void initResources() { Q_INIT_RESOURCE(resources); }
@@ -11,5 +14,5 @@ void ZylInitShellResources() {
 
 QIcon ZylToolBarPicture(const QString& name) {
     ZylInitShellResources();
-    return QIcon(QStringLiteral(":/shell/toolbar/%1.png").arg(name));
+    return QIcon(QPixmap::fromImage(ZylReadBuiltInImage(QStringLiteral(":/shell/toolbar/%1.png").arg(name), "png")));
 }

@@ -81,10 +81,10 @@ TEST_F(RunApplicationTest, ShowsTheMainWindowNamesConnectedSessionsAndEndsWhenIt
     }
 }
 
-TEST_F(RunApplicationTest, TheAboutBoxIsMadeAtStartAndShownByItsAction) {
+TEST_F(RunApplicationTest, TheAboutBoxIsMadeWhenFirstAskedAndShownByItsAction) {
     QString caption, modules;
     QTimer::singleShot(0, [&] {
-        ASSERT_NE(FormVersionInfo, nullptr);
+        EXPECT_EQ(FormVersionInfo, nullptr);
         QTimer::singleShot(0, [&] {
             EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == FormVersionInfo; }));
             caption = FormVersionInfo->windowTitle();
