@@ -112,8 +112,8 @@ TEST_F(BrimlexTreeOperasjonarDb, DeletesTakeEverythingBelowAndKeepSharedLemmas) 
     const QString subEntry = run(QStringLiteral("select rediger.ny_underartikkel('%1', 'bokbind', 0)").arg(block));
     EXPECT_EQ(run(QStringLiteral("select artikkeltype from v_artikkel where artikkel_id = %1").arg(subEntry)),
               QStringLiteral("UNDERARTIKKEL"));
-    EXPECT_EQ(run(QStringLiteral("select rediger.ny_tydingsbolk('%1', 'UNDERTYDING')").arg(block)).left(1),
-              QStringLiteral("1"));
+    // An id, whatever the sequence stands at after earlier runs on this database.
+    EXPECT_GT(run(QStringLiteral("select rediger.ny_tydingsbolk('%1', 'UNDERTYDING')").arg(block)).toLongLong(), 0);
     EXPECT_EQ(run(QStringLiteral("select rediger.slett_tydingsbolk('%1')").arg(block)), QStringLiteral(""));
     EXPECT_EQ(run(QStringLiteral("select count(*) from v_artikkel where artikkel_id = %1").arg(subEntry)),
               QStringLiteral("0"));
