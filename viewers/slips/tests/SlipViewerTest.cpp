@@ -182,6 +182,9 @@ TEST_F(SlipViewer, APlaceFoundByItsBeginningGoesLastAndARepeatKeepsTheEarlierWor
             ASSERT_TRUE(edit && grid);
             edit->setText(QString::fromUtf8(typed));
             edit->setFocus();
+            // Return searches only from the focused edit; until the dialog's window is
+            // active the focus, and so its action, stays on the earlier result.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
             QTest::keyClick(edit, Qt::Key_Return);
             ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->FindPlaceDialog()->dataSet()->recordCount() == 1; }));
             grid->setFocus();
