@@ -201,8 +201,8 @@ TEST(MetaordbokRoles, TrueAddsFalseReplaces)
                              .arg(QLatin1String(add)));
         return zyltest->execute(QStringLiteral("select zyl_role_admin.get_enabled_roles()")).text(0, 0);
     };
-    EXPECT_EQ(rolesAfter("true"), QStringLiteral("DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYL_BRUKAR"));
-    EXPECT_EQ(rolesAfter("false"), QStringLiteral("DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM"));
+    EXPECT_EQ(rolesAfter("true"), QStringLiteral("DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV, ZYL_BRUKAR"));
+    EXPECT_EQ(rolesAfter("false"), QStringLiteral("DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV"));
     zyltest->execute(QStringLiteral("select zyl_role_admin.set_roles('')"));
     zyltest->rollback();
 }
