@@ -11,6 +11,7 @@
 #include "platform/Field.h"
 #include "platform/XmlDocument.h"
 #include "schema/ZYL_ExportGrid.h"
+#include "tests/support/DialogAnswerer.h"
 
 #include <libxml/tree.h>
 
@@ -97,11 +98,7 @@ Step chooseFile(const QString& fileName) {
             files->reject();
             return;
         }
-        // A shown dialog leaves the name box alone while it has the focus.
-        if (QWidget* focus = QApplication::focusWidget())
-            focus->clearFocus();
-        files->selectFile(fileName);
-        static_cast<QDialog*>(files)->accept();
+        testsupport::chooseFile(files, fileName);
     };
 }
 

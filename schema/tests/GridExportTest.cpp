@@ -8,6 +8,7 @@
 #include "foundation/ZylGridColumn.h"
 #include "platform/DataSet.h"
 #include "schema/D_ZYL_ExpressGridExport.h"
+#include "tests/support/DialogAnswerer.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -50,8 +51,7 @@ protected:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(fileName);
-            static_cast<QDialog*>(dialog)->accept();
+            testsupport::chooseFile(dialog, fileName);
         });
     }
 

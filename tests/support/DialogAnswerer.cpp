@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -22,6 +24,27 @@ QAbstractButton* findButton(QWidget* top, const QString& wanted) {
         if (button->isVisible() && withoutAccelerator(button->text()) == wanted)
             return button;
     return nullptr;
+}
+
+// An answer that left its dialog open (one that refused it, say) would otherwise hang
+// the test in the dialog's loop.
+void expectClosedAfterAnswer(QWidget* modal) {
+    constexpr int kMs = 60000;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(50);
+    const QDeadlineTimer deadline(kMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, deadline, watched = QPointer<QWidget>(modal)] {
+        const bool open = watched && watched->isVisible();
+        if (open && (QApplication::activeModalWidget() != watched || !deadline.hasExpired()))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (!open)
+            return;
+        ADD_FAILURE() << "The dialog \"" << watched->windowTitle().toStdString() << "\" stayed open after its answer";
+        watched->close();
+    });
+    timer->start();
 }
 
 } // namespace
@@ -83,12 +106,23 @@ void inNextModal(const std::function<void(QWidget*)>& act, int timeoutMs, bool* 
         timer->deleteLater();
         if (shown)
             *shown = modal != nullptr;
-        if (modal)
+        if (modal) {
+            const QPointer<QWidget> answered(modal);
             act(modal);
-        else if (!shown)
+            if (answered)
+                expectClosedAfterAnswer(answered);
+        } else if (!shown)
             ADD_FAILURE() << "no dialog showed";
     });
     timer->start();
+}
+
+void chooseFile(QFileDialog* dialog, const QString& fileName) {
+    // A shown dialog leaves the name box alone while it has the focus.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    dialog->selectFile(fileName);
+    static_cast<QDialog*>(dialog)->accept();   // the file dialog's accept checks the name first
 }
 
 void clickInNextModal(const QString& buttonText, int timeoutMs) {
@@ -104,7 +138,10 @@ void clickInNextModal(const QString& buttonText, int timeoutMs) {
         timer->stop();
         timer->deleteLater();
         if (button) {
+            const QPointer<QWidget> answered(modal);
             button->click();
+            if (answered)
+                expectClosedAfterAnswer(answered);
             return;
         }
         ADD_FAILURE() << "No modal dialog with the button \"" << wanted.toStdString() << "\" appeared";

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 namespace testsupport {
@@ -48,10 +49,17 @@ int buttonIndex(const ZylMessageRequest& request, const QString& buttonCaption);
 // Clicks, once a modal widget with such a button shows up, the button whose text ("&"
 // ignored) matches. Fails the test and closes the modal widget when none appears
 // within the time-out, so a test never hangs.
+//
+// A modal widget answered by either of these that is still the active one a minute
+// later fails the test and is closed too.
 void clickInNextModal(const QString& buttonText, int timeoutMs = 10000);
 
 // Runs act on the next modal widget once it shows. Without one within the time-out: a
 // test failure, or, when shown is given, shown := false and nothing else.
 void inNextModal(const std::function<void(QWidget*)>& act, int timeoutMs = 10000, bool* shown = nullptr);
+
+// Accepts a file dialog with the file, as a user typing its name would. The dialog's own
+// checks run: a name it does not take leaves it open.
+void chooseFile(QFileDialog* dialog, const QString& fileName);
 
 } // namespace testsupport

@@ -126,8 +126,7 @@ TEST_F(FacsimileFrame, SavingWritesThePicturesPixelsInTheChosenFormat)
             ASSERT_TRUE(dialog);
             offered = dialog->nameFilters();
             dialog->selectNameFilter(QString::fromLatin1(c.filter));
-            dialog->selectFile(dir.filePath(QString::fromLatin1(c.name)));
-            static_cast<QDialog*>(dialog)->accept();   // the file dialog checks the name first
+            testsupport::chooseFile(dialog, dir.filePath(QString::fromLatin1(c.name)));
         });
         frame->Save();
         EXPECT_EQ(offered, (QStringList{"JPEG (*.jpg *.jpeg)", "TIFF (*.tif *.tiff)", "PNG (*.png)", "BMP (*.bmp)"}));
