@@ -1,97 +1,35 @@
 #include "platform/PgConnectAhead.h"
 
 #include "platform/PgConnect.h"
-#include "platform/Session.h"
 
 #include <libpq-fe.h>
 
-#include <future>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <utility>
-
 namespace platform {
 
-namespace {
+ConnectAhead::ConnectAhead(const QString& username, const QString& password, const QString& database)
+    : username_(username), password_(password), database_(database),
+      opening_(std::async(std::launch::async, [username, password, database]() -> PGconn* {
+          try {
+              return openConnection(username, password, database);
+          } catch (...) {
+              return nullptr;   // the logon's own attempt tells the user why
+          }
+      })) {}
 
-struct Logon {
-    QString username;
-    QString password;
-    QString database;
-
-    static Logon of(const Session& session) {
-        return {session.logonUsername(), session.logonPassword(), session.logonDatabase()};
-    }
-    bool operator==(const Logon&) const = default;
-};
-
-class Attempt {
-public:
-    explicit Attempt(const Logon& logon)
-        : logon_(logon), opening_(std::async(std::launch::async, [logon]() -> PGconn* {
-              try {
-                  return openConnection(logon.username, logon.password, logon.database);
-              } catch (...) {
-                  return nullptr;   // the logon's own attempt tells the user why
-              }
-          })) {}
-    ~Attempt() {
-        if (opening_.valid())
-            if (PGconn* conn = opening_.get())
-                PQfinish(conn);
-    }
-    Attempt(const Attempt&) = delete;
-    Attempt& operator=(const Attempt&) = delete;
-
-    PGconn* take(const Logon& logon) {
-        PGconn* conn = opening_.get();
-        if (conn && (logon != logon_ || PQstatus(conn) != CONNECTION_OK)) {
+ConnectAhead::~ConnectAhead() {
+    if (opening_.valid())
+        if (PGconn* conn = opening_.get())
             PQfinish(conn);
-            return nullptr;
-        }
-        return conn;
+}
+
+PGconn* ConnectAhead::take(const QString& username, const QString& password, const QString& database) {
+    PGconn* conn = opening_.get();
+    const bool sameLogon = username == username_ && password == password_ && database == database_;
+    if (conn && (!sameLogon || PQstatus(conn) != CONNECTION_OK)) {
+        PQfinish(conn);
+        return nullptr;
     }
-
-private:
-    const Logon logon_;
-    std::future<PGconn*> opening_;
-};
-
-std::mutex attemptsMutex;
-std::map<const Session*, std::unique_ptr<Attempt>> attempts;
-
-std::unique_ptr<Attempt> removeAttempt(const Session& session) {
-    std::lock_guard lock(attemptsMutex);
-    const auto found = attempts.find(&session);
-    if (found == attempts.end())
-        return {};
-    std::unique_ptr<Attempt> attempt = std::move(found->second);
-    attempts.erase(found);
-    return attempt;
-}
-
-} // namespace
-
-void connectAhead(const Session& session) {
-    if (session.isConnected())
-        return;
-    auto attempt = std::make_unique<Attempt>(Logon::of(session));
-    // An earlier attempt for the session goes (waited for and closed outside the lock).
-    std::unique_ptr<Attempt> earlier;
-    {
-        std::lock_guard lock(attemptsMutex);
-        earlier = std::exchange(attempts[&session], std::move(attempt));
-    }
-}
-
-PGconn* takeConnectionAhead(const Session& session) {
-    const std::unique_ptr<Attempt> attempt = removeAttempt(session);
-    return attempt ? attempt->take(Logon::of(session)) : nullptr;
-}
-
-void dropConnectionAhead(const Session& session) {
-    removeAttempt(session);
+    return conn;
 }
 
 } // namespace platform

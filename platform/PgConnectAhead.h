@@ -1,22 +1,35 @@
 #pragma once
-// A session's connection opened on a thread of its own while the caller goes on with
-// other work: a start that knows its logon from the command line waits for its
-// connections side by side instead of one after another. The session's next logOn()
-// takes it when the logon fields are still those it was opened with (the logon's
-// handlers run then, as always); otherwise, or when the attempt failed, the logon makes
-// its own attempt, which reports its own error. The session's end closes one it never took.
+// A connection opened on a thread of its own while the caller goes on with other work:
+// a start that knows its logon from the command line waits for its connections side by
+// side instead of one after another. A session holds its attempt (Session::connectAhead)
+// and its next logOn() takes the connection when the logon fields are still those it was
+// opened with; otherwise, or when the attempt failed, the logon makes its own attempt,
+// which reports its own error. An attempt never taken is closed when it goes.
+
+#include <QString>
+
+#include <future>
 
 typedef struct pg_conn PGconn;
 
 namespace platform {
 
-class Session;
+class ConnectAhead {
+public:
+    ConnectAhead(const QString& username, const QString& password, const QString& database);
+    ~ConnectAhead();
+    ConnectAhead(const ConnectAhead&) = delete;
+    ConnectAhead& operator=(const ConnectAhead&) = delete;
 
-void connectAhead(const Session& session);
+    // Waits for the attempt; the connection when it succeeded for this very logon, else
+    // nullptr (and a connection made for another logon is closed).
+    PGconn* take(const QString& username, const QString& password, const QString& database);
 
-// For Session itself: the connection opened ahead for it, waited for (nullptr as said
-// above), and the end of one never taken.
-PGconn* takeConnectionAhead(const Session& session);
-void dropConnectionAhead(const Session& session);
+private:
+    const QString username_;
+    const QString password_;
+    const QString database_;
+    std::future<PGconn*> opening_;
+};
 
 } // namespace platform

@@ -156,10 +156,15 @@ Session::Session(QObject* parent) : QObject(parent), idleTimer_(new QTimer(this)
 Session::~Session() {
     std::lock_guard lock(mutex_);
     closeConnection();
-    dropConnectionAhead(*this);
 }
 
 // ---------------------------------------------------------------- logon
+
+void Session::connectAhead() {
+    std::lock_guard lock(mutex_);
+    if (conn_) return;
+    connectAhead_ = std::make_unique<ConnectAhead>(logonUsername_, logonPassword_, logonDatabase_);
+}
 
 void Session::logOn() {
     std::lock_guard lock(mutex_);
@@ -169,7 +174,8 @@ void Session::logOn() {
         closeConnection();   // a dead connection: log on anew
     }
     if (beforeLogOn) beforeLogOn(this);
-    conn_ = takeConnectionAhead(*this);
+    if (const std::unique_ptr<ConnectAhead> ahead = std::move(connectAhead_))
+        conn_ = ahead->take(logonUsername_, logonPassword_, logonDatabase_);
     if (!conn_) conn_ = openConnection(logonUsername_, logonPassword_, logonDatabase_);
     PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
     PQsetClientEncoding(conn_, "UTF8");

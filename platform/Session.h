@@ -34,6 +34,7 @@ class QTimer;
 
 namespace platform {
 
+class ConnectAhead;
 class DataSet;
 class PgParameters;
 
@@ -58,6 +59,9 @@ public:
     std::function<void(Session*)> afterLogOn;
     std::function<void(Session*)> onChange;
 
+    // Opens the connection for the logon fields as they are now on a thread of its own
+    // (platform/PgConnectAhead.h); the next logOn() takes it. Nothing when connected.
+    void connectAhead();
     // Raises DatabaseError with the server's (or libpq's) message. On a session whose
     // connection was lost it connects anew.
     void logOn();
@@ -186,6 +190,7 @@ private:
     int backendPid_ = 0;
 
     PGconn* conn_ = nullptr;
+    std::unique_ptr<ConnectAhead> connectAhead_;   // until logOn() takes it or the session goes
     std::recursive_mutex mutex_;
     // Guards the six below, so that no cancel is still on its way once a statement
     // is over; breakExecution never waits on mutex_.

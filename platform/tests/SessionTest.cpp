@@ -6,7 +6,6 @@
 
 #include "platform/DatabaseError.h"
 #include "platform/PgConnect.h"
-#include "platform/PgConnectAhead.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QElapsedTimer>
@@ -576,7 +575,7 @@ TEST_F(SessionConnectAhead, TheLogonTakesTheConnectionMadeAheadAndRunsItsHandler
     auto s = taggedSession(QStringLiteral("demo"));
     int afterLogOnCalls = 0;
     s->afterLogOn = [&](Session*) { ++afterLogOnCalls; };
-    connectAhead(*s);
+    s->connectAhead();
     EXPECT_FALSE(s->isConnected());
     EXPECT_EQ(afterLogOnCalls, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().size() == 1; }, 60000));
@@ -603,7 +602,7 @@ TEST_F(SessionConnectAhead, AChangedOrFailedLogonMakesItsOwnAttemptAndNothingIsL
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto s = taggedSession(QString::fromLatin1(c.aheadPassword));
-        connectAhead(*s);
+        s->connectAhead();
         s->setLogonPassword(QString::fromLatin1(c.logonPassword));
         try {
             s->logOn();
@@ -618,7 +617,7 @@ TEST_F(SessionConnectAhead, AChangedOrFailedLogonMakesItsOwnAttemptAndNothingIsL
 
 TEST_F(SessionConnectAhead, AConnectionNobodyTookIsClosedWithItsSession) {
     auto s = taggedSession(QStringLiteral("demo"));
-    connectAhead(*s);
+    s->connectAhead();
     ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().size() == 1; }, 60000));
     s.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().isEmpty(); }, 60000));

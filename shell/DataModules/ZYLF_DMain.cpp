@@ -12,7 +12,6 @@
 #include "platform/Event.h"
 #include "platform/LogonDialog.h"
 #include "platform/Package.h"
-#include "platform/PgConnectAhead.h"
 #include "platform/Session.h"
 #include "schema/ZYL_AdvancedStringSearch.h"
 #include "schema/ZYL_DoaMetaController.h"
@@ -171,11 +170,11 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
         if (SetLogonFromCommandLine(mainSession, QStringLiteral("u"), TCharSet("-/"), true)) {
             // The logon is known: both sessions' connections open side by side while the
             // start goes on, and the logon and the list session's clone take them.
-            platform::connectAhead(*mainSession);
+            mainSession->connectAhead();
             listSession->setLogonUsername(mainSession->logonUsername());
             listSession->setLogonPassword(mainSession->logonPassword());
             listSession->setLogonDatabase(mainSession->logonDatabase());
-            platform::connectAhead(*listSession);
+            listSession->connectAhead();
         }
         {
             const TL1TraceBlock trace(QStringLiteral("Logon"));
