@@ -10,15 +10,10 @@
 // The two records (990801, 990802: 200 fields of code 500, one sub-field each) are made
 // once for the run and removed at its end.
 #include "bench/BenchDatabase.h"
+#include "bench/ViewerInBrowser.h"
 
-#include "foundation/ZYL_DOABasis.h"
-#include "platform/Package.h"
 #include "platform/Session.h"
 #include "platform/TreeList.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "schema/ZYL_GUIController.h"
-#include "tests/support/TestBrowser.h"
-#include "tests/support/MetaControllerOnSession.h"
 #include "viewers/bibliography/Fra_Bibliografi.h"
 #include "viewers/bibliography/Fra_BibliografiHoved.h"
 #include "viewers/bibliography/U_BibliografiInit.h"
@@ -60,29 +55,20 @@ void ShowRecordOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         platform::Session& session = bench::idleSession();
         makeRecords(session);
-        zylbibliografi::InitializePackage();
-        const testsupport::MetaControllerOnSession meta(&session, -1);
-        TZYL_DOAMetaController* metaController = meta.controller;
-        const zyl::Ref<IZylDBServices> services(new TZYLDOADBServices(&session, false));
-        {
-            TBibliographyViewer viewer(nullptr, metaController, kBibliographyTable);
-            viewer.resize(800, 600);
-            viewer.show();
-            viewer.SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
-            int next = 0;
-            int lines = 0;
-            for (auto _ : state) {
-                viewer.ShowObject(QString::fromLatin1(kRecords[next]), {});
-                next = 1 - next;
-                lines = viewer.FrameHoved()->LineFormat()->document()->blockCount();
-                if (!viewer.CardStructure()->focusedNode() || lines != kBibliographyFields)
-                    throw std::runtime_error("the record was not shown whole");
-            }
-            state.counters["lines"] = lines;
-            viewer.SetBrowser({});
+        bench::ViewerInBrowser<TBibliographyViewer> shown(session, kBibliographyTable, {800, 600},
+                                                          zylbibliografi::InitializePackage,
+                                                          zylbibliografi::FinalizePackage);
+        TBibliographyViewer& viewer = shown.viewer();
+        int next = 0;
+        int lines = 0;
+        for (auto _ : state) {
+            viewer.ShowObject(QString::fromLatin1(kRecords[next]), {});
+            next = 1 - next;
+            lines = viewer.FrameHoved()->LineFormat()->document()->blockCount();
+            if (!viewer.CardStructure()->focusedNode() || lines != kBibliographyFields)
+                throw std::runtime_error("the record was not shown whole");
         }
-        metaController->ReleaseMetaData();
-        zylbibliografi::FinalizePackage();
+        state.counters["lines"] = lines;
     });
 }
 

@@ -9,16 +9,11 @@
 //                                    (Lanczos3) to the same size
 // The fitted view is then scrolled across: the counter renders_while_scrolling must stay 0.
 #include "bench/BenchDatabase.h"
+#include "bench/ViewerInBrowser.h"
 
-#include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZylImageResample.h"
-#include "platform/Package.h"
 #include "platform/Session.h"
 #include "platform/TreeList.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "schema/ZYL_GUIController.h"
-#include "tests/support/TestBrowser.h"
-#include "tests/support/MetaControllerOnSession.h"
 #include "viewers/common/ZylImageView.h"
 #include "viewers/slips/Fra_LeksSetel.h"
 #include "viewers/slips/Fra_LeksSetelBasis.h"
@@ -41,29 +36,18 @@ constexpr int kSlipNodes = 1 + 20 + 10 + 5 + 30 + 10;
 
 void ShowSlipOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
-        platform::Session& session = bench::idleSession();
-        zyllekssetel::InitializePackage();
-        const testsupport::MetaControllerOnSession meta(&session, -1);
-        TZYL_DOAMetaController* metaController = meta.controller;
-        const zyl::Ref<IZylDBServices> services(new TZYLDOADBServices(&session, false));
-        {
-            TLeksCardViewer viewer(nullptr, metaController, kSlipTable);
-            viewer.resize(900, 700);
-            viewer.show();
-            viewer.SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
-            int nodes = 0;
-            for (auto _ : state) {
-                viewer.ShowObject(QString::fromLatin1(kSlip), {});
-                platform::TreeListNode* slip = viewer.CardStructure()->topLevelNode(0);
-                nodes = slip ? 1 + slip->childCount() : 0;
-                if (nodes < kSlipNodes || viewer.FrameBasis()->SetelIdLabel()->text() != QLatin1String(kSlip))
-                    throw std::runtime_error("the slip was not shown whole");
-            }
-            state.counters["nodes"] = nodes;
-            viewer.SetBrowser({});
+        bench::ViewerInBrowser<TLeksCardViewer> shown(bench::idleSession(), kSlipTable, {900, 700},
+                                                      zyllekssetel::InitializePackage, zyllekssetel::FinalizePackage);
+        TLeksCardViewer& viewer = shown.viewer();
+        int nodes = 0;
+        for (auto _ : state) {
+            viewer.ShowObject(QString::fromLatin1(kSlip), {});
+            platform::TreeListNode* slip = viewer.CardStructure()->topLevelNode(0);
+            nodes = slip ? 1 + slip->childCount() : 0;
+            if (nodes < kSlipNodes || viewer.FrameBasis()->SetelIdLabel()->text() != QLatin1String(kSlip))
+                throw std::runtime_error("the slip was not shown whole");
         }
-        metaController->ReleaseMetaData();
-        zyllekssetel::FinalizePackage();
+        state.counters["nodes"] = nodes;
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
+#include "tests/support/DemoViewCases.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -19,33 +20,11 @@ constexpr const char* kRecordScript =
     "insert into zyl_leks_setlark.v_bibl_litt_delfelt (bibl_id, feltkode, delfeltkode, delfelt_tekst) values "
     "(990500, '100', 'a', 'Aasen'), (990500, '245', 'a', 'Norsk grammatik'), (990500, '245', 'b', 'med tillæg');";
 
-struct ViewCase {
-    const char* name;
-    const char* change;   // run after the record is made; may be empty
-    const char* query;    // one text: the rows joined
-    const char* expected;
-};
+using testsupport::ViewCase;
 
-void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+class BibliographyDb : public testsupport::DemoViewCases {};
 
-class BibliographyDb : public ::testing::TestWithParam<ViewCase> {
-protected:
-    void SetUp() override { demo = testsupport::connectedSession(QStringLiteral("demo")); }
-    void TearDown() override {
-        if (demo)
-            demo->rollback();
-    }
-    QString text(const QString& sql) { return demo->execute(sql).text(0, 0); }
-    std::unique_ptr<platform::Session> demo;
-};
-
-TEST_P(BibliographyDb, ViewsAndTriggersFollowTheSubFields) {
-    const ViewCase& c = GetParam();
-    demo->executeScript(QString::fromUtf8(kRecordScript));
-    if (*c.change)
-        demo->executeScript(QString::fromUtf8(c.change));
-    EXPECT_EQ(text(QString::fromUtf8(c.query)), QString::fromUtf8(c.expected));
-}
+TEST_P(BibliographyDb, ViewsAndTriggersFollowTheSubFields) { check(kRecordScript); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BibliographyDb,

@@ -5,6 +5,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
+#include "tests/support/DemoViewCases.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -37,76 +38,54 @@ constexpr const char* kPartCounts =
     " || ' komm=' || (select count(*) from zyl_leks_setlark.v_kommentar where setel_id = 99001)"
     " || ' logg=' || (select count(*) from zyl_leks_setlark.\"v_logg#setel\" where setel_id = 99001)";
 
-struct SlipCase {
-    const char* name;
-    const char* change;   // run as demo after slip 99001 is made; may be empty
-    const char* query;    // one text
-    const char* expected;
-};
+using testsupport::ViewCase;
 
-void PrintTo(const SlipCase& c, std::ostream* os) { *os << c.name; }
+class SlipDb : public testsupport::DemoViewCases {};
 
-class SlipDb : public ::testing::TestWithParam<SlipCase> {
-protected:
-    void SetUp() override { demo = testsupport::connectedSession(QStringLiteral("demo")); }
-    void TearDown() override {
-        if (demo)
-            demo->rollback();
-    }
-    QString text(const QString& sql) { return demo->execute(sql).text(0, 0); }
-    std::unique_ptr<platform::Session> demo;
-};
-
-TEST_P(SlipDb, ViewsAndTriggers) {
-    const SlipCase& c = GetParam();
-    demo->executeScript(QString::fromUtf8(kSlip));
-    if (*c.change)
-        demo->executeScript(QString::fromUtf8(c.change));
-    EXPECT_EQ(text(QString::fromUtf8(c.query)), QString::fromUtf8(c.expected));
-}
+TEST_P(SlipDb, ViewsAndTriggers) { check(kSlip); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SlipDb,
     ::testing::Values(
-        SlipCase{"own_private_and_shared_comments_show", "",
+        ViewCase{"own_private_and_shared_comments_show", "",
                  "select string_agg(eigar || ':' || lesetilgang, ' ' order by tidspunkt) "
                  "from zyl_leks_setlark.v_kommentar where setel_id = 1871",
                  "DEMO:Y KARI:Y"},
-        SlipCase{"comment_owner_and_time_from_the_server", "",
+        ViewCase{"comment_owner_and_time_from_the_server", "",
                  "select eigar || ' ' || signatur || ' ' || (tidspunkt is not null) "
                  "from zyl_leks_setlark.v_kommentar where setel_id = 99001",
                  "DEMO DEMO true"},
-        SlipCase{"owner_stays_and_shares", "update zyl_leks_setlark.v_kommentar set lesetilgang = 'Y', eigar = 'KARI' "
+        ViewCase{"owner_stays_and_shares", "update zyl_leks_setlark.v_kommentar set lesetilgang = 'Y', eigar = 'KARI' "
                                                  "where setel_id = 99001",
                  "select eigar || ':' || lesetilgang from zyl_leks_setlark.v_kommentar where setel_id = 99001", "DEMO:Y"},
-        SlipCase{"update_is_logged",
+        ViewCase{"update_is_logged",
                  "update zyl_leks_setlark.v_setel set kontekst = 'anna', aar = '1900' where setel_id = 99001",
                  "select \"logg#status\" || ' ' || \"logg#bruker\" || ' ' || \"logg#tekst\" || ' ' || (\"logg#dato\" is not null) "
                  "from zyl_leks_setlark.\"v_logg#setel\" where setel_id = 99001",
                  "ny DEMO aar, kontekst true"},
-        SlipCase{"lock_is_logged_and_held_by_the_user",
+        ViewCase{"lock_is_logged_and_held_by_the_user",
                  "update zyl_leks_setlark.v_setel set \"logg#laast\" = 'J' where setel_id = 99001",
                  "select s.\"logg#bruker\" || ' ' || l.\"logg#tekst\" from zyl_leks_setlark.v_setel s, "
                  "zyl_leks_setlark.\"v_logg#setel\" l where s.setel_id = 99001 and l.setel_id = 99001",
                  "DEMO logg#laast"},
-        SlipCase{"parts_go_with_their_slip", "delete from zyl_leks_setlark.v_setel where setel_id = 99001",
+        ViewCase{"parts_go_with_their_slip", "delete from zyl_leks_setlark.v_setel where setel_id = 99001",
                  kPartCounts, "ord=0 gram=0 type=0 litt=0 stad=0 tilv=0 komm=0 logg=0"},
-        SlipCase{"word_parts_go_with_their_word", "delete from zyl_leks_setlark.v_ord where ord_id = 99001",
+        ViewCase{"word_parts_go_with_their_word", "delete from zyl_leks_setlark.v_ord where ord_id = 99001",
                  kPartCounts, "ord=0 gram=0 type=0 litt=1 stad=1 tilv=1 komm=1 logg=0"},
-        SlipCase{"slip_parts_read_by_the_viewer", "",
+        ViewCase{"slip_parts_read_by_the_viewer", "",
                  "select g.grammatikk || ' ' || b.nykode || ' ' || b.forfattar_tittel || ' ' || s.stadnamn "
                  "from zyl_leks_setlark.v_ord_grammatikk g, zyl_leks_setlark.v_setel_bibliografi b, "
                  "zyl_leks_setlark.v_setel_stadnamn s where g.ord_id = 99001 and b.setel_id = 99001 and s.setel_id = 99001",
                  "f Hald. Haldorsen: Ordsamling frå Hardanger Seljord"},
-        SlipCase{"sequences_above_the_demo", "",
+        ViewCase{"sequences_above_the_demo", "",
                  "select (nextval('zyl_leks_setlark.seq_setel_id') >= 10000) and (nextval('zyl_leks_setlark.seq_ord_id') >= 10000) "
                  "and (select max(setel_id) from zyl_leks_setlark.v_setel where setel_id < 99000) < 10000 "
                  "and (select max(ord_id) from zyl_leks_setlark.v_ord where ord_id < 99000) < 10000",
                  "t"},
-        SlipCase{"wished_grammar_codes", "",
+        ViewCase{"wished_grammar_codes", "",
                  "select string_agg(grammatikk, ' ' order by grammatikk) from zyl_leks_setlark.v_grammatikk where vis <> 'J'",
                  "st. v. sv. v."},
-        SlipCase{"place_described", "",
+        ViewCase{"place_described", "",
                  "select stad_pkg.rtf_begin() || stad_pkg.rtf_stad(1) || stad_pkg.rtf_end()",
                  "<html><body><h2>Voss</h2><table><tr><td>Type</td><td>kommune</td></tr>"
                  "<tr><td>Kode</td><td>1235</td></tr><tr><td>Fylke</td><td>Hordaland</td></tr>"
