@@ -157,14 +157,15 @@ QFileDialog* TZYLFdmMain::RegisterViewerOpenDialog() {
         registerViewerOpenDialog_->setNameFilters({QStringLiteral("Pakker (*.so)"), QStringLiteral("Programfiler (*)")});
         registerViewerOpenDialog_->setFileMode(QFileDialog::ExistingFiles);
         registerViewerOpenDialog_->setOption(QFileDialog::ReadOnly);
-        registerViewerOpenDialog_->setDirectory(ModuleVersionControl->BplDirectory());
+        registerViewerOpenDialog_->setDirectory(registerViewerDirectory_);
     }
     return registerViewerOpenDialog_;
 }
 
 TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId) {
+    registerViewerDirectory_ = ModuleVersionControl->BplDirectory();
     if (registerViewerOpenDialog_)
-        registerViewerOpenDialog_->setDirectory(ModuleVersionControl->BplDirectory());
+        registerViewerOpenDialog_->setDirectory(registerViewerDirectory_);
     try {
         if (SetLogonFromCommandLine(mainSession, QStringLiteral("u"), TCharSet("-/"), true)) {
             // The logon is known: both sessions' connections open side by side while the

@@ -141,6 +141,7 @@ private:
     zyl::Ref<IZYLMetaControllerEx> interfacedMetaController_;
     zyl::Ref<IZylDBServices> dbServices_;
     QFileDialog* registerViewerOpenDialog_ = nullptr;
+    QString registerViewerDirectory_;
     zyl::Ref<IZYLPostOfficeEx> postOffice_;
     zyl::Ref<IZyl_DBregister> dbRegister_;
     ZylMethodList<QObject*, bool&> idleHandlers_;
