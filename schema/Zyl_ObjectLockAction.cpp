@@ -77,12 +77,12 @@ void TZylObjectLockAction::SetObjectRead(const QString& objectId, const platform
     objectId_ = objectId;
     autoRefreshFailed_ = false;
     lastAutoRefresh_ = clock_();
-    if (!isVisible()) {
-    } else if (!table_ || !hasObject() || !services_ || query.eof()) {
-        setEnabled(false);
-    } else {
-        showRow(query.field(QStringLiteral("logg#laast")), query.field(QStringLiteral("logg#bruker")),
-                query.field(QStringLiteral("logg#dato")));
+    if (isVisible()) {
+        if (!table_ || !hasObject() || !services_ || query.eof())
+            setEnabled(false);
+        else
+            showRow(query.field(QStringLiteral("logg#laast")), query.field(QStringLiteral("logg#bruker")),
+                    query.field(QStringLiteral("logg#dato")));
     }
     if (OnRefresh) OnRefresh(this);
 }

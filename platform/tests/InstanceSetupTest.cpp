@@ -1,10 +1,11 @@
 // db/setup on instances of their own, made in a temporary directory and removed: a new
 // local instance is durable and reached by its owner's OS user alone; a real server
 // gets the schema and the demo data but no login with a known password and none of the
-// tests' fixtures; set-ups of one instance wait for each other and skip what has not
-// changed. Each instance listens only on a socket in its own directory, under a port
-// number free on the loopback when the test starts, so runs side by side (on this
-// machine, by other developers) share no port-keyed resource.
+// tests' fixtures; set-ups of one instance wait for each other, skip what has not
+// changed and make a tests' database that other files left again. Each instance listens
+// only on a socket in its own directory, under a port number free on the loopback when
+// the test starts, so runs side by side (on this machine, by other developers) share no
+// port-keyed resource.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -178,7 +179,7 @@ PGresult* exec(PGconn* c, const char* sql) {
     return r;
 }
 
-TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherAndRunOnlyWhenTheirFilesChanged) {
+TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherRunOnlyWhenTheirFilesChangedAndRemakeAForeignTestDatabase) {
     // A copy of db/, so a file of it can change.
     const QString db = dir.filePath(QStringLiteral("db"));
     ASSERT_EQ(run(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(ZYL_SOURCE_DIR "/db"), db}, {}, QString()).exitCode, 0);
@@ -237,6 +238,22 @@ TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherAndRunOnlyWhenTheirFilesC
     EXPECT_TRUE(output.contains(QStringLiteral("zyltest (laasande_okt, idle in transaction, pid"))) << output.toStdString();
     PQfinish(blocker);
     PQfinish(demo);
+
+    // A tests' database that other files left, here a view with a column these files do
+    // not make, is made again instead of failing the run.
+    const auto asSuperuser = [&](const QString& sql) {
+        return run(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("host=%1 port=%2 dbname=zylvard_test").arg(socketDir, port), QStringLiteral("-c"), sql});
+    };
+    const QString viewColumns = QStringLiteral("select string_agg(column_name, ',' order by ordinal_position) from information_schema.columns "
+                                               "where table_schema = 'zyl_leks_metaordbok' and table_name = 'v_artikkel'");
+    step = asSuperuser(QStringLiteral("create or replace view zyl_leks_metaordbok.v_artikkel as "
+                                      "select artikkel, type, kommentar, rowid, 1 as nyare from zyl_leks_metaordbok.artikkel"));
+    ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
+    step = run(setup, {QStringLiteral("--test")}, env, QString());
+    EXPECT_EQ(step.exitCode, 0) << step.output.toStdString();
+    EXPECT_TRUE(step.output.contains(QStringLiteral("the tests' database does not take these files; making it again"))) << step.output.toStdString();
+    EXPECT_EQ(asSuperuser(viewColumns).output.trimmed(), QStringLiteral("artikkel,type,kommentar,rowid"));
 }
 
 } // namespace
