@@ -132,7 +132,9 @@ function(zyl_add_tests name dir)
 endfunction()
 
 # A test of one case may run this long; a test of a whole suite as long as its cases together.
-set(ZYL_CASE_TIMEOUT 300)
+# A guard against hangs, not a speed check: on a fully loaded machine the slowest cases (an
+# instance of their own set up from nothing) take several minutes.
+set(ZYL_CASE_TIMEOUT 900)
 
 # _zyl_discover_tests(name lock filter apart properties...): the tests `filter` takes, holding
 # `lock`. Discovery runs when the tests run, so the build never needs the database or a display.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -179,7 +180,7 @@ PGresult* exec(PGconn* c, const char* sql) {
     return r;
 }
 
-TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherRunOnlyWhenTheirFilesChangedAndRemakeAForeignTestDatabase) {
+TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherAndRunOnlyWhenTheirFilesChanged) {
     // A copy of db/, so a file of it can change.
     const QString db = dir.filePath(QStringLiteral("db"));
     ASSERT_EQ(run(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(ZYL_SOURCE_DIR "/db"), db}, {}, QString()).exitCode, 0);
@@ -238,22 +239,39 @@ TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherRunOnlyWhenTheirFilesChan
     EXPECT_TRUE(output.contains(QStringLiteral("zyltest (laasande_okt, idle in transaction, pid"))) << output.toStdString();
     PQfinish(blocker);
     PQfinish(demo);
+}
 
-    // A tests' database that other files left, here a view with a column these files do
-    // not make, is made again instead of failing the run.
-    const auto asSuperuser = [&](const QString& sql) {
-        return run(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                QStringLiteral("host=%1 port=%2 dbname=zylvard_test").arg(socketDir, port), QStringLiteral("-c"), sql});
+TEST_F(OwnInstance, ATestsDatabaseThatOtherFilesLeftIsMadeAgain) {
+    // Only the files that make the database, and one view: enough for another branch's
+    // newer schema, which these files' view would lose a column of.
+    const QString db = dir.filePath(QStringLiteral("db"));
+    ASSERT_EQ(run(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(ZYL_SOURCE_DIR "/db"), db}, {}, QString()).exitCode, 0);
+    for (const QString& folder : {QStringLiteral("/sql"), QStringLiteral("/fixtures"), QStringLiteral("/local/fixtures")})
+        for (const QFileInfo& file : QDir(db + folder).entryInfoList({QStringLiteral("*.sql")}, QDir::Files))
+            if (!file.fileName().startsWith(QLatin1String("10_")) && !file.fileName().startsWith(QLatin1String("11_")))
+                ASSERT_TRUE(QFile::remove(file.filePath()));
+    const auto writeView = [&](const char* select) {
+        QFile view(db + QStringLiteral("/sql/20_view.sql"));
+        ASSERT_TRUE(view.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        view.write(QByteArray("-- as: superuser\ncreate or replace view zyl_setup.v_prove as ") + select + ";\n");
     };
-    const QString viewColumns = QStringLiteral("select string_agg(column_name, ',' order by ordinal_position) from information_schema.columns "
-                                               "where table_schema = 'zyl_leks_metaordbok' and table_name = 'v_artikkel'");
-    step = asSuperuser(QStringLiteral("create or replace view zyl_leks_metaordbok.v_artikkel as "
-                                      "select artikkel, type, kommentar, rowid, 1 as nyare from zyl_leks_metaordbok.artikkel"));
+    const QString setup = db + QStringLiteral("/setup");
+    const QProcessEnvironment env = setupEnvironment();
+
+    writeView("select 1 as a, 2 as b");
+    ProcessRun step = run(setup, {QStringLiteral("--test")}, env, QString());
+    data = dir.filePath(QStringLiteral("pg15"));
     ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
+
+    writeView("select 1 as a");
     step = run(setup, {QStringLiteral("--test")}, env, QString());
     EXPECT_EQ(step.exitCode, 0) << step.output.toStdString();
+    EXPECT_TRUE(step.output.contains(QStringLiteral("cannot drop columns from view"))) << step.output.toStdString();
     EXPECT_TRUE(step.output.contains(QStringLiteral("the tests' database does not take these files; making it again"))) << step.output.toStdString();
-    EXPECT_EQ(asSuperuser(viewColumns).output.trimmed(), QStringLiteral("artikkel,type,kommentar,rowid"));
+    const ProcessRun columns = run(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-At"),
+            QStringLiteral("host=%1 port=%2 dbname=zylvard_test").arg(dir.filePath(QStringLiteral("run")), port), QStringLiteral("-c"),
+            QStringLiteral("select string_agg(column_name, ',') from information_schema.columns where table_name = 'v_prove'")});
+    EXPECT_EQ(columns.output.trimmed(), QStringLiteral("a"));
 }
 
 } // namespace
