@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -148,6 +149,22 @@ TEST_F(SystemSakViewer, ShowsEditsCreatesAndSavesCases) {
              EXPECT_EQ(child<QLabel>("lb_status")->text(), QStringLiteral("Status"));
              EXPECT_EQ(actions->NewAction->toolTip(), QStringLiteral("Opprett nytt objekt"));
          }},
+        {"group_box_title_from_the_metadata",
+         [&] { EXPECT_EQ(child<QGroupBox>("gb_kommentar_bruker")->title(), QStringLiteral("Kommentar frå brukar")); }},
+        {"previous_and_next_disabled_without_a_browser",
+         [&] {
+             viewer->SetBrowser({});
+             ASSERT_TRUE(QTest::qWaitFor([&] {
+                 return afterIdle([&] { return !actions->PreviousAction->isEnabled() && !actions->NextAction->isEnabled(); });
+             }));
+         }},
+        {"previous_and_next_enabled_with_a_browser",
+         [&] {
+             viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
+             ASSERT_TRUE(QTest::qWaitFor([&] {
+                 return afterIdle([&] { return actions->PreviousAction->isEnabled() && actions->NextAction->isEnabled(); });
+             }));
+         }},
         {"status_offers_bug_and_ok",
          [&] {
              QComboBox* status = child<QComboBox>("ed_status");
@@ -197,6 +214,18 @@ TEST_F(SystemSakViewer, NewIsDisabledWhileChangesArePending) {
     // Undo leaves the demo case as it was.
     viewer->RecordActions()->UndoAction->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return newAction->isEnabled(); }); }));
+}
+
+TEST_F(SystemSakViewer, AnIdThatIsNoWholeNumberFailsByName) {
+    linkPackages();
+    ASSERT_TRUE(openViewer());
+    try {
+        viewer->ShowObject(QStringLiteral("2x"), {});
+        FAIL() << "no error";
+    } catch (const platform::Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("'2x'"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(viewer->CaseDataSet()->isActive());
 }
 
 TEST_F(SystemSakViewer, AnEmptiedTableGivesCaseOne) {
