@@ -259,6 +259,53 @@ TEST_F(SystemSakViewer, DeleteWithTheRememberedAnswerThenSaveRemovesTheCase) {
               QStringLiteral("0"));
 }
 
+TEST_F(SystemSakViewer, AGivenRuleEnablesSaveAndUndoInsteadOfThePendingChanges) {
+    linkPackages();
+    ASSERT_TRUE(openViewer());
+    viewer->ShowObject(QStringLiteral("1"), {});
+    TZylRecordActions* actions = viewer->RecordActions();
+    bool dirty = true;
+    actions->SetPendingChangesRule([&] { return dirty; });
+    const auto states = [&](bool saveAndUndo) {
+        return QTest::qWaitFor([&] {
+            return afterIdle([&] {
+                return actions->SaveAction->isEnabled() == saveAndUndo && actions->UndoAction->isEnabled() == saveAndUndo
+                       && actions->NewAction->isEnabled() == !saveAndUndo;
+            });
+        });
+    };
+    ASSERT_TRUE(states(true));
+    dirty = false;
+    ASSERT_TRUE(states(false));
+    // A change in the dataset no longer counts.
+    QTest::keyClicks(child<QPlainTextEdit>("ed_objekter"), QStringLiteral("x"));
+    viewer->CaseDataSet()->post();
+    ASSERT_TRUE(states(false));
+    viewer->Rollback();
+}
+
+TEST_F(SystemSakViewer, AGivenDeleteHandlerRunsOnlyAfterTheConfirmation) {
+    linkPackages();
+    ASSERT_TRUE(openViewer());
+    viewer->ShowObject(QStringLiteral("1"), {});
+    TZylRecordActions* actions = viewer->RecordActions();
+    int deletes = 0;
+    actions->SetDeleteHandler([&] { ++deletes; });
+    const struct {
+        const char* button;
+        int deletes;
+    } answers[] = {{"&Avbryt", 0}, {"&Slett", 1}};
+    testsupport::MessageRecorder messages;
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.button);
+        messages.answerNext(QString::fromUtf8(answer.button));
+        trigger(actions->DeleteAction);
+        EXPECT_EQ(deletes, answer.deletes);
+        // The row stays: the handler, not the dataset, deletes.
+        EXPECT_FALSE(viewer->CaseDataSet()->isEmpty());
+    }
+}
+
 TEST_F(SystemSakViewer, AFieldMissingFromTheMetadataIsShownAndTheViewerStillOpens) {
     // Planted in the main session's transaction and rolled back when the session goes.
     platform::Session* main = ZYLFdmMain->mainSession;
