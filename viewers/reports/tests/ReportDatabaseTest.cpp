@@ -229,9 +229,10 @@ TEST_F(ReportVisibility, TheOwnerAndThoseTheAccessListNamesSeeAReportAndItsRuns)
         EXPECT_EQ(sees(demo.get()), c.demoSees);
         EXPECT_EQ(sees(guest.get()), c.guestSees);
         // Unseen runs are unknown ones.
-        if (!c.demoSees)
+        if (!c.demoSees) {
             EXPECT_EQ(failure(demo.get(), QStringLiteral("select zylrpt_public.kopier_generering(%1)").arg(run)).second,
                       QStringLiteral("Ukjend rapportgenerering: ") + run);
+        }
         demo->rollback();
     }
 }
