@@ -461,6 +461,28 @@ begin
   return ny;
 end $$;
 
+-- The report procedures ------------------------------------------------------------------
+
+-- The strings with no translation into the language the form names (sprak), as a page.
+create or replace function zylrpt_rapportar.omsetjingar_som_manglar(p_rapport_gen_id bigint) returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  sprak text;
+  rader text;
+begin
+  select (pg_catalog.xpath('/data/form[@number="0"]/input[@name="sprak"]/value/text()', g.genereringsdata::xml))[1]::text
+    into sprak
+    from zylrpt.rapport_generert g where g.rapport_gen_id = p_rapport_gen_id;
+  select pg_catalog.string_agg('<tr><td>' || zyl_objectpresentation.html(s.id) || '</td><td>'
+                               || zyl_objectpresentation.html(s.category) || '</td></tr>', '' order by s.id)
+    into rader
+    from zyl_translation.trans_string s
+   where not exists (select 1 from zyl_translation.trans_translation t where t.id = s.id and t.lang_code = sprak);
+  perform zylrpt.legg_til_dokument(p_rapport_gen_id, pg_catalog.convert_to(
+    '<html><body><h1>Omsetjingar som manglar: ' || zyl_objectpresentation.html(coalesce(sprak, '')) || '</h1><table>'
+    || coalesce(rader, '') || '</table></body></html>', 'UTF8'), 'text/html');
+end $$;
+
 revoke all on all functions in schema zylrpt_rapportar from public;
 revoke all on function zylrpt.skriv_logg(bigint, text), zylrpt.legg_til_dokument(bigint, bytea, text) from public;
 

@@ -108,6 +108,8 @@ const Allowed kAllowed[] = {
      "a report's runs; its table's trigger lets only the run's or the report's owner change one, never the server's times or log"},
     {"zylrpt.v_zylrpt_generert_tilgang", "zyl_brukar", "DELETE,INSERT,UPDATE",
      "a run's access list, written by the run's or the report's owner (trigger)"},
+    {"zyl_translation.v_zyl_trans_strings", "developer", "INSERT,UPDATE",
+     "the program's developers edit a translatable string's fields; its translations go through zyl_translation_admin"},
     {"zyl_test_ref.par", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},
     {"zyl_test_ref.utan", "zyl_brukar", "DELETE,INSERT,UPDATE", kReferenceEditorFixture},
     {"zyl_leks_korpus.excerpta", "zylr_brimlex", "DELETE,UPDATE", "own rows (trigger): the excerpt viewer"},

@@ -1,6 +1,8 @@
 // The scheduled reports on the server: the schedule arithmetic, running and copying a run,
 // the procedure text that is only looked up, and who sees and writes a report. Each test
 // rolls back, but the visibility test, which commits a report of zyltest and deletes it.
+#include "viewers/reports/ZYLV_FrameZYLRapportGenerationData.h"
+
 #include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
@@ -173,6 +175,26 @@ TEST_F(ReportDatabase, ACopyTakesTheSettingsAndAccessButNoOutput) {
               QStringLiteral("Brukar KARI"));
     EXPECT_EQ(text(QStringLiteral("select count(*) from zylrpt.v_zylrpt_dokument where rapport_gen_id = %1").arg(copy)),
               QStringLiteral("0"));
+}
+
+TEST_F(ReportDatabase, TheDemoRunOfMissingTranslationsIsSharedWithDemoAndRunsAgain) {
+    auto demo = testsupport::connectedSession(QStringLiteral("demo"));
+    const QString data = text(demo.get(), QStringLiteral("select genereringsdata from zylrpt.v_zylrpt_generert "
+                                                         "where rapport_gen_id = 4"));
+    EXPECT_EQ(data, zylrapport::BuildGenerationData(QStringLiteral("html"), {{QStringLiteral("sprak=SWE")}}));
+    const auto page = [&] {
+        return text(demo.get(), QStringLiteral("select string_agg(mimetype || ' ' || convert_from(dokument, 'UTF8'), ',') "
+                                               "from zylrpt.v_zylrpt_dokument where rapport_gen_id = 4"));
+    };
+    const QString loaded = page();
+    EXPECT_TRUE(loaded.startsWith(QStringLiteral("text/html <html>"))) << loaded.toStdString();
+    // Swedish lacks the menus, not the button that has it.
+    EXPECT_TRUE(loaded.contains(QStringLiteral("<td>MENY_FIL</td>")));
+    EXPECT_FALSE(loaded.contains(QStringLiteral("KNAPP_LAGRE")));
+    demo->execute(QStringLiteral("select zyl_translation_admin.add_translation('MENY_FIL', 'SWE', '&Arkiv')"));
+    demo->execute(QStringLiteral("select zylrpt_public.kjor_rapport(4)"));
+    EXPECT_FALSE(page().contains(QStringLiteral("MENY_FIL")));
+    demo->rollback();
 }
 
 class ReportVisibility : public ReportDatabase {
