@@ -64,9 +64,16 @@ struct Control {
     QString name;
     QWidget* widget = nullptr;       // null for hidden inputs
     bool submit = false;             // a submit button: successful only when activated
+    bool pushButton = false;         // any button: successful only when it submits
     std::function<QStringList()> values;
     std::function<void()> reset;
+    // Takes this control's values from those left for its name, in document order; none
+    // left clears it.
+    std::function<void(QStringList& left)> assign;
 };
+
+// A text-like control takes the next value of its name.
+QString takeFirst(QStringList& left) { return left.isEmpty() ? QString() : left.takeFirst(); }
 
 struct Form {
     QString action, target, enctype, method;
@@ -128,7 +135,7 @@ struct HtmlFormView::Page {
         for (const Control& c : f->controls) {
             if (c.name.isEmpty() || (c.widget && !c.widget->isEnabled()))
                 continue;
-            if (c.submit && &c != activated)
+            if (c.pushButton && &c != activated)
                 continue;
             for (const QString& v : c.values())
                 results.append(c.name + QLatin1Char('=') + v);
@@ -164,8 +171,10 @@ struct HtmlFormView::Page {
         Control c;
         c.name = name;
         if (type == "hidden") {
-            c.values = [value] { return QStringList{value}; };
-            c.reset = [] {};
+            auto held = std::make_shared<QString>(value);
+            c.values = [held] { return QStringList{*held}; };
+            c.reset = [held, value] { *held = value; };
+            c.assign = [held](QStringList& left) { *held = takeFirst(left); };
         } else if (type == "checkbox" || type == "radio") {
             const bool checked = hasAttr(node, "checked");
             QAbstractButton* box;
@@ -185,6 +194,13 @@ struct HtmlFormView::Page {
             box->setChecked(checked);
             const QString sent = value.isNull() ? QStringLiteral("on") : value;
             c.values = [box, sent] { return box->isChecked() ? QStringList{sent} : QStringList{}; };
+            c.assign = [box, sent, group](QStringList& left) {
+                if (group)
+                    group->setExclusive(false);
+                box->setChecked(left.removeOne(sent));
+                if (group)
+                    group->setExclusive(true);
+            };
             // An exclusive group would keep a checked radio from being unchecked.
             c.reset = [box, checked, group] {
                 if (group)
@@ -201,6 +217,7 @@ struct HtmlFormView::Page {
                 value.isNull() ? (type == "reset" ? QStringLiteral("Reset") : QStringLiteral("Submit")) : value, body);
             c.widget = button;
             c.submit = type == "submit";
+            c.pushButton = true;
             c.values = [value] { return QStringList{value}; };
             c.reset = [] {};
             wireButton(button, type, f);
@@ -214,6 +231,7 @@ struct HtmlFormView::Page {
                 edit->setMinimumWidth(attr(node, "size").toInt() * edit->fontMetrics().averageCharWidth());
             c.values = [edit] { return QStringList{edit->text()}; };
             c.reset = [edit, value] { edit->setText(value); };
+            c.assign = [edit](QStringList& left) { edit->setText(takeFirst(left)); };
             c.widget = edit;
             if (f)
                 QObject::connect(edit, &QLineEdit::returnPressed, view, [this, f] { submitFirst(f); });
@@ -254,6 +272,7 @@ struct HtmlFormView::Page {
         c.name = attr(node, "name");
         c.widget = push;
         c.submit = type == "submit";
+        c.pushButton = true;
         c.values = [value] { return QStringList{value}; };
         c.reset = [] {};
         push->setEnabled(!hasAttr(node, "disabled"));
@@ -296,6 +315,10 @@ struct HtmlFormView::Page {
                 return out;
             };
             c.reset = restore;
+            c.assign = [list, values](QStringList& left) {
+                for (int i = 0; i < list->count(); ++i)
+                    list->item(i)->setSelected(left.removeOne(values.at(i)));
+            };
             c.widget = list;
         } else {
             auto* box = new QComboBox(body);
@@ -306,6 +329,7 @@ struct HtmlFormView::Page {
                 return box->currentIndex() < 0 ? QStringList{} : QStringList{values.at(box->currentIndex())};
             };
             c.reset = [box, initial] { box->setCurrentIndex(initial); };
+            c.assign = [box, values](QStringList& left) { box->setCurrentIndex(int(values.indexOf(takeFirst(left)))); };
             c.widget = box;
         }
         c.widget->setEnabled(!hasAttr(node, "disabled"));
@@ -323,6 +347,7 @@ struct HtmlFormView::Page {
         c.widget = edit;
         c.values = [edit] { return QStringList{edit->toPlainText()}; };
         c.reset = [edit, initial] { edit->setPlainText(initial); };
+        c.assign = [edit](QStringList& left) { edit->setPlainText(takeFirst(left)); };
         edit->setEnabled(!hasAttr(node, "disabled"));
         place(edit);
         addControl(std::move(c));
@@ -416,6 +441,32 @@ void HtmlFormView::clear()
     page_->rows = new QVBoxLayout(page_->body);
     page_->rows->setAlignment(Qt::AlignTop);
     setWidget(page_->body);   // deletes the previous page's widgets
+}
+
+int HtmlFormView::formCount() const { return int(page_->forms.size()); }
+
+QStringList HtmlFormView::formData(int index) const
+{
+    QStringList pairs;
+    for (const Control& c : page_->forms.at(size_t(index))->controls) {
+        if (c.name.isEmpty() || c.pushButton || (c.widget && !c.widget->isEnabled()))
+            continue;
+        for (const QString& v : c.values())
+            pairs.append(c.name + QLatin1Char('=') + v);
+    }
+    return pairs;
+}
+
+void HtmlFormView::setFormData(int index, const QStringList& pairs)
+{
+    QHash<QString, QStringList> byName;
+    for (const QString& pair : pairs) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        byName[equals < 0 ? pair : pair.left(equals)].append(equals < 0 ? QString() : pair.mid(equals + 1));
+    }
+    for (const Control& c : page_->forms.at(size_t(index))->controls)
+        if (c.assign && !c.name.isEmpty())
+            c.assign(byName[c.name]);
 }
 
 void HtmlFormView::setHtml(const QByteArray& html)

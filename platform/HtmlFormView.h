@@ -31,6 +31,16 @@ public:
     void setHtml(const QByteArray& html);
     void clear();
 
+    // The forms of the page, in document order.
+    int formCount() const;
+    // The successful controls of form `index` in document order as "name=value", never a
+    // button; an empty text field gives "name=".
+    QStringList formData(int index) const;
+    // Shows the pairs in form `index`: a name's values go to its controls in document
+    // order, a check box, radio or option is chosen exactly when its "name=value" is given,
+    // and a control whose name has no pair is cleared.
+    void setFormData(int index, const QStringList& pairs);
+
 signals:
     void linkClicked(const QUrl& url);
     // The form's attributes as written (method upper-cased, "GET" when absent) and its

@@ -129,3 +129,59 @@ TEST(HtmlFormView, SubmitsTheSuccessfulControlsInDocumentOrder)
 }
 
 } // namespace
+
+namespace {
+
+const QByteArray kRunForm = QStringLiteral(R"(<html><body>
+<form><input type="text" name="t" value="a"><textarea name="ta">x</textarea>
+<input type="hidden" name="h" value="fast"><input type="checkbox" name="c" value="J">
+<input type="radio" name="r" value="1" checked><input type="radio" name="r" value="2">
+<select name="s"><option value="s1">S1</option><option value="s2" selected>S2</option></select>
+<select name="m" multiple><option value="m1">M1</option><option value="m2">M2</option><option value="m3">M3</option></select>
+<input type="text" name="two"><input type="text" name="two">
+<input type="submit" name="go" value="Kjør"><input type="reset" value="Nullstill"><input type="button" name="b" value="B">
+</form>
+<form><input type="text" name="q" value="andre"></form>
+</body></html>)").toUtf8();
+
+} // namespace
+
+TEST(HtmlFormView, FormDataShownIsReadBackAlike)
+{
+    const struct {
+        const char* name;
+        QStringList shown;
+        QStringList read;
+    } cases[] = {
+        {"every kind",
+         {"t=b", "ta=første\nandre", "h=ny", "c=J", "r=2", "s=s1", "m=m1", "m=m3", "two=en", "two=to"},
+         {"t=b", "ta=første\nandre", "h=ny", "c=J", "r=2", "s=s1", "m=m1", "m=m3", "two=en", "two=to"}},
+        // Names missing from the list are cleared: empty texts, nothing chosen.
+        {"nothing", {}, {"t=", "ta=", "h=", "two=", "two="}},
+        {"one of two of a name, out of order", {"two=en", "r=1", "t=a"},
+         {"t=a", "ta=", "h=", "r=1", "two=en", "two="}},
+        {"values no option has", {"s=s9", "m=m9", "c=N", "r=3"}, {"t=", "ta=", "h=", "two=", "two="}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::HtmlFormView view;
+        view.setHtml(kRunForm);
+        ASSERT_EQ(view.formCount(), 2);
+        view.setFormData(0, c.shown);
+        EXPECT_EQ(view.formData(0), c.read);
+        // The other form keeps its own.
+        EXPECT_EQ(view.formData(1), QStringList{"q=andre"});
+    }
+}
+
+TEST(HtmlFormView, FormDataIsThePagesOwnBeforeAnyIsShownAndNoFormsGiveNone)
+{
+    platform::HtmlFormView view;
+    view.setHtml(kRunForm);
+    // No button, the empty texts as "name=".
+    EXPECT_EQ(view.formData(0), (QStringList{"t=a", "ta=x", "h=fast", "r=1", "s=s2", "two=", "two="}));
+    view.setHtml("<html><body><p>Ingen skjema</p></body></html>");
+    EXPECT_EQ(view.formCount(), 0);
+    view.clear();
+    EXPECT_EQ(view.formCount(), 0);
+}

@@ -70,7 +70,13 @@ void TZylRecordActions::SetActionTexts() {
     setTexts(DeleteAction, QStringLiteral("Slett|Slett objekt"));
 }
 
+void TZylRecordActions::SetPendingChangesRule(std::function<bool()> rule) { pendingChangesRule_ = std::move(rule); }
+
+void TZylRecordActions::SetDeleteHandler(std::function<void()> handler) { deleteHandler_ = std::move(handler); }
+
 bool TZylRecordActions::HasPendingChanges() const {
+    if (pendingChangesRule_)
+        return pendingChangesRule_();
     const zyl::Ref<IZylDBServices> services = viewer_->GetDBServices();
     return services && services->HasPendingChanges(viewer_, true);
 }
@@ -98,6 +104,10 @@ void TZylRecordActions::DeleteCurrent() {
                                        QStringLiteral("Vil du slette objektet?"), {},
                                        {QStringLiteral("&Slett"), QStringLiteral("&Avbryt")}, 0, 1,
                                        QStringLiteral("\\Software\\ZYL\\HiddenMessages"));
-    if (answer == 0)
+    if (answer != 0)
+        return;
+    if (deleteHandler_)
+        deleteHandler_();
+    else
         mainDataSet_->deleteRecord();
 }

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QAction;
 class QToolBar;
 class QWidget;
@@ -28,6 +30,11 @@ public:
     void SetActionTexts();
     // The enable rules.
     void UpdateActions();
+    // What enables "Lagre" and "Angre" (and disables "Ny") instead of the session's pending
+    // changes for the viewer, for a viewer whose changes live outside its datasets.
+    void SetPendingChangesRule(std::function<bool()> rule);
+    // What a confirmed "Slett" does instead of deleting the main dataset's row.
+    void SetDeleteHandler(std::function<void()> handler);
 
     QAction* const NewAction;
     QAction* const SaveAction;
@@ -43,6 +50,8 @@ private:
 
     TZylCommonBasicObjectViewer* viewer_;
     platform::DataSet* mainDataSet_;
+    std::function<bool()> pendingChangesRule_;
+    std::function<void()> deleteHandler_;
     // Last: unregistered before any other member goes.
     TZylViewerIdleHandler idleHandler_{TZylIdleEvent(this, &TZylRecordActions::Idle)};
 };

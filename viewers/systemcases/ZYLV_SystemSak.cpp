@@ -194,7 +194,8 @@ void TZYLV_SystemSak::LoadObject() {
     caseData_->close();
     if (CurrentObjectID().isEmpty())
         return;
-    caseData_->setVariable(QStringLiteral("saksnr"), CurrentObjectID().toInt());
+    // The text, not a number read from it: an id that is no whole number fails by name.
+    caseData_->setVariable(QStringLiteral("saksnr"), CurrentObjectID());
     caseData_->open();
 }
 

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -148,6 +149,22 @@ TEST_F(SystemSakViewer, ShowsEditsCreatesAndSavesCases) {
              EXPECT_EQ(child<QLabel>("lb_status")->text(), QStringLiteral("Status"));
              EXPECT_EQ(actions->NewAction->toolTip(), QStringLiteral("Opprett nytt objekt"));
          }},
+        {"group_box_title_from_the_metadata",
+         [&] { EXPECT_EQ(child<QGroupBox>("gb_kommentar_bruker")->title(), QStringLiteral("Kommentar frå brukar")); }},
+        {"previous_and_next_disabled_without_a_browser",
+         [&] {
+             viewer->SetBrowser({});
+             ASSERT_TRUE(QTest::qWaitFor([&] {
+                 return afterIdle([&] { return !actions->PreviousAction->isEnabled() && !actions->NextAction->isEnabled(); });
+             }));
+         }},
+        {"previous_and_next_enabled_with_a_browser",
+         [&] {
+             viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
+             ASSERT_TRUE(QTest::qWaitFor([&] {
+                 return afterIdle([&] { return actions->PreviousAction->isEnabled() && actions->NextAction->isEnabled(); });
+             }));
+         }},
         {"status_offers_bug_and_ok",
          [&] {
              QComboBox* status = child<QComboBox>("ed_status");
@@ -199,6 +216,18 @@ TEST_F(SystemSakViewer, NewIsDisabledWhileChangesArePending) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return newAction->isEnabled(); }); }));
 }
 
+TEST_F(SystemSakViewer, AnIdThatIsNoWholeNumberFailsByName) {
+    linkPackages();
+    ASSERT_TRUE(openViewer());
+    try {
+        viewer->ShowObject(QStringLiteral("2x"), {});
+        FAIL() << "no error";
+    } catch (const platform::Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("'2x'"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(viewer->CaseDataSet()->isActive());
+}
+
 TEST_F(SystemSakViewer, AnEmptiedTableGivesCaseOne) {
     linkPackages();
     ASSERT_TRUE(openViewer());
@@ -228,6 +257,53 @@ TEST_F(SystemSakViewer, DeleteWithTheRememberedAnswerThenSaveRemovesTheCase) {
     trigger(actions->SaveAction);
     EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_system.systemsak where saksnr = %1").arg(ownCase)),
               QStringLiteral("0"));
+}
+
+TEST_F(SystemSakViewer, AGivenRuleEnablesSaveAndUndoInsteadOfThePendingChanges) {
+    linkPackages();
+    ASSERT_TRUE(openViewer());
+    viewer->ShowObject(QStringLiteral("1"), {});
+    TZylRecordActions* actions = viewer->RecordActions();
+    bool dirty = true;
+    actions->SetPendingChangesRule([&] { return dirty; });
+    const auto states = [&](bool saveAndUndo) {
+        return QTest::qWaitFor([&] {
+            return afterIdle([&] {
+                return actions->SaveAction->isEnabled() == saveAndUndo && actions->UndoAction->isEnabled() == saveAndUndo
+                       && actions->NewAction->isEnabled() == !saveAndUndo;
+            });
+        });
+    };
+    ASSERT_TRUE(states(true));
+    dirty = false;
+    ASSERT_TRUE(states(false));
+    // A change in the dataset no longer counts.
+    QTest::keyClicks(child<QPlainTextEdit>("ed_objekter"), QStringLiteral("x"));
+    viewer->CaseDataSet()->post();
+    ASSERT_TRUE(states(false));
+    viewer->Rollback();
+}
+
+TEST_F(SystemSakViewer, AGivenDeleteHandlerRunsOnlyAfterTheConfirmation) {
+    linkPackages();
+    ASSERT_TRUE(openViewer());
+    viewer->ShowObject(QStringLiteral("1"), {});
+    TZylRecordActions* actions = viewer->RecordActions();
+    int deletes = 0;
+    actions->SetDeleteHandler([&] { ++deletes; });
+    const struct {
+        const char* button;
+        int deletes;
+    } answers[] = {{"&Avbryt", 0}, {"&Slett", 1}};
+    testsupport::MessageRecorder messages;
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.button);
+        messages.answerNext(QString::fromUtf8(answer.button));
+        trigger(actions->DeleteAction);
+        EXPECT_EQ(deletes, answer.deletes);
+        // The row stays: the handler, not the dataset, deletes.
+        EXPECT_FALSE(viewer->CaseDataSet()->isEmpty());
+    }
 }
 
 TEST_F(SystemSakViewer, AFieldMissingFromTheMetadataIsShownAndTheViewerStillOpens) {

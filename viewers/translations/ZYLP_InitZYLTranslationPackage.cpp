@@ -1,0 +1,10 @@
+#include "viewers/translations/ZYLP_InitZYLTranslationPackage.h"
+
+namespace zyltranslation {
+
+TZylPackageInit& PackageInit() {
+    static TZylPackageInit init;
+    return init;
+}
+
+} // namespace zyltranslation
