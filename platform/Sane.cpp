@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -23,6 +24,9 @@ void ensureSession() {
     static std::once_flag once;
     static SANE_Status initialised = SANE_STATUS_GOOD;
     std::call_once(once, [] {
+        // A backend's reader writes into a pipe the scan's cancel may have closed: that
+        // must fail the write, not end the program.
+        std::signal(SIGPIPE, SIG_IGN);
         SANE_Int version = 0;
         initialised = sane_init(&version, nullptr);
         if (initialised == SANE_STATUS_GOOD)

@@ -133,6 +133,11 @@ class ScanWorkerFailures : public ScanWorkerTest, public ::testing::WithParamInt
 
 TEST_P(ScanWorkerFailures, AFailureEndsWithOneFinishedCarryingSanesText) {
     const FailureCase& c = GetParam();
+    // A card small enough that the test backend's reader is done before the worker ends the
+    // scan: that backend stops a running reader thread in a way that can leave the process's
+    // allocator locked.
+    device->setValue("br-x", 10);
+    device->setValue("br-y", 10);
     device->setValue("read-return-value", QString::fromLatin1(c.readReturn));
     worker->acquire(device, c.feeder);
     waitForFinish();
