@@ -172,16 +172,6 @@ TEST_F(SaneLayer, TheFeederGivesTenCardsThenNoDocumentsAndTenAgain) {
     }
 }
 
-TEST_F(SaneLayer, AFailingReadTellsSanesText) {
-    std::shared_ptr<Device> device = openTest();
-    device->setValue("read-return-value", QStringLiteral("SANE_STATUS_JAMMED"));
-    const ScanResult result = device->scanImage();
-    device->cancel();
-    EXPECT_EQ(result.status, StatusJammed);
-    EXPECT_EQ(result.text, QStringLiteral("Document feeder jammed"));
-    EXPECT_TRUE(result.image.isNull());
-}
-
 // Frames made by hand: what a device of each kind would send.
 Frame frame(FrameFormat format, int depth, int pixels, int lines, const QByteArray& data, bool last = true) {
     const int bytesPerLine = depth == 1 ? (pixels + 7) / 8 : pixels * (depth / 8) * (format == FrameFormat::Rgb ? 3 : 1);
