@@ -497,6 +497,15 @@ TEST_F(NamnFaksimileInnlasting, TheScannerPageShowsTheDefaultSourceAndItsWholeBe
     EXPECT_TRUE(loading->ScanButton()->isEnabled());
 }
 
+TEST_F(NamnFaksimileInnlasting, ASourceThatCannotBeOpenedShowsSanesTextAndKeepsTheSettings) {
+    testsupport::MessageRecorder messages;
+    loading->OpenSource("test:9");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().first(), platform::sane::statusText(platform::sane::StatusInvalid));
+    EXPECT_EQ(loading->ScannerSettings()->Source()->text(), QStringLiteral("Noname frontend-tester (test:0)"));
+    EXPECT_TRUE(loading->ScanButton()->isEnabled());
+}
+
 TEST_F(NamnFaksimileInnlasting, StartScanningMakesACommittedCardOfEveryFedPage) {
     testsupport::MessageRecorder messages;
     scan();
