@@ -2,25 +2,37 @@
 
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_MediaFiles.h"
+#include "foundation/ZylMessage.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/FieldType.h"
 #include "platform/Query.h"
+#include "platform/ScanWorker.h"
+#include "platform/TiffWriter.h"
+#include "viewers/common/ZylImageOps.h"
 #include "viewers/common/ZylImageView.h"
+#include "viewers/common/ZylScannerDialogs.h"
+#include "viewers/common/ZylScannerSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace {
 
@@ -88,7 +100,58 @@ TZYLNamnKortarkivFaksimileInnlasting::TZYLNamnKortarkivFaksimileInnlasting(const
     split->setStretchFactor(1, 1);
     fileLayout->addWidget(split, 1);
     pages->addTab(filePage, QStringLiteral("Last frå filsystem"));
+
+    auto* scanPage = new QWidget(pages);
+    scanPage->setObjectName(QStringLiteral("TabSheetSkannar"));
+    auto* scanLayout = new QVBoxLayout(scanPage);
+    auto* scanButtons = new QHBoxLayout;
+    scan_ = new QPushButton(QStringLiteral("Start innskanning"), scanPage);
+    scan_->setObjectName(QStringLiteral("ButtonAcquire"));
+    clearScanned_ = new QPushButton(QStringLiteral("Tøm liste"), scanPage);
+    clearScanned_->setObjectName(QStringLiteral("ButtonClearScannedImageList"));
+    scanButtons->addWidget(scan_);
+    scanButtons->addWidget(clearScanned_);
+    scanButtons->addStretch(1);
+    scanLayout->addLayout(scanButtons);
+    auto* scanSplit = new QSplitter(Qt::Horizontal, scanPage);
+    scanned_ = new QTreeWidget(scanSplit);
+    scanned_->setObjectName(QStringLiteral("dxTreeListLastaObjekt"));
+    scanned_->setHeaderLabels({QStringLiteral("Objektid"), QStringLiteral("Status"), QStringLiteral("Kort-id")});
+    scanned_->setColumnHidden(2, true);
+    scanned_->setRootIsDecorated(false);
+    settings_ = new ZylScannerSettings(scanSplit);
+    scannedView_ = new ZylImageView(scanSplit);
+    scannedView_->setObjectName(QStringLiteral("ImageEnDBViewSkanna"));
+    scanSplit->setStretchFactor(2, 1);
+    scanLayout->addWidget(scanSplit, 1);
+    auto* bar = new QStatusBar(scanPage);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    const std::pair<const char*, int> panels[] = {{"", 50}, {"Prosess", 50}, {"", 90}, {"TIFF", 25}, {"", 90},
+                                                  {"Database", 55}, {"", 90}, {"Totalt", 50}, {"", 90}};
+    for (auto [text, width] : panels) {
+        auto* panel = new QLabel(QString::fromLatin1(text), bar);
+        panel->setMinimumWidth(width);
+        bar->addWidget(panel);
+        panels_ << panel;
+    }
+    scanLayout->addWidget(bar);
+    pages->insertTab(0, scanPage, QStringLiteral("Last direkte frå skannar"));
+    pages->setCurrentIndex(0);
     layout->addWidget(pages, 1);
+
+    pageFile_.setFileTemplate(QDir::tempPath() + QStringLiteral("/IMGXXXXXX.tif"));
+    pageStream_.open(QIODevice::ReadWrite);
+    scan_->setEnabled(false);
+    worker_ = new platform::ScanWorker(this);
+    connect(worker_, &platform::ScanWorker::devicesFound, this, &TZYLNamnKortarkivFaksimileInnlasting::SourcesFound);
+    connect(worker_, &platform::ScanWorker::pageScanned, this, &TZYLNamnKortarkivFaksimileInnlasting::PageScanned);
+    connect(worker_, &platform::ScanWorker::finished, this, &TZYLNamnKortarkivFaksimileInnlasting::ScanFinished);
+    connect(settings_->ChooseSource(), &QPushButton::clicked, this, [this] { ChooseSource(); });
+    connect(scan_, &QPushButton::clicked, this, [this] { StartScanning(); });
+    connect(clearScanned_, &QPushButton::clicked, scanned_, &QTreeWidget::clear);
+    connect(scanned_, &QTreeWidget::currentItemChanged, this, [this] { ShowScannedCard(); });
+    worker_->discover();
 
     connect(addFiles_, &QPushButton::clicked, this, [this] { ChooseFiles(); });
     connect(clear_, &QPushButton::clicked, files_, &QTreeWidget::clear);
@@ -124,11 +187,19 @@ void TZYLNamnKortarkivFaksimileInnlasting::ShowFocusedFile() {
 void TZYLNamnKortarkivFaksimileInnlasting::SetBusy(bool busy) {
     busy_ = busy;
     // No second run, and no list changes under the running one.
-    for (QPushButton* button : {addFiles_, clear_, start_})
+    for (QPushButton* button : {addFiles_, clear_, start_, scan_, settings_->ChooseSource()})
         button->setEnabled(!busy);
+    scan_->setEnabled(!busy && device_);
 }
 
 qlonglong TZYLNamnKortarkivFaksimileInnlasting::LoadFile(const QString& fileName) {
+    return MakeCard([&](const QString& pictureId) {
+        uploader_->UploadFile(zyl::Ref<IZYLFilename>(new TZYLFilename(fileName)), pictureId,
+                              QString::fromLatin1(ImageDescriptor), false);
+    });
+}
+
+qlonglong TZYLNamnKortarkivFaksimileInnlasting::MakeCard(const std::function<void(const QString&)>& upload) {
     platform::Query insert;
     insert.setSession(zyl::queryInterface<IZylOracleDOADBServices>(clone_)->GetSession());
     insert.setSql(QStringLiteral(
@@ -145,9 +216,7 @@ qlonglong TZYLNamnKortarkivFaksimileInnlasting::LoadFile(const QString& fileName
     insert.setVariable(QStringLiteral("status"), QStringLiteral("Skanna"));
     try {
         insert.execute();
-        uploader_->UploadFile(zyl::Ref<IZYLFilename>(new TZYLFilename(fileName)),
-                              insert.getVariable(QStringLiteral("bilete_id")).toString(),
-                              QString::fromLatin1(ImageDescriptor), false);
+        upload(insert.getVariable(QStringLiteral("bilete_id")).toString());
         clone_->Commit();
     } catch (...) {
         // The card made for this file goes with it.
@@ -176,10 +245,186 @@ void TZYLNamnKortarkivFaksimileInnlasting::StartLoading() {
 }
 
 void TZYLNamnKortarkivFaksimileInnlasting::closeEvent(QCloseEvent* event) {
-    // Closing waits for the file being loaded: the run ends with it.
+    // Closing waits for the file being loaded: the run ends with it. A scan is cancelled
+    // and the window closes when its end has come.
     if (busy_) {
+        if (Scanning()) {
+            closeWhenDone_ = true;
+            worker_->cancel();
+        }
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
+}
+
+bool TZYLNamnKortarkivFaksimileInnlasting::Scanning() const { return worker_->busy(); }
+
+void TZYLNamnKortarkivFaksimileInnlasting::SourcesFound(const QList<platform::sane::DeviceInfo>& devices,
+                                                        int defaultIndex, const QString& error) {
+    sources_ = devices;
+    sourcesListed_ = true;
+    if (!error.isEmpty())
+        settings_->Source()->setText(error);
+    if (defaultIndex >= 0)
+        OpenSource(devices[defaultIndex].name);
+}
+
+void TZYLNamnKortarkivFaksimileInnlasting::OpenSource(const QByteArray& name) {
+    try {
+        device_ = platform::sane::Device::open(name);
+    } catch (const platform::sane::SaneError& e) {
+        ZylShowWarning(e.message());
+        return;
+    }
+    QString label = QString::fromUtf8(name);
+    for (const platform::sane::DeviceInfo& source : sources_)
+        if (source.name == name)
+            label = source.label();
+    settings_->ShowDevice(device_, label);
+    scan_->setEnabled(!busy_);
+}
+
+void TZYLNamnKortarkivFaksimileInnlasting::ChooseSource() {
+    if (busy_)
+        return;
+    ZylChooseScannerDialog dialog(sources_, device_ ? device_->name() : QByteArray(), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
+        return;
+    OpenSource(dialog.Chosen());
+}
+
+void TZYLNamnKortarkivFaksimileInnlasting::StartScanning() {
+    if (busy_ || !device_)
+        return;
+    ZylScannerSettings::Plan plan;
+    try {
+        plan = settings_->ApplyTo(*device_);
+    } catch (const platform::sane::SaneError& e) {
+        ZylShowWarning(e.message());
+        return;
+    }
+    run_ = ScanRun{};
+    run_.frameGiven = plan.frameGiven;
+    run_.left = plan.left;
+    run_.bottom = plan.bottom;
+    run_.right = plan.right;
+    run_.top = plan.top;
+    run_.dpiX = plan.dpiX;
+    run_.dpiY = plan.dpiY;
+    run_.rotation = plan.rotation;
+    run_.started.start();
+    for (QLabel* panel : {panels_[0], panels_[2], panels_[4], panels_[6], panels_[8]})
+        panel->clear();
+    SetBusy(true);
+    worker_->acquire(device_, plan.feeder);
+}
+
+void TZYLNamnKortarkivFaksimileInnlasting::ShowTime(int panel, double& total, double seconds) {
+    total += seconds;
+    char text[64];
+    std::snprintf(text, sizeof text, "%4.2f/%4.2f/%4.2f", total, total / run_.count, seconds);
+    panels_[panel]->setText(QString::fromLatin1(text));
+}
+
+void TZYLNamnKortarkivFaksimileInnlasting::PageScanned(const QImage& image, int) {
+    if (!run_.errors.isEmpty())
+        return;
+    try {
+        StorePage(image);
+        worker_->goOn();
+    } catch (const std::exception& e) {
+        // The card of this page went with its rollback; the cards before it stay.
+        run_.errors << platform::MessageOf(e);
+        worker_->stop();
+    }
+}
+
+void TZYLNamnKortarkivFaksimileInnlasting::StorePage(const QImage& page) {
+    QElapsedTimer pageTime;
+    pageTime.start();
+    panels_[0]->setNum(++run_.count);
+    double total = 0;
+    const qlonglong card = MakeCard([&](const QString& pictureId) {
+        QElapsedTimer step;
+        step.start();
+        QImage image = page;
+        image.setDotsPerMeterX(qRound(run_.dpiX / 0.0254));
+        image.setDotsPerMeterY(qRound(run_.dpiY / 0.0254));
+        if (!run_.frameGiven)
+            image = ZylImageOps::Crop(image, ZylImageOps::FrameInPixels(run_.left, run_.bottom, run_.right, run_.top,
+                                                                         run_.dpiX, run_.dpiY));
+        if (run_.rotation != 0)
+            image = ZylImageOps::Rotate(image, run_.rotation);
+        ShowTime(2, run_.process, step.nsecsElapsed() / 1e9);
+
+        step.restart();
+        platform::TiffOptions options = settings_->TiffOptions();
+        options.dpiX = run_.dpiX;
+        options.dpiY = run_.dpiY;
+        QIODevice* target = &pageStream_;
+        if (settings_->CacheOnFile()) {
+            if (!pageFile_.isOpen() && !pageFile_.open())
+                throw platform::Exception(QStringLiteral("Mellombels fil kunne ikkje opnast: %1").arg(pageFile_.errorString()));
+            target = &pageFile_;
+        }
+        // A smaller page must not keep the tail of a larger one before it.
+        if (target == &pageFile_)
+            pageFile_.resize(0);
+        else
+            pageStream_.buffer().clear();
+        target->seek(0);
+        platform::writeTiff(image, target, options);
+        ShowTime(4, run_.tiff, step.nsecsElapsed() / 1e9);
+
+        step.restart();
+        if (target == &pageFile_) {
+            pageFile_.flush();
+            uploader_->UploadFile(zyl::Ref<IZYLFilename>(new TZYLFilename(pageFile_.fileName())), pictureId,
+                                  QString::fromLatin1(ImageDescriptor), false);
+        } else {
+            pageStream_.seek(0);
+            uploader_->UploadStream(&pageStream_, zyl::Ref<IZYLFilename>(new TZYLFilename(QStringLiteral("skanna.tif"))),
+                                    pictureId, QString::fromLatin1(ImageDescriptor), false);
+        }
+        total = step.nsecsElapsed() / 1e9;
+    });
+    made_ << card;
+    ShowTime(6, run_.database, total);
+    new QTreeWidgetItem(scanned_, {QStringLiteral("Setel nr %1").arg(card), QStringLiteral("OK"), QString::number(card)});
+    const double overall = run_.started.nsecsElapsed() / 1e9;
+    char text[64];
+    std::snprintf(text, sizeof text, "%4.2f/%4.2f/%4.2f", overall, overall / run_.count, pageTime.nsecsElapsed() / 1e9);
+    panels_[8]->setText(QString::fromLatin1(text));
+}
+
+void TZYLNamnKortarkivFaksimileInnlasting::ScanFinished(int status, const QString& text, int) {
+    SetBusy(false);
+    scan_->setEnabled(bool(device_));
+    // A cancel says nothing; a failure of the device says SANE's text.
+    if (status != platform::sane::StatusGood && status != platform::sane::StatusCancelled && !text.isEmpty())
+        run_.errors << text;
+    if (closeWhenDone_) {
+        close();
+        return;
+    }
+    if (!run_.errors.isEmpty())
+        ZylShowWarning(run_.errors.join(QLatin1Char('\n')));
+}
+
+void TZYLNamnKortarkivFaksimileInnlasting::ShowScannedCard() {
+    const QTreeWidgetItem* row = scanned_->currentItem();
+    if (!row) {
+        scannedView_->Clear();
+        return;
+    }
+    platform::Query pictures;
+    pictures.setSession(zyl::queryInterface<IZylOracleDOADBServices>(clone_)->GetSession());
+    pictures.setSql(QStringLiteral("select data from v_bilete where stadnamn_id = :stadnamn_id and format is not null "
+                                   "order by standard desc"));
+    pictures.declareVariable(QStringLiteral("stadnamn_id"), platform::otInteger);
+    pictures.setVariable(QStringLiteral("stadnamn_id"), row->text(2).toLongLong());
+    pictures.execute();
+    scannedView_->LoadFromData(pictures.eof() ? QByteArray() : pictures.field(0).toByteArray());
+    scannedView_->SetFitMode(ZylImageView::FitWindow);
 }

@@ -1,22 +1,34 @@
 #pragma once
-// "Innlasting av faksimilar": picture files become new cards of the archive, each scanned
-// card with its picture, on a session of the window's own. Every file makes a card with the
-// chosen archive, county and district, status "Skanna", and a picture row whose file goes
-// to the media store; each card is committed with its picture, and a failure rolls back the
-// card it was making, so no card is left without its picture.
+// "Innlasting av faksimilar": picture files and the pages of a scanner become new cards of
+// the archive, on a session of the window's own. Every picture makes a card with the chosen
+// archive, county and district, status "Skanna", and a picture row whose picture goes to the
+// media store; each card is committed with its picture, and a failure rolls back the card
+// it was making, so no card is left without its picture. Scanning runs on a worker thread;
+// its pages are stored here, one at a time, while the feeder waits.
 
 #include "foundation/ZYL_Basis.h"
+#include "platform/Sane.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QTemporaryFile>
 
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class TZylPhotoUploader;
 class ZylImageView;
+class ZylScannerSettings;
+namespace platform {
+class ScanWorker;
+}
 
 class TZYLNamnKortarkivFaksimileInnlasting : public QWidget {
     Q_OBJECT
@@ -46,10 +58,38 @@ public:
     // The cards made by this window, in order.
     const QList<qlonglong>& MadeCards() const { return made_; }
 
+    // The scanner page.
+    ZylScannerSettings* ScannerSettings() const { return settings_; }
+    QPushButton* ScanButton() const { return scan_; }
+    QTreeWidget* ScannedList() const { return scanned_; }
+    ZylImageView* ScannedView() const { return scannedView_; }
+    // The status bar's nine panels: count, then name and time of "Prosess", "TIFF",
+    // "Database", "Totalt".
+    const QList<QLabel*>& Panels() const { return panels_; }
+    // Sources are listed (or their listing failed).
+    bool SourcesListed() const { return sourcesListed_; }
+    bool Scanning() const;
+    // "Start innskanning": the settings go to the device and the scan starts; its pages
+    // become cards as they come. Nothing when busy or without a source.
+    void StartScanning();
+    // Opens the named source for the settings; a failure shows SANE's text and keeps the
+    // settings as they were.
+    void OpenSource(const QByteArray& name);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ChooseSource();
+    void SourcesFound(const QList<platform::sane::DeviceInfo>& devices, int defaultIndex, const QString& error);
+    void PageScanned(const QImage& image, int number);
+    void ScanFinished(int status, const QString& text, int pages);
+    void StorePage(const QImage& image);
+    void ShowScannedCard();
+    void ShowTime(int panel, double& total, double seconds);
+    // Makes a card and its picture row, then upload(picture id) stores the picture; commits,
+    // or rolls back on any error. Answers the card's id.
+    qlonglong MakeCard(const std::function<void(const QString&)>& upload);
     void ChooseFiles();
     void ShowFocusedFile();
     qlonglong LoadFile(const QString& fileName);
@@ -68,4 +108,28 @@ private:
     QString lastFolder_;
     QList<qlonglong> made_;
     bool busy_ = false;
+
+    ZylScannerSettings* settings_;
+    QPushButton* scan_;
+    QPushButton* clearScanned_;
+    QTreeWidget* scanned_;
+    ZylImageView* scannedView_;
+    QList<QLabel*> panels_;
+    platform::ScanWorker* worker_;
+    QList<platform::sane::DeviceInfo> sources_;
+    std::shared_ptr<platform::sane::Device> device_;
+    bool sourcesListed_ = false;
+    bool closeWhenDone_ = false;
+    QTemporaryFile pageFile_;
+    QBuffer pageStream_;
+    // The running scan: how its pages are processed, what failed, and the times.
+    struct ScanRun {
+        bool frameGiven = false;
+        double left = 0, bottom = 0, right = 0, top = 0, dpiX = 0, dpiY = 0;
+        int rotation = 0;
+        int count = 0;
+        double process = 0, tiff = 0, database = 0;
+        QElapsedTimer started;
+        QStringList errors;
+    } run_;
 };

@@ -15,9 +15,11 @@
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestScanners.h"
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/common/ZylImageView.h"
+#include "viewers/common/ZylScannerSettings.h"
 #include "viewers/namecards/ZYLP_InitZYLNamnKortarkiv.h"
 #include "viewers/namecards/ZYLP_StaticLinkZYLNamnKortarkiv.h"
 #include "viewers/namecards/ZYLV_FormZYLNamnKortarkivFaksimileInnlasting.h"
@@ -27,6 +29,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -49,6 +57,7 @@ using testsupport::afterIdle;
 class NamnKortarkivViewer : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::useTestScanners();
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
         ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylnamnkortarkiv::InitializePackage,
@@ -399,6 +408,211 @@ TEST_F(NamnKortarkivViewer, APostedLocalisationCommitsThePendingHeadwordAndAnAlt
                                        "join zyl_namn_kortarkiv.v_lokalisering l using (lokalisering_id) "
                                        "where l.stadnamn_id = %1").arg(card)),
               QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+// The scanner page on SANE's test devices (tools/sane): after discovery the default source
+// with its whole bed, and "Start innskanning" makes a committed card of every fed page.
+class NamnFaksimileInnlasting : public NamnKortarkivViewer {
+protected:
+    void SetUp() override {
+        NamnKortarkivViewer::SetUp();
+        if (HasFatalFailure())
+            return;
+        show(QStringLiteral("1"));
+        lastBefore = committed(QStringLiteral("select coalesce(max(stadnamn_id), 0) from zyl_namn_kortarkiv.v_stadnamn"));
+        loading = qobject_cast<TZYLNamnKortarkivFaksimileInnlasting*>(viewer->OpenFacsimileLoading());
+        ASSERT_TRUE(loading);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loading->SourcesListed(); }, 60000));
+        testsupport::freshTestScanner();
+        loading->OpenSource("test:0");
+        loading->ArchiveBox()->setCurrentText(QStringLiteral("Namnearkivet i Bergen"));
+        loading->CountyBox()->setCurrentText(QStringLiteral("Hordaland"));
+        loading->DistrictBox()->setCurrentText(QStringLiteral("Kvam"));
+    }
+    void TearDown() override {
+        if (loading) {
+            loading->close();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !loading; }, 60000));
+        }
+        // Every card made here, also by a window that is gone.
+        if (second && !lastBefore.isEmpty())
+            madeCards << committed(QStringLiteral("select string_agg(stadnamn_id::text, ',') from "
+                                                  "zyl_namn_kortarkiv.v_stadnamn where stadnamn_id > %1").arg(lastBefore))
+                             .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        NamnKortarkivViewer::TearDown();
+    }
+    // Scans with the frame set small, so the feeder's ten pages come quickly.
+    void scan() {
+        ZylScannerSettings* settings = loading->ScannerSettings();
+        settings->Top()->setValue(std::min(settings->Top()->value(), 20));
+        loading->StartScanning();
+        ASSERT_TRUE(loading->Scanning());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !loading->Scanning(); }, 120000));
+    }
+    QString cardsSummary() {
+        QStringList ids;
+        for (qlonglong id : loading->MadeCards())
+            ids << QString::number(id);
+        return committed(QStringLiteral(
+            "select string_agg(distinct s.status || '/' || s.arkivnamn || '/' || l.fylke || '/' || l.herred || '/' "
+            "|| b.biletetype || '/' || b.format || '/' || k.prosess, ';') || ' ' || count(*) "
+            "from zyl_namn_kortarkiv.v_stadnamn s join zyl_namn_kortarkiv.v_lokalisering l using (stadnamn_id) "
+            "join zyl_namn_kortarkiv.v_bilete b using (stadnamn_id) "
+            "join zyl_felles.media_fil_kopling k on k.tabell_id = 1701 and k.rad_id = b.bilete_id "
+            "where s.stadnamn_id in (%1)").arg(ids.join(QLatin1Char(','))));
+    }
+
+    QPointer<TZYLNamnKortarkivFaksimileInnlasting> loading;
+    QString lastBefore;
+};
+
+TEST_F(NamnFaksimileInnlasting, TheScannerPageShowsTheDefaultSourceAndItsWholeBed) {
+    ZylScannerSettings* settings = loading->ScannerSettings();
+    EXPECT_EQ(settings->Source()->text(), QStringLiteral("Noname frontend-tester (test:0)"));
+    EXPECT_EQ(settings->Bottom()->value(), 0);
+    EXPECT_EQ(settings->Top()->value(), 200);
+    EXPECT_EQ(settings->Left()->value(), 0);
+    EXPECT_EQ(settings->Right()->value(), 200);
+    EXPECT_EQ(settings->Right()->maximum(), 200);
+    EXPECT_FALSE(settings->Contrast()->isEnabled());
+    EXPECT_FALSE(settings->Brightness()->isEnabled());
+    EXPECT_EQ(settings->Contrast()->value(), 0);
+    EXPECT_TRUE(settings->HorizontalNumber()->isEnabled());
+    EXPECT_FALSE(settings->HorizontalList()->isEnabled());
+    EXPECT_EQ(settings->HorizontalNumber()->minimum(), 1);
+    EXPECT_EQ(settings->HorizontalNumber()->maximum(), 1200);
+    EXPECT_EQ(settings->HorizontalNumber()->value(), 100);
+    EXPECT_FALSE(settings->VerticalNumber()->isEnabled());
+    EXPECT_TRUE(settings->Feeder()->isEnabled());
+    EXPECT_FALSE(settings->Feeder()->isChecked());
+    // Black and white is grey at one bit on this device; all three types are there.
+    for (int type = 0; type < 3; ++type)
+        EXPECT_TRUE(settings->PixelType()->button(type)->isEnabled()) << type;
+    EXPECT_EQ(settings->PixelType()->checkedId(), 1);
+    EXPECT_EQ(loading->Panels().size(), 9);
+    EXPECT_TRUE(loading->ScanButton()->isEnabled());
+}
+
+TEST_F(NamnFaksimileInnlasting, ASourceThatCannotBeOpenedShowsSanesTextAndKeepsTheSettings) {
+    testsupport::MessageRecorder messages;
+    loading->OpenSource("test:9");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().first(), platform::sane::statusText(platform::sane::StatusInvalid));
+    EXPECT_EQ(loading->ScannerSettings()->Source()->text(), QStringLiteral("Noname frontend-tester (test:0)"));
+    EXPECT_TRUE(loading->ScanButton()->isEnabled());
+}
+
+TEST_F(NamnFaksimileInnlasting, StartScanningMakesACommittedCardOfEveryFedPage) {
+    testsupport::MessageRecorder messages;
+    scan();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(loading->MadeCards().size(), 10);
+    QTreeWidget* rows = loading->ScannedList();
+    ASSERT_EQ(rows->topLevelItemCount(), 10);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), QStringLiteral("Setel nr %1").arg(loading->MadeCards().first()));
+    EXPECT_EQ(rows->topLevelItem(9)->text(1), QStringLiteral("OK"));
+    EXPECT_EQ(cardsSummary(), QStringLiteral("Skanna/Namnearkivet i Bergen/Hordaland/Kvam/Faksimile/TIFF/")
+                                  + QString::fromLatin1(TZYLNamnKortarkivFaksimileInnlasting::ImageDescriptor)
+                                  + QStringLiteral(" 10"));
+    const QRegularExpression time(QStringLiteral("^ *\\d+\\.\\d\\d/ *\\d+\\.\\d\\d/ *\\d+\\.\\d\\d$"));
+    for (int panel : {2, 4, 6, 8})
+        EXPECT_TRUE(time.match(loading->Panels()[panel]->text()).hasMatch()) << loading->Panels()[panel]->text().toStdString();
+    EXPECT_EQ(loading->Panels()[0]->text(), QStringLiteral("10"));
+    // A focused row shows its card's picture: the grid.
+    rows->setCurrentItem(rows->topLevelItem(3));
+    ASSERT_TRUE(loading->ScannedView()->HasImage());
+    EXPECT_EQ(loading->ScannedView()->Image().width(), 787);
+}
+
+struct ScanStorage {
+    const char* name;
+    int pixelType;
+    const char* colours;
+    const char* compression;
+    bool onFile;
+    int bits;
+};
+
+class NamnFaksimileLagring : public NamnFaksimileInnlasting, public ::testing::WithParamInterface<ScanStorage> {};
+
+// Every page is stored as chosen, and what is stored is a picture again.
+TEST_P(NamnFaksimileLagring, PagesAreStoredAsChosen) {
+    const ScanStorage& c = GetParam();
+    ZylScannerSettings* settings = loading->ScannerSettings();
+    settings->PixelType()->button(c.pixelType)->setChecked(true);
+    settings->Colours()->setCurrentText(QString::fromUtf8(c.colours));
+    settings->Compression()->setCurrentText(QString::fromUtf8(c.compression));
+    settings->CacheFile()->setChecked(c.onFile);
+    testsupport::MessageRecorder messages;
+    scan();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(loading->MadeCards().size(), 10);
+    const QString last = QString::number(loading->MadeCards().last());
+    const QByteArray tiff = QByteArray::fromHex(
+        committed(QStringLiteral("select encode(data, 'hex') from zyl_namn_kortarkiv.v_bilete where stadnamn_id = %1").arg(last))
+            .toLatin1());
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(tiff));
+    EXPECT_EQ(picture.width(), 787);
+    EXPECT_EQ(picture.depth() == 1, c.bits == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fargar, NamnFaksimileLagring,
+    ::testing::Values(ScanStorage{"grey256", 1, "256 farger", "Ukomprimert", false, 8},
+                      ScanStorage{"lineartGroup4OnFile", 0, "Svart/Kvitt", "CCITT Gruppe 4", true, 1},
+                      ScanStorage{"colourThousandsPackbits", 2, "Tusenvis", "RLE Packbits", false, 24},
+                      ScanStorage{"grey16OnFile", 1, "16 farger", "Ukomprimert", true, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NamnFaksimileInnlasting, TheFrameRunsFromBottomToTop) {
+    ZylScannerSettings* settings = loading->ScannerSettings();
+    settings->Bottom()->setValue(10);
+    settings->Top()->setValue(60);
+    settings->Left()->setValue(0);
+    settings->Right()->setValue(50);
+    loading->StartScanning();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading->Scanning(); }, 120000));
+    ASSERT_FALSE(loading->MadeCards().isEmpty());
+    const QString size = committed(QStringLiteral("select bredde || 'x' || hogde from zyl_namn_kortarkiv.v_bilete "
+                                                  "where stadnamn_id = %1").arg(loading->MadeCards().first()));
+    EXPECT_EQ(size, QStringLiteral("196x196"));
+}
+
+TEST_F(NamnFaksimileInnlasting, ARefusedPageStopsTheScanKeepingTheCardsBeforeIt) {
+    // After the third card the archive is gone: the server refuses the fourth.
+    QObject::connect(loading->ScannedList()->model(), &QAbstractItemModel::rowsInserted, loading, [&] {
+        if (loading->ScannedList()->topLevelItemCount() == 3)
+            loading->ArchiveBox()->setCurrentIndex(0);
+    });
+    testsupport::MessageRecorder messages;
+    scan();
+    ASSERT_EQ(loading->MadeCards().size(), 3);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("Ukjend arkiv"))) << messages.texts().first().toStdString();
+    EXPECT_EQ(cardsSummary().section(QLatin1Char(' '), -1), QStringLiteral("3"));
+    // Nothing pending: no card past the three.
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id > %1")
+                            .arg(loading->MadeCards().last())),
+              QStringLiteral("0"));
+    EXPECT_TRUE(loading->ScanButton()->isEnabled());
+}
+
+TEST_F(NamnFaksimileInnlasting, ClosingWhileScanningCancelsAndClosesAtTheEnd) {
+    testsupport::MessageRecorder messages;
+    loading->ScannerSettings()->Top()->setValue(20);
+    loading->StartScanning();
+    ASSERT_TRUE(loading->Scanning());
+    EXPECT_FALSE(loading->ScanButton()->isEnabled());
+    EXPECT_FALSE(loading->StartButton()->isEnabled());
+    loading->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading; }, 120000));
+    // A cancel says nothing.
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
