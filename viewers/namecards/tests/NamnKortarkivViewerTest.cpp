@@ -327,6 +327,26 @@ TEST_F(NamnKortarkivViewer, RotatingAPictureKeepsItsAngleWithTheCardAndOnlyTurns
     viewer->RotateAction()->trigger();
     viewer->Commit();
     EXPECT_EQ(committed(angle), QStringLiteral("0"));
+    // Turned and saved by another user since it was read: the next turn shows that angle
+    // and writes nothing; the one after goes on from it.
+    second->execute(
+        QStringLiteral("update zyl_namn_kortarkiv.v_bilete_registrer set roter_grader = 90 where stadnamn_id = %1").arg(card));
+    second->commit();
+    {
+        testsupport::MessageRecorder messages;
+        viewer->RotateAction()->trigger();
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(TZYLNamnKortarkiv::PictureTurnedElsewhere)});
+    }
+    EXPECT_EQ(viewer->ShownAngle(), 90);
+    viewer->Commit();
+    EXPECT_EQ(committed(angle), QStringLiteral("90"));
+    viewer->RotateAction()->trigger();
+    EXPECT_EQ(viewer->ShownAngle(), 270);
+    viewer->GetDBServices()->Rollback();
+    EXPECT_EQ(committed(angle), QStringLiteral("90"));
+    second->execute(
+        QStringLiteral("update zyl_namn_kortarkiv.v_bilete_registrer set roter_grader = 0 where stadnamn_id = %1").arg(card));
+    second->commit();
 
     // Zyltest reserves the card while the viewer's session holds every other card.
     viewer->GetDBServices()->ExecSQL(
