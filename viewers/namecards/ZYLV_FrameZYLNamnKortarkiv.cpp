@@ -370,8 +370,10 @@ QWidget* TZYLNamnKortarkiv::CreateLocalisationPage() {
                      1);
     TZylGrid* types = CreateGrid(page, "ZylDBGridLokalitetstype", parts_[6].source,
                                  {{"LOKALISERING_ID", nullptr}, {"LOKTYPEKODE", "Lokalitetstype"}});
-    types->columnByFieldName(QStringLiteral("LOKTYPEKODE"))
-        ->setLookup(QStringLiteral("LOKTYPEKODE"), listItems(PartDataSet(QStringLiteral("OracleDataSetLoktypeLookup"))));
+    TZylGridColumn* typeColumn = types->columnByFieldName(QStringLiteral("LOKTYPEKODE"));
+    typeColumn->setLookup(QStringLiteral("LOKTYPEKODE"), listItems(PartDataSet(QStringLiteral("OracleDataSetLoktypeLookup"))));
+    // Many codes: twenty show before the list scrolls.
+    typeColumn->setDropDownRows(20);
     lower->addWidget(GridWithButtons(page, types, parts_[6]), 1);
     layout->addLayout(lower, 1);
     return page;

@@ -3,6 +3,7 @@
 // own, made and removed by zyltest.
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/PgResult.h"
@@ -126,6 +127,20 @@ TEST_F(NamnKortarkivViewer, CardOneOpensOnQuickRegistrationWithItsHeadwordAndHis
     EXPECT_FALSE(viewer->HistoryGrid()->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->NewHeadwordAction()->isEnabled(); }); }));
     EXPECT_FALSE(viewer->RecordActions()->SaveAction->isEnabled());
+
+    // The locality type is chosen from a drop-down of twenty rows.
+    auto* types = viewer->findChild<TZylGrid*>(QStringLiteral("ZylDBGridLokalitetstype"));
+    ASSERT_TRUE(types);
+    ASSERT_GT(types->model()->rowCount(), 0);
+    int column = 0;
+    while (column < types->columnCount() && types->column(column)->fieldName() != QStringLiteral("LOKTYPEKODE"))
+        ++column;
+    const std::unique_ptr<QWidget> editor(
+        types->itemDelegate()->createEditor(types->viewport(), {}, types->model()->index(0, column)));
+    auto* choices = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_TRUE(choices);
+    EXPECT_EQ(choices->maxVisibleItems(), 20);
+    EXPECT_GE(choices->findText(QStringLiteral("FJELL: Fjell, nut, topp")), 0);
 }
 
 TEST_F(NamnKortarkivViewer, WriteAccessDecidesWhatCanBeChanged) {
