@@ -45,6 +45,7 @@ TFrameMetaArticleConnect::TFrameMetaArticleConnect(QObject* owner)
     grid_->setAllowDelete(true);
     grid_->groupPanel()->setEmptyText(QStringLiteral("Dra ei eller fleire kolonneoverskritfter hit for å gruppere"),
                                       QColor(192, 192, 192));
+    grid_->groupPanel()->setBackgroundColour(QColor(128, 128, 128));
     multiViewer_->setObjectName(QStringLiteral("MultiViewer"));
     const zyl::Ref<IZylApplication> application = GetZylApplication();
     multiViewer_->SetMetaController(application->GetMetaController());
@@ -132,19 +133,12 @@ void TFrameMetaArticleConnect::ShowNodeObject(TZylBasicTreeNodeObject* obj)
 
 void TFrameMetaArticleConnect::ReadDisplayColumns()
 {
-    // The query's columns without its rows: every bind null, no row asked for.
+    // The query's columns without running it.
     displayColumns_.clear();
-    platform::Query describe;
-    describe.setSession(displayQuery_->session());
-    describe.setSql(QStringLiteral("select * from (") + displayQuery_->sql() + QStringLiteral("\n) d where false"));
-    TLeksMetaArticleConnection* connection = connectionOf(CurrentObject());
-    for (const zylleksmetaordbok::KeyField& key : connection->KeyFields())
-        describe.declareVariable(key.name, zylleksmetaordbok::KeyBindType(key.dataType) == 'i' ? platform::otInteger
-                                                                                                 : platform::otString);
-    describe.execute();
-    for (int i = 0; i < describe.fieldCount(); ++i)
-        displayColumns_ << describe.fieldName(i).toUpper();
-    describe.close();
+    displayQuery_->describe();
+    for (int i = 0; i < displayQuery_->fieldCount(); ++i)
+        displayColumns_ << displayQuery_->fieldName(i).toUpper();
+    displayQuery_->close();
 }
 
 const QStringList& TFrameMetaArticleConnect::DisplayValues(const platform::DataSet& row)

@@ -26,6 +26,7 @@
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnectFrame.h"
 #include "foundation/ZylGrid.h"
+#include "foundation/ZylGridGroupPanel.h"
 #include "viewers/metadictionary/Fra_MetaArticleWord.h"
 #include "viewers/metadictionary/Fra_MetaArticleWordElements.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
@@ -378,6 +379,9 @@ TEST_F(MetaordbokViewer, TheConnectionFrameShowsTheRowsByTheirDisplayQuery)
     // Grouping shows the panel; "Neste" walks the rows.
     viewer->ActionGrouping()->setChecked(true);
     EXPECT_TRUE(frame->Grid()->groupPanelVisible());
+    EXPECT_EQ(frame->Grid()->groupPanel()->texts(),
+              QStringList{QStringLiteral("Dra ei eller fleire kolonneoverskritfter hit for å gruppere")});
+    EXPECT_EQ(frame->Grid()->groupPanel()->backgroundColour(), QColor(128, 128, 128));
     viewer->ActionGrouping()->setChecked(false);
     EXPECT_FALSE(frame->Grid()->groupPanelVisible());
     frame->DataSet()->first();
