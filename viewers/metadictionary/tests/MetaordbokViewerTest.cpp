@@ -27,6 +27,7 @@
 #include "viewers/metadictionary/Fra_MetaArticleConnectFrame.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridGroupPanel.h"
+#include "shell/Units/ZYL_ProgressDialog.h"
 #include "viewers/metadictionary/Fra_MetaArticleWord.h"
 #include "viewers/metadictionary/Fra_MetaArticleWordElements.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTimer>
 #include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
@@ -387,6 +389,46 @@ TEST_F(MetaordbokViewer, TheConnectionFrameShowsTheRowsByTheirDisplayQuery)
     frame->DataSet()->first();
     EXPECT_TRUE(frame->Next(false));
     EXPECT_FALSE(frame->Next(false));
+}
+
+// The rows' progress on the frame's clock: none while the timer ticks, shown from the
+// first row read after two intervals of silence with the connection's count as maximum,
+// hidden by the next tick; "&Avbryt" pauses the read and the next read goes on.
+TEST_F(MetaordbokViewer, ALongSilenceShowsTheReadsProgressAndAvbrytPausesIt)
+{
+    show(articleOf("lese"));
+    TFrameMetaArticleConnect* frame = viewer->FrameConnect();
+    qint64 now = 1000000;
+    std::function<void()> duringRead;
+    frame->SetClock([&] {
+        if (duringRead)
+            std::exchange(duringRead, {})();
+        return now;
+    });
+    TZylProgressDialog* progress = frame->ProgressDialog();
+    viewer->ArticleStructure()->setFocusedNode(row({2}));
+    EXPECT_FALSE(progress->Visible()) << "a fetch at the start shows nothing";
+    EXPECT_EQ(frame->DataSet()->recordCount(), 2);
+
+    now += 10001;
+    viewer->ArticleStructure()->setFocusedNode(row({1}));
+    EXPECT_TRUE(progress->Visible());
+    EXPECT_EQ(progress->Window()->windowTitle(), QStringLiteral("Henter data"));
+    EXPECT_EQ(progress->Max(), 1);
+    EXPECT_EQ(progress->Position(), 1);
+    QMetaObject::invokeMethod(frame->ActivityTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(progress->Visible());
+
+    now += 10001;
+    duringRead = [&] { progress->OnCancel(progress); };
+    viewer->ArticleStructure()->setFocusedNode(row({2}));
+    EXPECT_TRUE(progress->Visible());
+    EXPECT_EQ(progress->Max(), 2);
+    EXPECT_EQ(frame->DataSet()->recordCount(), 1) << "paused after the first row";
+    EXPECT_TRUE(frame->DataSet()->hasUnreadRows());
+    EXPECT_EQ(frame->DataSet()->readNextBlock(), 1);
+    EXPECT_EQ(progress->Position(), 2);
+    EXPECT_FALSE(frame->DataSet()->hasUnreadRows());
 }
 
 TEST_F(MetaordbokViewer, ARowDeletedInTheConnectionGridUpdatesTheCount)
