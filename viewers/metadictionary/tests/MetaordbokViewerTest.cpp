@@ -12,10 +12,12 @@
 #include "tests/support/TestSession.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "platform/DragEvents.h"
 #include "platform/TreeList.h"
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_StackedPanelControl.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QTimer>
 #include <QScopeGuard>
 #include <QLabel>
@@ -296,6 +299,40 @@ TEST_F(MetaordbokViewer, RemovingEmptyArticlesTellsHowManyAndRollsBackOnCancel)
 } // namespace
 
 namespace {
+
+// Slips dragged from another window onto the viewer or its tree become connections; the
+// same drop again changes nothing and says nothing. The viewer's own drag and objects
+// of a table the article is never connected to are refused.
+TEST_F(MetaordbokViewer, DroppedSlipsBecomeConnectionsOfTheShownArticle)
+{
+    show(articleOf("lese"));
+    QWidget source;
+    TZylMetaData_Table* slips = ZYLFdmMain->GetMetaData()->FindTableByID(1200);
+    ASSERT_TRUE(slips);
+    const auto accepted = [&](TZylTableObjectsDragObject* drag, QWidget* target) {
+        platform::DragOverEvent over(drag, {}, platform::DragState::Enter);
+        QApplication::sendEvent(target, &over);
+        return over.isDropAccepted();
+    };
+    // A drag object lives until the next one is made.
+    EXPECT_FALSE(accepted(new TZylTableObjectsDragObject(viewer, slips), viewer));
+    EXPECT_FALSE(accepted(new TZylTableObjectsDragObject(&source, ZYLFdmMain->GetMetaData()->FindTableByID(1100)),
+                          viewer->ArticleStructure()));
+
+    auto* drag = new TZylTableObjectsDragObject(&source, slips);
+    drag->GetObjectIDs()->add(QStringLiteral("1876"));
+    EXPECT_TRUE(accepted(drag, viewer->ArticleStructure()));
+    EXPECT_TRUE(accepted(drag, viewer));
+    platform::DragDropEvent drop(drag, {});
+    QApplication::sendEvent(viewer, &drop);
+    EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (3)"));
+    const qsizetype said = boxes.texts().size();
+    QApplication::sendEvent(viewer->ArticleStructure(), &drop);
+    EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (3)"));
+    EXPECT_EQ(boxes.texts().size(), said);
+    viewer->Rollback();
+    EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (2)"));
+}
 
 TEST_F(MetaordbokViewer, AddConnectionsCountsNewRowsAndKeepsEditsOnAnError)
 {
