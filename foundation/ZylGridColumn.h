@@ -78,6 +78,10 @@ public:
     void setLookup(const QString& keyFieldName, TZylLookupItems items);
     QString lookupKeyField() const { return lookupKeyField_; }
     const TZylLookupItems& lookupItems() const { return lookupItems_; }
+    // How many rows a look-up's or pick list's drop-down shows before it scrolls (0: the
+    // drop-down's own number).
+    void setDropDownRows(int rows) { dropDownRows_ = rows; }
+    int dropDownRows() const { return dropDownRows_; }
     // A look-up whose text can be deleted: Delete (or Backspace) in the cell or its
     // drop-down stores null in the key field.
     void setLookupDeletable(bool on) { lookupDeletable_ = on; }
@@ -126,6 +130,7 @@ private:
     QString lookupKeyField_;
     TZylLookupItems lookupItems_;
     bool lookupDeletable_ = false;
+    int dropDownRows_ = 0;
     bool buttonAlwaysShownLeft_ = false;
     QStringList pickList_;
     bool pickListOnly_ = false;

@@ -21,6 +21,13 @@ constexpr const char* deletableProperty = "zylLookupDeletable";
 bool choosesFromLookup(const TZylGridColumn& column) {
     return !column.hasSpinRange() && !column.lookupKeyField().isEmpty() && column.lookupItems();
 }
+
+QComboBox* dropDown(QWidget* parent, const TZylGridColumn& column) {
+    auto* choices = new QComboBox(parent);
+    if (column.dropDownRows() > 0)
+        choices->setMaxVisibleItems(column.dropDownRows());
+    return choices;
+}
 } // namespace
 
 TZylGridEditDelegate::TZylGridEditDelegate(TZylGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -35,14 +42,14 @@ QWidget* TZylGridEditDelegate::createEditor(QWidget* parent, const QStyleOptionV
         return spin;
     }
     if (choosesFromLookup(*column)) {
-        auto* choices = new QComboBox(parent);
+        auto* choices = dropDown(parent, *column);
         for (const auto& [key, text] : column->lookupItems()())
             choices->addItem(text, key);
         choices->setProperty(deletableProperty, column->lookupDeletable());
         return choices;
     }
     if (!column->pickList().isEmpty()) {
-        auto* choices = new QComboBox(parent);
+        auto* choices = dropDown(parent, *column);
         if (column->pickListOnly()) {
             // Each item carries its own text as the value the cell takes.
             for (const QString& item : column->pickList())

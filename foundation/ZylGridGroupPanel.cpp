@@ -33,11 +33,17 @@ TZylGridGroupPanel::TZylGridGroupPanel(TZylGrid* grid) : grid_(grid), layout_(ne
     setAcceptDrops(true);
     setAutoFillBackground(true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     colours.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
     setPalette(colours);
+    setBackgroundColour(QColor(0x80, 0x80, 0x80));
     layout_->setContentsMargins(6, 4, 6, 4);
     showGroups();
+}
+
+void TZylGridGroupPanel::setBackgroundColour(const QColor& colour) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colour);
+    setPalette(colours);
 }
 
 void TZylGridGroupPanel::showGroups() {

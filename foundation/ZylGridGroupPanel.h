@@ -27,6 +27,9 @@ public:
     void showGroups();
     // The text shown while no column is grouped, in its colour (invalid: the panel's).
     void setEmptyText(const QString& text, const QColor& colour = QColor());
+    // The panel's background behind hint and captions (grey unless set).
+    void setBackgroundColour(const QColor& colour);
+    QColor backgroundColour() const { return palette().color(QPalette::Window); }
     // The texts shown: the hint, or one caption per grouping column.
     QStringList texts() const;
 

@@ -128,6 +128,7 @@ void DataSet::execute() {
     cursor_.reset();
     writer_.reset();
     records_.clear();
+    heldRows_.clear();
     deleted_.clear();
     batches_.clear();
     state_ = dsInactive;
@@ -156,6 +157,7 @@ void DataSet::close() {
     writer_.reset();
     fields_.clear();
     records_.clear();
+    heldRows_.clear();
     deleted_.clear();
     batches_.clear();
     buffer_.clear();

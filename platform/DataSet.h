@@ -72,12 +72,17 @@ enum class DataSetChange { Opened, Closed, Scrolled, StateChanged, FieldChanged,
 // still in edit or insert state (an error in it refuses the post); afterPost once a post
 // has ended. onInsertRefused is asked when the server refuses a new row, with its error
 // and the try (1, 2, ...): it may change the row's values and return true to have it
-// written once more, or return false (or throw) to refuse the post. The others are kept
-// for the callers that set them; not called yet.
+// written once more, or return false (or throw) to refuse the post. afterFetchRecord
+// runs for each row a read from the server appends, the row shown through the fields
+// (as visitReadRows shows one, without moving); answering Pause ends that read after
+// the row, and the next read goes on with the rows after it. The others are kept for
+// the callers that set them; not called yet.
+enum class FetchAction { Continue, Pause };
 struct DataSetEvents {
     std::function<void(class DataSet*)> afterOpen, afterScroll, onNewRecord, beforePost, afterPost,
         beforeDelete, afterDelete;
     std::function<bool(class DataSet*, const DatabaseError&, int attempt)> onInsertRefused;
+    std::function<FetchAction(class DataSet*)> afterFetchRecord;
 };
 
 class DataSet : public QObject {
@@ -258,6 +263,8 @@ private:
     // The fields the statement's columns give, before the computed ones.
     int columnFieldCount() const { return qMax(0, fieldCount() - int(computed_.size())); }
     int appendRecords(const PgResult& block);
+    // Appends rows read, each handed to afterFetchRecord; rows after a pause are held.
+    int appendFetched(QList<DataSetRecord> rows, bool& paused);
     DataSetRecord newRecord(RowValues values) const;
     void moveTo(int index);
     void requireActive() const;
@@ -315,6 +322,7 @@ private:
     QString updatingTable_;   // made at the first write after open
     std::vector<std::unique_ptr<Field>> fields_;
     QList<DataSetRecord> records_;
+    QList<DataSetRecord> heldRows_;          // read, held back by a paused fetch
     QList<DataSetRecord> deleted_;           // deleted under cached updates, until committed
     mutable Bookmark lastBookmark_ = 0;
     unsigned long long lastChange_ = 0;

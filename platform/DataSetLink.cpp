@@ -99,6 +99,7 @@ void DataSet::masterChanged() {
     } else {
         cursor_.reset();   // the rows read refer into its blocks: they go with it
         records_.clear();
+        heldRows_.clear();
         deleted_.clear();
         current_ = -1;
         eof_ = bof_ = true;

@@ -39,14 +39,27 @@ DataSetRecord DataSet::newRecord(RowValues values) const {
 }
 
 bool DataSet::hasUnreadRows() const {
-    return cursor_ && !cursor_->exhausted();
+    return !heldRows_.isEmpty() || (cursor_ && !cursor_->exhausted());
 }
 
 // Reads the next block of rows (or all of them); the number of rows added.
 int DataSet::fetchMore(bool all) {
     int added = 0;
-    while (cursor_ && !cursor_->exhausted()) {
-        added += appendRecords(cursor_->take(all));
+    bool paused = false;
+    if (!heldRows_.isEmpty()) {
+        added = appendFetched(std::exchange(heldRows_, {}), paused);
+        if (!all) return added;
+    }
+    while (!paused && cursor_ && !cursor_->exhausted()) {
+        const PgResult block = cursor_->take(all);
+        if (events_.afterFetchRecord) {
+            QList<DataSetRecord> rows;
+            rows.reserve(block.rowCount());
+            cursor_->keepRows(block, [&](RowValues values) { rows.append(newRecord(std::move(values))); });
+            added += appendFetched(std::move(rows), paused);
+        } else {
+            added += appendRecords(block);
+        }
         if (!all) break;
     }
     return added;
@@ -60,6 +73,30 @@ int DataSet::appendRecords(const PgResult& block) {
     if (needed > records_.capacity()) records_.reserve(qMax(needed, 2 * records_.size()));
     cursor_->keepRows(block, [this](RowValues values) { records_.append(newRecord(std::move(values))); });
     return rows;
+}
+
+int DataSet::appendFetched(QList<DataSetRecord> rows, bool& paused) {
+    const qsizetype needed = records_.size() + rows.size();
+    if (needed > records_.capacity()) records_.reserve(qMax(needed, 2 * records_.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        records_.append(std::move(rows[i]));
+        FetchAction action = FetchAction::Continue;
+        if (events_.afterFetchRecord) {
+            const ShownRecord shown(shown_, records_.constLast());
+            try {
+                action = events_.afterFetchRecord(this);
+            } catch (...) {
+                heldRows_ = rows.mid(i + 1);   // a failing handler loses no row
+                throw;
+            }
+        }
+        if (action == FetchAction::Pause) {
+            paused = true;
+            heldRows_ = rows.mid(i + 1);
+            return int(i + 1);
+        }
+    }
+    return int(rows.size());
 }
 
 void DataSet::appendRows(QList<RowValues> rows) {

@@ -107,6 +107,14 @@ void Query::executeStatement() {
     rowsProcessed_ = result_.affectedRows();
 }
 
+void Query::describe() {
+    if (!session_) throw EAssertionFailed(QStringLiteral("Spørringen har ingen sesjon"));
+    close();
+    if (isPlsqlBlock(sql_)) throw Exception(QStringLiteral("En blokk har ingen kolonner å beskrive"));
+    const BoundStatement bound = bindStatement(sql_, variables_);
+    result_ = session_->describe(bound.sql, bound.params);
+}
+
 void Query::executeBlock() {
     runPlsqlBlock(*session_, sql_, variables_);
     rowsProcessed_ = 0;

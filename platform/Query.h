@@ -49,6 +49,9 @@ public:
     int variableType(int index) const;
 
     void execute();
+    // The statement's result columns (fieldCount, fieldName, fieldType) without running
+    // it and without rows; the variables need no values. Not for blocks.
+    void describe();
     // Starts execute() on a worker; raises when a run of this query is still going.
     void executeInThread();
     bool threadRunning() const { return run_.valid(); }

@@ -529,6 +529,41 @@ PgResult Session::executeUnguarded(const QString& sql, const QList<BoundValue>& 
     return r;
 }
 
+// Parse and describe of the unnamed statement, nothing executed. In an open block the
+// statement savepoint stands around it: a text the server refuses would otherwise
+// abort the user's work.
+PgResult Session::describe(const QString& sql, const QList<BoundValue>& params) {
+    std::lock_guard lock(mutex_);
+    requireConnection();
+    ++statements_;
+    refuseIfStopKept();
+    const bool guarded = blockOpen();
+    if (guarded) {
+        closeCursorsNow();
+        exec(QStringLiteral("savepoint zyl_statement"));
+    }
+    PgParameters parameters(params);
+    const QByteArray text = sql.toUtf8();
+    PgResult prepared;
+    PgResult described;
+    {
+        Running running(*this, true);
+        auto prepare = [&] { return PgResult(PQprepare(conn_, "", text.constData(), parameters.count(), parameters.types())); };
+        prepared = prepare();
+        if (parameters.retypeAfter(prepared.raw())) prepared = prepare();
+        if (!prepared.isNull() && succeeded(prepared.raw())) described = PgResult(PQdescribePrepared(conn_, ""));
+    }
+    const PgResult& last = described.isNull() && !prepared.isNull() && !succeeded(prepared.raw()) ? prepared : described;
+    if (last.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+    if (!succeeded(last.raw())) {
+        const DatabaseError error = DatabaseError::fromResult(last.raw());
+        if (guarded) exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+        throw error;
+    }
+    if (guarded) exec(QStringLiteral("release savepoint zyl_statement"));
+    return described;
+}
+
 PgResult Session::executeAtTopLevel(const QStringList& statements) {
     std::lock_guard lock(mutex_);
     requireConnection();

@@ -137,6 +137,9 @@ public:
     // inside an open transaction it is still guarded, since a failure there would
     // otherwise abort the user's work.
     PgResult executeUnguarded(const QString& sql, const QList<BoundValue>& params = {});
+    // The columns (names and types, no rows) a statement would give, without running it;
+    // a refused text raises and leaves the open block's work as it was.
+    PgResult describe(const QString& sql, const QList<BoundValue>& params = {});
     // Runs each statement at top level, outside any transaction block (for blocks
     // that commit themselves). Refused while changes are pending; an open block
     // without changes is ended first. Returns the last statement's result.

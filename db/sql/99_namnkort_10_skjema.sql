@@ -373,6 +373,32 @@ select bilete_id, stadnamn_id, biletetype, roter_grader, standard, rekkefolge, r
 create or replace trigger bilete_rekkefolge before insert on zyl_namn_kortarkiv.bilete
   for each row when (current_user <> 'zyl_owner') execute function zyl_namn_kortarkiv.bilete_rekkefolge();
 
+-- A picture's turning starts here: checks that the caller may write its card, then locks
+-- the row without waiting (the picture view joins outwards and cannot be locked itself)
+-- and gives the angle stored under the lock, so the viewer turns what the server holds.
+create or replace function stadnamn_rediger.laas_bilete(p_bilete_id bigint) returns integer
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  kort bigint;
+  grader integer;
+begin
+  select b.stadnamn_id into kort from zyl_namn_kortarkiv.bilete b where b.bilete_id = p_bilete_id;
+  if kort is null then
+    raise exception 'Ukjend bilete: %', p_bilete_id using errcode = 'P0002';
+  end if;
+  if stadnamn_rediger.har_skrivetilgang(kort) <> 1 then
+    raise exception 'Du har ikkje skrivetilgang på kort %', kort using errcode = '42501';
+  end if;
+  begin
+    select b.roter_grader into grader from zyl_namn_kortarkiv.bilete b
+     where b.bilete_id = p_bilete_id for no key update nowait;
+  exception when lock_not_available then
+    raise exception 'Biletet % på kort % er i bruk hos ein annan brukar', p_bilete_id, kort
+      using errcode = '55P03';
+  end;
+  return grader;
+end $$;
+
 -- A headword's parts that are not empty joined by "|", else its form.
 create or replace function stadnamn_formater.splitta_oppslag(p_oppslag_id bigint) returns text
 language sql stable security definer set search_path = pg_catalog, pg_temp as $$
@@ -515,5 +541,6 @@ grant usage, select on all sequences in schema zyl_namn_kortarkiv to zylr_namn_k
 grant execute on function zyl_namn_kortarkiv.kort_for_rad(text, jsonb) to zylr_namn_kortarkiv;
 grant execute on function stadnamn_formater.splitta_oppslag(bigint), stadnamn_rediger.har_skrivetilgang(bigint),
   stadnamn_rediger.sett_status(bigint, text, text), stadnamn_rediger.reserver_for_registrering(integer),
+  stadnamn_rediger.laas_bilete(bigint),
   stadnamn_rediger.nytt_stadnamn(text, text, text, text)
   to zylr_namn_kortarkiv;

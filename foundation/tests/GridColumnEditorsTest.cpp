@@ -82,6 +82,10 @@ TEST(GridColumnEditors, CellsAreEditedThroughTheirEditorsAndPostedOrRefused) {
     auto* choices = qobject_cast<QComboBox*>(choiceEditor.get());
     ASSERT_TRUE(choices);
     ASSERT_EQ(choices->count(), 2);
+    EXPECT_EQ(choices->maxVisibleItems(), QComboBox().maxVisibleItems()) << "the drop-down's own number unless set";
+    grid.column(2)->setDropDownRows(20);
+    const std::unique_ptr<QWidget> longerEditor(delegate->createEditor(grid.viewport(), option, model->index(0, 2)));
+    EXPECT_EQ(qobject_cast<QComboBox*>(longerEditor.get())->maxVisibleItems(), 20);
     delegate->setEditorData(choices, model->index(0, 2));
     EXPECT_EQ(choices->currentText(), "ein");
     choices->setCurrentIndex(1);

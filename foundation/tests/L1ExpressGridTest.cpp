@@ -294,6 +294,10 @@ TEST_F(GridFixture, TheGroupPanelTakesADraggedHeaderAndGivesItBack) {
     L1ExpressGrid_SetGroupMode(&grid, true);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->texts(), QStringList{"Dra en eller flere kolonneoverskrifter hit for å gruppere"});
+    EXPECT_EQ(panel->backgroundColour(), QColor(128, 128, 128));
+    EXPECT_EQ(panel->grab().toImage().pixelColor(panel->width() - 2, panel->height() / 2), QColor(128, 128, 128));
+    panel->setBackgroundColour(QColor(10, 20, 30));
+    EXPECT_EQ(panel->grab().toImage().pixelColor(panel->width() - 2, panel->height() / 2), QColor(10, 20, 30));
 
     const auto drop = [](QWidget* target, QMimeData* data) {
         QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, data, Qt::LeftButton, {});

@@ -83,6 +83,45 @@ TEST_F(DataSetFixture, OpensAndReadsOnAWorkerThread) {
     EXPECT_EQ(sum, 250 * 251 / 2);
 }
 
+// Each row a read appends is shown to the handler through the fields, the current row
+// kept; a pause ends that read after the row, and the next read goes on from the row after
+// it, read all or block by block.
+TEST_F(DataSetFixture, EachFetchedRowIsShownAndAPauseEndsTheReadAfterIt) {
+    const QString t = table("ds_after_fetch", "id int", "(id) select g from generate_series(1, 25) g");
+    auto d = dataSet(QStringLiteral("select id from %1 order by id").arg(t), false);
+    d->setReadBuffer(10);
+    QList<int> seen;
+    QList<int> pauseAt{13, 17};
+    d->events().afterFetchRecord = [&](DataSet* set) {
+        seen << int(set->fieldByName("ID")->asInteger());
+        return pauseAt.contains(seen.last()) ? platform::FetchAction::Pause : platform::FetchAction::Continue;
+    };
+    d->open();
+    EXPECT_EQ(seen.size(), 10);
+    EXPECT_EQ(d->fieldByName("ID")->asInteger(), 1) << "the current row stays";
+    EXPECT_EQ(d->readNextBlock(), 3);
+    EXPECT_EQ(d->recordCount(), 13);
+    EXPECT_TRUE(d->hasUnreadRows());
+    EXPECT_EQ(d->readNextBlock(), 4) << "the held rows, to the next pause";
+    EXPECT_EQ(d->readAllRows(), 8);
+    EXPECT_FALSE(d->hasUnreadRows());
+    QList<int> expected;
+    for (int i = 1; i <= 25; ++i) expected << i;
+    EXPECT_EQ(seen, expected);
+    QList<int> read;
+    for (d->first(); !d->eof(); d->next()) read << int(d->fieldByName("ID")->asInteger());
+    EXPECT_EQ(read, expected);
+
+    // Reopened, the held rows are gone with the old read.
+    pauseAt = {2};
+    seen.clear();
+    d->close();
+    d->open();
+    EXPECT_EQ(d->recordCount(), 2);
+    d->close();
+    EXPECT_FALSE(d->hasUnreadRows());
+}
+
 TEST_F(DataSetFixture, MovingKeepsBofEofAndRecNoAsCallersExpect) {
     const QString t = table("ds_move", "id int", "(id) values (1), (2), (3)");
     auto d = dataSet(QStringLiteral("select id from %1 order by id").arg(t));

@@ -135,6 +135,37 @@ TEST_F(QueryTest, ResultTypesNamesAndConversions) {
     EXPECT_THROW(query.fieldAsInteger(8), EConvertError);   // "tekst"
 }
 
+// A select's columns without running it: names and types, no rows, variables without
+// values, nothing executed (the sequence does not move); a text the server refuses
+// raises and the open block's work stays.
+TEST_F(QueryTest, DescribeGivesTheColumnsWithoutRunningTheStatement) {
+    session->execute(sqlFor("insert into %T (id, navn) values (1, 'ein')"));
+    session->execute(QStringLiteral("create temp sequence describe_teljar"));
+    query.setSql(sqlFor("select id, navn as namn, nextval('describe_teljar') as neste, :d::date as dag "
+                        "from %T where id = :n"));
+    query.declareVariable(QStringLiteral("n"), otInteger);
+    query.declareVariable(QStringLiteral("d"), otString);
+    query.describe();
+    EXPECT_TRUE(query.eof());
+    const struct { const char* name; TFieldType type; } expected[] = {
+        {"ID", ftInteger}, {"NAMN", ftString}, {"NESTE", ftLargeint}, {"DAG", ftDate}};
+    ASSERT_EQ(query.fieldCount(), int(std::size(expected)));
+    for (int i = 0; i < query.fieldCount(); ++i) {
+        EXPECT_EQ(query.fieldName(i), QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(query.fieldType(i), expected[i].type) << expected[i].name;
+    }
+    EXPECT_EQ(selectValue(*session, QStringLiteral("select is_called from describe_teljar")).toBool(), false);
+
+    for (const char* broken : {"select ingen_slik_kolonne from %T", "select from where", "begin null; end;"}) {
+        SCOPED_TRACE(broken);
+        query.setSql(sqlFor(broken));
+        EXPECT_ANY_THROW(query.describe());
+        EXPECT_EQ(query.fieldCount(), 0);
+    }
+    EXPECT_TRUE(session->inTransaction());
+    EXPECT_EQ(selectValue(*session, sqlFor("select navn from %T where id = 1")).toString(), QStringLiteral("ein"));
+}
+
 TEST_F(QueryTest, RowsProcessedAndTheRowidCopyIsDropped) {
     query.setSql(sqlFor("insert into %T (id, navn) select g, 'n' || g from generate_series(1, 3) g"));
     query.execute();

@@ -16,6 +16,7 @@
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_StackedPanelControl.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
 #include "schema/Zyl_Actions.h"
 #include "viewers/common/Frm_TreeNodeObjects.h"
 #include "viewers/metadictionary/Fra_MetaArticleBasis.h"
@@ -23,6 +24,7 @@
 #include "viewers/metadictionary/Fra_MetaArticleConnectFrame.h"
 #include "viewers/metadictionary/Fra_MetaArticleWord.h"
 #include "viewers/metadictionary/Fra_MetaArticleWordElements.h"
+#include "viewers/metadictionary/MetaArticleDrop.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
 #include "viewers/metadictionary/U_NonDBTreeNodeObjects.h"
 
@@ -112,6 +114,9 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
     // The normaliser window comes later: the action stays off until then.
     actionNormalize_->setEnabled(false);
 
+    auto* drops = new TMetaArticleDropFilter(this);
+    installEventFilter(drops);
+    articleStructure_->installEventFilter(drops);
     articleStructure_->setObjectName(QStringLiteral("ArticleStructure"));
     articleStructure_->setHeaderHidden(true);
     articleStructure_->setImages([this](int index) { return treeImages_.Icon(index); });
@@ -691,6 +696,24 @@ void TLeksMetaArticleViewer::RemoveEmptyArticles()
     articleId_ = id;
     if (id != -1)
         LoadArticle();
+}
+
+bool TLeksMetaArticleViewer::AcceptsDrop(platform::DragControlObject* drag)
+{
+    auto* objects = qobject_cast<TZylTableObjectsDragObject*>(drag);
+    return objects && objects->control() != this && objects->GetSourceTable()
+           && connections_->IndexOfTableId(objects->GetSourceTable()->TableID()) >= 0;
+}
+
+void TLeksMetaArticleViewer::DropObjects(platform::DragControlObject* drag)
+{
+    if (!AcceptsDrop(drag))
+        return;
+    auto* objects = static_cast<TZylTableObjectsDragObject*>(drag);
+    QStringList ids;
+    for (int i = 0; i < objects->GetObjectIDs()->count(); ++i)
+        ids << objects->GetObjectIDs()->strings(i);
+    AddConnections(objects->GetSourceTable()->TableID(), ids);
 }
 
 int TLeksMetaArticleViewer::AddConnections(int tableId, const QStringList& objectIds)

@@ -27,6 +27,7 @@ class TZylBasicTreeNodeObjectViewerFrame;
 class TZylDropdownMenuButton;
 class TZylStackedPanelControl;
 namespace platform {
+class DragControlObject;
 class Query;
 class TreeList;
 class TreeListNode;
@@ -73,6 +74,10 @@ public:
     // datakolonner" (rows inserted so far stay); any other error goes back to where the
     // call began. The table's row in the tree follows, and appears with its first row.
     int AddConnections(int tableId, const QStringList& objectIds);
+    // A drag of another control's objects of a table the article can be connected to;
+    // dropped, they are added as by AddConnections.
+    bool AcceptsDrop(platform::DragControlObject* drag);
+    void DropObjects(platform::DragControlObject* drag);
     // The enable rules of the actions, run in the idle cycle.
     void UpdateActions();
 

@@ -12,12 +12,22 @@
 #include "platform/Query.h"
 #include "schema/Zyl_MultiObjectViewer.h"
 #include "shell/Units/ZYL_Application.h"
+#include "shell/Units/ZYL_ProgressDialog.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
 
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 namespace {
+
+qint64 monotonicMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 TLeksMetaArticleConnection* connectionOf(TZylBasicTreeNodeObject* object)
 {
@@ -33,7 +43,10 @@ TFrameMetaArticleConnect::TFrameMetaArticleConnect(QObject* owner)
       source_(new TZylDataSource(this)),
       displayQuery_(new platform::Query(this)),
       grid_(new TZylGrid(this)),
-      multiViewer_(new TZylMultiObjectViewer(this))
+      multiViewer_(new TZylMultiObjectViewer(this)),
+      activityTimer_(new QTimer(this)),
+      progress_(new TZylProgressDialog(this)),
+      clock_(monotonicMilliseconds)
 {
     setObjectName(QStringLiteral("FrameMetaArticleConnect"));
     dataSet_->setObjectName(QStringLiteral("DataSet"));
@@ -45,6 +58,7 @@ TFrameMetaArticleConnect::TFrameMetaArticleConnect(QObject* owner)
     grid_->setAllowDelete(true);
     grid_->groupPanel()->setEmptyText(QStringLiteral("Dra ei eller fleire kolonneoverskritfter hit for å gruppere"),
                                       QColor(192, 192, 192));
+    grid_->groupPanel()->setBackgroundColour(QColor(128, 128, 128));
     multiViewer_->setObjectName(QStringLiteral("MultiViewer"));
     const zyl::Ref<IZylApplication> application = GetZylApplication();
     multiViewer_->SetMetaController(application->GetMetaController());
@@ -56,6 +70,22 @@ TFrameMetaArticleConnect::TFrameMetaArticleConnect(QObject* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
+
+    progress_->SetCaption(QStringLiteral("Henter data"));
+    progress_->SetMessage(QStringLiteral("Henter alle rader"));
+    progress_->SetWidth(400);
+    progress_->SetMin(0);
+    progress_->SetMax(100);
+    progress_->SetSmooth(true);
+    progress_->SetStep(10);
+    progress_->SetCancelCaption(QStringLiteral("&Avbryt"));
+    progress_->OnCancel = [this](TZylProgressDialog*) { fetching_ = false; };
+    dataSet_->events().afterFetchRecord = [this](platform::DataSet*) { return AfterFetchRecord(); };
+    activityTimer_->setObjectName(QStringLiteral("ActivityCheckTimer"));
+    activityTimer_->setInterval(5000);
+    connect(activityTimer_, &QTimer::timeout, this, [this] { ActivityTick(); });
+    activityTimer_->start();
+    lastActivity_ = clock_();
 
     connect(source_, &TZylDataSource::dataChanged, this, [this](platform::DataSetChange change, int) {
         if (change == platform::DataSetChange::Scrolled)
@@ -132,19 +162,12 @@ void TFrameMetaArticleConnect::ShowNodeObject(TZylBasicTreeNodeObject* obj)
 
 void TFrameMetaArticleConnect::ReadDisplayColumns()
 {
-    // The query's columns without its rows: every bind null, no row asked for.
+    // The query's columns without running it.
     displayColumns_.clear();
-    platform::Query describe;
-    describe.setSession(displayQuery_->session());
-    describe.setSql(QStringLiteral("select * from (") + displayQuery_->sql() + QStringLiteral("\n) d where false"));
-    TLeksMetaArticleConnection* connection = connectionOf(CurrentObject());
-    for (const zylleksmetaordbok::KeyField& key : connection->KeyFields())
-        describe.declareVariable(key.name, zylleksmetaordbok::KeyBindType(key.dataType) == 'i' ? platform::otInteger
-                                                                                                 : platform::otString);
-    describe.execute();
-    for (int i = 0; i < describe.fieldCount(); ++i)
-        displayColumns_ << describe.fieldName(i).toUpper();
-    describe.close();
+    displayQuery_->describe();
+    for (int i = 0; i < displayQuery_->fieldCount(); ++i)
+        displayColumns_ << displayQuery_->fieldName(i).toUpper();
+    displayQuery_->close();
 }
 
 const QStringList& TFrameMetaArticleConnect::DisplayValues(const platform::DataSet& row)
@@ -173,6 +196,34 @@ const QStringList& TFrameMetaArticleConnect::DisplayValues(const platform::DataS
     for (const QStringList& column : columns)
         values << column.join(u'/');
     return *rowCache_.insert(rowId, values);
+}
+
+void TFrameMetaArticleConnect::SetClock(Clock clock)
+{
+    clock_ = std::move(clock);
+    lastActivity_ = clock_();
+}
+
+void TFrameMetaArticleConnect::ActivityTick()
+{
+    lastActivity_ = clock_();
+    if (progress_->Visible())
+        progress_->SetVisible(false);
+}
+
+platform::FetchAction TFrameMetaArticleConnect::AfterFetchRecord()
+{
+    // The dialog's accesses below may see a press of "&Avbryt", which clears the flag.
+    fetching_ = true;
+    if (!progress_->Visible() && clock_() > lastActivity_ + 2 * activityTimer_->interval()) {
+        auto* node = qobject_cast<TZylTreeNodeArticleConnectObject*>(CurrentObject());
+        progress_->SetMin(0);
+        progress_->SetMax(node ? node->Connection()->CountFor(node->ArticleId()) : 0);
+        progress_->SetVisible(true);
+    }
+    if (progress_->Visible())
+        progress_->SetPosition(dataSet_->recordCount());
+    return fetching_ ? platform::FetchAction::Continue : platform::FetchAction::Pause;
 }
 
 void TFrameMetaArticleConnect::Clear()

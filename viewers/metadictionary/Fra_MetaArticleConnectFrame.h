@@ -12,12 +12,17 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+
+class QTimer;
 class TZylDataSource;
 class TZylGrid;
 class TZylMultiObjectViewer;
+class TZylProgressDialog;
 namespace platform {
 class DataSet;
 class Query;
+enum class FetchAction;
 } // namespace platform
 
 class TFrameMetaArticleConnect : public TZylBasicTreeNodeObjectViewerFrame,
@@ -56,11 +61,22 @@ public:
     // How often the display query ran: once per row read.
     int DisplayQueries() const { return displayQueries_; }
 
+    // A read that holds the main thread silences the activity timer; after two of its
+    // intervals without a tick the rows' progress shows ("&Avbryt" pauses the read, the
+    // grid's next read goes on). The silence is measured on a monotonic clock in
+    // milliseconds, from the frame's making on; tests give their own.
+    using Clock = std::function<qint64()>;
+    void SetClock(Clock clock);
+    TZylProgressDialog* ProgressDialog() const { return progress_; }
+    QTimer* ActivityTimer() const { return activityTimer_; }
+
 private:
     // The display values of the current row, asked once per ROWID: for each column the
     // rows' different values joined by "/".
     const QStringList& DisplayValues(const platform::DataSet& row);
     void ReadDisplayColumns();
+    void ActivityTick();
+    platform::FetchAction AfterFetchRecord();
 
     platform::DataSet* dataSet_;
     TZylDataSource* source_;
@@ -71,4 +87,9 @@ private:
     QHash<QString, QStringList> rowCache_;
     bool grouping_ = false;
     int displayQueries_ = 0;
+    QTimer* activityTimer_;
+    TZylProgressDialog* progress_;
+    Clock clock_;
+    qint64 lastActivity_ = 0;
+    bool fetching_ = false;
 };

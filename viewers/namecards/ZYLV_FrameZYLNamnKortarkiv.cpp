@@ -370,8 +370,10 @@ QWidget* TZYLNamnKortarkiv::CreateLocalisationPage() {
                      1);
     TZylGrid* types = CreateGrid(page, "ZylDBGridLokalitetstype", parts_[6].source,
                                  {{"LOKALISERING_ID", nullptr}, {"LOKTYPEKODE", "Lokalitetstype"}});
-    types->columnByFieldName(QStringLiteral("LOKTYPEKODE"))
-        ->setLookup(QStringLiteral("LOKTYPEKODE"), listItems(PartDataSet(QStringLiteral("OracleDataSetLoktypeLookup"))));
+    TZylGridColumn* typeColumn = types->columnByFieldName(QStringLiteral("LOKTYPEKODE"));
+    typeColumn->setLookup(QStringLiteral("LOKTYPEKODE"), listItems(PartDataSet(QStringLiteral("OracleDataSetLoktypeLookup"))));
+    // Many codes: twenty show before the list scrolls.
+    typeColumn->setDropDownRows(20);
     lower->addWidget(GridWithButtons(page, types, parts_[6]), 1);
     layout->addLayout(lower, 1);
     return page;
@@ -447,19 +449,41 @@ void TZYLNamnKortarkiv::ShowPicture() {
 void TZYLNamnKortarkiv::RotatePicture() {
     if (shownImage_.isNull())
         return;
-    // The angle the viewer shows decides, not the row read before a write of its own.
-    shownAngle_ = (shownAngle_ + 180) % 360;
-    pictureView_->SetImage(turned(shownImage_, shownAngle_));
-    if (readOnly_)
+    if (readOnly_) {
+        shownAngle_ = (shownAngle_ + 180) % 360;
+        pictureView_->SetImage(turned(shownImage_, shownAngle_));
         return;
+    }
+    platform::Session* session = zyl::queryInterface<IZylOracleDOADBServices>(GetDBServices())->GetSession();
+    const QVariant id = pictures_->fieldByName(QStringLiteral("BILETE_ID"))->value();
+    // The row stays locked until the card is saved or undone; another user's turn is
+    // refused here rather than overwritten at the write.
+    platform::Query lock;
+    lock.setSession(session);
+    lock.setSql(QStringLiteral("select stadnamn_rediger.laas_bilete(:id)"));
+    lock.declareVariable(QStringLiteral("id"), platform::otInteger);
+    lock.setVariable(QStringLiteral("id"), id);
+    lock.execute();
+    const int stored = int(lock.fieldAsInteger(0));
+    if (stored != shownAngle_) {
+        // Turned and saved by someone else since it was read: show theirs, write nothing.
+        shownAngle_ = stored;
+        pictureView_->SetImage(turned(shownImage_, shownAngle_));
+        ZylShowMessage(QString::fromUtf8(PictureTurnedElsewhere));
+        return;
+    }
+    // The angle the viewer shows decides, not the row read before a write of its own.
+    const int angle = (shownAngle_ + 180) % 360;
     platform::Query write;
-    write.setSession(zyl::queryInterface<IZylOracleDOADBServices>(GetDBServices())->GetSession());
+    write.setSession(session);
     write.setSql(QStringLiteral("update v_bilete_registrer set roter_grader = :grader where bilete_id = :id"));
     write.declareVariable(QStringLiteral("grader"), platform::otInteger);
     write.declareVariable(QStringLiteral("id"), platform::otInteger);
-    write.setVariable(QStringLiteral("grader"), shownAngle_);
-    write.setVariable(QStringLiteral("id"), pictures_->fieldByName(QStringLiteral("BILETE_ID"))->value());
+    write.setVariable(QStringLiteral("grader"), angle);
+    write.setVariable(QStringLiteral("id"), id);
     write.execute();
+    shownAngle_ = angle;
+    pictureView_->SetImage(turned(shownImage_, shownAngle_));
 }
 
 QWidget* TZYLNamnKortarkiv::CreateQuickPage() {

@@ -33,6 +33,8 @@ class TZYLNamnKortarkiv : public TZylCommonBasicObjectViewer {
 public:
     static constexpr char ViewerClassName[] = "TZYLNamnKortarkiv";
     static constexpr char NoWriteAccess[] = "Du har ikkje skrivetilgang på dette kortet";
+    static constexpr char PictureTurnedElsewhere[] =
+        "Biletet er snudd av ein annan brukar sidan det vart lese, og blir no vist slik det er lagra";
 
     TZYLNamnKortarkiv(QObject* owner, TZYL_MetaController* metaController, int tableId);
 

@@ -12,10 +12,12 @@
 #include "tests/support/TestSession.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "platform/DragEvents.h"
 #include "platform/TreeList.h"
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_StackedPanelControl.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
@@ -26,6 +28,8 @@
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnectFrame.h"
 #include "foundation/ZylGrid.h"
+#include "foundation/ZylGridGroupPanel.h"
+#include "shell/Units/ZYL_ProgressDialog.h"
 #include "viewers/metadictionary/Fra_MetaArticleWord.h"
 #include "viewers/metadictionary/Fra_MetaArticleWordElements.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
@@ -34,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,6 +300,40 @@ TEST_F(MetaordbokViewer, RemovingEmptyArticlesTellsHowManyAndRollsBackOnCancel)
 
 namespace {
 
+// Slips dragged from another window onto the viewer or its tree become connections; the
+// same drop again changes nothing and says nothing. The viewer's own drag and objects
+// of a table the article is never connected to are refused.
+TEST_F(MetaordbokViewer, DroppedSlipsBecomeConnectionsOfTheShownArticle)
+{
+    show(articleOf("lese"));
+    QWidget source;
+    TZylMetaData_Table* slips = ZYLFdmMain->GetMetaData()->FindTableByID(1200);
+    ASSERT_TRUE(slips);
+    const auto accepted = [&](TZylTableObjectsDragObject* drag, QWidget* target) {
+        platform::DragOverEvent over(drag, {}, platform::DragState::Enter);
+        QApplication::sendEvent(target, &over);
+        return over.isDropAccepted();
+    };
+    // A drag object lives until the next one is made.
+    EXPECT_FALSE(accepted(new TZylTableObjectsDragObject(viewer, slips), viewer));
+    EXPECT_FALSE(accepted(new TZylTableObjectsDragObject(&source, ZYLFdmMain->GetMetaData()->FindTableByID(1100)),
+                          viewer->ArticleStructure()));
+
+    auto* drag = new TZylTableObjectsDragObject(&source, slips);
+    drag->GetObjectIDs()->add(QStringLiteral("1876"));
+    EXPECT_TRUE(accepted(drag, viewer->ArticleStructure()));
+    EXPECT_TRUE(accepted(drag, viewer));
+    platform::DragDropEvent drop(drag, {});
+    QApplication::sendEvent(viewer, &drop);
+    EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (3)"));
+    const qsizetype said = boxes.texts().size();
+    QApplication::sendEvent(viewer->ArticleStructure(), &drop);
+    EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (3)"));
+    EXPECT_EQ(boxes.texts().size(), said);
+    viewer->Rollback();
+    EXPECT_EQ(row({2})->caption(), QStringLiteral("Setel (2)"));
+}
+
 TEST_F(MetaordbokViewer, AddConnectionsCountsNewRowsAndKeepsEditsOnAnError)
 {
     // The first slip of a table the article had no row in brings the table's row.
@@ -378,11 +418,54 @@ TEST_F(MetaordbokViewer, TheConnectionFrameShowsTheRowsByTheirDisplayQuery)
     // Grouping shows the panel; "Neste" walks the rows.
     viewer->ActionGrouping()->setChecked(true);
     EXPECT_TRUE(frame->Grid()->groupPanelVisible());
+    EXPECT_EQ(frame->Grid()->groupPanel()->texts(),
+              QStringList{QStringLiteral("Dra ei eller fleire kolonneoverskritfter hit for å gruppere")});
+    EXPECT_EQ(frame->Grid()->groupPanel()->backgroundColour(), QColor(128, 128, 128));
     viewer->ActionGrouping()->setChecked(false);
     EXPECT_FALSE(frame->Grid()->groupPanelVisible());
     frame->DataSet()->first();
     EXPECT_TRUE(frame->Next(false));
     EXPECT_FALSE(frame->Next(false));
+}
+
+// The rows' progress on the frame's clock: none while the timer ticks, shown from the
+// first row read after two intervals of silence with the connection's count as maximum,
+// hidden by the next tick; "&Avbryt" pauses the read and the next read goes on.
+TEST_F(MetaordbokViewer, ALongSilenceShowsTheReadsProgressAndAvbrytPausesIt)
+{
+    show(articleOf("lese"));
+    TFrameMetaArticleConnect* frame = viewer->FrameConnect();
+    qint64 now = 1000000;
+    std::function<void()> duringRead;
+    frame->SetClock([&] {
+        if (duringRead)
+            std::exchange(duringRead, {})();
+        return now;
+    });
+    TZylProgressDialog* progress = frame->ProgressDialog();
+    viewer->ArticleStructure()->setFocusedNode(row({2}));
+    EXPECT_FALSE(progress->Visible()) << "a fetch at the start shows nothing";
+    EXPECT_EQ(frame->DataSet()->recordCount(), 2);
+
+    now += 10001;
+    viewer->ArticleStructure()->setFocusedNode(row({1}));
+    EXPECT_TRUE(progress->Visible());
+    EXPECT_EQ(progress->Window()->windowTitle(), QStringLiteral("Henter data"));
+    EXPECT_EQ(progress->Max(), 1);
+    EXPECT_EQ(progress->Position(), 1);
+    QMetaObject::invokeMethod(frame->ActivityTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(progress->Visible());
+
+    now += 10001;
+    duringRead = [&] { progress->OnCancel(progress); };
+    viewer->ArticleStructure()->setFocusedNode(row({2}));
+    EXPECT_TRUE(progress->Visible());
+    EXPECT_EQ(progress->Max(), 2);
+    EXPECT_EQ(frame->DataSet()->recordCount(), 1) << "paused after the first row";
+    EXPECT_TRUE(frame->DataSet()->hasUnreadRows());
+    EXPECT_EQ(frame->DataSet()->readNextBlock(), 1);
+    EXPECT_EQ(progress->Position(), 2);
+    EXPECT_FALSE(frame->DataSet()->hasUnreadRows());
 }
 
 TEST_F(MetaordbokViewer, ARowDeletedInTheConnectionGridUpdatesTheCount)

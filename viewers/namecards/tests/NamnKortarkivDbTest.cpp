@@ -150,6 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
         RoutineCase{"turning_a_picture",
                     "update zyl_namn_kortarkiv.v_bilete_registrer set roter_grader = 270 where bilete_id = 4",
                     "select roter_grader from zyl_namn_kortarkiv.v_bilete where bilete_id = 4", "270"},
+        // A picture's turning: locked through its routine, never written through the picture view.
+        RoutineCase{"locking_a_picture_gives_its_stored_angle", "select 1", "select stadnamn_rediger.laas_bilete(4)", "90"},
+        RoutineCase{"locking_an_unknown_picture", "select stadnamn_rediger.laas_bilete(999999)", "select 1",
+                    "Ukjend bilete: 999999"},
+        RoutineCase{"the_picture_view_is_not_written",
+                    "update zyl_namn_kortarkiv.v_bilete set roter_grader = 180 where bilete_id = 4", "select 1",
+                    "cannot update view \"v_bilete\""},
         RoutineCase{"picture_without_file_has_no_format", "select 1",
                     "select string_agg(bilete_id || ':' || coalesce(format, '-'), ' ' order by bilete_id) "
                     "from zyl_namn_kortarkiv.v_bilete where bilete_id = 3",
@@ -183,12 +190,15 @@ TEST_F(NamnKortarkivDb, APictureFileIsLinkedThroughTheViewsKeyAndGoesWithThePict
               QStringLiteral("0"));
 }
 
-// A card zyltest reserved: demo may neither write it nor set its status. Demo holds the
+// A card zyltest reserved: demo may neither write it, lock its picture nor set its status. Demo holds the
 // locks of every other card meanwhile, so the reservation can take only this one.
 TEST_F(NamnKortarkivDb, ACardZyltestReservedIsReadOnlyForDemo) {
     const std::unique_ptr<platform::Session> zyltest = testsupport::connectedSession(QStringLiteral("zyltest"));
     const QString card = zyltest->execute(QStringLiteral(
         "select stadnamn_rediger.nytt_stadnamn('Namnearkivet i Oslo', '', '', 'Skanna')")).text(0, 0);
+    const QString picture = zyltest->execute(QStringLiteral(
+        "insert into zyl_namn_kortarkiv.v_bilete_registrer (bilete_id, stadnamn_id, biletetype) "
+        "values (nextval('zyl_namn_kortarkiv.seq_bilete_id'), %1, 'Faksimile') returning bilete_id").arg(card)).text(0, 0);
     zyltest->commit();
     struct Cleanup {
         platform::Session* session;
@@ -209,12 +219,51 @@ TEST_F(NamnKortarkivDb, ACardZyltestReservedIsReadOnlyForDemo) {
     EXPECT_EQ(text(QStringLiteral("select stadnamn_rediger.har_skrivetilgang(%1)").arg(card)), QStringLiteral("0"));
     EXPECT_EQ(zyltest->execute(QStringLiteral("select stadnamn_rediger.har_skrivetilgang(%1)").arg(card)).text(0, 0),
               QStringLiteral("1"));
-    try {
-        demo->execute(QStringLiteral("select stadnamn_rediger.sett_status(%1, 'Registrert', '')").arg(card));
-        ADD_FAILURE() << "set";
-    } catch (const platform::DatabaseError& e) {
-        EXPECT_EQ(e.message().section(u'\n', 0, 0), QStringLiteral("Kort %1 er reservert av ZYLTEST").arg(card));
-    }
+    const auto refusal = [&](const QString& sql) {
+        try {
+            demo->execute(sql);
+        } catch (const platform::DatabaseError& e) {
+            demo->rollback();
+            return e.message().section(u'\n', 0, 0);
+        }
+        return QStringLiteral("<done>");
+    };
+    EXPECT_EQ(refusal(QStringLiteral("select stadnamn_rediger.sett_status(%1, 'Registrert', '')").arg(card)),
+              QStringLiteral("Kort %1 er reservert av ZYLTEST").arg(card));
+    const QString noAccess = QStringLiteral("Du har ikkje skrivetilgang på kort %1").arg(card);
+    EXPECT_EQ(refusal(QStringLiteral("select stadnamn_rediger.laas_bilete(%1)").arg(picture)), noAccess);
+    EXPECT_EQ(refusal(QStringLiteral("update zyl_namn_kortarkiv.v_bilete_registrer set roter_grader = 180 "
+                                     "where bilete_id = %1").arg(picture)),
+              noAccess);
+    EXPECT_EQ(zyltest->execute(QStringLiteral("select stadnamn_rediger.laas_bilete(%1)").arg(picture)).text(0, 0),
+              QStringLiteral("0"));
+}
+
+// Two users turning one picture: the first holds its row until it saves or undoes, the
+// second is refused at once instead of waiting or writing over it, then reads the angle
+// the first saved.
+TEST_F(NamnKortarkivDb, APictureBeingTurnedIsRefusedToASecondSession) {
+    const std::unique_ptr<platform::Session> zyltest = testsupport::connectedSession(QStringLiteral("zyltest"));
+    zyltest->execute(QStringLiteral("set lock_timeout = '200ms'"));
+    const auto zyltestAnswer = [&](const QString& sql) {
+        try {
+            const QString answer = zyltest->execute(sql).text(0, 0);
+            zyltest->rollback();
+            return answer;
+        } catch (const platform::DatabaseError& e) {
+            zyltest->rollback();
+            return e.sqlState() + QStringLiteral(" ") + e.message().section(u'\n', 0, 0);
+        }
+    };
+    EXPECT_EQ(text(QStringLiteral("select stadnamn_rediger.laas_bilete(4)")), QStringLiteral("90"));
+    EXPECT_EQ(zyltestAnswer(QStringLiteral("select stadnamn_rediger.laas_bilete(4)")),
+              QStringLiteral("55P03 Biletet 4 på kort 2 er i bruk hos ein annan brukar"));
+    EXPECT_TRUE(zyltestAnswer(QStringLiteral("update zyl_namn_kortarkiv.v_bilete_registrer set roter_grader = 0 "
+                                             "where bilete_id = 4 returning 1"))
+                    .startsWith(QStringLiteral("55P03 ")));
+    demo->execute(QStringLiteral("update zyl_namn_kortarkiv.v_bilete_registrer set roter_grader = 270 where bilete_id = 4"));
+    demo->rollback();
+    EXPECT_EQ(zyltestAnswer(QStringLiteral("select stadnamn_rediger.laas_bilete(4)")), QStringLiteral("90"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // own, made and removed by zyltest.
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/PgResult.h"
@@ -135,6 +136,20 @@ TEST_F(NamnKortarkivViewer, CardOneOpensOnQuickRegistrationWithItsHeadwordAndHis
     EXPECT_FALSE(viewer->HistoryGrid()->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->NewHeadwordAction()->isEnabled(); }); }));
     EXPECT_FALSE(viewer->RecordActions()->SaveAction->isEnabled());
+
+    // The locality type is chosen from a drop-down of twenty rows.
+    auto* types = viewer->findChild<TZylGrid*>(QStringLiteral("ZylDBGridLokalitetstype"));
+    ASSERT_TRUE(types);
+    ASSERT_GT(types->model()->rowCount(), 0);
+    int column = 0;
+    while (column < types->columnCount() && types->column(column)->fieldName() != QStringLiteral("LOKTYPEKODE"))
+        ++column;
+    const std::unique_ptr<QWidget> editor(
+        types->itemDelegate()->createEditor(types->viewport(), {}, types->model()->index(0, column)));
+    auto* choices = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_TRUE(choices);
+    EXPECT_EQ(choices->maxVisibleItems(), 20);
+    EXPECT_GE(choices->findText(QStringLiteral("FJELL: Fjell, nut, topp")), 0);
 }
 
 TEST_F(NamnKortarkivViewer, WriteAccessDecidesWhatCanBeChanged) {
@@ -336,6 +351,26 @@ TEST_F(NamnKortarkivViewer, RotatingAPictureKeepsItsAngleWithTheCardAndOnlyTurns
     viewer->RotateAction()->trigger();
     viewer->Commit();
     EXPECT_EQ(committed(angle), QStringLiteral("0"));
+    // Turned and saved by another user since it was read: the next turn shows that angle
+    // and writes nothing; the one after goes on from it.
+    second->execute(
+        QStringLiteral("update zyl_namn_kortarkiv.v_bilete_registrer set roter_grader = 90 where stadnamn_id = %1").arg(card));
+    second->commit();
+    {
+        testsupport::MessageRecorder messages;
+        viewer->RotateAction()->trigger();
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(TZYLNamnKortarkiv::PictureTurnedElsewhere)});
+    }
+    EXPECT_EQ(viewer->ShownAngle(), 90);
+    viewer->Commit();
+    EXPECT_EQ(committed(angle), QStringLiteral("90"));
+    viewer->RotateAction()->trigger();
+    EXPECT_EQ(viewer->ShownAngle(), 270);
+    viewer->GetDBServices()->Rollback();
+    EXPECT_EQ(committed(angle), QStringLiteral("90"));
+    second->execute(
+        QStringLiteral("update zyl_namn_kortarkiv.v_bilete_registrer set roter_grader = 0 where stadnamn_id = %1").arg(card));
+    second->commit();
 
     // Zyltest reserves the card while the viewer's session holds every other card.
     viewer->GetDBServices()->ExecSQL(
