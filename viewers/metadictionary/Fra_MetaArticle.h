@@ -15,6 +15,7 @@
 
 class QAction;
 class QMenu;
+class TFormLeksMetaordbokNormaliser;
 class TFrameMetaArticleBasis;
 class TFrameMetaArticleConnect;
 class TFrameMetaArticleWord;
@@ -73,6 +74,8 @@ public:
     // datakolonner" (rows inserted so far stay); any other error goes back to where the
     // call began. The table's row in the tree follows, and appears with its first row.
     int AddConnections(int tableId, const QStringList& objectIds);
+    // The normaliser on a clone of the viewer's session, sharing its connection tables.
+    TFormLeksMetaordbokNormaliser* OpenNormaliser();
     // The enable rules of the actions, run in the idle cycle.
     void UpdateActions();
 
