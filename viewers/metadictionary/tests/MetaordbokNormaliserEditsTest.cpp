@@ -160,3 +160,23 @@ TEST_F(MetaordbokNormaliserEdits, AFormWithoutGrammarGetsOneAndTwoFormsRefuseEdi
 }
 
 } // namespace
+
+namespace {
+
+// The form another session holds: the edit gives up with the lock error instead of
+// freezing the window, and leaves the form as it was.
+TEST_F(MetaordbokNormaliserEdits, AFormAnotherSessionHoldsRefusesTheEditWithinTheWait)
+{
+    const QString id = makeArticle({QStringLiteral("laas/1")}, {});
+    list();
+    const std::unique_ptr<platform::Session> holder = testsupport::connectedSession(QStringLiteral("demo"));
+    holder->execute(QStringLiteral("update zyl_leks_metaordbok.v_oppslagsform set normalniva = normalniva where artikkel = %1")
+                        .arg(id));
+    EXPECT_FALSE(type(TFormLeksMetaordbokNormaliser::ColumnOppslag, prefix + QStringLiteral("laasen")));
+    EXPECT_FALSE(refusal().isEmpty());
+    holder->rollback();
+    EXPECT_EQ(committed(id), prefix + QStringLiteral("laas [] subst. m roots=0"));
+    EXPECT_EQ(shown(0), prefix + QStringLiteral("laas"));
+}
+
+} // namespace

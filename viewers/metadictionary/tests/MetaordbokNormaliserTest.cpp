@@ -250,3 +250,55 @@ TEST_F(MetaordbokNormaliser, AnArticlesStatusGoesToEveryRowThenItsLevelWhichTwoF
 }
 
 } // namespace
+
+namespace {
+
+// A row whose values do not match the table's key fields in number changes nothing: the
+// update would otherwise fall back to every row of the article.
+TEST_F(MetaordbokNormaliser, ARowWithTheWrongNumberOfKeyValuesChangesNoStatus)
+{
+    const QString one = makeArticle({QStringLiteral("fire/1")}, {{1873, QStringLiteral("feil")}, {1875, QStringLiteral("ny")}});
+    window->PreferenceRow(QStringLiteral("Vis ved navigering"))->setValue(QStringLiteral("False"));
+    setSearch(QStringLiteral("Oppslag (%)"), prefix + u'%');
+    search();
+    TreeListNode* article = window->Tree()->topLevelNode(0);
+    window->Tree()->setExpanded(article, true);
+    ASSERT_EQ(article->childCount(), 2);
+    TreeListNode* row = article->child(0);
+    window->ConnectionRowOf(row)->keyValues << QStringLiteral("9");
+    window->Tree()->setFocus();
+    window->Tree()->setFocusedNode(row);
+    window->Tree()->setSelected(row, true);
+    QTest::keyClick(window->Tree(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(boxes.texts(), QStringList{"Talet på kolonner svarar ikkje til talet på verdiar"});
+    EXPECT_EQ(committedStatuses(one), QStringLiteral("1873=feil 1875=ny"));
+    EXPECT_EQ(row->text(2), QStringLiteral("feil"));
+}
+
+TEST_F(MetaordbokNormaliser, NextAndPreviousWalkTheRowsInDisplayOrder)
+{
+    makeArticle({QStringLiteral("b/1")}, {{1873, QStringLiteral("ok")}});
+    makeArticle({QStringLiteral("a/1")}, {});
+    window->PreferenceRow(QStringLiteral("Vis ved navigering"))->setValue(QStringLiteral("False"));
+    setSearch(QStringLiteral("Oppslag (%)"), prefix + u'%');
+    search();
+    platform::TreeList* tree = window->Tree();
+    ASSERT_EQ(tree->topLevelCount(), 2);
+    tree->setExpanded(tree->topLevelNode(1), true);
+    const auto focused = [&] { return tree->focusedNode() ? tree->focusedNode()->text(0) : QStringLiteral("-"); };
+    // Without a focused row both start at the first.
+    ASSERT_TRUE(window->Previous());
+    EXPECT_EQ(focused(), prefix + u'a');
+    ASSERT_TRUE(window->Next());
+    EXPECT_EQ(focused(), prefix + u'b');
+    ASSERT_TRUE(window->Next());
+    EXPECT_EQ(tree->focusedNode()->parent(), tree->topLevelNode(1));
+    EXPECT_FALSE(window->Next());
+    ASSERT_TRUE(window->Previous());
+    EXPECT_EQ(focused(), prefix + u'b');
+    ASSERT_TRUE(window->Previous());
+    EXPECT_FALSE(window->Previous());
+    EXPECT_EQ(focused(), prefix + u'a');
+}
+
+} // namespace
