@@ -2,6 +2,7 @@
 
 #include "foundation/L1DebugWindow.h"
 #include "foundation/ZYL_DOABasis.h"
+#include "foundation/ZYL_Errors.h"
 #include "foundation/ZylInspector.h"
 #include "foundation/ZylMainMdiArea.h"
 #include "foundation/ZylMessage.h"
@@ -15,6 +16,7 @@
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/Zyl_MultiObjectViewer.h"
 #include "shell/Units/ZYL_Application.h"
+#include "viewers/metadictionary/F_LeksMetaordbokNormaliserReplace.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
 #include "viewers/metadictionary/NormaliserEdits.h"
 
@@ -115,7 +117,8 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
       countQuery_(new platform::Query(this)),
       actionSearch_(new QAction(this)),
       actionCount_(new QAction(QStringLiteral("Tell"), this)),
-      actionStop_(new QAction(this))
+      actionStop_(new QAction(this)),
+      actionSearchReplace_(new QAction(QStringLiteral("Søk/erstatt"), this))
 {
     setObjectName(QStringLiteral("FormLeksMetaordbokNormaliser"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -142,6 +145,11 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
     connect(actionSearch_, &QAction::triggered, this, [this] { Search(); });
     connect(actionCount_, &QAction::triggered, this, [this] { Count(); });
     connect(actionStop_, &QAction::triggered, this, [this] { Stop(); });
+    actionSearchReplace_->setObjectName(QStringLiteral("ActionSearchReplace"));
+    actionSearchReplace_->setEnabled(false);
+    connect(actionSearchReplace_, &QAction::triggered, this, [this] { OpenSearchReplace(); });
+    tree_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tree_->addAction(actionSearchReplace_);
 
     auto* header = new QLabel(QStringLiteral("Søk/Vis/Preferanser"), this);
     header->setObjectName(QStringLiteral("DCOutHeader"));
@@ -472,6 +480,8 @@ void TFormLeksMetaordbokNormaliser::Search()
         return;
     const QString sql = SearchSQL();
     tree_->clear();
+    currentArticleNode_ = nullptr;
+    actionSearchReplace_->setEnabled(false);
     articles_.clear();
     connectionRows_.clear();
     loaded_ = 0;
@@ -602,6 +612,7 @@ void TFormLeksMetaordbokNormaliser::PublishArticles()
         tree_->scrollToTop();
     tree_->setEnabled(true);
     SetRunning(false);
+    actionSearchReplace_->setEnabled(tree_->topLevelCount() > 0);
     statusBar_->panel(0)->clear();
     statusBar_->panel(1)->setText(QStringLiteral("%1 artiklar").arg(articles_.size()));
 }
@@ -827,6 +838,94 @@ void TFormLeksMetaordbokNormaliser::SetArticleLevel(NormaliserArticle* article, 
         throw;
     }
     article->levels = level;
+}
+
+TreeListNode* TFormLeksMetaordbokNormaliser::NodeOfArticle(const NormaliserArticle* article) const
+{
+    for (int i = 0; i < tree_->topLevelCount(); ++i)
+        if (tree_->topLevelNode(i)->data() == article)
+            return tree_->topLevelNode(i);
+    return nullptr;
+}
+
+NormaliserArticle* TFormLeksMetaordbokNormaliser::NextArticle()
+{
+    if (!currentArticleNode_)
+        currentArticleNode_ = tree_->topLevelCount() > 0 ? tree_->topLevelNode(0) : nullptr;
+    else
+        currentArticleNode_ = currentArticleNode_->index() + 1 < tree_->topLevelCount()
+                                  ? tree_->topLevelNode(currentArticleNode_->index() + 1)
+                                  : nullptr;
+    return ArticleOf(currentArticleNode_);
+}
+
+NormaliserArticle* TFormLeksMetaordbokNormaliser::PreviousArticle()
+{
+    if (!currentArticleNode_)
+        currentArticleNode_ = tree_->topLevelCount() > 0 ? tree_->topLevelNode(tree_->topLevelCount() - 1) : nullptr;
+    else
+        currentArticleNode_ =
+            currentArticleNode_->index() > 0 ? tree_->topLevelNode(currentArticleNode_->index() - 1) : nullptr;
+    return ArticleOf(currentArticleNode_);
+}
+
+void TFormLeksMetaordbokNormaliser::ShowArticle(NormaliserArticle* article)
+{
+    tree_->beginUpdate();
+    for (TreeListNode* node : tree_->selectedNodes())
+        tree_->setSelected(node, false);
+    if (TreeListNode* node = NodeOfArticle(article)) {
+        tree_->setSelected(node, true);
+        tree_->scrollTo(tree_->indexOf(node));
+    }
+    tree_->endUpdate();
+}
+
+void TFormLeksMetaordbokNormaliser::ReloadArticle(NormaliserArticle* article)
+{
+    if (TreeListNode* node = NodeOfArticle(article))
+        ReloadArticle(node);
+}
+
+QStringList TFormLeksMetaordbokNormaliser::GrammarList()
+{
+    const QString sql = IsTrue(ShowRow(QStringLiteral("Vis kortform")))
+                            ? QStringLiteral("select coalesce(kortform, grammatikk) grammatikk from v_grammatikk order by 1")
+                            : QStringLiteral("select grammatikk from v_grammatikk order by grammatikk");
+    QStringList list;
+    platform::Query q;
+    services_->AssignConnectionTo(&q);
+    q.setSql(sql);
+    q.execute();
+    for (; !q.eof(); q.next())
+        list << q.fieldAsString(0);
+    return list;
+}
+
+QString TFormLeksMetaordbokNormaliser::SplitChar() const
+{
+    return PreferenceRow(QStringLiteral("Orddeleteikn"))->value();
+}
+
+TDlgSearchReplace* TFormLeksMetaordbokNormaliser::PrepareSearchReplace()
+{
+    multiViewer_->ClearViewers();
+    if (!searchReplace_)
+        searchReplace_ = new TDlgSearchReplace(this);
+    TreeListNode* node = tree_->focusedNode();
+    if (!node && tree_->topLevelCount() > 0)
+        node = tree_->topLevelNode(0);
+    if (node && node->parent())
+        node = node->parent();
+    ZYL_ASSERT_MSG(ArticleOf(node), "Søk/erstatt utan artikkel");
+    currentArticleNode_ = node;
+    searchReplace_->SetCurrentArticle(ArticleOf(node));
+    return searchReplace_;
+}
+
+void TFormLeksMetaordbokNormaliser::OpenSearchReplace()
+{
+    PrepareSearchReplace()->exec();
 }
 
 TreeListNode* TFormLeksMetaordbokNormaliser::NodeAfter(TreeListNode* node) const

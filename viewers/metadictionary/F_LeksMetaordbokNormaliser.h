@@ -17,6 +17,7 @@
 #include <vector>
 
 class QAction;
+class TDlgSearchReplace;
 class QToolBox;
 class TLeksMetaArticleConnectionList;
 class TZylInspector;
@@ -65,6 +66,21 @@ public:
     // The status of the selected rows, committed; then the focus moves on when asked.
     void SetStatusOfSelection(const QString& status);
 
+    // For the search and replace: the next (previous) article from the current one, the
+    // first (last) when none is current, none at the end; the article selected and shown;
+    // one article read again; the grammar texts and the split character.
+    zylleksmetaordbok::NormaliserArticle* NextArticle();
+    zylleksmetaordbok::NormaliserArticle* PreviousArticle();
+    void ShowArticle(zylleksmetaordbok::NormaliserArticle* article);
+    void ReloadArticle(zylleksmetaordbok::NormaliserArticle* article);
+    QStringList GrammarList();
+    QString SplitChar() const;
+    // The search and replace on the focused article (the first without one), made on
+    // first use; OpenSearchReplace shows it modally.
+    TDlgSearchReplace* PrepareSearchReplace();
+    void OpenSearchReplace();
+    QAction* ActionSearchReplace() const { return actionSearchReplace_; }
+
     // Focus and show the row after (before) the focused one; false at the end.
     bool Next();
     bool Previous();
@@ -112,6 +128,7 @@ private:
     void PublishArticles();
     void FillArticleNode(platform::TreeListNode* node);
     void ReloadArticle(platform::TreeListNode* node);
+    platform::TreeListNode* NodeOfArticle(const zylleksmetaordbok::NormaliserArticle* article) const;
     void ExpandArticle(platform::TreeListNode* node);
     void FillConnectionNode(platform::TreeListNode* node);
     // The typed text of a headword or grammar cell, committed; raising refuses it.
@@ -141,6 +158,9 @@ private:
     QAction* actionSearch_;
     QAction* actionCount_;
     QAction* actionStop_;
+    QAction* actionSearchReplace_;
+    TDlgSearchReplace* searchReplace_ = nullptr;
+    platform::TreeListNode* currentArticleNode_ = nullptr;
     QList<QAction*> statusActions_;
     TZylInspectorPickRow* searchComparison_ = nullptr;
     TZylInspectorPickRow* searchStatus_ = nullptr;
