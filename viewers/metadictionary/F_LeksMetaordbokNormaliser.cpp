@@ -150,6 +150,9 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
     connect(actionSearchReplace_, &QAction::triggered, this, [this] { OpenSearchReplace(); });
     tree_->setContextMenuPolicy(Qt::ActionsContextMenu);
     tree_->addAction(actionSearchReplace_);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    tree_->addAction(separator);
 
     auto* header = new QLabel(QStringLiteral("Søk/Vis/Preferanser"), this);
     header->setObjectName(QStringLiteral("DCOutHeader"));
@@ -184,6 +187,11 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
     tree_->setMultiSelect(true);
     tree_->header()->resizeSection(ColumnOppslag, 201);
     tree_->header()->resizeSection(ColumnConnectionStatus, 109);
+    tree_->header()->setSectionsClickable(true);
+    connect(tree_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (!IsBusy())
+            SortBy(column);
+    });
     tree_->OnExpanding = [this](TreeListNode* node, bool&) {
         if (ArticleOf(node) && node->childCount() == 0)
             ExpandArticle(node);
@@ -243,9 +251,16 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
         if (!countQuery_->eof())
             statusBar_->panel(2)->setText(zylleksmetaordbok::CountText(countQuery_->fieldAsInteger(0)));
         countQuery_->close();
+        EndReading();
     });
-    connect(countQuery_, &platform::Query::threadError, this,
-            [this](const platform::DatabaseError& e) { SearchFailed(e); });
+    connect(countQuery_, &platform::Query::threadError, this, [this](const platform::DatabaseError& e) {
+        countQuery_->close();
+        services_->Rollback();
+        SetRunning(false);
+        statusBar_->panel(0)->clear();
+        if (!stopAsked_)
+            statusBar_->panel(2)->setText(e.message());
+    });
     BuildShowInspector();
     BuildPreferenceInspector();
 }
@@ -547,7 +562,6 @@ void TFormLeksMetaordbokNormaliser::SearchFinished()
 void TFormLeksMetaordbokNormaliser::SearchFailed(const platform::DatabaseError& error)
 {
     searchQuery_->close();
-    countQuery_->close();
     // A failed or cancelled statement leaves the transaction unusable; every change of
     // this window is committed already, so nothing is lost.
     services_->Rollback();
@@ -594,27 +608,63 @@ void TFormLeksMetaordbokNormaliser::PublishArticles()
 {
     loading_ = false;
     articles_.resize(std::min(articles_.size(), loaded_));
-    const zylleksmetaordbok::SortOptions options = SortOptions();
-    std::vector<std::pair<QString, NormaliserArticle*>> keyed;
-    keyed.reserve(articles_.size());
-    for (const auto& a : articles_)
-        keyed.emplace_back(zylleksmetaordbok::SortKey(a->headwords.join(QStringLiteral(", ")), options), a.get());
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [this](const auto& x, const auto& y) { return collator_.compare(x.first, y.first) < 0; });
     tree_->beginUpdate();
-    for (const auto& [key, article] : keyed) {
+    for (const auto& article : articles_) {
         TreeListNode* node = tree_->addChild(nullptr);
-        node->setData(article);
+        node->setData(article.get());
         FillArticleNode(node);
     }
+    SortTopLevel();
     tree_->endUpdate();
     if (tree_->topLevelCount() > 0)
         tree_->scrollToTop();
     tree_->setEnabled(true);
     SetRunning(false);
+    EndReading();
     actionSearchReplace_->setEnabled(tree_->topLevelCount() > 0);
     statusBar_->panel(0)->clear();
     statusBar_->panel(1)->setText(QStringLiteral("%1 artiklar").arg(articles_.size()));
+}
+
+void TFormLeksMetaordbokNormaliser::EndReading()
+{
+    // Every change of this window is committed at once, so this ends a read only: its
+    // share locks would otherwise keep others from changing the tables it read.
+    services_->Commit();
+}
+
+void TFormLeksMetaordbokNormaliser::SortTopLevel()
+{
+    const zylleksmetaordbok::SortOptions options = SortOptions();
+    const bool numeric = sortColumn_ == ColumnAntal;
+    // Each node's key once per sort.
+    std::vector<std::pair<QString, TreeListNode*>> keyed;
+    keyed.reserve(size_t(tree_->topLevelCount()));
+    for (int i = 0; i < tree_->topLevelCount(); ++i) {
+        TreeListNode* node = tree_->topLevelNode(i);
+        const QString text = node->text(sortColumn_);
+        keyed.emplace_back(numeric ? text : zylleksmetaordbok::SortKey(text, options), node);
+    }
+    const zylleksmetaordbok::SortOptions asIs{false, false, {}};
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+        const int order = zylleksmetaordbok::CompareTexts(x.first, y.first, numeric, asIs, collator_);
+        return sortAscending_ ? order < 0 : order > 0;
+    });
+    std::vector<TreeListNode*> order;
+    order.reserve(keyed.size());
+    for (const auto& k : keyed)
+        order.push_back(k.second);
+    if (!order.empty())
+        tree_->setChildOrder(nullptr, order);
+    tree_->header()->setSortIndicatorShown(true);
+    tree_->header()->setSortIndicator(sortColumn_, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TFormLeksMetaordbokNormaliser::SortBy(int column)
+{
+    sortAscending_ = column == sortColumn_ ? !sortAscending_ : true;
+    sortColumn_ = column;
+    SortTopLevel();
 }
 
 NormaliserArticle* TFormLeksMetaordbokNormaliser::ArticleOf(TreeListNode* node) const

@@ -60,6 +60,8 @@ public:
     // Stops the running query or the loading of articles.
     void Stop();
     bool IsBusy() const;
+    // Sorts the articles by the column, ascending, or the other way when it sorted already.
+    void SortBy(int column);
     // The search statement of the search rows as they stand.
     QString SearchSQL();
 
@@ -125,6 +127,8 @@ private:
     void SearchFinished();
     void SearchFailed(const platform::DatabaseError& error);
     void LoadNextSlice();
+    // Ends the transaction a search or count read in.
+    void EndReading();
     void PublishArticles();
     void FillArticleNode(platform::TreeListNode* node);
     void ReloadArticle(platform::TreeListNode* node);
@@ -136,6 +140,7 @@ private:
     void SetArticleStatus(platform::TreeListNode* node, const QString& status);
     void SetConnectionStatus(platform::TreeListNode* node, const QString& status);
     void SetArticleLevel(zylleksmetaordbok::NormaliserArticle* article, const QString& level);
+    // The articles in the order of the sort column, by the sort preferences.
     void SortTopLevel();
     void ShowError(const QString& message);
     platform::TreeListNode* NodeAfter(platform::TreeListNode* node) const;
@@ -171,6 +176,8 @@ private:
     // Every article of the last search; the nodes point into it.
     std::vector<std::unique_ptr<zylleksmetaordbok::NormaliserArticle>> articles_;
     std::vector<std::unique_ptr<ConnectionRow>> connectionRows_;
+    int sortColumn_ = ColumnOppslag;
+    bool sortAscending_ = true;
     size_t loaded_ = 0;
     int sliceSize_ = 500;
     bool loading_ = false;

@@ -8,6 +8,7 @@
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
 #include "viewers/metadictionary/tests/NormaliserFixture.h"
 
+#include <QHeaderView>
 #include <QToolBox>
 
 namespace {
@@ -299,6 +300,62 @@ TEST_F(MetaordbokNormaliser, NextAndPreviousWalkTheRowsInDisplayOrder)
     ASSERT_TRUE(window->Previous());
     EXPECT_FALSE(window->Previous());
     EXPECT_EQ(focused(), prefix + u'a');
+}
+
+} // namespace
+
+namespace {
+
+// A count stopped while it waits leaves the listed articles as they were.
+TEST_F(MetaordbokNormaliser, AStoppedCountKeepsTheList)
+{
+    setSearch(QStringLiteral("Oppslag (%)"), QStringLiteral("ga%"));
+    search();
+    ASSERT_EQ(window->Tree()->topLevelCount(), 3);
+    const std::unique_ptr<platform::Session> locker = testsupport::connectedSession(QStringLiteral("zyltest"));
+    locker->execute(QStringLiteral("lock table zyl_leks_metaordbok.kopling_setel in access exclusive mode"));
+    setSearch(QStringLiteral("Sammenligning"), QStringLiteral("noen lik"));
+    setSearch(QStringLiteral("Status"), QStringLiteral("feil"));
+    window->Count();
+    ASSERT_TRUE(window->IsBusy());
+    window->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 4000));
+    locker->rollback();
+    EXPECT_EQ(panel(2), QStringLiteral("Spørring avbrutt"));
+    EXPECT_EQ(window->Tree()->topLevelCount(), 3);
+    EXPECT_TRUE(window->ActionCount()->isEnabled());
+    // The session answers again.
+    window->Count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 20000));
+    EXPECT_EQ(panel(2), QStringLiteral("Søket vil finne 0 artiklar"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MetaordbokNormaliser, AHeaderClickSortsByItsColumnAndASecondTurnsTheOrder)
+{
+    setSearch(QStringLiteral("Oppslag (%)"), QStringLiteral("ga%"));
+    search();
+    const auto order = [&] {
+        QStringList out;
+        for (int i = 0; i < window->Tree()->topLevelCount(); ++i)
+            out << window->Tree()->topLevelNode(i)->text(0);
+        return out;
+    };
+    EXPECT_EQ(window->Tree()->header()->sortIndicatorSection(), int(TFormLeksMetaordbokNormaliser::ColumnOppslag));
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnAntal);
+    EXPECT_EQ(order(), (QStringList{"gammal", "gamal", "gard"}));
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnAntal);
+    EXPECT_EQ(order(), (QStringList{"gamal", "gard", "gammal"}));
+    EXPECT_EQ(window->Tree()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnOppslag);
+    EXPECT_EQ(order(), (QStringList{"gamal", "gammal", "gard"}));
+    // Without the double-letter rule "gamal" and "gammal" are two words apart.
+    window->PreferenceRow(QStringLiteral("Sorter uten doble bokstaver"))->setValue(QStringLiteral("False"));
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnOppslag);
+    EXPECT_EQ(order(), (QStringList{"gard", "gammal", "gamal"}));
 }
 
 } // namespace
