@@ -68,7 +68,14 @@ void TZylInspectorRow::setCategory(bool category)
     bold.setBold(category);
     setFont(bold);
     if (QStandardItem* item = valueItem())
-        item->setEditable(!category);
+        item->setEditable(isEditableRow());
+}
+
+void TZylInspectorRow::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    if (QStandardItem* item = valueItem())
+        item->setEditable(isEditableRow());
 }
 
 void TZylInspectorRow::setHint(const QString& hint)
@@ -163,7 +170,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         TZylInspectorRow* row = inspector_->rowAt(index);
-        if (!row || row->isCategory() || index.column() != 1)
+        if (!row || !row->isEditableRow() || index.column() != 1)
             return nullptr;
         QWidget* editor = row->createEditor(parent);
         inspector_->openEditor_ = editor;
@@ -220,7 +227,7 @@ void TZylInspector::addRow(TZylInspectorRow* row, TZylInspectorRow* parent)
 void TZylInspector::insertRow(TZylInspectorRow* row, TZylInspectorRow* parent, int index)
 {
     auto* valueCell = new QStandardItem;
-    valueCell->setEditable(!row->isCategory());
+    valueCell->setEditable(row->isEditableRow());
     valueCell->setToolTip(row->toolTip());
     QStandardItem* parentItem = parent ? static_cast<QStandardItem*>(parent) : model_->invisibleRootItem();
     if (index < 0 || index > parentItem->rowCount())
@@ -334,7 +341,7 @@ void TZylInspector::setFocusedRow(TZylInspectorRow* row)
 
 bool TZylInspector::editRow(TZylInspectorRow* row)
 {
-    if (!row || row->isCategory())
+    if (!row || !row->isEditableRow())
         return false;
     const QModelIndex index = row->index().siblingAtColumn(1);
     setCurrentIndex(index);

@@ -32,6 +32,11 @@ public:
     void setValue(const QString& value);
     bool isCategory() const { return category_; }
     void setCategory(bool category);
+    // A read-only row shows its value and opens no editor.
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly);
+    // Neither a category nor read-only.
+    bool isEditableRow() const { return !category_ && !readOnly_; }
     // Shown as the tooltip of both cells.
     void setHint(const QString& hint);
     QString hint() const { return toolTip(); }
@@ -47,6 +52,7 @@ public:
 
 private:
     bool category_ = false;
+    bool readOnly_ = false;
     ZylInspectorLetterCase letterCase_ = ZylInspectorLetterCase::Normal;
 };
 

@@ -57,9 +57,10 @@ public:
         }
         return {};
     }
-    QVariant headerData(int, Qt::Orientation orientation, int role) const override
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        return orientation == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+        return orientation == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(list_->columnCaption(section))
+                                                                        : QVariant();
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
@@ -261,6 +262,15 @@ void TreeList::setColumnCount(int count)
         columnCount_ = count;
         model_->endRemoveColumns();
     }
+}
+
+void TreeList::setColumnCaption(int column, const QString& caption)
+{
+    Q_ASSERT(column >= 0 && column < columnCount_);
+    while (columnCaptions_.size() <= column)
+        columnCaptions_.append(QString());
+    columnCaptions_[column] = caption;
+    model_->headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void TreeList::setEditable(bool value)

@@ -104,8 +104,11 @@ public:
     // order must hold exactly those children.
     void setChildOrder(TreeListNode* parent, const std::vector<TreeListNode*>& order);
     int columnCount() const { return columnCount_; }
-    // At least one column; the header shows none of their names.
+    // At least one column; the header shows the captions given, none by default.
     void setColumnCount(int count);
+    // The header's caption of a column (setting one beyond the count is an error).
+    void setColumnCaption(int column, const QString& caption);
+    QString columnCaption(int column) const { return columnCaptions_.value(column); }
     int topLevelCount() const { return root_->childCount(); }
     TreeListNode* topLevelNode(int index) const { return root_->child(index); }
 
@@ -222,6 +225,7 @@ private:
     bool dragStarted_ = false;
     bool pressOnFocused_ = false;
     int columnCount_ = 1;
+    QStringList columnCaptions_;
     bool editable_ = false;
 };
 

@@ -109,6 +109,20 @@ TEST_F(TreeListTest, RowsAppendedOrChangedInAnUpdateReachTheViewOnceAtItsEnd)
     EXPECT_EQ(list.topLevelCount(), 0);
 }
 
+TEST_F(TreeListTest, TheHeaderShowsTheCaptionsGivenAndNothingElse)
+{
+    list.setColumnCount(3);
+    QSignalSpy header(list.model(), &QAbstractItemModel::headerDataChanged);
+    list.setColumnCaption(0, QStringLiteral("Oppslag"));
+    list.setColumnCaption(2, QStringLiteral("Antal"));
+    EXPECT_EQ(header.count(), 2);
+    QStringList captions;
+    for (int c = 0; c < 3; ++c)
+        captions << list.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(captions, (QStringList{"Oppslag", "", "Antal"}));
+    EXPECT_FALSE(list.model()->headerData(0, Qt::Vertical, Qt::DisplayRole).isValid());
+}
+
 TEST_F(TreeListTest, OnExpandingRunsBeforeEveryWayOfOpeningARowAndMayLoadItsChildren)
 {
     struct Case {

@@ -19,6 +19,7 @@
 #include "schema/ZYL_TableObjectsDragObject.h"
 #include "schema/Zyl_Actions.h"
 #include "viewers/common/Frm_TreeNodeObjects.h"
+#include "viewers/metadictionary/F_LeksMetaordbokNormaliser.h"
 #include "viewers/metadictionary/Fra_MetaArticleBasis.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnectFrame.h"
@@ -111,8 +112,6 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
     for (int i = 0; i < kTreeImageCount; ++i)
         treeImages_.Add(treeImage(i));
     actionGrouping_->setCheckable(true);
-    // The normaliser window comes later: the action stays off until then.
-    actionNormalize_->setEnabled(false);
 
     auto* drops = new TMetaArticleDropFilter(this);
     installEventFilter(drops);
@@ -172,6 +171,7 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
     connect(actionPrevious_, &QAction::triggered, this, [this] { BrowsePrevious(); });
     connect(actionNext_, &QAction::triggered, this, [this] { BrowseNext(); });
     connect(actionRemoveEmptyArticles_, &QAction::triggered, this, [this] { RemoveEmptyArticles(); });
+    connect(actionNormalize_, &QAction::triggered, this, [this] { OpenNormaliser(); });
     connect(actionGrouping_, &QAction::toggled, this, [this](bool on) {
         if (frameConnect_)
             frameConnect_->SetGrouping(on);
@@ -795,9 +795,15 @@ void TLeksMetaArticleViewer::UpdateActions()
     actionCommit_->setEnabled(pending);
     actionRollback_->setEnabled(pending);
     actionNewWord_->setEnabled(loaded);
+    actionNormalize_->setEnabled(GetDBServices() && Table());
     const TZylBasicTreeNodeObject* focused = ZylNodeObject(articleStructure_->focusedNode());
     actionNewWordElement_->setEnabled(qobject_cast<const TZylTreeNodeWordObject*>(focused)
                                       || qobject_cast<const TZylTreeNodeWordElementsObject*>(focused));
+}
+
+TFormLeksMetaordbokNormaliser* TLeksMetaArticleViewer::OpenNormaliser()
+{
+    return OpenNormaliserWindow(GetDBServices(), Table()->TableID(), connections_);
 }
 
 void TLeksMetaArticleViewer::Idle(QObject*, bool&) { UpdateActions(); }

@@ -15,6 +15,7 @@
 
 class QAction;
 class QMenu;
+class TFormLeksMetaordbokNormaliser;
 class TFrameMetaArticleBasis;
 class TFrameMetaArticleConnect;
 class TFrameMetaArticleWord;
@@ -78,6 +79,8 @@ public:
     // dropped, they are added as by AddConnections.
     bool AcceptsDrop(platform::DragControlObject* drag);
     void DropObjects(platform::DragControlObject* drag);
+    // The normaliser on a clone of the viewer's session, sharing its connection tables.
+    TFormLeksMetaordbokNormaliser* OpenNormaliser();
     // The enable rules of the actions, run in the idle cycle.
     void UpdateActions();
 
