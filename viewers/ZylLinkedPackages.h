@@ -17,6 +17,8 @@
 #include "viewers/slips/U_LekssetelInit.h"
 #include "viewers/slips/ZYLP_StaticLinkLeksSetel.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
+#include "viewers/tagger/ZYLP_InitZYLLeksTaggerPackage.h"
+#include "viewers/tagger/ZYLP_StaticLinkZYLLeksTaggerPackage.h"
 
 // Each package's init unit, after the main data module is initialized.
 inline void ZylInitializeLinkedPackages() {
@@ -25,6 +27,7 @@ inline void ZylInitializeLinkedPackages() {
     zylsystemsak::InitializeLinkedPackage();
     zylleksmetaordbok::InitializePackage();
     zylnamnetymologi::InitializePackage();
+    zyllekstaggerpackage::InitializePackage();
     zylleksbrimlex::InitializePackage();
     zylnamnkortarkiv::InitializePackage();
     zyllekssetel::InitializePackage();
@@ -38,6 +41,7 @@ inline void ZylLinkPackages() {
     zylsystemsak::LinkPackage();
     zylleksmetaordbok::LinkPackage();
     zylnamnetymologi::LinkPackage();
+    zyllekstaggerpackage::LinkPackage();
     zylleksbrimlex::LinkPackage();
     zylnamnkortarkiv::LinkPackage();
     zyllekssetel::LinkPackage();
@@ -48,6 +52,7 @@ inline void ZylFinalizeLinkedPackages() {
     zyllekssetel::FinalizePackage();
     zylnamnkortarkiv::FinalizePackage();
     zylleksbrimlex::FinalizePackage();
+    zyllekstaggerpackage::FinalizePackage();
     zylnamnetymologi::FinalizePackage();
     zylleksmetaordbok::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();

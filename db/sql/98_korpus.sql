@@ -86,11 +86,14 @@ begin
 end $$;
 
 -- An editor changes or deletes only the excerpts he saved; who saved one and when stay as
--- the server wrote them.
+-- the server wrote them. The setup (a superuser) gives the demo's excerpts their user.
 create or replace function zyl_leks_korpus.eige_utdrag() returns trigger
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 begin
+  if (select r.rolsuper from pg_catalog.pg_roles r where r.rolname = session_user) then
+    return case when tg_op = 'DELETE' then old else new end;
+  end if;
   if pg_catalog.upper(old.username) is distinct from pg_catalog.upper(session_user::text) then
     raise exception 'Utdraget % er ikkje ditt', old.id using errcode = '42501';
   end if;

@@ -33,6 +33,8 @@ constexpr const char* kBibliographyFields = "the bibliography viewer's fields an
 constexpr const char* kSlipParts = "the slip viewer's parts of a slip; they go with their slip";
 constexpr const char* kReferenceEditorFixture = "the reference-table editor's test tables";
 constexpr const char* kCardParts = "the card viewer's parts of a card; its trigger checks the card's write access";
+constexpr const char* kTaggerLemma = "the tagger lemma viewer's lemma and its parts; parts go with their lemma";
+constexpr const char* kTaggerParadigm = "the tagger paradigm viewer's paradigm and its pattern; a used one is kept by its keys";
 constexpr const char* kMetaArticle = "the meta-article viewer's article, forms, grammar and analysis; parts go with their article";
 
 const Allowed kAllowed[] = {
@@ -60,6 +62,15 @@ const Allowed kAllowed[] = {
      "own rows (trigger): field layouts users save, changed by their owner or a local administrator"},
     {"zyl_metadata.skjema__soeke_oppsett", "zylr_lokaladm", "DELETE,INSERT,UPDATE", "search layouts of the local administrators"},
     {"zyl_system.systemsak", "zyl_brukar", "DELETE,INSERT,UPDATE", "the system-case viewer's records"},
+    {"zyl_leks_tagger.v_lemma", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_lemma_paradigme", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_alternativ", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_lemma_modifisering", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_registrert_fullform", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_spesial_boying", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_subkategori", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_paradigme", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerParadigm},
+    {"zyl_leks_tagger.v_paradigme_boying", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerParadigm},
     {"zyl_leks_setlark.v_bibliografi", "zyl_brukar", "DELETE,INSERT,UPDATE",
      "the bibliography viewer's records; the lock trigger refuses writing a row another user holds"},
     {"zyl_leks_setlark.v_bibl_litt_felt", "zyl_brukar", "DELETE,INSERT,UPDATE", kBibliographyFields},

@@ -48,11 +48,11 @@ TEST_F(MetaDataBuild, ApplicationOneHasItsTablesKeysAndCategories)
     EXPECT_EQ(meta->GetTable(6)->TableID(), 105);
     EXPECT_EQ(meta->GetTable(7)->TableID(), 109);
     EXPECT_EQ(meta->GetForeignKeyCount(), 11);
-    EXPECT_EQ(meta->GetCategoryCount(), 11);
+    EXPECT_EQ(meta->GetCategoryCount(), 12);
     EXPECT_TRUE(messages.texts().isEmpty());
 
     TZylMetaData_TableCategory* root = meta->GetRootCategory();
-    EXPECT_EQ(subCategoryNames(root), (QStringList{"Ordbok", "Setelarkiv", "Bibliografi", "Ordboka", "Metaordboka", "Setlar", "Korpus", "Stadnamn", "Namneetymologi", "System"}));
+    EXPECT_EQ(subCategoryNames(root), (QStringList{"Ordbok", "Setelarkiv", "Bibliografi", "Ordboka", "Metaordboka", "Setlar", "Korpus", "Taggarleksikon", "Stadnamn", "Namneetymologi", "System"}));
     TZylMetaData_TableCategory* dictionary = root->GetSubCategory(0);
     EXPECT_EQ(tableIds(dictionary), (QList<int>{101, 102, 103}));
     EXPECT_EQ(subCategoryNames(dictionary), QStringList{"Referansetabellar"});
@@ -170,9 +170,10 @@ TEST_F(MetaDataBuild, OtherApplicationsSeeTheirOwnTablesAndEveryCategory)
     const Case cases[] = {
         {2, {"FORFATTAR", "KJELDE"}, {"KJELDE_FORFATTAR"}, {"Bibliografi"}},
         {999, {}, {}, {}},
-        {-1, {"EXCERPTA", "SYSTEMSAK", "V_ARTIKKEL", "V_ARTIKKEL", "V_BIBLIOGRAFI", "V_BILETE", "V_DEFINISJONSDEL", "V_REGISTRANT",
+        {-1, {"EXCERPTA", "SYSTEMSAK", "V_ARTIKKEL", "V_ARTIKKEL", "V_BIBLIOGRAFI", "V_BILETE", "V_DEFINISJONSDEL", "V_LEMMA",
+              "V_PARADIGME", "V_REGISTRANT",
               "V_SETEL", "V_SETEL", "V_STADNAMN"}, {},
-         {"Ordboka", "Metaordboka", "Setlar", "Korpus", "Stadnamn", "Namneetymologi", "System"}},
+         {"Ordboka", "Metaordboka", "Setlar", "Korpus", "Taggarleksikon", "Stadnamn", "Namneetymologi", "System"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.application);
@@ -183,7 +184,7 @@ TEST_F(MetaDataBuild, OtherApplicationsSeeTheirOwnTablesAndEveryCategory)
         for (int i = 0; i < meta->GetForeignKeyCount(); ++i)
             keys << meta->GetForeignKey(i)->Name();
         EXPECT_EQ(keys, c.keys);
-        EXPECT_EQ(meta->GetCategoryCount(), 11);
+        EXPECT_EQ(meta->GetCategoryCount(), 12);
         QStringList withTables;
         for (int i = 0; i < meta->GetCategoryCount(); ++i)
             if (meta->GetCategory(i)->HasTables())

@@ -233,7 +233,7 @@ TEST_P(MetaDataCategoryFault, FailsTheActivationUntilTheRowIsGone)
     session->executeScript(GetParam().repair);
     metaController->SetActive(true);
     EXPECT_TRUE(metaController->Active());
-    EXPECT_EQ(metaController->MetaData()->GetCategoryCount(), 11);
+    EXPECT_EQ(metaController->MetaData()->GetCategoryCount(), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(

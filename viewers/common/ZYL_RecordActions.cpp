@@ -61,13 +61,13 @@ QToolBar* TZylRecordActions::CreateToolBar(QWidget* parent) {
     return bar;
 }
 
-void TZylRecordActions::SetActionTexts() {
+void TZylRecordActions::SetActionTexts(const QString& deleteText) {
     setTexts(PreviousAction, QStringLiteral("Forrige|Vis forrige fra søkeresultat"));
     setTexts(NextAction, QStringLiteral("Neste|Vis neste fra søkeresultat"));
     setTexts(NewAction, QStringLiteral("Ny|Opprett nytt objekt"));
     setTexts(SaveAction, QStringLiteral("Lagre|Lagre gjeldene objekt"));
     setTexts(UndoAction, QStringLiteral("Angre|Angre alle endringer på gjeldene objekt"));
-    setTexts(DeleteAction, QStringLiteral("Slett|Slett objekt"));
+    setTexts(DeleteAction, deleteText);
 }
 
 void TZylRecordActions::SetPendingChangesRule(std::function<bool()> rule) { pendingChangesRule_ = std::move(rule); }

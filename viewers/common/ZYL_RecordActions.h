@@ -6,6 +6,7 @@
 #include "shell/Units/ZYLF_UViewerIdleHandler.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -26,8 +27,9 @@ public:
 
     // The record tool bar: new, save, undo, delete, previous, next.
     QToolBar* CreateToolBar(QWidget* parent);
-    // Captions and hints as the viewer shows them once connected.
-    void SetActionTexts();
+    // Captions and hints as the viewer shows them once connected; the delete action's as
+    // "caption|hint".
+    void SetActionTexts(const QString& deleteText = QStringLiteral("Slett|Slett objekt"));
     // The enable rules.
     void UpdateActions();
     // What enables "Lagre" and "Angre" (and disables "Ny") instead of the session's pending

@@ -66,7 +66,8 @@ TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
     ZYLFdmMain->LinkPackages();
     const QStringList expected{QStringLiteral("ZYLFELLESVIEWER.SO"), QStringLiteral("ZYLBIBLIOGRAFI.SO"),
                                QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"), QStringLiteral("ZYLLEKSMETAORDBOK.SO"),
-                               QStringLiteral("ZYLNAMNETYMOLOGI.SO"), QStringLiteral("ZYLLEKSBRIMLEX.SO"),
+                               QStringLiteral("ZYLNAMNETYMOLOGI.SO"), QStringLiteral("ZYLLEKSTAGGERPACKAGE.SO"),
+                               QStringLiteral("ZYLLEKSBRIMLEX.SO"),
                                QStringLiteral("ZYLNAMNKORTARKIV.SO"),
                                QStringLiteral("ZYLLEKSSETEL.SO")};
     QStringList linked;

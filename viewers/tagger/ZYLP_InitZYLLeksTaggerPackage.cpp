@@ -1,0 +1,16 @@
+#include "viewers/tagger/ZYLP_InitZYLLeksTaggerPackage.h"
+
+#include "viewers/tagger/ZYLV_FrameZYLLeksTaggerViewer.h"
+
+namespace zyllekstaggerpackage {
+
+TZylPackageInit& PackageInit() {
+    static TZylPackageInit init;
+    return init;
+}
+
+void InitializePackage() { PackageInit().InitializeOnce([] { RegisterLemmaViewer(); }); }
+
+void FinalizePackage() { PackageInit().Finalize(); }
+
+} // namespace zyllekstaggerpackage
