@@ -19,6 +19,7 @@
 #include "schema/ZYL_TableObjectsDragObject.h"
 #include "schema/Zyl_Actions.h"
 #include "viewers/common/Frm_TreeNodeObjects.h"
+#include "viewers/common/ZylOwnSchemaServices.h"
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliser.h"
 #include "viewers/metadictionary/Fra_MetaArticleBasis.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
@@ -228,20 +229,7 @@ void TLeksMetaArticleViewer::BrowserChanged()
     const zyl::Ref<IZylDBServices> browserServices = GetBrowserDBServices();
     if (!browserServices)
         return;
-    // A table in another schema than the browser's works on a session of its own.
-    const auto oracle = zyl::queryInterface<IZylOracleDBServices>(browserServices);
-    if (oracle && Table() && !Table()->Schema().isEmpty()
-        && oracle->GetCurrentSchema().compare(Table()->Schema(), Qt::CaseInsensitive) != 0) {
-        if (!ownDBServices_) {
-            ownDBServices_ = browserServices->CloneConnection();
-            zyl::queryInterface<IZylOracleDBServices>(ownDBServices_)->SetCurrentSchema(Table()->Schema());
-            EnableRolesForMetaTable(ownDBServices_.get(), Table());
-            // A row another session holds gives an error, never a frozen window.
-            LimitLockWaits(ownDBServices_.get());
-        }
-    } else {
-        ownDBServices_.reset();
-    }
+    UpdateOwnSchemaServices(browserServices, Table(), ownDBServices_);
     const zyl::Ref<IZylDBServices> services = GetDBServices();
     services->AssignConnectionTo(query_);
     // A later attachment hands the services on to the frames made by the first.
