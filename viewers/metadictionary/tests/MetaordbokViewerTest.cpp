@@ -34,6 +34,7 @@
 #include "viewers/metadictionary/Fra_MetaArticleWordElements.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
 #include "viewers/metadictionary/ZYLP_StaticLinkMetaArticle.h"
+#include "viewers/metadictionary/tests/MetaArticleViewerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,35 +51,8 @@
 
 namespace {
 
-class MetaordbokViewer : public ::testing::Test {
+class MetaordbokViewer : public metaarticletest::MetaArticleViewerFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylleksmetaordbok::InitializePackage,
-                                                            zylleksmetaordbok::LinkPackage));
-        TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByID(1100);
-        ASSERT_TRUE(table);
-        made = ZYLFdmMain->GUIController->CreateViewer(table, ovsFirst);
-        viewer = made ? dynamic_cast<TLeksMetaArticleViewer*>(made->GetControl()) : nullptr;
-        ASSERT_TRUE(viewer);
-        services = ZYLFdmMain->GetDBServices()->CloneConnection();
-        viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
-    }
-    void TearDown() override
-    {
-        if (viewer) {
-            viewer->CloseCurrentObject(false);
-            viewer->SetBrowser({});
-        }
-        services.reset();
-        made.reset();
-        if (!ZYLFdmMain)
-            return;
-        ZYLFdmMain->UnRegisterViewers();
-        zylleksmetaordbok::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
-    }
-
     // The article of a form, on the viewer's session.
     int articleOf(const char* form) const
     {
@@ -115,12 +89,6 @@ protected:
         return dataSet->fieldByName(QString::fromLatin1(field))->asString();
     }
 
-    // Every box is recorded and answered, so none waits for a user; the tests that
-    // answer one queue the answer on it.
-    testsupport::MessageRecorder boxes;
-    zyl::Ref<IZYLObjectViewer> made;
-    TLeksMetaArticleViewer* viewer = nullptr;
-    zyl::Ref<IZylDBServices> services;
 };
 
 struct LoadCase {

@@ -17,6 +17,7 @@
 #include "viewers/metadictionary/Fra_MetaArticle.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
 #include "viewers/metadictionary/ZYLP_StaticLinkMetaArticle.h"
+#include "viewers/metadictionary/tests/MetaArticleViewerFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,19 +33,13 @@ namespace normalisertest {
 
 using platform::TreeListNode;
 
-class NormaliserFixture : public ::testing::Test {
+class NormaliserFixture : public metaarticletest::MetaArticleViewerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylleksmetaordbok::InitializePackage,
-                                                            zylleksmetaordbok::LinkPackage));
-        TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByID(1100);
-        ASSERT_TRUE(table);
-        made = ZYLFdmMain->GUIController->CreateViewer(table, ovsFirst);
-        viewer = made ? dynamic_cast<TLeksMetaArticleViewer*>(made->GetControl()) : nullptr;
-        ASSERT_TRUE(viewer);
-        services = ZYLFdmMain->GetDBServices()->CloneConnection();
-        viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
+        MetaArticleViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         viewer->UpdateActions();
         ASSERT_TRUE(viewer->ActionNormalize()->isEnabled());
         viewer->ActionNormalize()->trigger();
@@ -66,17 +61,7 @@ protected:
                               .arg(madeArticles.join(u',')));
             demo->commit();
         }
-        if (viewer) {
-            viewer->CloseCurrentObject(false);
-            viewer->SetBrowser({});
-        }
-        services.reset();
-        made.reset();
-        if (!ZYLFdmMain)
-            return;
-        ZYLFdmMain->UnRegisterViewers();
-        zylleksmetaordbok::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
+        MetaArticleViewerFixture::TearDown();
     }
 
     static TFormLeksMetaordbokNormaliser* findWindow()
@@ -146,10 +131,6 @@ protected:
             .text(0, 0);
     }
 
-    testsupport::MessageRecorder boxes;
-    zyl::Ref<IZYLObjectViewer> made;
-    TLeksMetaArticleViewer* viewer = nullptr;
-    zyl::Ref<IZylDBServices> services;
     QPointer<TFormLeksMetaordbokNormaliser> window;
     std::unique_ptr<platform::Session> demo;
     QString prefix;
