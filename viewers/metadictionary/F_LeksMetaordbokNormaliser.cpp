@@ -996,17 +996,16 @@ TreeListNode* TFormLeksMetaordbokNormaliser::NodeBefore(TreeListNode* node) cons
 
 bool TFormLeksMetaordbokNormaliser::Next()
 {
-    TreeListNode* node = NodeAfter(tree_->focusedNode());
-    if (!node)
-        return false;
-    tree_->setFocusedNode(node);
-    DisplayFocused();
-    return true;
+    return FocusAndDisplay(NodeAfter(tree_->focusedNode()));
 }
 
 bool TFormLeksMetaordbokNormaliser::Previous()
 {
-    TreeListNode* node = NodeBefore(tree_->focusedNode());
+    return FocusAndDisplay(NodeBefore(tree_->focusedNode()));
+}
+
+bool TFormLeksMetaordbokNormaliser::FocusAndDisplay(TreeListNode* node)
+{
     if (!node)
         return false;
     tree_->setFocusedNode(node);

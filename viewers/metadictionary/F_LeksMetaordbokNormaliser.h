@@ -145,6 +145,8 @@ private:
     void ShowError(const QString& message);
     platform::TreeListNode* NodeAfter(platform::TreeListNode* node) const;
     platform::TreeListNode* NodeBefore(platform::TreeListNode* node) const;
+    // Focuses node and shows its object; false, with nothing changed, for none.
+    bool FocusAndDisplay(platform::TreeListNode* node);
 
     zyl::Ref<IZylDBServices> services_;
     int tableId_ = -1;
