@@ -1,0 +1,45 @@
+#pragma once
+// Demo pictures of the name archives, drawn rather than scanned, and the fixture that loads
+// them into the media store. The pictures are written as files under db/demo/; the fixture
+// reads each through db/setup's psql variable demo_kjelde, so the SQL stays small.
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace demopictures {
+
+// What one index card says: printed headings, each with the hand-written answer.
+struct CardText {
+    QString title;                              // printed across the top
+    QList<QPair<QString, QString>> lines;       // heading, answer
+    QString note;                               // hand-written at the bottom
+};
+
+// A white index card of widthMm x heightMm at dpi, 8-bit grey: a printed title and ruled
+// headings with their answers.
+QImage DrawCard(const CardText& text, double widthMm, double heightMm, int dpi);
+// The back of a card: a few hand-written lines and a stamp.
+QImage DrawBack(const QStringList& lines, double widthMm, double heightMm, int dpi);
+// The picture turned by a quarter clockwise, as a card fed sideways comes out.
+QImage Sideways(const QImage& image);
+
+// Writes the picture as a TIFF with LZW compression; throws std::runtime_error on failure.
+void WriteTiff(const QImage& image, const QString& path);
+
+// A picture file of a row of an application table, as the fixture registers it.
+struct StoredPicture {
+    QString file;       // under db/demo/, as "namnekort/kort-1-framside.tif"
+    QString schema;     // the table's schema
+    int tableId = 0;    // the metadata table the row belongs to
+    qlonglong rowId = 0;
+    QString process;    // the image descriptor of the link
+    QSize size;
+};
+
+// The fixture text: a header comment, then for each picture its file read into a psql
+// variable and handed to pg_temp.demo_mediefil (db/fixtures/lib/demo_mediefil.sql).
+QString FixtureSql(const QStringList& header, const QList<StoredPicture>& pictures);
+
+} // namespace demopictures
