@@ -87,6 +87,9 @@ ZylScannerSettings::ZylScannerSettings(QWidget* parent) : QTabWidget(parent) {
     chooseSource_->setObjectName(QStringLiteral("ButtonSelectTwainSource"));
     sourceRow->addWidget(chooseSource_);
     scanLayout->addLayout(sourceRow);
+    showDialog_ = new QCheckBox(QStringLiteral("Vis skannedialog"), scanning);
+    showDialog_->setObjectName(QStringLiteral("CheckBoxVisSkannedialog"));
+    scanLayout->addWidget(showDialog_);
 
     auto* types = new QGroupBox(QStringLiteral("Punkttype"), scanning);
     auto* typeLayout = new QVBoxLayout(types);
@@ -312,6 +315,16 @@ ZylScannerSettings::Plan ZylScannerSettings::ApplyTo(Device& device) const {
         device.setValue("source", feeder);
     plan.rotation = rotation_->value();
     return plan;
+}
+
+void ZylScannerSettings::TakeDeviceSettings(const Device& device, Plan& plan) {
+    const std::optional<OptionInfo> x = device.option("x-resolution");
+    const std::optional<OptionInfo> y = device.option("y-resolution");
+    const double both = device.value("resolution").toDouble();
+    plan.dpiX = x && x->active ? device.value("x-resolution").toDouble() : both;
+    plan.dpiY = y && y->active ? device.value("y-resolution").toDouble() : both;
+    const QString feeder = feederValue(device);
+    plan.feeder = !feeder.isEmpty() && device.value("source").toString() == feeder;
 }
 
 platform::TiffOptions ZylScannerSettings::TiffOptions() const {

@@ -1,8 +1,8 @@
 #pragma once
-// The settings of scanning into the archives: the pages "Skanning" (source, pixel type,
-// frame in millimetres, contrast, brightness, resolution, feeder), "Lagring" (TIFF
-// compression and colours, whether to keep each picture in a file) and "Prosessering"
-// (turning). They are shown from a device's options and set on it between scans only.
+// The settings of scanning into the archives: the pages "Skanning" (source, the device's
+// own dialog, pixel type, frame in millimetres, contrast, brightness, resolution, feeder),
+// "Lagring" (TIFF compression and colours, whether to keep each picture in a file) and
+// "Prosessering" (turning). They are shown from a device's options and set on it between scans only.
 
 #include "platform/Sane.h"
 #include "platform/TiffWriter.h"
@@ -39,11 +39,16 @@ public:
     // Sets the chosen values on the device; throws platform::sane::SaneError when it refuses.
     Plan ApplyTo(platform::sane::Device& device) const;
 
+    // The resolutions and feeding the device now scans with, after its own dialog.
+    static void TakeDeviceSettings(const platform::sane::Device& device, Plan& plan);
+
     platform::TiffOptions TiffOptions() const;
     bool CacheOnFile() const;
 
     QLineEdit* Source() const { return source_; }
     QPushButton* ChooseSource() const { return chooseSource_; }
+    // "Vis skannedialog": the device's own settings are shown before each scan.
+    QCheckBox* ShowDialog() const { return showDialog_; }
     QButtonGroup* PixelType() const { return pixelType_; }
     QSpinBox* Bottom() const { return bottom_; }
     QSpinBox* Top() const { return top_; }
@@ -68,6 +73,7 @@ private:
 
     QLineEdit* source_;
     QPushButton* chooseSource_;
+    QCheckBox* showDialog_;
     QButtonGroup* pixelType_;
     QSpinBox* bottom_;
     QSpinBox* top_;

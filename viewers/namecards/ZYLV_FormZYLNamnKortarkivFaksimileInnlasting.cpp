@@ -2,6 +2,9 @@
 
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_MediaFiles.h"
+#include "foundation/ZylDataSource.h"
+#include "foundation/ZylGrid.h"
+#include "foundation/ZylGridColumn.h"
 #include "foundation/ZylMessage.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
@@ -11,10 +14,12 @@
 #include "platform/TiffWriter.h"
 #include "viewers/common/ZylImageOps.h"
 #include "viewers/common/ZylImageView.h"
+#include "viewers/common/ZylPicturePopup.h"
 #include "viewers/common/ZylScannerDialogs.h"
 #include "viewers/common/ZylScannerSettings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -55,7 +60,21 @@ QComboBox* listBox(QWidget* parent, const char* name, const zyl::Ref<IZylDBServi
 TZYLNamnKortarkivFaksimileInnlasting::TZYLNamnKortarkivFaksimileInnlasting(const zyl::Ref<IZylDBServices>& services,
                                                                            int pictureTableId, const QString& schema,
                                                                            QWidget* parent)
-    : QWidget(parent), clone_(services->CloneConnection()) {
+    : QWidget(parent), clone_(services->CloneConnection()), images_(new platform::DataSet(this)),
+      imageSource_(new TZylDataSource(this)) {
+    images_->setObjectName(QStringLiteral("OracleDataSetImages"));
+    images_->setSession(zyl::queryInterface<IZylOracleDOADBServices>(clone_)->GetSession());
+    images_->setSql(QStringLiteral("select bilete_id, stadnamn_id, biletetype, data, format, hogde, bredde, standard "
+                                   "from v_bilete where stadnamn_id = :stadnamn_id and format is not null "
+                                   "order by standard desc"));
+    images_->declareVariable(QStringLiteral("STADNAMN_ID"), platform::otInteger);
+    images_->setReadOnly(true);
+    imageSource_->setDataSet(images_);
+    // Each move in the pictures shows the one it rests on.
+    connect(imageSource_, &TZylDataSource::dataChanged, this, [this](platform::DataSetChange change, int) {
+        if (change == platform::DataSetChange::Scrolled)
+            ShowScannedPicture();
+    });
     setObjectName(QStringLiteral("ZYLV_FormZYLNamnKortarkivFaksimileInnlasting"));
     setWindowTitle(QStringLiteral("Innlasting av faksimilar"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -120,8 +139,21 @@ TZYLNamnKortarkivFaksimileInnlasting::TZYLNamnKortarkivFaksimileInnlasting(const
     scanned_->setColumnHidden(2, true);
     scanned_->setRootIsDecorated(false);
     settings_ = new ZylScannerSettings(scanSplit);
-    scannedView_ = new ZylImageView(scanSplit);
+    auto* pictureSplit = new QSplitter(Qt::Vertical, scanSplit);
+    imageGrid_ = new TZylGrid(pictureSplit);
+    imageGrid_->setObjectName(QStringLiteral("dxDBGridImages"));
+    imageGrid_->setDataSource(imageSource_);
+    for (const char* field : {"BILETE_ID", "STADNAMN_ID", "BILETETYPE", "DATA", "FORMAT", "HOGDE", "BREDDE", "STANDARD"}) {
+        TZylGridColumn* column = imageGrid_->createColumn(TZylGridColumnClass::Mask);
+        column->setFieldName(QString::fromLatin1(field));
+        column->setCaption(QString::fromLatin1(field));
+        // The picture's bytes are the view under the grid.
+        column->setVisible(qstrcmp(field, "DATA") != 0);
+    }
+    scannedView_ = new ZylImageView(pictureSplit);
     scannedView_->setObjectName(QStringLiteral("ImageEnDBViewSkanna"));
+    scannedPopup_ = new ZylPicturePopup(scannedView_, this);
+    pictureSplit->setStretchFactor(1, 1);
     scanSplit->setStretchFactor(2, 1);
     scanLayout->addWidget(scanSplit, 1);
     auto* bar = new QStatusBar(scanPage);
@@ -300,6 +332,14 @@ void TZYLNamnKortarkivFaksimileInnlasting::StartScanning() {
     ZylScannerSettings::Plan plan;
     try {
         plan = settings_->ApplyTo(*device_);
+        if (settings_->ShowDialog()->isChecked()) {
+            // The device's own settings last; "Avbryt" there cancels the scan.
+            ZylScannerOptionsDialog dialog(device_, this);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            dialog.Apply();
+            ZylScannerSettings::TakeDeviceSettings(*device_, plan);
+        }
     } catch (const platform::sane::SaneError& e) {
         ZylShowWarning(e.message());
         return;
@@ -414,17 +454,19 @@ void TZYLNamnKortarkivFaksimileInnlasting::ScanFinished(int status, const QStrin
 
 void TZYLNamnKortarkivFaksimileInnlasting::ShowScannedCard() {
     const QTreeWidgetItem* row = scanned_->currentItem();
-    if (!row) {
+    images_->close();
+    if (row) {
+        images_->setVariable(QStringLiteral("STADNAMN_ID"), row->text(2).toLongLong());
+        images_->open();
+    }
+    ShowScannedPicture();
+}
+
+void TZYLNamnKortarkivFaksimileInnlasting::ShowScannedPicture() {
+    if (!images_->isActive() || images_->isEmpty()) {
         scannedView_->Clear();
         return;
     }
-    platform::Query pictures;
-    pictures.setSession(zyl::queryInterface<IZylOracleDOADBServices>(clone_)->GetSession());
-    pictures.setSql(QStringLiteral("select data from v_bilete where stadnamn_id = :stadnamn_id and format is not null "
-                                   "order by standard desc"));
-    pictures.declareVariable(QStringLiteral("stadnamn_id"), platform::otInteger);
-    pictures.setVariable(QStringLiteral("stadnamn_id"), row->text(2).toLongLong());
-    pictures.execute();
-    scannedView_->LoadFromData(pictures.eof() ? QByteArray() : pictures.field(0).toByteArray());
+    scannedView_->LoadFromData(images_->fieldByName(QStringLiteral("DATA"))->value().toByteArray());
     scannedView_->SetFitMode(ZylImageView::FitWindow);
 }

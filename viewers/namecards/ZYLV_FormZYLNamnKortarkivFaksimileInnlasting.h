@@ -23,10 +23,14 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class TZylDataSource;
+class TZylGrid;
 class TZylPhotoUploader;
 class ZylImageView;
+class ZylPicturePopup;
 class ZylScannerSettings;
 namespace platform {
+class DataSet;
 class ScanWorker;
 }
 
@@ -62,7 +66,11 @@ public:
     ZylScannerSettings* ScannerSettings() const { return settings_; }
     QPushButton* ScanButton() const { return scan_; }
     QTreeWidget* ScannedList() const { return scanned_; }
+    // The focused card's pictures, the one the grid rests on shown fitted.
+    platform::DataSet* ScannedPictures() const { return images_; }
+    TZylGrid* ScannedPictureGrid() const { return imageGrid_; }
     ZylImageView* ScannedView() const { return scannedView_; }
+    ZylPicturePopup* ScannedPopup() const { return scannedPopup_; }
     // The status bar's nine panels: count, then name and time of "Prosess", "TIFF",
     // "Database", "Totalt".
     const QList<QLabel*>& Panels() const { return panels_; }
@@ -86,6 +94,7 @@ private:
     void ScanFinished(int status, const QString& text, int pages);
     void StorePage(const QImage& image);
     void ShowScannedCard();
+    void ShowScannedPicture();
     void ShowTime(int panel, double& total, double seconds);
     // Makes a card and its picture row, then upload(picture id) stores the picture; commits,
     // or rolls back on any error. Answers the card's id.
@@ -96,6 +105,8 @@ private:
     void SetBusy(bool busy);
 
     zyl::Ref<IZylDBServices> clone_;
+    platform::DataSet* images_;
+    TZylDataSource* imageSource_;
     std::unique_ptr<TZylPhotoUploader> uploader_;
     QComboBox* archive_;
     QComboBox* county_;
@@ -113,7 +124,9 @@ private:
     QPushButton* scan_;
     QPushButton* clearScanned_;
     QTreeWidget* scanned_;
+    TZylGrid* imageGrid_;
     ZylImageView* scannedView_;
+    ZylPicturePopup* scannedPopup_;
     QList<QLabel*> panels_;
     platform::ScanWorker* worker_;
     QList<platform::sane::DeviceInfo> sources_;

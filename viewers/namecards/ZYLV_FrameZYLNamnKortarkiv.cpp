@@ -20,7 +20,7 @@
 #include "schema/ZYL_MetaDataTable.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/common/ZylImageView.h"
-#include "viewers/common/ZylZoomFilterMenu.h"
+#include "viewers/common/ZylPicturePopup.h"
 #include "viewers/namecards/ZYLP_InitZYLNamnKortarkiv.h"
 #include "viewers/namecards/ZYLV_FormZYLNamnKortarkivFaksimileInnlasting.h"
 #include "viewers/namecards/ZYLV_NamnKortarkivStatusOperasjon.h"
@@ -407,19 +407,10 @@ QWidget* TZYLNamnKortarkiv::CreatePicturePanel() {
     panel->addWidget(pictureView_);
     panel->setStretchFactor(1, 1);
 
-    picturePopup_ = new QMenu(this);
-    picturePopup_->setObjectName(QStringLiteral("PopupMenuBilete"));
-    rotateAction_ = picturePopup_->addAction(QStringLiteral("Roter"));
+    picturePopup_ = new ZylPicturePopup(pictureView_, this);
+    rotateAction_ = picturePopup_->InsertFront(QStringLiteral("Roter"));
     rotateAction_->setObjectName(QStringLiteral("ActionRoter"));
     connect(rotateAction_, &QAction::triggered, this, [this] { RotatePicture(); });
-    QAction* fit = picturePopup_->addAction(QStringLiteral("Tilpass storleik"));
-    fit->setObjectName(QStringLiteral("ActionTilpass"));
-    connect(fit, &QAction::triggered, this, [this] { pictureView_->SetFitMode(ZylImageView::FitWindow); });
-    picturePopup_->addSeparator();
-    filterItems_ = new ZylZoomFilterMenu(picturePopup_, pictureView_);
-    pictureView_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(pictureView_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { picturePopup_->popup(pictureView_->mapToGlobal(at)); });
     return panel;
 }
 

@@ -22,7 +22,7 @@ class TZylDataSource;
 class TZylGrid;
 class TZylRecordActions;
 class ZylImageView;
-class ZylZoomFilterMenu;
+class ZylPicturePopup;
 
 namespace platform {
 class DataSet;
@@ -82,7 +82,7 @@ public:
     platform::DataSet* PictureDataSet() const { return pictures_; }
     TZylGrid* PictureGrid() const { return pictureGrid_; }
     ZylImageView* PictureView() const { return pictureView_; }
-    QMenu* PicturePopup() const { return picturePopup_; }
+    ZylPicturePopup* PicturePopup() const { return picturePopup_; }
     QAction* RotateAction() const { return rotateAction_; }
     int ShownAngle() const { return shownAngle_; }
     // "Roter": a half turn, so turning twice gives the first angle back. On a writable card
@@ -135,9 +135,8 @@ private:
     TZylDataSource* pictureSource_;
     TZylGrid* pictureGrid_ = nullptr;
     ZylImageView* pictureView_ = nullptr;
-    QMenu* picturePopup_ = nullptr;
+    ZylPicturePopup* picturePopup_ = nullptr;
     QAction* rotateAction_ = nullptr;
-    ZylZoomFilterMenu* filterItems_ = nullptr;
     // The shown picture's content and the angle the viewer shows and last wrote.
     QString shownPicture_;
     QImage shownImage_;

@@ -20,6 +20,8 @@
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/common/ZylImageView.h"
+#include "viewers/common/ZylPicturePopup.h"
+#include "viewers/common/ZylScannerDialogs.h"
 #include "viewers/common/ZylScannerSettings.h"
 #include "viewers/namecards/ZYLP_InitZYLNamnKortarkiv.h"
 #include "viewers/namecards/ZYLP_StaticLinkZYLNamnKortarkiv.h"
@@ -32,6 +34,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSlider>
@@ -150,6 +153,26 @@ TEST_F(NamnKortarkivViewer, CardOneOpensOnQuickRegistrationWithItsHeadwordAndHis
     ASSERT_TRUE(choices);
     EXPECT_EQ(choices->maxVisibleItems(), 20);
     EXPECT_GE(choices->findText(QStringLiteral("FJELL: Fjell, nut, topp")), 0);
+
+    // The front and the back with their sizes; the picture never uploaded is not listed.
+    platform::DataSet* pictures = viewer->PictureDataSet();
+    QStringList listed;
+    for (pictures->first(); !pictures->eof(); pictures->next())
+        listed << QStringList{pictures->fieldByName(QStringLiteral("BILETETYPE"))->asString(),
+                              pictures->fieldByName(QStringLiteral("FORMAT"))->asString(),
+                              pictures->fieldByName(QStringLiteral("BREDDE"))->asString(),
+                              pictures->fieldByName(QStringLiteral("HOGDE"))->asString()}
+                      .join(QLatin1Char('/'));
+    pictures->first();
+    EXPECT_EQ(listed, (QStringList{"Faksimile/TIFF/583/413", "Bakside/TIFF/583/413"}));
+    ASSERT_TRUE(viewer->PictureView()->HasImage());
+    EXPECT_EQ(viewer->PictureView()->FitMode(), ZylImageView::FitWindow);
+    EXPECT_EQ(viewer->PictureView()->ZoomFilter(), ZylImageView::Filter::Lanczos3);
+    // Card 2 was scanned sideways and is shown upright, turned by its 90 degrees.
+    show(QStringLiteral("2"));
+    ASSERT_TRUE(viewer->PictureView()->HasImage());
+    EXPECT_EQ(viewer->ShownAngle(), 90);
+    EXPECT_EQ(viewer->PictureView()->Image().size(), QSize(583, 413));
 }
 
 TEST_F(NamnKortarkivViewer, WriteAccessDecidesWhatCanBeChanged) {
@@ -262,21 +285,25 @@ TEST_F(NamnKortarkivViewer, FilesBecomeScannedCardsUntilOneIsNoPicture) {
     loading->CountyBox()->setCurrentText(QStringLiteral("Hordaland"));
     loading->DistrictBox()->setCurrentText(QStringLiteral("Kvam"));
     QTemporaryDir dir;
-    QImage card(60, 40, QImage::Format_Grayscale8);
-    card.fill(200);
-    const QString picture = dir.filePath(QStringLiteral("kort.png"));
-    ASSERT_TRUE(card.save(picture));
+    const QString demo = QStringLiteral(ZYL_SOURCE_DIR "/db/demo/namnekort/");
+    const QString first = demo + QStringLiteral("innlasting-1.tif");
+    const QString second = demo + QStringLiteral("innlasting-2.tif");
     const QString text = dir.filePath(QStringLiteral("notat.txt"));
     {
         QFile file(text);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("ikkje eit bilete");
     }
-    // The same file twice makes two cards.
-    loading->AddFiles({picture, picture, text, picture});
+    // The demo's two files, then a text, then the first again.
+    loading->AddFiles({first, second});
     QTreeWidget* rows = loading->FileList();
-    ASSERT_EQ(rows->topLevelItemCount(), 4);
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
     EXPECT_EQ(rows->topLevelItem(0)->text(1), QStringLiteral("Ikkje lasta"));
+    // The file added last is focused and shown fitted.
+    EXPECT_EQ(rows->currentItem(), rows->topLevelItem(1));
+    ASSERT_TRUE(loading->Preview()->HasImage());
+    EXPECT_EQ(loading->Preview()->Image().width(), 583);
+    loading->AddFiles({text, first});
     testsupport::MessageRecorder messages;
     EXPECT_ANY_THROW(loading->StartLoading());
     for (qlonglong id : loading->MadeCards())
@@ -331,7 +358,7 @@ TEST_F(NamnKortarkivViewer, RotatingAPictureKeepsItsAngleWithTheCardAndOnlyTurns
     QStringList items;
     for (QAction* action : viewer->PicturePopup()->actions())
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(items.mid(0, 4), (QStringList{"Roter", "Tilpass storleik", "-", "Ingen filter"}));
+    EXPECT_EQ(items.mid(0, 5), (QStringList{"Roter", "Tilpass storleik", "-", "Ingen", "Triangle"}));
     EXPECT_EQ(items.size(), 13);
     QMetaObject::invokeMethod(viewer->PicturePopup(), "aboutToShow");
     QStringList checked;
@@ -557,10 +584,59 @@ TEST_F(NamnFaksimileInnlasting, StartScanningMakesACommittedCardOfEveryFedPage) 
     for (int panel : {2, 4, 6, 8})
         EXPECT_TRUE(time.match(loading->Panels()[panel]->text()).hasMatch()) << loading->Panels()[panel]->text().toStdString();
     EXPECT_EQ(loading->Panels()[0]->text(), QStringLiteral("10"));
-    // A focused row shows its card's picture: the grid.
+    // A focused row shows its card's pictures in the grid and the one it rests on: the grid.
     rows->setCurrentItem(rows->topLevelItem(3));
+    platform::DataSet* pictures = loading->ScannedPictures();
+    ASSERT_EQ(pictures->recordCount(), 1);
+    EXPECT_EQ(pictures->fieldByName(QStringLiteral("STADNAMN_ID"))->asString(), QString::number(loading->MadeCards()[3]));
+    EXPECT_EQ(pictures->fieldByName(QStringLiteral("BILETETYPE"))->asString(), QStringLiteral("Faksimile"));
+    EXPECT_EQ(pictures->fieldByName(QStringLiteral("FORMAT"))->asString(), QStringLiteral("TIFF"));
+    EXPECT_EQ(loading->ScannedPictureGrid()->model()->rowCount(), 1);
     ASSERT_TRUE(loading->ScannedView()->HasImage());
     EXPECT_EQ(loading->ScannedView()->Image().width(), 787);
+    EXPECT_EQ(loading->ScannedView()->FitMode(), ZylImageView::FitWindow);
+    // Its pop-up: fitting and the filters, no turning.
+    QStringList items;
+    for (QAction* action : loading->ScannedPopup()->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items.mid(0, 3), (QStringList{"Tilpass storleik", "-", "Ingen"}));
+    EXPECT_EQ(items.size(), 12);
+    rows->setCurrentItem(nullptr);
+    EXPECT_FALSE(loading->ScannedView()->HasImage());
+}
+
+// "Vis skannedialog": the device's own settings come last before the scan; "Avbryt" there
+// scans nothing, "Skann" scans with what was set in it.
+TEST_F(NamnFaksimileInnlasting, TheDevicesOwnDialogComesBeforeTheScan) {
+    ZylScannerSettings* settings = loading->ScannerSettings();
+    settings->ShowDialog()->setChecked(true);
+    settings->Top()->setValue(20);
+    testsupport::clickInNextModal(QStringLiteral("Avbryt"));
+    loading->StartScanning();
+    EXPECT_FALSE(loading->Scanning());
+    EXPECT_TRUE(loading->MadeCards().isEmpty());
+    EXPECT_TRUE(loading->ScanButton()->isEnabled());
+
+    testsupport::inNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<ZylScannerOptionsDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        auto* resolution = qobject_cast<QDoubleSpinBox*>(dialog->Editor("resolution"));
+        ASSERT_TRUE(resolution);
+        resolution->setValue(50);
+        dialog->accept();
+    });
+    loading->StartScanning();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading->Scanning(); }, 120000));
+    ASSERT_EQ(loading->MadeCards().size(), 10);
+    const QByteArray tiff = QByteArray::fromHex(
+        committed(QStringLiteral("select encode(data, 'hex') from zyl_namn_kortarkiv.v_bilete where stadnamn_id = %1")
+                      .arg(loading->MadeCards().first()))
+            .toLatin1());
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(tiff));
+    EXPECT_NEAR(picture.width(), 394, 1);
+    // The picture says the resolution it was scanned with.
+    EXPECT_NEAR(picture.dotsPerMeterX() * 0.0254, 50, 0.5);
 }
 
 struct ScanStorage {
