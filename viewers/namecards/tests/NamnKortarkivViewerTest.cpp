@@ -303,12 +303,17 @@ TEST_F(NamnKortarkivViewer, FilesBecomeScannedCardsUntilOneIsNoPicture) {
     EXPECT_EQ(rows->currentItem(), rows->topLevelItem(1));
     ASSERT_TRUE(loading->Preview()->HasImage());
     EXPECT_EQ(loading->Preview()->Image().width(), 583);
+    // Loaded twice, each file makes two cards.
+    loading->StartLoading();
+    EXPECT_EQ(rows->topLevelItem(1)->text(1), QStringLiteral("OK"));
+    loading->StartLoading();
+    EXPECT_EQ(loading->MadeCards().size(), 4);
     loading->AddFiles({text, first});
     testsupport::MessageRecorder messages;
     EXPECT_ANY_THROW(loading->StartLoading());
     for (qlonglong id : loading->MadeCards())
         madeCards << QString::number(id);
-    ASSERT_EQ(madeCards.size(), 2);
+    ASSERT_EQ(madeCards.size(), 6);
     QStringList statuses;
     for (int i = 0; i < rows->topLevelItemCount(); ++i)
         statuses << rows->topLevelItem(i)->text(1);
@@ -692,6 +697,33 @@ TEST_F(NamnFaksimileInnlasting, TheFrameRunsFromBottomToTop) {
     const QString size = committed(QStringLiteral("select bredde || 'x' || hogde from zyl_namn_kortarkiv.v_bilete "
                                                   "where stadnamn_id = %1").arg(loading->MadeCards().first()));
     EXPECT_EQ(size, QStringLiteral("196x196"));
+}
+
+// A smaller page after a larger one is stored whole and alone, in memory and on file.
+TEST_F(NamnFaksimileInnlasting, ASmallerPageKeepsNothingOfTheLargerOneBefore) {
+    ZylScannerSettings* settings = loading->ScannerSettings();
+    const auto stored = [&](qlonglong card) {
+        return committed(QStringLiteral("select length(data) || 'x' || hogde from zyl_namn_kortarkiv.v_bilete "
+                                        "where stadnamn_id = %1").arg(card));
+    };
+    const auto scanTo = [&](int top) {
+        settings->Top()->setValue(top);
+        loading->StartScanning();
+        return QTest::qWaitFor([&] { return !loading->Scanning(); }, 120000);
+    };
+    for (bool onFile : {false, true}) {
+        settings->CacheFile()->setChecked(onFile);
+        ASSERT_TRUE(scanTo(40));
+        const qlonglong large = loading->MadeCards().last();
+        ASSERT_TRUE(scanTo(10));
+        const qlonglong small = loading->MadeCards().last();
+        const QStringList largeOne = stored(large).split(QLatin1Char('x'));
+        const QStringList smallOne = stored(small).split(QLatin1Char('x'));
+        ASSERT_EQ(smallOne.size(), 2) << onFile;
+        EXPECT_EQ(smallOne[1], QStringLiteral("39")) << onFile;
+        // 8-bit grey uncompressed: the bytes follow the height, with no tail of the larger page.
+        EXPECT_LT(smallOne[0].toInt(), largeOne[0].toInt() / 3) << onFile;
+    }
 }
 
 TEST_F(NamnFaksimileInnlasting, ARefusedPageStopsTheScanKeepingTheCardsBeforeIt) {
