@@ -263,12 +263,14 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
     });
     BuildShowInspector();
     BuildPreferenceInspector();
+    BuildEditActions();
 }
 
 TFormLeksMetaordbokNormaliser::~TFormLeksMetaordbokNormaliser()
 {
     // The list's handlers reach back into this window; the queries wait for their runs.
     tree_->clearHandlers();
+    tree_->removeEventFilter(this);
     searchQuery_->breakThread();
     countQuery_->breakThread();
     delete searchQuery_;

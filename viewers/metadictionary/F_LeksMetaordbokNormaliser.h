@@ -12,7 +12,11 @@
 #include <QCollator>
 #include <QWidget>
 
+#include <QPoint>
+#include <QPointer>
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,10 +26,13 @@ class QToolBox;
 class TLeksMetaArticleConnectionList;
 class TZylInspector;
 class TZylInspectorPickRow;
+class TZylActionHandler;
 class TZylInspectorRow;
+class TZylMetaordbokSubObjectDragObject;
 class TZylMultiObjectViewer;
 namespace platform {
 class DatabaseError;
+class DragControlObject;
 class Query;
 class StatusBar;
 class TreeList;
@@ -83,6 +90,25 @@ public:
     void OpenSearchReplace();
     QAction* ActionSearchReplace() const { return actionSearchReplace_; }
 
+    // Moving connections: the drag of the selected nodes (articles, or rows of one
+    // connected table); the drop of table objects on the article at pos; the end of a
+    // drag, which deletes what was moved unless it was copied (Ctrl) or the drop failed.
+    platform::DragControlObject* TreeListStartDrag();
+    bool AcceptsDrop(QObject* source, QPoint pos);
+    void TreeListDragDrop(QObject* source, QPoint pos);
+    void TreeListEndDrag(platform::DragControlObject* drag, QObject* target);
+    // The tree's copy, cut, paste and delete.
+    void DoCopy();
+    void DoCut();
+    void DoPaste();
+    void DoDelete();
+    // Adds the objects of the table (articles: all their rows) as connections of the
+    // article's node, each table's rows committed at once; false when the user cancelled
+    // at an existing connection. Only committed rows get nodes; the article is read again.
+    bool AddObjects(platform::TreeListNode* articleNode, int sourceTableId, const QStringList& objectIds,
+                    const QString& status);
+    TZylActionHandler* ActionHandler() const { return actionHandler_; }
+
     // Focus and show the row after (before) the focused one; false at the end.
     bool Next();
     bool Previous();
@@ -111,6 +137,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The end of the tree's own drags.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Initialize();
@@ -143,6 +171,18 @@ private:
     // The articles in the order of the sort column, by the sort preferences.
     void SortTopLevel();
     void ShowError(const QString& message);
+    void BuildEditActions();
+    bool CanEditActions() const;
+    // The selected nodes' table objects; with rows, an article also gives all its rows.
+    void CopyToClipboard(bool withRows);
+    // After the question (the text given), deletes the selected nodes from the last.
+    void DeleteSelected(const QString& question);
+    void DeleteNode(platform::TreeListNode* node);
+    bool ConfirmAdd(platform::TreeListNode* articleNode);
+    // The article node a drop or paste on node is for: its own, or its parent's.
+    platform::TreeListNode* TargetArticleNode(platform::TreeListNode* node) const;
+    void AddConnectionNodes(platform::TreeListNode* articleNode, int tableId, const QStringList& keyTexts,
+                            const QString& status);
     platform::TreeListNode* NodeAfter(platform::TreeListNode* node) const;
     platform::TreeListNode* NodeBefore(platform::TreeListNode* node) const;
     // Focuses node and shows its object; false, with nothing changed, for none.
@@ -167,6 +207,11 @@ private:
     QAction* actionStop_;
     QAction* actionSearchReplace_;
     TDlgSearchReplace* searchReplace_ = nullptr;
+    TZylActionHandler* actionHandler_ = nullptr;
+    QPointer<TZylMetaordbokSubObjectDragObject> dragObject_;
+    // The rows each dragged article gave the target, per connection table: its delete at
+    // the end of the move takes those only.
+    std::map<long long, std::vector<QStringList>> takenRows_;
     platform::TreeListNode* currentArticleNode_ = nullptr;
     QList<QAction*> statusActions_;
     TZylInspectorPickRow* searchComparison_ = nullptr;
