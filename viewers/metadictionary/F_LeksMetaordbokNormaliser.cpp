@@ -115,6 +115,7 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
       inspectorPreferences_(new TZylInspector(this)),
       searchQuery_(new platform::Query(this)),
       countQuery_(new platform::Query(this)),
+      childrenQuery_(new platform::Query(this)),
       actionSearch_(new QAction(this)),
       actionCount_(new QAction(QStringLiteral("Tell"), this)),
       actionStop_(new QAction(this)),
@@ -264,6 +265,9 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
     BuildShowInspector();
     BuildPreferenceInspector();
     BuildEditActions();
+    connect(childrenQuery_, &platform::Query::threadFinished, this, [this] { ChildrenFinished(); });
+    connect(childrenQuery_, &platform::Query::threadError, this,
+            [this](const platform::DatabaseError& e) { ChildrenFailed(e); });
 }
 
 TFormLeksMetaordbokNormaliser::~TFormLeksMetaordbokNormaliser()
@@ -273,8 +277,10 @@ TFormLeksMetaordbokNormaliser::~TFormLeksMetaordbokNormaliser()
     tree_->removeEventFilter(this);
     searchQuery_->breakThread();
     countQuery_->breakThread();
+    childrenQuery_->breakThread();
     delete searchQuery_;
     delete countQuery_;
+    delete childrenQuery_;
 }
 
 void TFormLeksMetaordbokNormaliser::closeEvent(QCloseEvent* event)
@@ -314,6 +320,7 @@ void TFormLeksMetaordbokNormaliser::Initialize()
                 oracle->SetCurrentSchema(table->Schema());
     services_->AssignConnectionTo(searchQuery_);
     services_->AssignConnectionTo(countQuery_);
+    services_->AssignConnectionTo(childrenQuery_);
     BuildSearchInspector();
 }
 
@@ -481,7 +488,7 @@ QString TFormLeksMetaordbokNormaliser::SearchSQL()
 
 bool TFormLeksMetaordbokNormaliser::IsBusy() const
 {
-    return searchQuery_->threadRunning() || countQuery_->threadRunning() || loading_;
+    return searchQuery_->threadRunning() || countQuery_->threadRunning() || loading_ || expandingNode_;
 }
 
 void TFormLeksMetaordbokNormaliser::SetRunning(bool running)
@@ -538,6 +545,8 @@ void TFormLeksMetaordbokNormaliser::Stop()
         searchQuery_->breakThread();
     if (countQuery_->threadRunning())
         countQuery_->breakThread();
+    if (childrenQuery_->threadRunning())
+        childrenQuery_->breakThread();
     if (loading_)
         PublishArticles();
 }
@@ -695,44 +704,6 @@ void TFormLeksMetaordbokNormaliser::ReloadArticle(TreeListNode* node)
     zylleksmetaordbok::LoadNormaliserArticles(zyl::queryInterface<IZylOracleDOADBServices>(services_)->GetSession(),
                                               ConnectionTables(), ShowOptions(), {ArticleOf(node)});
     FillArticleNode(node);
-}
-
-void TFormLeksMetaordbokNormaliser::ExpandArticle(TreeListNode* node)
-{
-    const NormaliserArticle* article = ArticleOf(node);
-    if (!connections_ || IsBusy())
-        return;
-    platform::Query q;
-    services_->AssignConnectionTo(&q);
-    tree_->beginUpdate();
-    try {
-        for (int i = 0; i < connections_->Count(); ++i) {
-            TLeksMetaArticleConnection* c = connections_->Item(i);
-            q.setSql(QStringLiteral("select ") + c->KeyFieldList() + QStringLiteral(" , status from ") +
-                     c->ConnectionTable() + QStringLiteral(" where artikkel = :ARTIKKEL order by ") + c->KeyFieldList());
-            q.deleteVariables();
-            q.declareVariable(QStringLiteral("ARTIKKEL"), platform::otInteger);
-            q.setVariable(QStringLiteral("ARTIKKEL"), article->id);
-            q.execute();
-            for (; !q.eof(); q.next()) {
-                auto row = std::make_unique<ConnectionRow>();
-                row->articleId = article->id;
-                row->tableId = c->TableId();
-                for (int f = 0; f + 1 < q.fieldCount(); ++f)
-                    row->keyValues << q.fieldAsString(f);
-                row->status = q.fieldAsString(q.fieldCount() - 1);
-                TreeListNode* child = tree_->addChild(node);
-                child->setData(row.get());
-                connectionRows_.push_back(std::move(row));
-            }
-            q.close();
-        }
-        for (int i = 0; i < node->childCount(); ++i)
-            FillConnectionNode(node->child(i));
-    } catch (const platform::Exception& e) {
-        statusBar_->panel(2)->setText(e.message());
-    }
-    tree_->endUpdate();
 }
 
 void TFormLeksMetaordbokNormaliser::FillConnectionNode(TreeListNode* node)

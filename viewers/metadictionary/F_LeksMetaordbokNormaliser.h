@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -161,7 +162,16 @@ private:
     void FillArticleNode(platform::TreeListNode* node);
     void ReloadArticle(platform::TreeListNode* node);
     platform::TreeListNode* NodeOfArticle(const zylleksmetaordbok::NormaliserArticle* article) const;
+    // Expanding reads an article's rows on the worker, one connection table after the
+    // other, and fills their nodes in slices; articles expanded meanwhile wait their turn.
     void ExpandArticle(platform::TreeListNode* node);
+    void StartNextExpansion();
+    void StartChildrenQuery();
+    void ChildrenFinished();
+    void ChildrenFailed(const platform::DatabaseError& error);
+    void FillPendingRows();
+    // Ends the article's expansion early: its rows are read again on the next expanding.
+    void AbandonExpansion();
     void FillConnectionNode(platform::TreeListNode* node);
     // The typed text of a headword or grammar cell, committed; raising refuses it.
     void EditCell(platform::TreeListNode* node, int column, const QString& text);
@@ -202,6 +212,7 @@ private:
     TZylInspector* inspectorPreferences_;
     platform::Query* searchQuery_;
     platform::Query* countQuery_;
+    platform::Query* childrenQuery_;
     QAction* actionSearch_;
     QAction* actionCount_;
     QAction* actionStop_;
@@ -223,6 +234,11 @@ private:
     // Every article of the last search; the nodes point into it.
     std::vector<std::unique_ptr<zylleksmetaordbok::NormaliserArticle>> articles_;
     std::vector<std::unique_ptr<ConnectionRow>> connectionRows_;
+    std::deque<platform::TreeListNode*> expansionQueue_;
+    platform::TreeListNode* expandingNode_ = nullptr;
+    int expandingTable_ = 0;
+    std::vector<std::unique_ptr<ConnectionRow>> pendingRows_;
+    size_t pendingFilled_ = 0;
     int sortColumn_ = ColumnOppslag;
     bool sortAscending_ = true;
     size_t loaded_ = 0;

@@ -50,7 +50,7 @@ protected:
     TreeListNode* expanded(const QString& headword)
     {
         TreeListNode* node = article(headword);
-        window->Tree()->setExpanded(node, true);
+        expand(node);
         return node;
     }
     // Drags the selection onto the node with the keys held; answers whether it was taken.
