@@ -9,6 +9,7 @@
 #include "foundation/ZylMessageDlg.h"
 #include "platform/DatabaseError.h"
 #include "platform/Exception.h"
+#include "platform/KeyboardState.h"
 #include "platform/Query.h"
 #include "platform/StatusBar.h"
 #include "platform/TreeList.h"
@@ -190,8 +191,9 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
     tree_->header()->resizeSection(ColumnConnectionStatus, 109);
     tree_->header()->setSectionsClickable(true);
     connect(tree_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        // Shift adds the column to those the list sorts by.
         if (!IsBusy())
-            SortBy(column);
+            SortBy(column, platform::currentKeyboardModifiers() & Qt::ShiftModifier);
     });
     tree_->OnExpanding = [this](TreeListNode* node, bool&) {
         if (ArticleOf(node) && node->childCount() == 0)
@@ -647,19 +649,28 @@ void TFormLeksMetaordbokNormaliser::EndReading()
 void TFormLeksMetaordbokNormaliser::SortTopLevel()
 {
     const zylleksmetaordbok::SortOptions options = SortOptions();
-    const bool numeric = sortColumn_ == ColumnAntal;
-    // Each node's key once per sort.
-    std::vector<std::pair<QString, TreeListNode*>> keyed;
+    // Each node's keys once per sort, one per sort column.
+    std::vector<std::pair<QStringList, TreeListNode*>> keyed;
     keyed.reserve(size_t(tree_->topLevelCount()));
     for (int i = 0; i < tree_->topLevelCount(); ++i) {
         TreeListNode* node = tree_->topLevelNode(i);
-        const QString text = node->text(sortColumn_);
-        keyed.emplace_back(numeric ? text : zylleksmetaordbok::SortKey(text, options), node);
+        QStringList keys;
+        for (const SortColumn& c : sortColumns_) {
+            const QString text = node->text(c.column);
+            keys << (c.column == ColumnAntal ? text : zylleksmetaordbok::SortKey(text, options));
+        }
+        keyed.emplace_back(keys, node);
     }
     const zylleksmetaordbok::SortOptions asIs{false, false, {}};
     std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
-        const int order = zylleksmetaordbok::CompareTexts(x.first, y.first, numeric, asIs, collator_);
-        return sortAscending_ ? order < 0 : order > 0;
+        for (size_t i = 0; i < sortColumns_.size(); ++i) {
+            const SortColumn& c = sortColumns_[i];
+            const int order = zylleksmetaordbok::CompareTexts(x.first.at(qsizetype(i)), y.first.at(qsizetype(i)),
+                                                              c.column == ColumnAntal, asIs, collator_);
+            if (order != 0)
+                return c.ascending ? order < 0 : order > 0;
+        }
+        return false;
     });
     std::vector<TreeListNode*> order;
     order.reserve(keyed.size());
@@ -668,13 +679,23 @@ void TFormLeksMetaordbokNormaliser::SortTopLevel()
     if (!order.empty())
         tree_->setChildOrder(nullptr, order);
     tree_->header()->setSortIndicatorShown(true);
-    tree_->header()->setSortIndicator(sortColumn_, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    tree_->header()->setSortIndicator(sortColumns_.front().column,
+                                      sortColumns_.front().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
-void TFormLeksMetaordbokNormaliser::SortBy(int column)
+void TFormLeksMetaordbokNormaliser::SortBy(int column, bool add)
 {
-    sortAscending_ = column == sortColumn_ ? !sortAscending_ : true;
-    sortColumn_ = column;
+    const auto found = std::find_if(sortColumns_.begin(), sortColumns_.end(),
+                                    [column](const SortColumn& c) { return c.column == column; });
+    if (add) {
+        if (found != sortColumns_.end())
+            found->ascending = !found->ascending;
+        else
+            sortColumns_.push_back({column, true});
+    } else {
+        const bool ascending = found == sortColumns_.begin() ? !found->ascending : true;
+        sortColumns_ = {{column, ascending}};
+    }
     SortTopLevel();
 }
 

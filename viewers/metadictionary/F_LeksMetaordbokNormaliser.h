@@ -68,8 +68,9 @@ public:
     // Stops the running query or the loading of articles.
     void Stop();
     bool IsBusy() const;
-    // Sorts the articles by the column, ascending, or the other way when it sorted already.
-    void SortBy(int column);
+    // Sorts the articles by the column alone, ascending, or the other way when it sorted
+    // first already; with add, the column is added after those sorted by (turned when among them).
+    void SortBy(int column, bool add = false);
     // The search statement of the search rows as they stand.
     QString SearchSQL();
 
@@ -239,8 +240,11 @@ private:
     int expandingTable_ = 0;
     std::vector<std::unique_ptr<ConnectionRow>> pendingRows_;
     size_t pendingFilled_ = 0;
-    int sortColumn_ = ColumnOppslag;
-    bool sortAscending_ = true;
+    struct SortColumn {
+        int column;
+        bool ascending;
+    };
+    std::vector<SortColumn> sortColumns_{{ColumnOppslag, true}};
     size_t loaded_ = 0;
     int sliceSize_ = 500;
     bool loading_ = false;

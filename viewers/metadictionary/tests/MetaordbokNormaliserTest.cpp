@@ -4,6 +4,7 @@
 // connection rows, and statuses set with one key and committed. The window commits on
 // its own session, so what it changes is articles this process makes under a prefix of
 // its own, connected to demo slips and deleted again.
+#include "platform/KeyboardState.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
 #include "viewers/metadictionary/tests/NormaliserFixture.h"
@@ -406,6 +407,20 @@ TEST_F(MetaordbokNormaliser, AHeaderClickSortsByItsColumnAndASecondTurnsTheOrder
     window->PreferenceRow(QStringLiteral("Sorter uten doble bokstaver"))->setValue(QStringLiteral("False"));
     emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnOppslag);
     EXPECT_EQ(order(), (QStringList{"gard", "gammal", "gamal"}));
+
+    // Shift+click adds a column: "Grammatikk" first ("adj" before "m"), then "Antal" within
+    // it, turned by a second Shift+click; a plain click sorts by one column again.
+    window->PreferenceRow(QStringLiteral("Sorter uten doble bokstaver"))->setValue(QStringLiteral("True"));
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnGrammatikk);
+    platform::setKeyboardModifiersSource([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnAntal);
+    EXPECT_EQ(order(), (QStringList{"gammal", "gamal", "gard"}));
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnAntal);
+    EXPECT_EQ(order(), (QStringList{"gamal", "gammal", "gard"}));
+    platform::setKeyboardModifiersSource({});
+    EXPECT_EQ(window->Tree()->header()->sortIndicatorSection(), int(TFormLeksMetaordbokNormaliser::ColumnGrammatikk));
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnAntal);
+    EXPECT_EQ(order(), (QStringList{"gammal", "gamal", "gard"}));
 }
 
 } // namespace
