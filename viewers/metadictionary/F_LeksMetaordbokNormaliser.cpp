@@ -211,6 +211,8 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
     };
     connect(tree_, &QAbstractItemView::doubleClicked, this, [this] { DisplayFocused(); });
     tree_->setEditable(true);
+    // A refused headword or grammar stays in its cell with the reason; Esc leaves it.
+    tree_->setKeepEditorOnRefusal(true);
     tree_->OnCanEdit = [this](TreeListNode* node, int column) {
         const NormaliserArticle* article = ArticleOf(node);
         return article && !article->complex && (column == ColumnOppslag || column == ColumnGrammatikk);
@@ -505,6 +507,8 @@ void TFormLeksMetaordbokNormaliser::Search()
     if (IsBusy() || !initialized_)
         return;
     const QString sql = SearchSQL();
+    // The grammar cells offer the grammar as "Vis kortform" says now.
+    tree_->setColumnEditor(ColumnGrammatikk, platform::TreeList::EditorKind::DropDown, GrammarList(), 15);
     tree_->clear();
     currentArticleNode_ = nullptr;
     actionSearchReplace_->setEnabled(false);
