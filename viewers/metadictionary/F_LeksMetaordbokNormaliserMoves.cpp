@@ -332,15 +332,18 @@ void TFormLeksMetaordbokNormaliser::DoPaste()
             for (int k = 0; k < ids.count(); ++k)
                 list << ids.strings(k);
             if (!list.isEmpty() && !AddObjects(target, tableId, list, prefStandardStatus_->value()))
-                return;
+                break;
         }
     } catch (const platform::Exception& e) {
         ShowError(e.message());
     }
+    takenRows_.clear();
 }
 
 void TFormLeksMetaordbokNormaliser::DoDelete()
 {
+    // A delete of its own takes the article whole, whatever a paste copied of it.
+    takenRows_.clear();
     DeleteSelected(QStringLiteral("Denne operasjonen vil slette markerte objekt."));
 }
 

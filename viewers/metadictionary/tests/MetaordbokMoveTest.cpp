@@ -8,6 +8,7 @@
 #include "platform/DragEngine.h"
 #include "platform/Exception.h"
 #include "platform/KeyboardState.h"
+#include "schema/ZYL_TableObjectsDragObject.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
@@ -280,6 +281,21 @@ TEST_F(MetaordbokMove, CopyCutAndPasteCarryTheObjectsAndWrongKeysAreRefused)
     boxes.answerNext(QStringLiteral("I&gnorer alle"));
     window->DoPaste();
     EXPECT_EQ(committedStatuses(a), QStringLiteral("1871=ok 1872=feil"));
+
+    // Objects of a connected collection dragged in from another window become connections.
+    QWidget otherWindow;
+    auto* slipsDrag = new TZylTableObjectsDragObject(&otherWindow, ZYLFdmMain->GetMetaData()->FindTableByID(1200));
+    slipsDrag->GetObjectIDs()->add(QStringLiteral("1873"));
+    platform::DragEngine& engine = platform::DragEngine::instance();
+    engine.start(slipsDrag);
+    engine.moveTo(window->Tree()->viewport(), window->Tree()->visualRect(window->Tree()->indexOf(target)).center());
+    ASSERT_TRUE(engine.isAccepted());
+    boxes.answerNext(QStringLiteral("&Legg til"));
+    engine.drop();
+    EXPECT_EQ(committedStatuses(a), QStringLiteral("1871=ok 1872=feil 1873=ok"));
+    demo->execute(QStringLiteral("delete from zyl_leks_metaordbok.kopling_setel where artikkel = %1 and setel_id = 1873")
+                      .arg(a));
+    demo->commit();
 
     // Foreign text under the format reaches the statement as bound values only.
     TZylTableObjectsClipboardObject foreign;
