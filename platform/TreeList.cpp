@@ -3,13 +3,17 @@
 #include "platform/DragControlObject.h"
 #include "platform/DragEngine.h"
 #include "platform/DragEvents.h"
+#include "platform/Exception.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <map>
@@ -107,10 +111,41 @@ private:
 
 namespace {
 
-// Leaves out the focus frame when the list hides it.
+// Leaves out the focus frame when the list hides it, and makes each column's editor.
 class FocusRectDelegate : public QStyledItemDelegate {
 public:
     explicit FocusRectDelegate(TreeList* list) : QStyledItemDelegate(list), list_(list) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = nullptr;
+        if (list_->columnEditorKind(index.column()) == TreeList::EditorKind::DropDown) {
+            auto* box = new QComboBox(parent);
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->addItems(list_->columnEditorItems(index.column()));
+            box->setMaxVisibleItems(list_->columnEditorRows(index.column()));
+            editor = box;
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        }
+        editor->setProperty("zylTreeListIndex", QVariant::fromValue(QPersistentModelIndex(index)));
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setEditText(index.data(Qt::EditRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            model->setData(index, box->currentText(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -119,8 +154,37 @@ protected:
         if (list_->hideFocusRect())
             option->state &= ~QStyle::State_HasFocus;
     }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && list_->keepEditorOnRefusal() && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                const QModelIndex index = editor->property("zylTreeListIndex").value<QPersistentModelIndex>();
+                if (!list_->commitFromEditor(index, textOf(editor))) {
+                    // The typed text stays; the reason shows by the editor.
+                    editor->setToolTip(list_->editorMessage());
+                    QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())), list_->editorMessage(),
+                                       editor);
+                    return true;
+                }
+                emit const_cast<FocusRectDelegate*>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
 
 private:
+    static QString textOf(QWidget* editor)
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            return box->currentText();
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            return line->text();
+        return {};
+    }
+
     TreeList* list_;
 };
 
@@ -290,6 +354,35 @@ bool TreeList::mayEdit(TreeListNode* node, int column) const
     }
 }
 
+void TreeList::setColumnEditor(int column, EditorKind kind, const QStringList& items, int visibleRows)
+{
+    columnEditors_[column] = ColumnEditor{kind, items, visibleRows};
+}
+
+bool TreeList::commitFromEditor(const QModelIndex& index, const QString& text)
+{
+    if (!index.isValid())
+        return false;
+    editorMessage_.clear();
+    refusalToEditor_ = true;
+    const bool taken = model_->setData(index, text, Qt::EditRole);
+    refusalToEditor_ = false;
+    return taken;
+}
+
+QString TreeList::messageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return {};
+    }
+}
+
 bool TreeList::commitEdit(TreeListNode* node, int column, const QString& text)
 {
     const QString before = node->text(column);
@@ -297,9 +390,13 @@ bool TreeList::commitEdit(TreeListNode* node, int column, const QString& text)
         if (OnEdited)
             OnEdited(node, column, text);
     } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (refusalToEditor_) {
+            editorMessage_ = messageOf(error);
+            return false;
+        }
         // Told once the editor has gone: a box shown while it closes would take its focus
         // and have it commit again.
-        const std::exception_ptr error = std::current_exception();
         QMetaObject::invokeMethod(
             this,
             [this, error] {

@@ -17,7 +17,10 @@
 //  - Vetoes: OnChangingNode is asked before the user's key or click moves the focus (code's
 //    setFocusedNode is not asked); raising keeps the old row, the error going to OnError.
 //  - Editing: an editable list edits a cell on F2 or a click on the focused row where
-//    OnCanEdit allows; the commit calls OnEdited, whose raising refuses the text.
+//    OnCanEdit allows; the commit calls OnEdited, whose raising refuses the text. A column's
+//    editor is a line edit or an editable drop-down of given items; under
+//    keepEditorOnRefusal a text refused on Enter stays in the open editor with the reason
+//    shown there (Esc leaves it), else the editor closes and OnError tells the reason.
 //  - Removing: OnDeletingNode hears every row deleteNode, deleteChildren or clear removes,
 //    children before their parent, while all of them are still there.
 //  - Going: aboutToBeDestroyed comes first thing in the destructor, while every row is
@@ -25,6 +28,7 @@
 
 #include "platform/NodeMemory.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QSet>
 #include <QTreeView>
@@ -136,6 +140,19 @@ public:
     void invalidateNode(TreeListNode* node);
     bool isEditable() const { return editable_; }
     void setEditable(bool value);
+    enum class EditorKind { LineEdit, DropDown };
+    // The editor of the column's cells; a drop-down offers the items, that many rows at once.
+    void setColumnEditor(int column, EditorKind kind, const QStringList& items = {}, int visibleRows = 8);
+    EditorKind columnEditorKind(int column) const { return columnEditors_.value(column).kind; }
+    QStringList columnEditorItems(int column) const { return columnEditors_.value(column).items; }
+    int columnEditorRows(int column) const { return columnEditors_.value(column).visibleRows; }
+    bool keepEditorOnRefusal() const { return keepEditorOnRefusal_; }
+    void setKeepEditorOnRefusal(bool value) { keepEditorOnRefusal_ = value; }
+    // The reason the open editor's text was refused; empty once a text is taken.
+    QString editorMessage() const { return editorMessage_; }
+    // Commits the open editor's text on Enter under keepEditorOnRefusal: false, with the
+    // reason kept for the editor, when the text was refused.
+    bool commitFromEditor(const QModelIndex& index, const QString& text);
     // Icons by image index; the index of a row comes from OnGetImageIndex, else the row's own.
     void setImages(std::function<QIcon(int index)> images);
     TreeListNode* nodeAt(QPoint viewportPos) const;
@@ -200,6 +217,7 @@ private:
     bool mayChangeTo(TreeListNode* node);
     bool mayEdit(TreeListNode* node, int column) const;
     bool commitEdit(TreeListNode* node, int column, const QString& text);
+    static QString messageOf(std::exception_ptr error);
     // Runs what a user's gesture asks for; a failure goes to OnError (rethrown without one).
     void userAction(const std::function<void()>& action);
     bool onBranch(QPoint viewportPos) const;
@@ -227,6 +245,15 @@ private:
     int columnCount_ = 1;
     QStringList columnCaptions_;
     bool editable_ = false;
+    struct ColumnEditor {
+        EditorKind kind = EditorKind::LineEdit;
+        QStringList items;
+        int visibleRows = 8;
+    };
+    QHash<int, ColumnEditor> columnEditors_;
+    bool keepEditorOnRefusal_ = false;
+    bool refusalToEditor_ = false;
+    QString editorMessage_;
 };
 
 } // namespace platform

@@ -1,11 +1,13 @@
 // The tree list control offscreen: what its view hears while updating, OnExpanding
 // before every way of opening a row, the focus moves it tells and those it does not,
 // the order of a selection, what its owners hear when it goes, columns and images, the
-// veto of the user's moves, editing in place and the rows removals tell of.
+// veto of the user's moves, editing in place (a line edit or a drop-down per column, a
+// refusal kept in the open editor) and the rows removals tell of.
 #include "platform/TreeList.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -384,6 +386,55 @@ TEST_F(TreeListTest, AnEditableCellIsEditedWhereAllowedAndTheCommitMayRefuse)
     list.setEditable(false);
     QTest::keyClick(&list, Qt::Key_F2);
     EXPECT_FALSE(editor());
+}
+
+TEST_F(TreeListTest, ADropDownColumnOffersItsItemsAndARefusalKeepsTheEditorOpenWithTheReason)
+{
+    list.setColumnCount(2);
+    TreeListNode* a = add(nullptr, "A");
+    a->setText(1, "m");
+    list.setEditable(true);
+    list.setColumnEditor(1, TreeList::EditorKind::DropDown, {"f", "m", "n"}, 15);
+    list.setKeepEditorOnRefusal(true);
+    list.OnEdited = [&](TreeListNode*, int, const QString& text) {
+        if (text == "x")
+            throw std::runtime_error("Ukjend grammatikk: x");
+    };
+    int errors = 0;
+    list.OnError = [&](std::exception_ptr) { ++errors; };
+    const QModelIndex cell = list.indexOf(a).siblingAtColumn(1);
+    auto box = [&] { return list.viewport()->findChild<QComboBox*>(); };
+    list.setCurrentIndex(cell);
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(box());
+    EXPECT_EQ(box()->count(), 3);
+    EXPECT_EQ(box()->maxVisibleItems(), 15);
+    EXPECT_EQ(box()->currentText(), "m");
+    // The caption keeps its line edit.
+    EXPECT_EQ(list.columnEditorKind(0), TreeList::EditorKind::LineEdit);
+
+    // Refused on Enter: the editor stays with the typed text and the reason, no error box.
+    box()->setEditText("x");
+    QTest::keyClick(box(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(box());
+    EXPECT_EQ(box()->currentText(), "x");
+    EXPECT_EQ(list.editorMessage(), "Ukjend grammatikk: x");
+    EXPECT_EQ(box()->toolTip(), "Ukjend grammatikk: x");
+    EXPECT_EQ(a->text(1), "m");
+
+    // Esc leaves it; a taken text closes it.
+    QTest::keyClick(box(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box(); }));
+    EXPECT_EQ(a->text(1), "m");
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(box());
+    box()->setEditText("f");
+    QTest::keyClick(box(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box(); }));
+    EXPECT_EQ(a->text(1), "f");
+    EXPECT_EQ(list.editorMessage(), QString());
+    EXPECT_EQ(errors, 0);
 }
 
 TEST_F(TreeListTest, EveryRemovalTellsOfEachRowItRemovesChildrenFirst)

@@ -9,6 +9,7 @@
 #include "foundation/ZylMessageDlg.h"
 #include "platform/DatabaseError.h"
 #include "platform/Exception.h"
+#include "platform/KeyboardState.h"
 #include "platform/Query.h"
 #include "platform/StatusBar.h"
 #include "platform/TreeList.h"
@@ -115,6 +116,7 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
       inspectorPreferences_(new TZylInspector(this)),
       searchQuery_(new platform::Query(this)),
       countQuery_(new platform::Query(this)),
+      childrenQuery_(new platform::Query(this)),
       actionSearch_(new QAction(this)),
       actionCount_(new QAction(QStringLiteral("Tell"), this)),
       actionStop_(new QAction(this)),
@@ -189,8 +191,9 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
     tree_->header()->resizeSection(ColumnConnectionStatus, 109);
     tree_->header()->setSectionsClickable(true);
     connect(tree_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        // Shift adds the column to those the list sorts by.
         if (!IsBusy())
-            SortBy(column);
+            SortBy(column, platform::currentKeyboardModifiers() & Qt::ShiftModifier);
     });
     tree_->OnExpanding = [this](TreeListNode* node, bool&) {
         if (ArticleOf(node) && node->childCount() == 0)
@@ -208,6 +211,8 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
     };
     connect(tree_, &QAbstractItemView::doubleClicked, this, [this] { DisplayFocused(); });
     tree_->setEditable(true);
+    // A refused headword or grammar stays in its cell with the reason; Esc leaves it.
+    tree_->setKeepEditorOnRefusal(true);
     tree_->OnCanEdit = [this](TreeListNode* node, int column) {
         const NormaliserArticle* article = ArticleOf(node);
         return article && !article->complex && (column == ColumnOppslag || column == ColumnGrammatikk);
@@ -263,16 +268,23 @@ TFormLeksMetaordbokNormaliser::TFormLeksMetaordbokNormaliser(QWidget* parent)
     });
     BuildShowInspector();
     BuildPreferenceInspector();
+    BuildEditActions();
+    connect(childrenQuery_, &platform::Query::threadFinished, this, [this] { ChildrenFinished(); });
+    connect(childrenQuery_, &platform::Query::threadError, this,
+            [this](const platform::DatabaseError& e) { ChildrenFailed(e); });
 }
 
 TFormLeksMetaordbokNormaliser::~TFormLeksMetaordbokNormaliser()
 {
     // The list's handlers reach back into this window; the queries wait for their runs.
     tree_->clearHandlers();
+    tree_->removeEventFilter(this);
     searchQuery_->breakThread();
     countQuery_->breakThread();
+    childrenQuery_->breakThread();
     delete searchQuery_;
     delete countQuery_;
+    delete childrenQuery_;
 }
 
 void TFormLeksMetaordbokNormaliser::closeEvent(QCloseEvent* event)
@@ -312,6 +324,7 @@ void TFormLeksMetaordbokNormaliser::Initialize()
                 oracle->SetCurrentSchema(table->Schema());
     services_->AssignConnectionTo(searchQuery_);
     services_->AssignConnectionTo(countQuery_);
+    services_->AssignConnectionTo(childrenQuery_);
     BuildSearchInspector();
 }
 
@@ -479,7 +492,7 @@ QString TFormLeksMetaordbokNormaliser::SearchSQL()
 
 bool TFormLeksMetaordbokNormaliser::IsBusy() const
 {
-    return searchQuery_->threadRunning() || countQuery_->threadRunning() || loading_;
+    return searchQuery_->threadRunning() || countQuery_->threadRunning() || loading_ || expandingNode_;
 }
 
 void TFormLeksMetaordbokNormaliser::SetRunning(bool running)
@@ -494,6 +507,8 @@ void TFormLeksMetaordbokNormaliser::Search()
     if (IsBusy() || !initialized_)
         return;
     const QString sql = SearchSQL();
+    // The grammar cells offer the grammar as "Vis kortform" says now.
+    tree_->setColumnEditor(ColumnGrammatikk, platform::TreeList::EditorKind::DropDown, GrammarList(), 15);
     tree_->clear();
     currentArticleNode_ = nullptr;
     actionSearchReplace_->setEnabled(false);
@@ -536,6 +551,8 @@ void TFormLeksMetaordbokNormaliser::Stop()
         searchQuery_->breakThread();
     if (countQuery_->threadRunning())
         countQuery_->breakThread();
+    if (childrenQuery_->threadRunning())
+        childrenQuery_->breakThread();
     if (loading_)
         PublishArticles();
 }
@@ -636,19 +653,28 @@ void TFormLeksMetaordbokNormaliser::EndReading()
 void TFormLeksMetaordbokNormaliser::SortTopLevel()
 {
     const zylleksmetaordbok::SortOptions options = SortOptions();
-    const bool numeric = sortColumn_ == ColumnAntal;
-    // Each node's key once per sort.
-    std::vector<std::pair<QString, TreeListNode*>> keyed;
+    // Each node's keys once per sort, one per sort column.
+    std::vector<std::pair<QStringList, TreeListNode*>> keyed;
     keyed.reserve(size_t(tree_->topLevelCount()));
     for (int i = 0; i < tree_->topLevelCount(); ++i) {
         TreeListNode* node = tree_->topLevelNode(i);
-        const QString text = node->text(sortColumn_);
-        keyed.emplace_back(numeric ? text : zylleksmetaordbok::SortKey(text, options), node);
+        QStringList keys;
+        for (const SortColumn& c : sortColumns_) {
+            const QString text = node->text(c.column);
+            keys << (c.column == ColumnAntal ? text : zylleksmetaordbok::SortKey(text, options));
+        }
+        keyed.emplace_back(keys, node);
     }
     const zylleksmetaordbok::SortOptions asIs{false, false, {}};
     std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
-        const int order = zylleksmetaordbok::CompareTexts(x.first, y.first, numeric, asIs, collator_);
-        return sortAscending_ ? order < 0 : order > 0;
+        for (size_t i = 0; i < sortColumns_.size(); ++i) {
+            const SortColumn& c = sortColumns_[i];
+            const int order = zylleksmetaordbok::CompareTexts(x.first.at(qsizetype(i)), y.first.at(qsizetype(i)),
+                                                              c.column == ColumnAntal, asIs, collator_);
+            if (order != 0)
+                return c.ascending ? order < 0 : order > 0;
+        }
+        return false;
     });
     std::vector<TreeListNode*> order;
     order.reserve(keyed.size());
@@ -657,13 +683,23 @@ void TFormLeksMetaordbokNormaliser::SortTopLevel()
     if (!order.empty())
         tree_->setChildOrder(nullptr, order);
     tree_->header()->setSortIndicatorShown(true);
-    tree_->header()->setSortIndicator(sortColumn_, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    tree_->header()->setSortIndicator(sortColumns_.front().column,
+                                      sortColumns_.front().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
-void TFormLeksMetaordbokNormaliser::SortBy(int column)
+void TFormLeksMetaordbokNormaliser::SortBy(int column, bool add)
 {
-    sortAscending_ = column == sortColumn_ ? !sortAscending_ : true;
-    sortColumn_ = column;
+    const auto found = std::find_if(sortColumns_.begin(), sortColumns_.end(),
+                                    [column](const SortColumn& c) { return c.column == column; });
+    if (add) {
+        if (found != sortColumns_.end())
+            found->ascending = !found->ascending;
+        else
+            sortColumns_.push_back({column, true});
+    } else {
+        const bool ascending = found == sortColumns_.begin() ? !found->ascending : true;
+        sortColumns_ = {{column, ascending}};
+    }
     SortTopLevel();
 }
 
@@ -693,44 +729,6 @@ void TFormLeksMetaordbokNormaliser::ReloadArticle(TreeListNode* node)
     zylleksmetaordbok::LoadNormaliserArticles(zyl::queryInterface<IZylOracleDOADBServices>(services_)->GetSession(),
                                               ConnectionTables(), ShowOptions(), {ArticleOf(node)});
     FillArticleNode(node);
-}
-
-void TFormLeksMetaordbokNormaliser::ExpandArticle(TreeListNode* node)
-{
-    const NormaliserArticle* article = ArticleOf(node);
-    if (!connections_ || IsBusy())
-        return;
-    platform::Query q;
-    services_->AssignConnectionTo(&q);
-    tree_->beginUpdate();
-    try {
-        for (int i = 0; i < connections_->Count(); ++i) {
-            TLeksMetaArticleConnection* c = connections_->Item(i);
-            q.setSql(QStringLiteral("select ") + c->KeyFieldList() + QStringLiteral(" , status from ") +
-                     c->ConnectionTable() + QStringLiteral(" where artikkel = :ARTIKKEL order by ") + c->KeyFieldList());
-            q.deleteVariables();
-            q.declareVariable(QStringLiteral("ARTIKKEL"), platform::otInteger);
-            q.setVariable(QStringLiteral("ARTIKKEL"), article->id);
-            q.execute();
-            for (; !q.eof(); q.next()) {
-                auto row = std::make_unique<ConnectionRow>();
-                row->articleId = article->id;
-                row->tableId = c->TableId();
-                for (int f = 0; f + 1 < q.fieldCount(); ++f)
-                    row->keyValues << q.fieldAsString(f);
-                row->status = q.fieldAsString(q.fieldCount() - 1);
-                TreeListNode* child = tree_->addChild(node);
-                child->setData(row.get());
-                connectionRows_.push_back(std::move(row));
-            }
-            q.close();
-        }
-        for (int i = 0; i < node->childCount(); ++i)
-            FillConnectionNode(node->child(i));
-    } catch (const platform::Exception& e) {
-        statusBar_->panel(2)->setText(e.message());
-    }
-    tree_->endUpdate();
 }
 
 void TFormLeksMetaordbokNormaliser::FillConnectionNode(TreeListNode* node)

@@ -12,7 +12,12 @@
 #include <QCollator>
 #include <QWidget>
 
+#include <QPoint>
+#include <QPointer>
+
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,10 +27,13 @@ class QToolBox;
 class TLeksMetaArticleConnectionList;
 class TZylInspector;
 class TZylInspectorPickRow;
+class TZylActionHandler;
 class TZylInspectorRow;
+class TZylMetaordbokSubObjectDragObject;
 class TZylMultiObjectViewer;
 namespace platform {
 class DatabaseError;
+class DragControlObject;
 class Query;
 class StatusBar;
 class TreeList;
@@ -60,8 +68,9 @@ public:
     // Stops the running query or the loading of articles.
     void Stop();
     bool IsBusy() const;
-    // Sorts the articles by the column, ascending, or the other way when it sorted already.
-    void SortBy(int column);
+    // Sorts the articles by the column alone, ascending, or the other way when it sorted
+    // first already; with add, the column is added after those sorted by (turned when among them).
+    void SortBy(int column, bool add = false);
     // The search statement of the search rows as they stand.
     QString SearchSQL();
 
@@ -82,6 +91,25 @@ public:
     TDlgSearchReplace* PrepareSearchReplace();
     void OpenSearchReplace();
     QAction* ActionSearchReplace() const { return actionSearchReplace_; }
+
+    // Moving connections: the drag of the selected nodes (articles, or rows of one
+    // connected table); the drop of table objects on the article at pos; the end of a
+    // drag, which deletes what was moved unless it was copied (Ctrl) or the drop failed.
+    platform::DragControlObject* TreeListStartDrag();
+    bool AcceptsDrop(QObject* source, QPoint pos);
+    void TreeListDragDrop(QObject* source, QPoint pos);
+    void TreeListEndDrag(platform::DragControlObject* drag, QObject* target);
+    // The tree's copy, cut, paste and delete.
+    void DoCopy();
+    void DoCut();
+    void DoPaste();
+    void DoDelete();
+    // Adds the objects of the table (articles: all their rows) as connections of the
+    // article's node, each table's rows committed at once; false when the user cancelled
+    // at an existing connection. Only committed rows get nodes; the article is read again.
+    bool AddObjects(platform::TreeListNode* articleNode, int sourceTableId, const QStringList& objectIds,
+                    const QString& status);
+    TZylActionHandler* ActionHandler() const { return actionHandler_; }
 
     // Focus and show the row after (before) the focused one; false at the end.
     bool Next();
@@ -111,6 +139,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The end of the tree's own drags.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Initialize();
@@ -133,7 +163,16 @@ private:
     void FillArticleNode(platform::TreeListNode* node);
     void ReloadArticle(platform::TreeListNode* node);
     platform::TreeListNode* NodeOfArticle(const zylleksmetaordbok::NormaliserArticle* article) const;
+    // Expanding reads an article's rows on the worker, one connection table after the
+    // other, and fills their nodes in slices; articles expanded meanwhile wait their turn.
     void ExpandArticle(platform::TreeListNode* node);
+    void StartNextExpansion();
+    void StartChildrenQuery();
+    void ChildrenFinished();
+    void ChildrenFailed(const platform::DatabaseError& error);
+    void FillPendingRows();
+    // Ends the article's expansion early: its rows are read again on the next expanding.
+    void AbandonExpansion();
     void FillConnectionNode(platform::TreeListNode* node);
     // The typed text of a headword or grammar cell, committed; raising refuses it.
     void EditCell(platform::TreeListNode* node, int column, const QString& text);
@@ -143,6 +182,18 @@ private:
     // The articles in the order of the sort column, by the sort preferences.
     void SortTopLevel();
     void ShowError(const QString& message);
+    void BuildEditActions();
+    bool CanEditActions() const;
+    // The selected nodes' table objects; with rows, an article also gives all its rows.
+    void CopyToClipboard(bool withRows);
+    // After the question (the text given), deletes the selected nodes from the last.
+    void DeleteSelected(const QString& question);
+    void DeleteNode(platform::TreeListNode* node);
+    bool ConfirmAdd(platform::TreeListNode* articleNode);
+    // The article node a drop or paste on node is for: its own, or its parent's.
+    platform::TreeListNode* TargetArticleNode(platform::TreeListNode* node) const;
+    void AddConnectionNodes(platform::TreeListNode* articleNode, int tableId, const QStringList& keyTexts,
+                            const QString& status);
     platform::TreeListNode* NodeAfter(platform::TreeListNode* node) const;
     platform::TreeListNode* NodeBefore(platform::TreeListNode* node) const;
     // Focuses node and shows its object; false, with nothing changed, for none.
@@ -162,11 +213,17 @@ private:
     TZylInspector* inspectorPreferences_;
     platform::Query* searchQuery_;
     platform::Query* countQuery_;
+    platform::Query* childrenQuery_;
     QAction* actionSearch_;
     QAction* actionCount_;
     QAction* actionStop_;
     QAction* actionSearchReplace_;
     TDlgSearchReplace* searchReplace_ = nullptr;
+    TZylActionHandler* actionHandler_ = nullptr;
+    QPointer<TZylMetaordbokSubObjectDragObject> dragObject_;
+    // The rows each dragged article gave the target, per connection table: its delete at
+    // the end of the move takes those only.
+    std::map<long long, std::vector<QStringList>> takenRows_;
     platform::TreeListNode* currentArticleNode_ = nullptr;
     QList<QAction*> statusActions_;
     TZylInspectorPickRow* searchComparison_ = nullptr;
@@ -178,8 +235,16 @@ private:
     // Every article of the last search; the nodes point into it.
     std::vector<std::unique_ptr<zylleksmetaordbok::NormaliserArticle>> articles_;
     std::vector<std::unique_ptr<ConnectionRow>> connectionRows_;
-    int sortColumn_ = ColumnOppslag;
-    bool sortAscending_ = true;
+    std::deque<platform::TreeListNode*> expansionQueue_;
+    platform::TreeListNode* expandingNode_ = nullptr;
+    int expandingTable_ = 0;
+    std::vector<std::unique_ptr<ConnectionRow>> pendingRows_;
+    size_t pendingFilled_ = 0;
+    struct SortColumn {
+        int column;
+        bool ascending;
+    };
+    std::vector<SortColumn> sortColumns_{{ColumnOppslag, true}};
     size_t loaded_ = 0;
     int sliceSize_ = 500;
     bool loading_ = false;

@@ -730,17 +730,9 @@ int TLeksMetaArticleViewer::AddConnections(int tableId, const QStringList& objec
         const QStringList parts = objectIds.at(i).split(u',');
         if (parts.size() != keys.size())
             throw platform::Exception(QStringLiteral("Feil antal datakolonner"));
-        for (int k = 0; k < keys.size(); ++k) {
-            if (zylleksmetaordbok::KeyBindType(keys.at(k).dataType) == 'i') {
-                bool number = false;
-                const qlonglong value = parts.at(k).trimmed().toLongLong(&number);
-                if (!number)
-                    throw platform::Exception(QStringLiteral("%1 er ikkje eit tal: %2").arg(keys.at(k).name, parts.at(k)));
-                insert.setVariable(keys.at(k).name, value);
-            } else if (zylleksmetaordbok::KeyBindType(keys.at(k).dataType) == 's') {
-                insert.setVariable(keys.at(k).name, parts.at(k));
-            }
-        }
+        for (int k = 0; k < keys.size(); ++k)
+            if (zylleksmetaordbok::KeyBindType(keys.at(k).dataType))
+                insert.setVariable(keys.at(k).name, zylleksmetaordbok::KeyValue(keys.at(k), parts.at(k)));
         try {
             insert.execute();
             ++inserted;

@@ -88,4 +88,21 @@ char KeyBindType(const QString& dataType)
     return 0;
 }
 
+QVariant KeyValue(const KeyField& key, const QString& text)
+{
+    switch (KeyBindType(key.dataType)) {
+    case 'i': {
+        bool number = false;
+        const qlonglong value = text.trimmed().toLongLong(&number);
+        if (!number)
+            throw platform::Exception(QStringLiteral("%1 er ikkje eit tal: %2").arg(key.name, text));
+        return value;
+    }
+    case 's':
+        return text;
+    default:
+        return {};
+    }
+}
+
 } // namespace zylleksmetaordbok

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace zylleksmetaordbok {
 
@@ -39,5 +40,9 @@ QString ConnectionInsert(const QString& connectionTable, const QList<KeyField>& 
 
 // The bind type of a key field: 's' text, 'i' integer, 0 none (the insert then fails).
 char KeyBindType(const QString& dataType);
+
+// A key field's value as its bind type takes it: a number for 'i' (an exception names
+// the field when the text is none), the text for 's', null for a type without a bind.
+QVariant KeyValue(const KeyField& key, const QString& text);
 
 } // namespace zylleksmetaordbok

@@ -4,6 +4,8 @@
 #include "tests/support/QtPrinters.h"
 #include "viewers/metadictionary/tests/NormaliserFixture.h"
 
+#include <QComboBox>
+
 namespace {
 
 using platform::TreeListNode;
@@ -177,6 +179,34 @@ TEST_F(MetaordbokNormaliserEdits, AFormAnotherSessionHoldsRefusesTheEditWithinTh
     holder->rollback();
     EXPECT_EQ(committed(id), prefix + QStringLiteral("laas [] subst. m roots=0"));
     EXPECT_EQ(shown(0), prefix + QStringLiteral("laas"));
+}
+
+// The grammar cell is a drop-down of the grammar; a refused text stays in it with the reason.
+TEST_F(MetaordbokNormaliserEdits, TheGrammarCellOffersTheGrammarAndKeepsARefusedText)
+{
+    const QString id = makeArticle({QStringLiteral("husvegg/2")}, {});
+    list();
+    platform::TreeList* tree = window->Tree();
+    const QModelIndex cell =
+        tree->indexOf(tree->topLevelNode(0)).siblingAtColumn(TFormLeksMetaordbokNormaliser::ColumnGrammatikk);
+    tree->setFocus();
+    tree->setCurrentIndex(cell);
+    tree->edit(cell);
+    auto box = [&] { return tree->viewport()->findChild<QComboBox*>(); };
+    ASSERT_TRUE(box());
+    EXPECT_EQ(box()->maxVisibleItems(), 15);
+    EXPECT_GE(box()->findText(QStringLiteral("m")), 0);
+    box()->setEditText(QStringLiteral("xyz"));
+    QTest::keyClick(box(), Qt::Key_Return);
+    ASSERT_TRUE(box());
+    EXPECT_EQ(box()->currentText(), QStringLiteral("xyz"));
+    EXPECT_EQ(tree->editorMessage(), QStringLiteral("Kan ikkje redigere 0 grammatikkar (trykk Esc for å avbryte)"));
+    box()->setEditText(QStringLiteral("m"));
+    QTest::keyClick(box(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box(); }));
+    EXPECT_EQ(shown(TFormLeksMetaordbokNormaliser::ColumnGrammatikk), QStringLiteral("m"));
+    EXPECT_EQ(committed(id), prefix + QStringLiteral("husvegg [] subst. m roots=0"));
+    EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // connection rows, and statuses set with one key and committed. The window commits on
 // its own session, so what it changes is articles this process makes under a prefix of
 // its own, connected to demo slips and deleted again.
+#include "platform/KeyboardState.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
 #include "viewers/metadictionary/tests/NormaliserFixture.h"
@@ -113,7 +114,7 @@ TEST_F(MetaordbokNormaliser, ExpandingAnArticleListsItsConnectionRows)
     search();
     ASSERT_EQ(window->Tree()->topLevelCount(), 1);
     TreeListNode* lese = window->Tree()->topLevelNode(0);
-    window->Tree()->setExpanded(lese, true);
+    expand(lese);
     ASSERT_EQ(lese->childCount(), 3);
     EXPECT_EQ(lese->child(0)->text(0), QStringLiteral("lese"));
     EXPECT_EQ(lese->child(0)->text(2), QStringLiteral("ok"));
@@ -210,7 +211,7 @@ TEST_F(MetaordbokNormaliser, AStatusKeyCommitsTheRowsStatusAndMovesOn)
     search();
     ASSERT_EQ(rows(), QStringList{prefix + QStringLiteral("en|m|?|2")});
     TreeListNode* article = window->Tree()->topLevelNode(0);
-    window->Tree()->setExpanded(article, true);
+    expand(article);
     ASSERT_EQ(article->childCount(), 2);
     TreeListNode* feil = article->child(0);
     ASSERT_EQ(feil->text(2), QStringLiteral("feil"));
@@ -263,7 +264,7 @@ TEST_F(MetaordbokNormaliser, ARowWithTheWrongNumberOfKeyValuesChangesNoStatus)
     setSearch(QStringLiteral("Oppslag (%)"), prefix + u'%');
     search();
     TreeListNode* article = window->Tree()->topLevelNode(0);
-    window->Tree()->setExpanded(article, true);
+    expand(article);
     ASSERT_EQ(article->childCount(), 2);
     TreeListNode* row = article->child(0);
     window->ConnectionRowOf(row)->keyValues << QStringLiteral("9");
@@ -276,6 +277,56 @@ TEST_F(MetaordbokNormaliser, ARowWithTheWrongNumberOfKeyValuesChangesNoStatus)
     EXPECT_EQ(row->text(2), QStringLiteral("feil"));
 }
 
+TEST_F(MetaordbokNormaliser, ExpandingReadsOnTheWorkerAndArticlesExpandedMeanwhileWaitTheirTurn)
+{
+    makeArticle({QStringLiteral("a/1")}, {{1871, QStringLiteral("ok")}, {1873, QStringLiteral("feil")}});
+    makeArticle({QStringLiteral("b/1")}, {{1872, QStringLiteral("ny")}});
+    window->PreferenceRow(QStringLiteral("Vis ved navigering"))->setValue(QStringLiteral("False"));
+    setSearch(QStringLiteral("Oppslag (%)"), prefix + u'%');
+    search();
+    platform::TreeList* tree = window->Tree();
+    ASSERT_EQ(tree->topLevelCount(), 2);
+
+    // While another session holds the table the rows wait; the window does not, and a
+    // stop leaves the article to be read again.
+    const std::unique_ptr<platform::Session> locker = testsupport::connectedSession(QStringLiteral("zyltest"));
+    locker->execute(QStringLiteral("lock table zyl_leks_metaordbok.kopling_setel in access exclusive mode"));
+    tree->setExpanded(tree->topLevelNode(0), true);
+    EXPECT_TRUE(window->IsBusy());
+    EXPECT_FALSE(tree->isEnabled());
+    EXPECT_FALSE(window->ActionSearch()->isEnabled());
+    window->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 4000));
+    locker->rollback();
+    EXPECT_EQ(panel(2), QStringLiteral("Spørring avbrutt"));
+    EXPECT_EQ(tree->topLevelNode(0)->childCount(), 0);
+    EXPECT_TRUE(tree->isEnabled());
+
+    // The second waits for the first; each gets its own rows.
+    window->Status()->panel(2)->clear();
+    tree->setExpanded(tree->topLevelNode(0), true);
+    tree->setExpanded(tree->topLevelNode(1), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 20000));
+    EXPECT_EQ(rows(tree->topLevelNode(0)).size(), 2);
+    EXPECT_EQ(window->ConnectionRowOf(tree->topLevelNode(0)->child(1))->keyValues, QStringList{"1873"});
+    EXPECT_EQ(tree->topLevelNode(0)->child(1)->text(2), QStringLiteral("feil"));
+    ASSERT_EQ(tree->topLevelNode(1)->childCount(), 1);
+    EXPECT_EQ(tree->topLevelNode(1)->child(0)->text(2), QStringLiteral("ny"));
+    EXPECT_EQ(panel(2), QString());
+    EXPECT_TRUE(tree->isEnabled());
+    EXPECT_TRUE(window->ActionSearch()->isEnabled());
+
+    // Closing while an article's rows wait for a lock ends the read; nothing is left behind.
+    locker->execute(QStringLiteral("lock table zyl_leks_metaordbok.kopling_setel in access exclusive mode"));
+    tree->setExpanded(tree->topLevelNode(1), false);
+    tree->deleteChildren(tree->topLevelNode(1));
+    tree->setExpanded(tree->topLevelNode(1), true);
+    EXPECT_TRUE(window->IsBusy());
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 4000));
+    locker->rollback();
+}
+
 TEST_F(MetaordbokNormaliser, NextAndPreviousWalkTheRowsInDisplayOrder)
 {
     makeArticle({QStringLiteral("b/1")}, {{1873, QStringLiteral("ok")}});
@@ -285,7 +336,7 @@ TEST_F(MetaordbokNormaliser, NextAndPreviousWalkTheRowsInDisplayOrder)
     search();
     platform::TreeList* tree = window->Tree();
     ASSERT_EQ(tree->topLevelCount(), 2);
-    tree->setExpanded(tree->topLevelNode(1), true);
+    expand(tree->topLevelNode(1));
     const auto focused = [&] { return tree->focusedNode() ? tree->focusedNode()->text(0) : QStringLiteral("-"); };
     // Without a focused row both start at the first.
     ASSERT_TRUE(window->Previous());
@@ -356,6 +407,20 @@ TEST_F(MetaordbokNormaliser, AHeaderClickSortsByItsColumnAndASecondTurnsTheOrder
     window->PreferenceRow(QStringLiteral("Sorter uten doble bokstaver"))->setValue(QStringLiteral("False"));
     emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnOppslag);
     EXPECT_EQ(order(), (QStringList{"gard", "gammal", "gamal"}));
+
+    // Shift+click adds a column: "Grammatikk" first ("adj" before "m"), then "Antal" within
+    // it, turned by a second Shift+click; a plain click sorts by one column again.
+    window->PreferenceRow(QStringLiteral("Sorter uten doble bokstaver"))->setValue(QStringLiteral("True"));
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnGrammatikk);
+    platform::setKeyboardModifiersSource([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnAntal);
+    EXPECT_EQ(order(), (QStringList{"gammal", "gamal", "gard"}));
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnAntal);
+    EXPECT_EQ(order(), (QStringList{"gamal", "gammal", "gard"}));
+    platform::setKeyboardModifiersSource({});
+    EXPECT_EQ(window->Tree()->header()->sortIndicatorSection(), int(TFormLeksMetaordbokNormaliser::ColumnGrammatikk));
+    emit window->Tree()->header()->sectionClicked(TFormLeksMetaordbokNormaliser::ColumnAntal);
+    EXPECT_EQ(order(), (QStringList{"gammal", "gamal", "gard"}));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The normaliser's search and replace on articles of this process: the preview, "&Bytt
 // ut" behind a savepoint, "&Ok" asking to save (kept open on "&Avbryt", committed on
 // "&Lagre"), a division with the grammar question and "&Avbryt" rolling back, "Bytt ut
-// alle" stopping at an article of two forms, and an invalid expression.
+// alle" stopping at an article of two forms, an invalid expression, a division replacing
+// an old one with "*" as a grammar, an empty word, "&Avbryt" reloading every changed
+// article, the backward search and "&Tøm skjema".
 #include "tests/support/QtPrinters.h"
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliserReplace.h"
 #include "viewers/metadictionary/tests/NormaliserFixture.h"
@@ -9,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 
 namespace {
@@ -35,6 +38,22 @@ protected:
         dialog->TextToFind()->setEditText(QString::fromUtf8(find));
         dialog->ReplaceWithText()->setEditText(QString::fromUtf8(with));
         return dialog;
+    }
+    // The elements of the prefix's forms with their grammar, and the elements no form holds.
+    QString elementsSeenElsewhere() const
+    {
+        const std::unique_ptr<platform::Session> other = testsupport::connectedSession(QStringLiteral("demo"));
+        return other
+            ->execute(QStringLiteral(
+                          "select coalesce(string_agg(l.ordform || '/' || coalesce((select string_agg(g.grammatikk, ',') "
+                          "from zyl_leks_metaordbok.v_leddanalyse_grammatikk g where g.ledd_id = l.ledd_id), '-'), ' ' "
+                          "order by l.rekkefolge), '') || ' orphans=' || (select count(*) from "
+                          "zyl_leks_metaordbok.v_leddanalyse r where r.rekkefolge = 0 and r.ordform like '%1%' and not "
+                          "exists (select 1 from zyl_leks_metaordbok.v_oppslagsform o where o.ledd_id = r.ledd_id)) from "
+                          "zyl_leks_metaordbok.v_oppslagsform o join zyl_leks_metaordbok.v_leddanalyse l on "
+                          "l.forelder_id = o.ledd_id where o.oppslagsform like '%1%'")
+                          .arg(prefix))
+            .text(0, 0);
     }
     QStringList headwords() const
     {
@@ -120,6 +139,74 @@ TEST_F(MetaordbokSearchReplace, AnInvalidExpressionMatchesNothingAndSaysWhy)
     EXPECT_TRUE(dialog->RegExpError()->text().isEmpty());
     EXPECT_TRUE(dialog->ReplaceButton()->isEnabled());
     dialog->CancelClicked();
+}
+
+TEST_F(MetaordbokSearchReplace, ANewDivisionReplacesTheOldOneAndAStarIsTheUnknownGrammar)
+{
+    makeArticle({QStringLiteral("husvegg/2")}, {});
+    TDlgSearchReplace* dialog = open("vegg$", "*vegg");
+    dialog->UpdatePreview();
+    ASSERT_EQ(dialog->WordElements()->rowCount(), 2);
+    dialog->WordElements()->item(0, 3)->setText(QStringLiteral("*"));
+    dialog->Replace();
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    boxes.answerNext(QStringLiteral("&Lagre"));
+    dialog->OkClicked();
+    EXPECT_EQ(elementsSeenElsewhere(), prefix + QStringLiteral("hus/ukjend vegg/subst. f orphans=0"));
+
+    // Divided anew: the old elements go with their root.
+    dialog = open("^(.*)\\*vegg$", "$1e*vegg");
+    dialog->UpdatePreview();
+    EXPECT_EQ(dialog->ChangeToWord()->text(), prefix + QStringLiteral("huse*vegg"));
+    ASSERT_EQ(dialog->WordElements()->rowCount(), 2);
+    dialog->WordElements()->item(0, 3)->setText(QStringLiteral("subst. m"));
+    dialog->Replace();
+    boxes.answerNext(QStringLiteral("&Lagre"));
+    dialog->OkClicked();
+    EXPECT_EQ(elementsSeenElsewhere(), prefix + QStringLiteral("huse/subst. m vegg/subst. f orphans=0"));
+    EXPECT_EQ(formsSeenElsewhere(), prefix + QStringLiteral("husevegg 2"));
+
+    // A replacement that leaves no word is refused and changes nothing.
+    dialog = open(".*", "");
+    dialog->Replace();
+    EXPECT_EQ(boxes.texts().constLast(), QStringLiteral("Kan ikkje registrere blankt ord (trykk Esc for å avbryte)"));
+    EXPECT_EQ(dialog->ChangedCount(), 0);
+    dialog->CancelClicked();
+    EXPECT_EQ(formsSeenElsewhere(), prefix + QStringLiteral("husevegg 2"));
+}
+
+TEST_F(MetaordbokSearchReplace, AvbrytReloadsEveryChangedArticleAndTheSearchGoesBothWays)
+{
+    makeArticle({QStringLiteral("ae/1")}, {});
+    makeArticle({QStringLiteral("be/1")}, {});
+    makeArticle({QStringLiteral("ce/1")}, {});
+    TDlgSearchReplace* dialog = open("e$", "a");
+    EXPECT_EQ(dialog->OriginalWord()->text(), prefix + QStringLiteral("ae"));
+    dialog->Replace();
+    EXPECT_EQ(dialog->OriginalWord()->text(), prefix + QStringLiteral("be"));
+    dialog->Replace();
+    EXPECT_EQ(headwords(), (QStringList{prefix + "aa", prefix + "ba", prefix + "ce"}));
+    EXPECT_EQ(dialog->ChangedCount(), 2);
+
+    // Backward from "ce": the changed articles no longer match, so none is left.
+    dialog->Backward()->setChecked(true);
+    dialog->FindNext();
+    EXPECT_EQ(dialog->CurrentArticle(), nullptr);
+    dialog->TextToFind()->setEditText(QStringLiteral("a$"));
+    dialog->FindNext();
+    EXPECT_EQ(dialog->OriginalWord()->text(), prefix + QStringLiteral("ba"));
+
+    dialog->Reset();
+    EXPECT_EQ(dialog->TextToFind()->currentText(), QString());
+    EXPECT_EQ(dialog->ReplaceWithText()->currentText(), QString());
+    EXPECT_FALSE(dialog->Backward()->isChecked());
+    EXPECT_EQ(dialog->OriginalWord()->text(), QString());
+    EXPECT_EQ(dialog->WordElements()->rowCount(), 0);
+
+    dialog->CancelClicked();
+    EXPECT_EQ(headwords(), (QStringList{prefix + "ae", prefix + "be", prefix + "ce"}));
+    EXPECT_EQ(formsSeenElsewhere(), prefix + QStringLiteral("ae 0, ") + prefix + QStringLiteral("be 0, ") + prefix +
+                                        QStringLiteral("ce 0"));
 }
 
 } // namespace

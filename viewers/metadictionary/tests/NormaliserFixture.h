@@ -108,6 +108,12 @@ protected:
         window->Search();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 20000));
     }
+    // Expands the article and waits until its rows are in.
+    void expand(TreeListNode* node)
+    {
+        window->Tree()->setExpanded(node, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 20000));
+    }
     // "Oppslag|Grammatikk|K-status|Antal" per top row, or per child of a row.
     QStringList rows(TreeListNode* parent = nullptr) const
     {
