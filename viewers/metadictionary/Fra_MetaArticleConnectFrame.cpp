@@ -256,26 +256,25 @@ void TFrameMetaArticleConnect::ShowCurrentRowObject()
     multiViewer_->ShowObjectOfTableId(connection->TableId(), key, {});
 }
 
-bool TFrameMetaArticleConnect::Next(bool)
+bool TFrameMetaArticleConnect::Step(bool forward)
 {
     if (!dataSet_->isActive())
         return false;
-    dataSet_->next();
-    if (dataSet_->eof())
-        return false;
+    // Grouped, the rows go in the grid's order, group by group.
+    if (grid_->loadAllRecords()) {
+        if (!L1ExpressGrid_FocusNextDataRow(grid_, forward))
+            return false;
+    } else {
+        forward ? dataSet_->next() : dataSet_->prior();
+        if (forward ? dataSet_->eof() : dataSet_->bof())
+            return false;
+    }
     ShowCurrentRowObject();
     return true;
 }
 
-bool TFrameMetaArticleConnect::Previous(bool)
-{
-    if (!dataSet_->isActive())
-        return false;
-    dataSet_->prior();
-    if (dataSet_->bof())
-        return false;
-    ShowCurrentRowObject();
-    return true;
-}
+bool TFrameMetaArticleConnect::Next(bool) { return Step(true); }
+
+bool TFrameMetaArticleConnect::Previous(bool) { return Step(false); }
 
 void TFrameMetaArticleConnect::BrowseObjects(const QStringList&) {}
