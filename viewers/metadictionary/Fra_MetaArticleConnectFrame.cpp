@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kRowsPerRead = 40;
+
 qint64 monotonicMilliseconds()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -51,6 +53,9 @@ TFrameMetaArticleConnect::TFrameMetaArticleConnect(QObject* owner)
     setObjectName(QStringLiteral("FrameMetaArticleConnect"));
     dataSet_->setObjectName(QStringLiteral("DataSet"));
     dataSet_->setCommitOnPost(false);
+    // Each row read asks its display query at once: a block is about a screenful, so
+    // an article with thousands of connections asks only for what is shown.
+    dataSet_->setReadBuffer(kRowsPerRead);
     source_->setDataSet(dataSet_);
     displayQuery_->setObjectName(QStringLiteral("OracleQuery"));
     grid_->setObjectName(QStringLiteral("DBGrid"));

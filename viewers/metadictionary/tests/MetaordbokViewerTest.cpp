@@ -629,3 +629,31 @@ TEST_F(MetaordbokViewer, NextAndPreviousCrossTheGroupsOfTheConnectionGrid)
 }
 
 } // namespace
+
+namespace {
+
+// "Nytt ord" goes under the language row above the focused row; "Ny orddel" on a form
+// with two elements gets order 3.
+TEST_F(MetaordbokViewer, NewFormsAndElementsGoBelowTheFocusedRow)
+{
+    show(articleOf("lesar"));
+    viewer->ArticleStructure()->setFocusedNode(row({0, 0}));
+    viewer->NewWord();
+    EXPECT_EQ(treeText(), (QStringList{"leser, lesar#8", "  Bokmål#9", "    leser#10", "    (nytt oppslag)#13",
+                                       "  Nynorsk#9", "    lesar#10", "    lesare#15"}));
+    EXPECT_EQ(viewer->ArticleStructure()->focusedNode(), row({0, 1}));
+    viewer->Rollback();
+
+    show(articleOf("arbeidsliv"));
+    viewer->ArticleStructure()->setFocusedNode(row({0, 0}));
+    viewer->NewWordElement();
+    EXPECT_EQ(treeText().mid(3), (QStringList{"      arbeid + s#20", "      liv#20", "      (ny orddel)#20"}));
+    EXPECT_EQ(viewer->OwnDBServices()->SelectInteger(
+                  QStringLiteral("select l.rekkefolge from v_leddanalyse l join v_oppslagsform o on l.forelder_id = o.ledd_id "
+                                 "where o.artikkel = %1 and l.ordform = '(ny orddel)'")
+                      .arg(viewer->ArticleId()),
+                  -1),
+              3);
+}
+
+} // namespace
