@@ -58,6 +58,20 @@ void L1ExpressGrid_ApplyBestFitAll(TZylGrid* grid) {
     grid->applyBestFit();
 }
 
+bool L1ExpressGrid_FocusNextDataRow(TZylGrid* grid, bool forward) {
+    ZYL_ASSERT(grid);
+    int row = grid->focusedRow();
+    do {
+        row += forward ? 1 : -1;
+        if (forward && row < grid->rowCount() && grid->isGroupRow(row) && !grid->groupExpanded(row))
+            grid->setGroupExpanded(row, true);
+    } while (row >= 0 && row < grid->rowCount() && grid->isGroupRow(row));
+    if (row < 0 || row >= grid->rowCount())
+        return false;
+    grid->setFocusedRow(row);
+    return true;
+}
+
 int L1ExpressGrid_AddIDsOfSelectedRecords(TZylGrid* grid, const QString& fieldName, TStringList& list) {
     ZYL_ASSERT(grid);
     TZylDataSource* source = grid->dataSource();

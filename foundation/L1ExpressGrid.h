@@ -17,6 +17,10 @@ class Field;
 void L1ExpressGrid_SetGroupMode(TZylGrid* grid, bool on);
 void L1ExpressGrid_UngroupAll(TZylGrid* grid);
 void L1ExpressGrid_ApplyBestFitAll(TZylGrid* grid);
+// Focuses the next (or previous) data row in the grid's own order, passing group rows;
+// going forward opens a closed group to reach its first row. False, with the focus
+// left where it was, when there is no such row.
+bool L1ExpressGrid_FocusNextDataRow(TZylGrid* grid, bool forward);
 // Puts the dataset on every selected row in selection order, with its controls
 // disabled, and calls visit there; the dataset stays on the last one. Returns the
 // number of rows visited.

@@ -239,7 +239,7 @@ TEST_F(GridFixture, GroupModeOrdersByGroupsAndOffRemovesEveryGrouping) {
 
 // Grouped by two columns: a group row per value, nested in the order of the grouping
 // columns, each expandable, all collapsed or expanded at once; group rows carry no
-// values, are not counted and not exported.
+// values, are not counted, not exported and passed over by stepping.
 TEST_F(GridFixture, GroupRowsNestPerGroupingColumnExpandAndCollapse) {
     L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), false);
     L1ExpressGrid_SetGroupMode(&grid, true);
@@ -278,6 +278,22 @@ TEST_F(GridFixture, GroupRowsNestPerGroupingColumnExpandAndCollapse) {
     QFile written(dir.filePath(QStringLiteral("gruppert.html")));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()).count(QStringLiteral("<tr>")), 6) << "caption and five rows";
+
+    // Stepping goes from data row to data row in the grid's order, opening a closed group
+    // on the way forward; the dataset follows.
+    grid.setFocusedRow(expanded.indexOf("50"));
+    grid.setGroupExpanded(expanded.indexOf("40") - 1, false);
+    const auto walk = [&](bool forward) {
+        QStringList walked;
+        while (L1ExpressGrid_FocusNextDataRow(&grid, forward))
+            walked << lines().at(grid.focusedRow());
+        return walked;
+    };
+    EXPECT_EQ(walk(true), (QStringList{"20", "40", "30", "10"}));
+    EXPECT_EQ(lines(), expanded);
+    EXPECT_EQ(dataSet->fieldByName(QStringLiteral("ID"))->asString(), QStringLiteral("10"));
+    EXPECT_EQ(walk(false), (QStringList{"30", "40", "20", "50"}));
+    EXPECT_EQ(grid.focusedRow(), expanded.indexOf("50"));
 }
 
 // A header dropped on the group panel groups by its column and shows its caption there;

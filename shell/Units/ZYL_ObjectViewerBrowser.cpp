@@ -1,6 +1,7 @@
 #include "shell/Units/ZYL_ObjectViewerBrowser.h"
 
 #include "foundation/L1DebugWindow.h"
+#include "foundation/L1ExpressGrid.h"
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylGrid.h"
@@ -48,16 +49,10 @@ bool TZylObjectViewerBrowser::step(bool forward, bool skipSameObject, const QStr
     TZylGrid* grid = form->Grid();
     if (grid->loadAllRecords()) {
         // The grid holds every row in its own order: step through that, passing group rows.
-        int row = grid->focusedRow();
         bool found = false;
-        do {
-            do
-                row += forward ? 1 : -1;
-            while (row >= 0 && row < grid->rowCount() && grid->isGroupRow(row));
-            found = row >= 0 && row < grid->rowCount();
-            if (found)
-                grid->setFocusedRow(row);
-        } while (found && skipSameObject && form->GetCurrentID() == startId);
+        do
+            found = L1ExpressGrid_FocusNextDataRow(grid, forward);
+        while (found && skipSameObject && form->GetCurrentID() == startId);
         return found;
     }
     bool moved = false;

@@ -18,6 +18,7 @@
 #include "schema/ZYL_StackedPanelControl.h"
 #include "schema/ZYL_TableObjectsDragObject.h"
 #include "schema/Zyl_Actions.h"
+#include "shell/Units/ZylApplication.h"
 #include "viewers/common/Frm_TreeNodeObjects.h"
 #include "viewers/common/ZylOwnSchemaServices.h"
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliser.h"
@@ -135,6 +136,7 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
         lastNodeClass_ = QString::fromLatin1(object->metaObject()->className());
         object->Show();
     };
+    articleStructure_->OnStartDrag = [this]() -> platform::DragControlObject* { return StartArticleDrag(); };
     articleStructure_->OnDeletingNode = [](TreeListNode* node) { delete ZylNodeObject(node); };
     articleStructure_->OnError = [](std::exception_ptr error) {
         try {
@@ -300,11 +302,19 @@ void TLeksMetaArticleViewer::ClearObject(bool newArticle)
 void TLeksMetaArticleViewer::CloseQuery(TCloseAction& action)
 {
     TZylObjectViewerFrame::CloseQuery(action);
+    // The connected object's viewer is asked first; only a window that may close asks
+    // to save the article.
+    if (frameConnect_)
+        frameConnect_->CloseQuery(action);
+    if (action != caFree)
+        return;
     try {
-        ClearObject(false);
-        action = caFree;
-    } catch (const std::exception&) {
+        if (!CloseCurrentObject(true))
+            action = caNone;
+    } catch (...) {
+        // A post the server refuses keeps the window open, with the reason shown.
         action = caNone;
+        ZylHandleCurrentException();
     }
 }
 
@@ -684,6 +694,17 @@ void TLeksMetaArticleViewer::RemoveEmptyArticles()
     articleId_ = id;
     if (id != -1)
         LoadArticle();
+}
+
+TZylTableObjectsDragObject* TLeksMetaArticleViewer::StartArticleDrag()
+{
+    auto* article = qobject_cast<TZylTreeNodeArticleObject*>(ZylNodeObject(articleStructure_->focusedNode()));
+    if (!article || !Table())
+        return nullptr;
+    // Owned as the program's current drag object: the next one made frees it.
+    auto* drag = new TZylTableObjectsDragObject(articleStructure_, Table());
+    drag->GetObjectIDs()->add(QString::number(article->ArticleId()));
+    return drag;
 }
 
 bool TLeksMetaArticleViewer::AcceptsDrop(platform::DragControlObject* drag)

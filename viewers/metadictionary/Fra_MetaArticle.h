@@ -27,6 +27,7 @@ class TZylBasicTreeNodeObject;
 class TZylBasicTreeNodeObjectViewerFrame;
 class TZylDropdownMenuButton;
 class TZylStackedPanelControl;
+class TZylTableObjectsDragObject;
 namespace platform {
 class DragControlObject;
 class Query;
@@ -75,6 +76,9 @@ public:
     // datakolonner" (rows inserted so far stay); any other error goes back to where the
     // call began. The table's row in the tree follows, and appears with its first row.
     int AddConnections(int tableId, const QStringList& objectIds);
+    // The article row dragged out of the tree: the article table's object of the shown
+    // id. Any other row starts no drag (none).
+    TZylTableObjectsDragObject* StartArticleDrag();
     // A drag of another control's objects of a table the article can be connected to;
     // dropped, they are added as by AddConnections.
     bool AcceptsDrop(platform::DragControlObject* drag);

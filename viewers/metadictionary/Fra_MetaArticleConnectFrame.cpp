@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kRowsPerRead = 40;
+
 qint64 monotonicMilliseconds()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -51,6 +53,9 @@ TFrameMetaArticleConnect::TFrameMetaArticleConnect(QObject* owner)
     setObjectName(QStringLiteral("FrameMetaArticleConnect"));
     dataSet_->setObjectName(QStringLiteral("DataSet"));
     dataSet_->setCommitOnPost(false);
+    // Each row read asks its display query at once: a block is about a screenful, so
+    // an article with thousands of connections asks only for what is shown.
+    dataSet_->setReadBuffer(kRowsPerRead);
     source_->setDataSet(dataSet_);
     displayQuery_->setObjectName(QStringLiteral("OracleQuery"));
     grid_->setObjectName(QStringLiteral("DBGrid"));
@@ -256,26 +261,25 @@ void TFrameMetaArticleConnect::ShowCurrentRowObject()
     multiViewer_->ShowObjectOfTableId(connection->TableId(), key, {});
 }
 
-bool TFrameMetaArticleConnect::Next(bool)
+bool TFrameMetaArticleConnect::Step(bool forward)
 {
     if (!dataSet_->isActive())
         return false;
-    dataSet_->next();
-    if (dataSet_->eof())
-        return false;
+    // Grouped, the rows go in the grid's order, group by group.
+    if (grid_->loadAllRecords()) {
+        if (!L1ExpressGrid_FocusNextDataRow(grid_, forward))
+            return false;
+    } else {
+        forward ? dataSet_->next() : dataSet_->prior();
+        if (forward ? dataSet_->eof() : dataSet_->bof())
+            return false;
+    }
     ShowCurrentRowObject();
     return true;
 }
 
-bool TFrameMetaArticleConnect::Previous(bool)
-{
-    if (!dataSet_->isActive())
-        return false;
-    dataSet_->prior();
-    if (dataSet_->bof())
-        return false;
-    ShowCurrentRowObject();
-    return true;
-}
+bool TFrameMetaArticleConnect::Next(bool) { return Step(true); }
+
+bool TFrameMetaArticleConnect::Previous(bool) { return Step(false); }
 
 void TFrameMetaArticleConnect::BrowseObjects(const QStringList&) {}

@@ -75,6 +75,7 @@ private:
     // rows' different values joined by "/".
     const QStringList& DisplayValues(const platform::DataSet& row);
     void ReadDisplayColumns();
+    bool Step(bool forward);
     void ActivityTick();
     platform::FetchAction AfterFetchRecord();
 

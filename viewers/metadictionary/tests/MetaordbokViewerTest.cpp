@@ -4,6 +4,7 @@
 // unknown article leaves the viewer empty, the frames follow the tree and their edits,
 // leaving a changed article asks, and the editing commands work in the open
 // transaction. Everything is rolled back.
+#include "foundation/ZylDragControlObject.h"
 #include "foundation/ZylMessageDlg.h"
 #include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
@@ -12,6 +13,7 @@
 #include "tests/support/TestSession.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "platform/DragEngine.h"
 #include "platform/DragEvents.h"
 #include "platform/TreeList.h"
 #include "schema/ZYL_GUIController.h"
@@ -383,7 +385,7 @@ TEST_F(MetaordbokViewer, TheConnectionFrameShowsTheRowsByTheirDisplayQuery)
     const int asked = frame->DisplayQueries();
     gridRows(frame->Grid());
     EXPECT_EQ(frame->DisplayQueries(), asked);
-    // Grouping shows the panel; "Neste" walks the rows.
+    // Grouping shows the panel.
     viewer->ActionGrouping()->setChecked(true);
     EXPECT_TRUE(frame->Grid()->groupPanelVisible());
     EXPECT_EQ(frame->Grid()->groupPanel()->texts(),
@@ -391,9 +393,6 @@ TEST_F(MetaordbokViewer, TheConnectionFrameShowsTheRowsByTheirDisplayQuery)
     EXPECT_EQ(frame->Grid()->groupPanel()->backgroundColour(), QColor(128, 128, 128));
     viewer->ActionGrouping()->setChecked(false);
     EXPECT_FALSE(frame->Grid()->groupPanelVisible());
-    frame->DataSet()->first();
-    EXPECT_TRUE(frame->Next(false));
-    EXPECT_FALSE(frame->Next(false));
 }
 
 // The rows' progress on the frame's clock: none while the timer ticks, shown from the
@@ -467,8 +466,8 @@ TEST_F(MetaordbokViewer, AnArticleAnotherSessionHoldsStaysInBrowse)
     other->rollback();
 }
 
-// The one case that commits: an article zyltest makes, saved through the question and
-// seen by another session, then removed.
+// The one case that commits: an article zyltest makes, saved through the question on
+// leaving it and on closing the window, seen by another session each time, then removed.
 TEST_F(MetaordbokViewer, SavingOnLeavingCommitsForOthersToSee)
 {
     const std::unique_ptr<platform::Session> other = testsupport::connectedSession(QStringLiteral("zyltest"));
@@ -493,6 +492,168 @@ TEST_F(MetaordbokViewer, SavingOnLeavingCommitsForOthersToSee)
                                  .arg(id))
                   .text(0, 0),
               QStringLiteral("Lagra"));
+    // Closing the window saves the same way.
+    viewer->ShowObject(id, {});
+    dataSet->edit();
+    dataSet->fieldByName(QStringLiteral("KOMMENTAR"))->setValue(QStringLiteral("Lukka"));
+    boxes.answerNext(QStringLiteral("&Lagre"));
+    TCloseAction action = caFree;
+    viewer->CloseQuery(action);
+    EXPECT_EQ(action, caFree);
+    EXPECT_EQ(viewer->ArticleId(), -1);
+    EXPECT_EQ(other->execute(QStringLiteral("select kommentar from zyl_leks_metaordbok.v_artikkel where artikkel = %1")
+                                 .arg(id))
+                  .text(0, 0),
+              QStringLiteral("Lukka"));
+}
+
+} // namespace
+
+namespace {
+
+// Closing the hosting window: a window another part keeps open asks nothing; without
+// changes it closes at once; with changes the answer decides.
+TEST_F(MetaordbokViewer, ClosingTheWindowAsksToSaveAChangedArticle)
+{
+    struct CloseCase {
+        const char* name;
+        TCloseAction given;
+        bool changed;
+        const char* answer;
+        TCloseAction expected;
+        bool kept;
+    };
+    const CloseCase cases[] = {
+        {"unchanged", caFree, false, nullptr, caFree, false},
+        {"another part refused", caNone, true, nullptr, caNone, true},
+        {"Forkast", caFree, true, "&Forkast", caFree, false},
+        {"Avbryt", caFree, true, "&Avbryt", caNone, true},
+    };
+    const int id = articleOf("lese");
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer->Rollback();
+        show(id);
+        if (c.changed) {
+            viewer->FrameArticle()->DataSet()->edit();
+            viewer->FrameArticle()->DataSet()->fieldByName(QStringLiteral("KOMMENTAR"))->setValue(QStringLiteral("x"));
+            viewer->FrameArticle()->DataSet()->post();
+        }
+        if (c.answer)
+            boxes.answerNext(QString::fromLatin1(c.answer));
+        const qsizetype asked = boxes.texts().size();
+        TCloseAction action = c.given;
+        viewer->CloseQuery(action);
+        EXPECT_EQ(action, c.expected);
+        EXPECT_EQ(boxes.texts().size() - asked, c.answer ? 1 : 0);
+        EXPECT_EQ(viewer->ArticleId(), c.kept ? id : -1);
+        EXPECT_EQ(viewer->GetDBServices()->HasPendingChanges(viewer, true), c.kept && c.changed);
+        EXPECT_EQ(viewer->OwnDBServices()->SelectString(
+                      QStringLiteral("select coalesce(kommentar, '') from v_artikkel where artikkel = %1").arg(id), {}),
+                  c.kept && c.changed ? QStringLiteral("x") : QString());
+    }
+}
+
+// Pressing on the article row and moving beyond the start distance drags the article
+// out as an object of the article table; the other rows drag nothing, and the viewer
+// takes no drop of its own article.
+TEST_F(MetaordbokViewer, TheArticleRowDragsOutAsTheArticleTablesObject)
+{
+    const int id = articleOf("lese");
+    show(id);
+    viewer->resize(600, 400);
+    viewer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    platform::TreeList* tree = viewer->ArticleStructure();
+    const auto dragFrom = [&](platform::TreeListNode* node) {
+        const QPoint from = tree->visualRect(tree->indexOf(node)).center();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(tree->viewport(), from + QPoint(QApplication::startDragDistance() + 2, 0));
+        const bool dragging = platform::DragEngine::instance().isDragging();
+        platform::DragEngine::instance().cancel();
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, from);
+        return dragging;
+    };
+    ASSERT_TRUE(dragFrom(row({})));
+    auto* drag = dynamic_cast<TZylTableObjectsDragObject*>(TZylDragControlObject::Current());
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->control(), tree);
+    EXPECT_EQ(drag->GetSourceTable()->TableID(), 1100);
+    ASSERT_EQ(drag->GetObjectIDs()->count(), 1);
+    EXPECT_EQ(drag->GetObjectIDs()->strings(0), QString::number(id));
+    EXPECT_FALSE(viewer->AcceptsDrop(drag));
+
+    EXPECT_FALSE(dragFrom(row({0})));
+    EXPECT_FALSE(dragFrom(row({0, 0})));
+    viewer->ArticleStructure()->setFocusedNode(row({1}));
+    EXPECT_EQ(viewer->StartArticleDrag(), nullptr);
+}
+
+// Grouped, "Neste" and "Forrige" go through the rows group by group, opening a closed
+// group on the way; each step shows the row's slip.
+TEST_F(MetaordbokViewer, NextAndPreviousCrossTheGroupsOfTheConnectionGrid)
+{
+    show(articleOf("lese"));
+    viewer->ArticleStructure()->setFocusedNode(row({2}));
+    TFrameMetaArticleConnect* frame = viewer->FrameConnect();
+    TZylGrid* grid = frame->Grid();
+    viewer->ActionGrouping()->setChecked(true);
+    grid->groupBy(grid->column(int(frame->DisplayColumns().indexOf(QStringLiteral("AAR")))));
+    const QStringList grouped = gridRows(grid);
+    ASSERT_EQ(grouped.size(), 4);
+    ASSERT_TRUE(grid->isGroupRow(0));
+    ASSERT_TRUE(grid->isGroupRow(2));
+    const auto shownSlip = [&] { return frame->DataSet()->fieldByName(QStringLiteral("SETEL_ID"))->asString(); };
+    grid->setFocusedRow(1);
+    const QString first = shownSlip();
+    grid->setGroupExpanded(2, false);
+
+    EXPECT_TRUE(frame->Next(false));
+    EXPECT_EQ(grid->focusedRow(), 3);
+    const QString second = shownSlip();
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(frame->Next(false));
+    EXPECT_EQ(grid->focusedRow(), 3);
+    EXPECT_TRUE(frame->Previous(false));
+    EXPECT_EQ(grid->focusedRow(), 1);
+    EXPECT_EQ(shownSlip(), first);
+    EXPECT_FALSE(frame->Previous(false));
+
+    // Ungrouped, the dataset's own order.
+    viewer->ActionGrouping()->setChecked(false);
+    frame->DataSet()->first();
+    EXPECT_TRUE(frame->Next(false));
+    EXPECT_FALSE(frame->Next(false));
+    EXPECT_TRUE(frame->Previous(false));
+    EXPECT_FALSE(frame->Previous(false));
+}
+
+} // namespace
+
+namespace {
+
+// "Nytt ord" goes under the language row above the focused row; "Ny orddel" on a form
+// with two elements gets order 3.
+TEST_F(MetaordbokViewer, NewFormsAndElementsGoBelowTheFocusedRow)
+{
+    show(articleOf("lesar"));
+    viewer->ArticleStructure()->setFocusedNode(row({0, 0}));
+    viewer->NewWord();
+    EXPECT_EQ(treeText(), (QStringList{"leser, lesar#8", "  Bokmål#9", "    leser#10", "    (nytt oppslag)#13",
+                                       "  Nynorsk#9", "    lesar#10", "    lesare#15"}));
+    EXPECT_EQ(viewer->ArticleStructure()->focusedNode(), row({0, 1}));
+    viewer->Rollback();
+
+    show(articleOf("arbeidsliv"));
+    viewer->ArticleStructure()->setFocusedNode(row({0, 0}));
+    viewer->NewWordElement();
+    EXPECT_EQ(treeText().mid(3), (QStringList{"      arbeid + s#20", "      liv#20", "      (ny orddel)#20"}));
+    EXPECT_EQ(viewer->OwnDBServices()->SelectInteger(
+                  QStringLiteral("select l.rekkefolge from v_leddanalyse l join v_oppslagsform o on l.forelder_id = o.ledd_id "
+                                 "where o.artikkel = %1 and l.ordform = '(ny orddel)'")
+                      .arg(viewer->ArticleId()),
+                  -1),
+              3);
 }
 
 } // namespace
