@@ -2,6 +2,7 @@
 // runs and their outputs, the search form's values as a run's generation data, running,
 // copying and scheduling a run, and a new report. What the viewer leaves in its
 // transaction is rolled back; a test that saves restores the run it saved.
+#include "foundation/L1DebugWindow.h"
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylInspector.h"
 #include "platform/DataSet.h"
@@ -22,6 +23,7 @@
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/reports/ZYLP_InitZYLRapport.h"
@@ -241,8 +243,13 @@ TEST_F(ReportViewer, AChangedFormIsSavedAsTheRunsDataAndRunsAndCopiesShowTheirOu
     EXPECT_EQ(viewer->RunPages()->currentIndex(), 0);
     EXPECT_TRUE(visibleRunPages().contains(QStringLiteral("Tekst")));
 
-    // A new run: an empty form, no e-mail, the owner from the server after the post.
+    // A new run: traced, an empty form, no e-mail, the owner from the server after the post.
+    testsupport::RecordingServer server{2};
+    testsupport::ProgramTraceTo traced{server};
+    ASSERT_TRUE(L1DebugWindow().Active());
     viewer->Runs()->append();
+    EXPECT_EQ(server.received(1).filter(QStringLiteral("NewRecord")),
+              QStringList({QStringLiteral("Print|I  OracleDataSetGenererteRapporarNewRecord")}));
     EXPECT_EQ(viewer->SearchForm()->formData(0), QStringList({QStringLiteral("grunnform="), QStringLiteral("format=tekst")}));
     EXPECT_EQ(runField("EPOSTMELDING"), QStringLiteral("0"));
     viewer->Runs()->fieldByName(QStringLiteral("TITTEL"))->setValue(QStringLiteral("Ny køyring"));
