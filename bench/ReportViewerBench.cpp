@@ -11,6 +11,7 @@
 #include "bench/BenchDatabase.h"
 #include "bench/ViewerInBrowser.h"
 
+#include "platform/BoundValue.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/HtmlFormView.h"
@@ -36,6 +37,25 @@ constexpr int kReportFields = 200;
 struct ReportBenchIds {
     QString runs;
     QString form;
+};
+
+// The session in the reports' schema, as the search window's connection is, while it lives.
+class ReportBenchSchema {
+public:
+    explicit ReportBenchSchema(platform::Session& session)
+        : session_(session), path_(session.execute(QStringLiteral("select current_setting('search_path')")).text(0, 0)) {
+        session_.execute(QStringLiteral("select set_config('search_path', 'zylrpt, ' || current_setting('search_path'), false)"));
+    }
+    ~ReportBenchSchema() {
+        session_.rollback();
+        session_.execute(QStringLiteral("select set_config('search_path', $1, false)"), {platform::BoundValue(path_)});
+    }
+    ReportBenchSchema(const ReportBenchSchema&) = delete;
+    ReportBenchSchema& operator=(const ReportBenchSchema&) = delete;
+
+private:
+    platform::Session& session_;
+    QString path_;
 };
 
 ReportBenchIds reportBenchMake(platform::Session& session) {
@@ -83,6 +103,7 @@ void ReportRunStepOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         platform::Session& session = bench::idleSession();
         const ReportBenchIds ids = reportBenchMake(session);
+        const ReportBenchSchema schema(session);
         bench::ViewerInBrowser<TZYLRapport> shown(session, kReportTable, {1000, 700}, zylrapport::InitializePackage,
                                                   zylrapport::FinalizePackage);
         TZYLRapport& viewer = shown.viewer();
@@ -99,7 +120,6 @@ void ReportRunStepOurs(benchmark::State& state) {
                 throw std::runtime_error("the run's page was not loaded");
         }
         state.counters["runs"] = runs->recordCount();
-        session.rollback();
     });
 }
 
@@ -131,6 +151,7 @@ void ReportIsDirtyOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         platform::Session& session = bench::idleSession();
         const ReportBenchIds ids = reportBenchMake(session);
+        const ReportBenchSchema schema(session);
         bench::ViewerInBrowser<TZYLRapport> shown(session, kReportTable, {1000, 700}, zylrapport::InitializePackage,
                                                   zylrapport::FinalizePackage);
         TZYLRapport& viewer = shown.viewer();
@@ -139,7 +160,6 @@ void ReportIsDirtyOurs(benchmark::State& state) {
             if (viewer.IsDirty())
                 throw std::runtime_error("the stored data differs from the form's");
         state.counters["pairs"] = viewer.SearchForm()->formData(0).size();
-        session.rollback();
     });
 }
 

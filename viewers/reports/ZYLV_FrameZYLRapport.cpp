@@ -61,7 +61,7 @@ qint64 reportBlockValue(const zyl::Ref<IZylDBServices>& services, const QString&
 
 TZYLRapport::TZYLRapport(QObject* owner, TZYL_MetaController* metaController, int tableId)
     : TZylCommonBasicObjectViewer(owner, metaController, tableId, QStringLiteral("ZYLRapport")),
-      RunAction(reportAction(this, "ActionKjor", QStringLiteral("Kjør rapport"), QStringLiteral("Kjør rapport"))),
+      RunAction(reportAction(this, "ActionKjor", QStringLiteral("Kjør rapport"), QStringLiteral("Kjør"))),
       CopyAction(reportAction(this, "ActionKopier", QStringLiteral("Lag kopi"), QStringLiteral("Kopier rapport"))),
       CopyAndRunAction(
           reportAction(this, "ActionKopierOgKjor", QStringLiteral("Kopier og kjør"), QStringLiteral("Kopier og kjør"))),
@@ -122,6 +122,7 @@ TZYLRapport::TZYLRapport(QObject* owner, TZYL_MetaController* metaController, in
     });
     recordActions_->SetPendingChangesRule([this] { return IsDirty(); });
 
+    RunAction->setStatusTip(QStringLiteral("Kjør rapport"));
     connect(RunAction, &QAction::triggered, this, [this] { ExecuteRun(); });
     connect(CopyAction, &QAction::triggered, this, [this] { CopyRun(); });
     connect(CopyAndRunAction, &QAction::triggered, this, [this] {
@@ -369,9 +370,6 @@ QWidget* TZYLRapport::CreateRunAdministration(QWidget* parent) {
 void TZYLRapport::BrowserChanged() {
     TZylCommonBasicObjectViewer::BrowserChanged();
     recordActions_->SetActionTexts();
-    RunAction->setText(QStringLiteral("Kjør rapport"));
-    RunAction->setToolTip(QStringLiteral("Kjør rapport"));
-    RunAction->setStatusTip(QStringLiteral("Kjør rapport"));
     const zyl::Ref<IZylDBServices> services = GetDBServices();
     if (!services)
         return;
