@@ -14,6 +14,7 @@
 #include "platform/FieldType.h"
 #include "platform/HtmlFormView.h"
 #include "platform/Query.h"
+#include "platform/XmlDocument.h"
 #include "schema/Fra_ObjectViewerClass.h"
 #include "schema/ZYL_SQLText.h"
 #include "viewers/common/ZYL_RecordActions.h"
@@ -447,6 +448,12 @@ void TZYLRapport::ShowSearchForm() {
     const QString data = runs_->fieldByName(QStringLiteral("GENERERINGSDATA"))->asString();
     if (data.isEmpty())
         return;
+    // Data that is no XML leaves the form's defaults.
+    try {
+        platform::XmlDocument parsed(data);
+    } catch (const platform::EXmlParseError&) {
+        return;
+    }
     for (int i = 0; i < searchForm_->formCount(); ++i)
         searchForm_->setFormData(i, zylrapport::ReadGenerationData(data, i));
 }

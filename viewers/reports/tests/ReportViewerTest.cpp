@@ -191,6 +191,13 @@ TEST_F(ReportViewer, ShowsTheDefinitionTheRunsAndTheirOutputs) {
     EXPECT_TRUE(pdf->FileName().isEmpty());
     EXPECT_EQ(visibleRunPages(), QStringList({QStringLiteral("Søkjeskjema"), QStringLiteral("Administrasjon")}));
 
+    // Data that is no XML leaves the form's defaults.
+    viewer->Runs()->edit();
+    viewer->Runs()->fieldByName(QStringLiteral("GENERERINGSDATA"))->setValue(QStringLiteral("ikkje <xml"));
+    viewer->ShowSearchForm();
+    EXPECT_EQ(viewer->SearchForm()->formData(0), QStringList({QStringLiteral("grunnform="), QStringLiteral("format=tekst")}));
+    viewer->Runs()->cancel();
+
     // KARI's report, shared with DEMO: neither of the owner's pages; its run has a page only.
     viewer->ShowObject(QStringLiteral("2"), {});
     EXPECT_FALSE(pages->isTabVisible(1));
