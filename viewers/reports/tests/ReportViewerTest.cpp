@@ -255,7 +255,9 @@ TEST_F(ReportViewer, AChangedFormIsSavedAsTheRunsDataAndRunsAndCopiesShowTheirOu
     testsupport::ProgramTraceTo traced{server};
     ASSERT_TRUE(L1DebugWindow().Active());
     viewer->Runs()->append();
-    EXPECT_EQ(server.received(1).filter(QStringLiteral("NewRecord")),
+    // Other lines may come first: waited for by what they say.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server.received(0).filter(QStringLiteral("NewRecord")).isEmpty(); }));
+    EXPECT_EQ(server.received(0).filter(QStringLiteral("NewRecord")),
               QStringList({QStringLiteral("Print|I  OracleDataSetGenererteRapporarNewRecord")}));
     EXPECT_EQ(viewer->SearchForm()->formData(0), QStringList({QStringLiteral("grunnform="), QStringLiteral("format=tekst")}));
     EXPECT_EQ(runField("EPOSTMELDING"), QStringLiteral("0"));
