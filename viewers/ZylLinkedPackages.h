@@ -14,16 +14,21 @@
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
 #include "viewers/metadictionary/ZYLP_StaticLinkMetaArticle.h"
+#include "viewers/reports/ZYLP_InitZYLRapport.h"
+#include "viewers/reports/ZYLP_StaticLinkZYLRapport.h"
 #include "viewers/slips/U_LekssetelInit.h"
 #include "viewers/slips/ZYLP_StaticLinkLeksSetel.h"
 #include "viewers/systemcases/ZYLV_SystemSak.h"
 #include "viewers/tagger/ZYLP_InitZYLLeksTaggerPackage.h"
 #include "viewers/tagger/ZYLP_StaticLinkZYLLeksTaggerPackage.h"
+#include "viewers/translations/ZYLP_InitZYLTranslationPackage.h"
+#include "viewers/translations/ZYLP_StaticLinkZYLTranslationPackage.h"
 
 // Each package's init unit, after the main data module is initialized.
 inline void ZylInitializeLinkedPackages() {
     zylfellesviewer::InitializePackage();
     zylbibliografi::InitializePackage();
+    zyltranslation::InitializePackage();
     zylsystemsak::InitializeLinkedPackage();
     zylleksmetaordbok::InitializePackage();
     zylnamnetymologi::InitializePackage();
@@ -31,6 +36,7 @@ inline void ZylInitializeLinkedPackages() {
     zylleksbrimlex::InitializePackage();
     zylnamnkortarkiv::InitializePackage();
     zyllekssetel::InitializePackage();
+    zylrapport::InitializePackage();
 }
 
 // Registers every linked package and adds it to the package list once; runs again after
@@ -38,6 +44,7 @@ inline void ZylInitializeLinkedPackages() {
 inline void ZylLinkPackages() {
     zylfellesviewer::LinkPackage();
     zylbibliografi::LinkPackage();
+    zyltranslation::LinkPackage();
     zylsystemsak::LinkPackage();
     zylleksmetaordbok::LinkPackage();
     zylnamnetymologi::LinkPackage();
@@ -45,10 +52,12 @@ inline void ZylLinkPackages() {
     zylleksbrimlex::LinkPackage();
     zylnamnkortarkiv::LinkPackage();
     zyllekssetel::LinkPackage();
+    zylrapport::LinkPackage();
 }
 
 // The init units' finalizations, in reverse order, once the package list is empty.
 inline void ZylFinalizeLinkedPackages() {
+    zylrapport::FinalizePackage();
     zyllekssetel::FinalizePackage();
     zylnamnkortarkiv::FinalizePackage();
     zylleksbrimlex::FinalizePackage();
@@ -56,6 +65,7 @@ inline void ZylFinalizeLinkedPackages() {
     zylnamnetymologi::FinalizePackage();
     zylleksmetaordbok::FinalizePackage();
     zylsystemsak::FinalizeLinkedPackage();
+    zyltranslation::FinalizePackage();
     zylbibliografi::FinalizePackage();
     zylfellesviewer::FinalizePackage();
 }

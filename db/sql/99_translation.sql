@@ -92,6 +92,15 @@ language sql security definer set search_path = pg_catalog, pg_temp as $$
   delete from zyl_translation.trans_translation t where t.id = $1 and t.lang_code = $2;
 $$;
 
+-- The viewer's lock at the first edit of a translation: a row another session holds
+-- raises 55P03 at once.
+create or replace function zyl_translation_admin.lock_translation(id text, lang_code text) returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  perform zyl_translation_admin.krev_utviklar();
+  perform 1 from zyl_translation.trans_translation t where t.id = $1 and t.lang_code = $2 for update nowait;
+end $$;
+
 create or replace function zyl_translation_admin.drop_string(id text) returns void
 language sql security definer set search_path = pg_catalog, pg_temp as $$
   select zyl_translation_admin.krev_utviklar();

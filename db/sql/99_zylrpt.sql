@@ -483,8 +483,75 @@ begin
     || coalesce(rader, '') || '</table></body></html>', 'UTF8'), 'text/html');
 end $$;
 
+-- Where the installation keeps the report procedures' XSL-FO style sheets (their href in
+-- xep.stilark), by name.
+create table if not exists zylrpt.stilark (
+  namn varchar(100) primary key,
+  href varchar(1000) not null
+);
+
+-- The values of one name in the first form of a run's generation data, in document order.
+create or replace function zylrpt.skjemaverdiar(p_rapport_gen_id bigint, p_namn text) returns text[]
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select coalesce(pg_catalog.array_agg((pg_catalog.xpath('/value/text()', v.verdi))[1]::text order by i.nr, v.nr), '{}')
+    from zylrpt.rapport_generert g
+   cross join lateral unnest(pg_catalog.xpath('/data/form[@number="0"]/input', g.genereringsdata::xml))
+         with ordinality i(felt, nr)
+   cross join lateral unnest(pg_catalog.xpath('/input/value', i.felt)) with ordinality v(verdi, nr)
+   where g.rapport_gen_id = p_rapport_gen_id
+     and (pg_catalog.xpath('/input/@name', i.felt))[1]::text = p_namn
+$$;
+
+-- The tagger lemmas counted by their paradigms' word class. Form values: ordklasse (none:
+-- all), grunnform (a prefix), skjulte ("J": hidden lemmas too), format ("tekst": a text,
+-- its XML and a page; "pdf": a PDF).
+create or replace function zylrpt_rapportar.lemma_per_ordklasse(p_rapport_gen_id bigint) returns void
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  klassar text[];
+  prefiks text;
+  skjulte boolean;
+  format text;
+  xml_tekst text;
+  html text;
+  linjer text;
+  href text;
+begin
+  klassar := zylrpt.skjemaverdiar(p_rapport_gen_id, 'ordklasse');
+  prefiks := coalesce((zylrpt.skjemaverdiar(p_rapport_gen_id, 'grunnform'))[1], '');
+  skjulte := coalesce((zylrpt.skjemaverdiar(p_rapport_gen_id, 'skjulte'))[1], '') = 'J';
+  format := coalesce((zylrpt.skjemaverdiar(p_rapport_gen_id, 'format'))[1], 'tekst');
+  with tal as (
+    select p.ordklasse, count(distinct l.lemma_id) as tal
+      from zyl_leks_tagger.lemma l
+      join zyl_leks_tagger.lemma_paradigme lp on lp.lemma_id = l.lemma_id
+      join zyl_leks_tagger.paradigme p on p.paradigme_id = lp.paradigme_id
+     where (cardinality(klassar) = 0 or p.ordklasse = any (klassar))
+       and starts_with(l.grunnform, prefiks)
+       and (skjulte or coalesce(l.skjult, 'N') <> 'Y')
+     group by p.ordklasse)
+  select xmlelement(name ordklassar,
+                    xmlagg(xmlelement(name ordklasse, xmlelement(name namn, t.ordklasse), xmlelement(name tal, t.tal))
+                           order by t.ordklasse))::text,
+         string_agg(t.ordklasse || ': ' || t.tal, E'\n' order by t.ordklasse)
+    into xml_tekst, linjer
+    from tal t;
+  xml_tekst := coalesce(xml_tekst, '<ordklassar/>');
+  if format = 'pdf' then
+    select s.href into href from zylrpt.stilark s where s.namn = 'rapport-ordklassar';
+    perform zylrpt.legg_til_dokument(p_rapport_gen_id, xep.xml2pdf(xml_tekst, href, 'Brimlex', null), 'application/pdf');
+  else
+    call zyl_rapport.apply_stylesheet(xml_tekst, 'zylrpt:lemma-per-ordklasse.xsl', html);
+    perform zylrpt.legg_til_dokument(p_rapport_gen_id, convert_to(coalesce(linjer, '') || E'\n', 'UTF8'), 'text/plain');
+    perform zylrpt.legg_til_dokument(p_rapport_gen_id, convert_to(xml_tekst, 'UTF8'), 'application/xml');
+    perform zylrpt.legg_til_dokument(p_rapport_gen_id, convert_to(html, 'UTF8'), 'text/html');
+  end if;
+  perform zylrpt.skriv_logg(p_rapport_gen_id, 'Ordklassar: ' || coalesce(linjer, '(ingen)'));
+end $$;
+
 revoke all on all functions in schema zylrpt_rapportar from public;
-revoke all on function zylrpt.skriv_logg(bigint, text), zylrpt.legg_til_dokument(bigint, bytea, text) from public;
+revoke all on function zylrpt.skriv_logg(bigint, text), zylrpt.legg_til_dokument(bigint, bytea, text),
+  zylrpt.skjemaverdiar(bigint, text) from public;
 
 grant usage on schema zylrpt, zylrpt_public, zylrpt_dato to zyl_brukar;
 grant select on zylrpt.v_zylrpt_rapport, zylrpt.v_zylrpt_tilgang, zylrpt.v_zylrpt_generert,

@@ -172,7 +172,7 @@ TEST_F(MetaDataBuild, OtherApplicationsSeeTheirOwnTablesAndEveryCategory)
         {999, {}, {}, {}},
         {-1, {"EXCERPTA", "SYSTEMSAK", "V_ARTIKKEL", "V_ARTIKKEL", "V_BIBLIOGRAFI", "V_BILETE", "V_DEFINISJONSDEL", "V_LEMMA",
               "V_PARADIGME", "V_REGISTRANT",
-              "V_SETEL", "V_SETEL", "V_STADNAMN"}, {},
+              "V_SETEL", "V_SETEL", "V_STADNAMN", "V_ZYL_TRANS_STRINGS", "V_ZYLRPT_RAPPORT"}, {},
          {"Ordboka", "Metaordboka", "Setlar", "Korpus", "Taggarleksikon", "Stadnamn", "Namneetymologi", "System"}},
     };
     for (const Case& c : cases) {

@@ -1,15 +1,9 @@
 // The two entries of the package file, and its initialization and finalization. Only
-// the package file has them.
+// the package file has them: the program links the package through LinkPackage.
 #include "viewers/reports/ZYLP_InitZYLRapport.h"
 
 namespace {
-
-void initializeUnits() { zylrapport::PackageInit().Initialize(); }
-
-void finalizeUnits() { zylrapport::PackageInit().Finalize(); }
-
-const TZylPackageFile packageFile(zylrapport::PackageInit, initializeUnits, finalizeUnits);
-
+const TZylPackageFile packageFile(zylrapport::PackageInit, zylrapport::InitializePackage, zylrapport::FinalizePackage);
 } // namespace
 
 extern "C" void RegisterPackage(IZylApplication* application, IZylDynamicLoadPackageEx** package) {

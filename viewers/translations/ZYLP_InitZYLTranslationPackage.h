@@ -10,4 +10,7 @@ inline constexpr char PackageFileName[] = "ZYLTranslationPackage.so";
 
 TZylPackageInit& PackageInit();
 
+void InitializePackage();
+void FinalizePackage();
+
 } // namespace zyltranslation

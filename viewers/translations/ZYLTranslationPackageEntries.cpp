@@ -1,15 +1,10 @@
 // The two entries of the package file, and its initialization and finalization. Only
-// the package file has them.
+// the package file has them: the program links the package through LinkPackage.
 #include "viewers/translations/ZYLP_InitZYLTranslationPackage.h"
 
 namespace {
-
-void initializeUnits() { zyltranslation::PackageInit().Initialize(); }
-
-void finalizeUnits() { zyltranslation::PackageInit().Finalize(); }
-
-const TZylPackageFile packageFile(zyltranslation::PackageInit, initializeUnits, finalizeUnits);
-
+const TZylPackageFile packageFile(zyltranslation::PackageInit, zyltranslation::InitializePackage,
+                                  zyltranslation::FinalizePackage);
 } // namespace
 
 extern "C" void RegisterPackage(IZylApplication* application, IZylDynamicLoadPackageEx** package) {

@@ -40,6 +40,10 @@ void TZylTranslationAdmin::DropTranslation(const QString& id, const QString& lan
     call(QStringLiteral("drop_translation"), {{QStringLiteral("ID"), id}, {QStringLiteral("LANG_CODE"), langCode}});
 }
 
+void TZylTranslationAdmin::LockTranslation(const QString& id, const QString& langCode) {
+    call(QStringLiteral("lock_translation"), {{QStringLiteral("ID"), id}, {QStringLiteral("LANG_CODE"), langCode}});
+}
+
 void TZylTranslationAdmin::DropString(const QString& id) {
     call(QStringLiteral("drop_string"), {{QStringLiteral("ID"), id}});
 }

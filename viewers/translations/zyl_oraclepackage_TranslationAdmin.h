@@ -15,6 +15,8 @@ public:
     void AddTranslation(const QString& id, const QString& langCode, const QString& text);
     void ReplaceTranslation(const QString& id, const QString& langCode, const QString& text);
     void DropTranslation(const QString& id, const QString& langCode);
+    // Locks the translation for this transaction; one another session holds raises 55P03.
+    void LockTranslation(const QString& id, const QString& langCode);
     // The string with all its translations.
     void DropString(const QString& id);
 

@@ -65,22 +65,25 @@ TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
     ZYLFdmMain->LinkPackages();
     ZYLFdmMain->LinkPackages();
     const QStringList expected{QStringLiteral("ZYLFELLESVIEWER.SO"), QStringLiteral("ZYLBIBLIOGRAFI.SO"),
-                               QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"), QStringLiteral("ZYLLEKSMETAORDBOK.SO"),
+                               QStringLiteral("ZYLTRANSLATIONPACKAGE.SO"), QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"), QStringLiteral("ZYLLEKSMETAORDBOK.SO"),
                                QStringLiteral("ZYLNAMNETYMOLOGI.SO"), QStringLiteral("ZYLLEKSTAGGERPACKAGE.SO"),
                                QStringLiteral("ZYLLEKSBRIMLEX.SO"),
                                QStringLiteral("ZYLNAMNKORTARKIV.SO"),
-                               QStringLiteral("ZYLLEKSSETEL.SO")};
+                               QStringLiteral("ZYLLEKSSETEL.SO"), QStringLiteral("ZYLRAPPORT.SO")};
     QStringList linked;
     for (int i = 0; i < ZylLoadablePackageList()->Count(); ++i)
         linked << ZylLoadablePackageList()->Item(i)->PackageName();
     ASSERT_EQ(linked, expected);
-    EXPECT_EQ(ZylLoadablePackageList()->Item(3)->GetPackage()->GetViewerNames(), QStringLiteral("TLeksMetaArticleViewer"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 3)->GetPackage()->GetViewerNames(),
+    EXPECT_EQ(ZylLoadablePackageList()->Item(2)->GetPackage()->GetViewerNames(), QStringLiteral("TZYLTranslationViewer"));
+    EXPECT_EQ(ZylLoadablePackageList()->Item(4)->GetPackage()->GetViewerNames(), QStringLiteral("TLeksMetaArticleViewer"));
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 4)->GetPackage()->GetViewerNames(),
               QStringLiteral("TZYLLeksBrimlexViewer"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 2)->GetPackage()->GetViewerNames(),
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 3)->GetPackage()->GetViewerNames(),
               QStringLiteral("TZYLNamnKortarkiv"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 1)->GetPackage()->GetViewerNames(),
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 2)->GetPackage()->GetViewerNames(),
               QStringLiteral("TLeksCardViewer"));
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 1)->GetPackage()->GetViewerNames(),
+              QStringLiteral("TZYLRapport"));
     // The operations on many articles have their handlers; the print handler is also the
     // article printer.
     const zyl::Ref<IZylOperations> operations = ZYLFdmMain->GetMetaData()->GetOperationSystem()->GetOperations();

@@ -197,6 +197,46 @@ TEST_F(ReportDatabase, TheDemoRunOfMissingTranslationsIsSharedWithDemoAndRunsAga
     demo->rollback();
 }
 
+// The tagger tests commit lemmas meanwhile: the count and the run share one snapshot.
+TEST_F(ReportDatabase, TheDemoWordClassCountRunsOnTheLexiconAndItsRunsHoldTheBuiltData) {
+    auto demo = testsupport::connectedSession(QStringLiteral("demo"));
+    demo->execute(QStringLiteral("set session characteristics as transaction isolation level repeatable read"));
+    demo->rollback();
+    const QString expected = text(
+        demo.get(), QStringLiteral("select string_agg(ordklasse || ': ' || n, E'\\n' order by ordklasse) || E'\\n' from "
+                                   "(select p.ordklasse, count(distinct l.lemma_id) n from zyl_leks_tagger.v_lemma l "
+                                   "join zyl_leks_tagger.v_lemma_paradigme lp on lp.lemma_id = l.lemma_id "
+                                   "join zyl_leks_tagger.v_paradigme p on p.paradigme_id = lp.paradigme_id "
+                                   "where p.ordklasse in ('subst', 'verb') and coalesce(l.skjult, 'N') <> 'Y' "
+                                   "group by p.ordklasse) t"));
+    demo->execute(QStringLiteral("select zylrpt_public.kjor_rapport(1)"));
+    EXPECT_EQ(text(demo.get(), QStringLiteral("select string_agg(mimetype, ',' order by lopenummer) from zylrpt.v_zylrpt_dokument "
+                                              "where rapport_gen_id = 1")),
+              QStringLiteral("text/plain,application/xml,text/html"));
+    EXPECT_EQ(text(demo.get(), QStringLiteral("select convert_from(dokument, 'UTF8') from zylrpt.v_zylrpt_dokument "
+                                              "where rapport_gen_id = 1 and mimetype = 'text/plain'")),
+              expected);
+    EXPECT_EQ(text(demo.get(), QStringLiteral("select (generering_slutt is not null)::text from zylrpt.v_zylrpt_generert "
+                                              "where rapport_gen_id = 1")),
+              QStringLiteral("true"));
+    const struct {
+        int run;
+        QList<QStringList> forms;
+    } cases[] = {
+        {1, {{QStringLiteral("ordklasse=subst"), QStringLiteral("ordklasse=verb"), QStringLiteral("grunnform="),
+              QStringLiteral("format=tekst")}}},
+        {2, {{QStringLiteral("grunnform="), QStringLiteral("format=pdf")}}},
+        {3, {{QStringLiteral("ordklasse=subst"), QStringLiteral("grunnform="), QStringLiteral("format=tekst")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        EXPECT_EQ(text(demo.get(), QStringLiteral("select genereringsdata from zylrpt.v_zylrpt_generert where rapport_gen_id = %1")
+                                       .arg(c.run)),
+                  zylrapport::BuildGenerationData(QStringLiteral("html"), c.forms));
+    }
+    demo->rollback();
+}
+
 class ReportVisibility : public ReportDatabase {
 protected:
     void TearDown() override {

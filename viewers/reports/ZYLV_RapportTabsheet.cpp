@@ -1,0 +1,166 @@
+#include "viewers/reports/ZYLV_RapportTabsheet.h"
+
+#include "foundation/L1Utils.h"
+#include "foundation/ZYL_Errors.h"
+#include "platform/HtmlFormView.h"
+#include "platform/PdfView.h"
+#include "platform/Query.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QVBoxLayout* tabsheetLayout(QWidget* tab) {
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+// A vanished file counts as deleted.
+bool removeTabsheetFile(const QString& fileName) { return QFile::remove(fileName) || !QFile::exists(fileName); }
+
+} // namespace
+
+TZYLRapportTabsheet::TZYLRapportTabsheet(QWidget* parent, const QString& caption, const QStringList& mimeTypes)
+    : QWidget(parent), caption_(caption), mimeTypes_(mimeTypes), query_(new platform::Query) {
+    setObjectName(QStringLiteral("TabSheet") + caption);
+}
+
+TZYLRapportTabsheet::~TZYLRapportTabsheet() { delete query_; }
+
+void TZYLRapportTabsheet::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
+    if (services)
+        services->AssignConnectionTo(query_);
+}
+
+void TZYLRapportTabsheet::Clear() {
+    bytes_.clear();
+    mimeType_.clear();
+    loaded_ = false;
+}
+
+bool TZYLRapportTabsheet::Load(qint64 runId) {
+    if (loaded_ && runId == runId_)
+        return false;
+    Clear();
+    QStringList quoted;
+    for (const QString& type : mimeTypes_)
+        quoted << u'\'' + type + u'\'';
+    query_->setSql(QStringLiteral("select lopenummer, dokument, mimetype from v_zylrpt_dokument where rapport_gen_id = %1 "
+                                  "and mimetype in (%2)")
+                       .arg(runId)
+                       .arg(quoted.join(QStringLiteral(", "))));
+    query_->execute();
+    for (; !query_->eof(); query_->next()) {
+        if (query_->fieldIsNull(1))
+            continue;
+        bytes_ = query_->field(1).toByteArray();
+        mimeType_ = query_->fieldAsString(2);
+    }
+    query_->close();
+    runId_ = runId;
+    loaded_ = true;
+    return true;
+}
+
+TZYLRapportTabsheetMemo::TZYLRapportTabsheetMemo(QWidget* parent, const QString& caption, const QStringList& mimeTypes)
+    : TZYLRapportTabsheet(parent, caption, mimeTypes), memo_(new QPlainTextEdit(this)) {
+    memo_->setObjectName(QStringLiteral("Memo") + caption);
+    memo_->setReadOnly(true);
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tabsheetLayout(this)->addWidget(memo_);
+}
+
+void TZYLRapportTabsheetMemo::Clear() {
+    TZYLRapportTabsheet::Clear();
+    memo_->clear();
+}
+
+bool TZYLRapportTabsheetMemo::Load(qint64 runId) {
+    if (!TZYLRapportTabsheet::Load(runId))
+        return false;
+    memo_->setPlainText(AsText());
+    return true;
+}
+
+TZYLRapportTabsheetText::TZYLRapportTabsheetText(QWidget* parent)
+    : TZYLRapportTabsheetMemo(parent, QStringLiteral("Tekst"), {QStringLiteral("text/plain")}) {}
+
+TZYLRapportTabsheetXML::TZYLRapportTabsheetXML(QWidget* parent)
+    : TZYLRapportTabsheetMemo(parent, QStringLiteral("XML"), {QStringLiteral("text/xml"), QStringLiteral("application/xml")}) {}
+
+TZYLRapportTabsheetHTML::TZYLRapportTabsheetHTML(QWidget* parent)
+    : TZYLRapportTabsheet(parent, QStringLiteral("HTML"), {QStringLiteral("text/html")}) {
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("PanelHTML"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    view_ = new platform::HtmlFormView(panel);
+    view_->setObjectName(QStringLiteral("HtmlViewHTML"));
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setStyleSheet(QStringLiteral("background: white"));
+    tabsheetLayout(panel)->addWidget(view_);
+    tabsheetLayout(this)->addWidget(panel);
+}
+
+void TZYLRapportTabsheetHTML::Clear() {
+    TZYLRapportTabsheet::Clear();
+    view_->clear();
+}
+
+bool TZYLRapportTabsheetHTML::Load(qint64 runId) {
+    if (!TZYLRapportTabsheet::Load(runId))
+        return false;
+    view_->setHtml(bytes_);
+    return true;
+}
+
+TZYLRapportTabsheetPDF::TZYLRapportTabsheetPDF(QWidget* parent)
+    : TZYLRapportTabsheet(parent, QStringLiteral("PDF"), {QStringLiteral("application/pdf")}) {
+    tabsheetLayout(this);
+}
+
+TZYLRapportTabsheetPDF::~TZYLRapportTabsheetPDF() {
+    if (fileName_.isEmpty())
+        return;
+    if (view_)
+        view_->load(QString());
+    removeTabsheetFile(fileName_);
+}
+
+void TZYLRapportTabsheetPDF::Clear() {
+    TZYLRapportTabsheet::Clear();
+    if (fileName_.isEmpty())
+        return;
+    if (view_)
+        view_->load(QString());
+    // Forgotten first, so a file that cannot be deleted is reported once.
+    const QString fileName = std::exchange(fileName_, QString());
+    if (!removeTabsheetFile(fileName))
+        ZylInternalError(QStringLiteral("Kan ikkje slette midlertidig PDF-fil"), QStringLiteral("TZYLRapportTabsheet.Clear"));
+}
+
+bool TZYLRapportTabsheetPDF::Load(qint64 runId) {
+    if (!TZYLRapportTabsheet::Load(runId))
+        return false;
+    if (!view_) {
+        view_ = new platform::PdfView(this);
+        view_->setObjectName(QStringLiteral("PdfView"));
+        layout()->addWidget(view_);
+    }
+    const QString fileName = ZylGetTempFileName();
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes_) != bytes_.size()) {
+        file.remove();
+        ZylInternalError(QStringLiteral("Kan ikkje skrive midlertidig PDF-fil"), QStringLiteral("TZYLRapportTabsheetPDF.Load"));
+    }
+    file.close();
+    fileName_ = fileName;
+    view_->load(fileName_);
+    return true;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The output tabs of a report run, one per kind of document: plain text, XML, HTML and
+// PDF. A tab loads the run's documents of its MIME types once per run; the last one
+// with a document wins.
+
+#include "foundation/ZYL_Basis.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QPlainTextEdit;
+
+namespace platform {
+class HtmlFormView;
+class PdfView;
+class Query;
+} // namespace platform
+
+class TZYLRapportTabsheet : public QWidget {
+    Q_OBJECT
+public:
+    TZYLRapportTabsheet(QWidget* parent, const QString& caption, const QStringList& mimeTypes);
+    ~TZYLRapportTabsheet() override;
+
+    // Keeps the services and puts the tab's query on their session.
+    void SetDBServices(const zyl::Ref<IZylDBServices>& services);
+    // Forgets the loaded document and empties the display.
+    virtual void Clear();
+    // Reads the run's documents unless that run is loaded already; true when it read.
+    virtual bool Load(qint64 runId);
+
+    QString Caption() const { return caption_; }
+    const QStringList& MimeTypes() const { return mimeTypes_; }
+    QString MimeType() const { return mimeType_; }
+    bool Loaded() const { return loaded_; }
+    qint64 RunId() const { return runId_; }
+    QString AsText() const { return QString::fromUtf8(bytes_); }
+
+protected:
+    QByteArray bytes_;
+
+private:
+    QString caption_;
+    QStringList mimeTypes_;
+    QString mimeType_;
+    platform::Query* query_;
+    qint64 runId_ = -1;
+    bool loaded_ = false;
+};
+
+// "Tekst" and "XML": the document as text.
+class TZYLRapportTabsheetMemo : public TZYLRapportTabsheet {
+    Q_OBJECT
+public:
+    TZYLRapportTabsheetMemo(QWidget* parent, const QString& caption, const QStringList& mimeTypes);
+    void Clear() override;
+    bool Load(qint64 runId) override;
+    QPlainTextEdit* Memo() const { return memo_; }
+
+private:
+    QPlainTextEdit* memo_;
+};
+
+class TZYLRapportTabsheetText : public TZYLRapportTabsheetMemo {
+    Q_OBJECT
+public:
+    explicit TZYLRapportTabsheetText(QWidget* parent);
+};
+
+class TZYLRapportTabsheetXML : public TZYLRapportTabsheetMemo {
+    Q_OBJECT
+public:
+    explicit TZYLRapportTabsheetXML(QWidget* parent);
+};
+
+class TZYLRapportTabsheetHTML : public TZYLRapportTabsheet {
+    Q_OBJECT
+public:
+    explicit TZYLRapportTabsheetHTML(QWidget* parent);
+    void Clear() override;
+    bool Load(qint64 runId) override;
+    platform::HtmlFormView* View() const { return view_; }
+
+private:
+    platform::HtmlFormView* view_;
+};
+
+// The PDF goes through a temporary file of its own, deleted when the tab is cleared or
+// destroyed.
+class TZYLRapportTabsheetPDF : public TZYLRapportTabsheet {
+    Q_OBJECT
+public:
+    explicit TZYLRapportTabsheetPDF(QWidget* parent);
+    ~TZYLRapportTabsheetPDF() override;
+    void Clear() override;
+    bool Load(qint64 runId) override;
+    platform::PdfView* View() const { return view_; }
+    QString FileName() const { return fileName_; }
+
+private:
+    platform::PdfView* view_ = nullptr;
+    QString fileName_;
+};
