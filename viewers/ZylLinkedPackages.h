@@ -11,6 +11,8 @@
 #include "viewers/html/U_ViewFellesInit.h"
 #include "viewers/namecards/ZYLP_InitZYLNamnKortarkiv.h"
 #include "viewers/namecards/ZYLP_StaticLinkZYLNamnKortarkiv.h"
+#include "viewers/namemaps/ZYLP_InitZYLNamnKart.h"
+#include "viewers/namemaps/ZYLP_StaticLinkZYLNamnKart.h"
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
 #include "viewers/metadictionary/ZYLP_StaticLinkMetaArticle.h"
@@ -30,6 +32,7 @@ inline void ZylInitializeLinkedPackages() {
     zyllekstaggerpackage::InitializePackage();
     zylleksbrimlex::InitializePackage();
     zylnamnkortarkiv::InitializePackage();
+    zylnamnkart::InitializePackage();
     zyllekssetel::InitializePackage();
 }
 
@@ -44,12 +47,14 @@ inline void ZylLinkPackages() {
     zyllekstaggerpackage::LinkPackage();
     zylleksbrimlex::LinkPackage();
     zylnamnkortarkiv::LinkPackage();
+    zylnamnkart::LinkPackage();
     zyllekssetel::LinkPackage();
 }
 
 // The init units' finalizations, in reverse order, once the package list is empty.
 inline void ZylFinalizeLinkedPackages() {
     zyllekssetel::FinalizePackage();
+    zylnamnkart::FinalizePackage();
     zylnamnkortarkiv::FinalizePackage();
     zylleksbrimlex::FinalizePackage();
     zyllekstaggerpackage::FinalizePackage();
