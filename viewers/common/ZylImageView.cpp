@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QGraphicsPixmapItem>
-#include <QGraphicsRectItem>
+#include <QPainter>
 #include <QPen>
 #include <QGraphicsScene>
 #include <QMouseEvent>
@@ -42,9 +42,6 @@ ZylImageView::ZylImageView(QWidget* parent)
 {
     auto* scene = new QGraphicsScene(this);
     item_ = scene->addPixmap(QPixmap());
-    selectionItem_ = scene->addRect(QRectF(), QPen(Qt::red, 0, Qt::DashLine));
-    selectionItem_->setZValue(1);
-    selectionItem_->hide();
     setScene(scene);
     setBackgroundBrush(Qt::white);
     setAlignment(Qt::AlignCenter);
@@ -201,15 +198,17 @@ void ZylImageView::render()
     renderedZoom_ = zoom_;
     renderedFilter_ = filter_;
     ++renderCount_;
-    showSelection();
 }
 
-void ZylImageView::showSelection()
+void ZylImageView::drawForeground(QPainter* painter, const QRectF&)
 {
-    selectionItem_->setVisible(HasImage() && !selection_.isEmpty());
+    if (!HasImage() || selection_.isEmpty())
+        return;
     const double scale = zoom_ / 100;
-    selectionItem_->setRect(QRectF(selection_.x() * scale, selection_.y() * scale, selection_.width() * scale,
-                                   selection_.height() * scale));
+    painter->setPen(QPen(Qt::red, 0, Qt::DashLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(selection_.x() * scale, selection_.y() * scale, selection_.width() * scale,
+                             selection_.height() * scale));
 }
 
 void ZylImageView::SetSelecting(bool on)
@@ -222,7 +221,7 @@ void ZylImageView::SetSelecting(bool on)
 void ZylImageView::SetSelection(const QRect& selection)
 {
     selection_ = HasImage() ? selection.normalized().intersected(image_.rect()) : QRect();
-    showSelection();
+    viewport()->update();
 }
 
 void ZylImageView::zoomOnto(const QRectF& pictureRect)
@@ -295,12 +294,15 @@ void ZylImageView::mouseReleaseEvent(QMouseEvent* event)
     const QRect band = band_->geometry();
     if (!HasImage() || band.width() < 1 || band.height() < 1)
         return;
-    const QRectF picture(mapToScene(band.topLeft()) * (100 / zoom_), mapToScene(band.bottomRight()) * (100 / zoom_));
     if (selecting_) {
-        SetSelection(picture.toAlignedRect());
+        SetSelection(QRectF(mapToScene(band.topLeft()) * (100 / zoom_), mapToScene(band.bottomRight()) * (100 / zoom_))
+                         .toAlignedRect());
         return;
     }
-    zoomOnto(picture);
+    const QPointF centre = mapToScene(band.center()) * (100 / zoom_);
+    const QSize room = viewport()->size();
+    SetZoom(zoom_ * std::min(double(room.width()) / band.width(), double(room.height()) / band.height()));
+    centerOn(centre * (zoom_ / 100));
 }
 
 void ZylImageView::resizeEvent(QResizeEvent* event)

@@ -11,7 +11,6 @@
 #include <QPoint>
 
 class QGraphicsPixmapItem;
-class QGraphicsRectItem;
 class QRubberBand;
 
 class ZylImageView : public QGraphicsView {
@@ -80,13 +79,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The selection, drawn over the picture.
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
     void render();
     QImage scaled(const QSize& size) const;
     double fitZoom(bool width, bool height) const;
     void zoomOnto(const QRectF& pictureRect);
-    void showSelection();
 
     QImage image_;
     bool resolutionStated_ = false;
@@ -100,7 +100,6 @@ private:
     Filter renderedFilter_ = Filter::None;
     int renderCount_ = 0;
     QRubberBand* band_;
-    QGraphicsRectItem* selectionItem_;
     bool selecting_ = false;
     QRect selection_;
     QPoint pressedAt_;
