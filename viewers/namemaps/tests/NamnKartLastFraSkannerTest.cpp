@@ -202,6 +202,9 @@ TEST_F(NamnKartLastFraSkanner, TheDeviceIsSetUpWithItsInspectorWhoseEditsReachTh
     EXPECT_EQ(window->TakeStatusTexts(), (QStringList{"Skanner bilete", "Prosesserer bilete"}));
     EXPECT_FALSE(window->IsSaved());
 
+    // A value the device rounds is shown as it took it.
+    TZylInspectorRow* resolution = window->Inspector()->Row(QStringLiteral("X-Resolution"));
+    EXPECT_EQ(resolution->commitCheck()(resolution, QStringLiteral("150.4")), QStringLiteral("150"));
     // One option serves both axes.
     edit("X-Resolution", QStringLiteral("300"));
     EXPECT_EQ(row("X-Resolution"), QStringLiteral("300"));
