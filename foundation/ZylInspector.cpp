@@ -1,8 +1,11 @@
 #include "foundation/ZylInspector.h"
 
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZylMessage.h"
+#include "platform/Exception.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -10,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -120,6 +124,36 @@ QString TZylInspectorRow::editorValue(QWidget* editor)
     return static_cast<QLineEdit*>(editor)->text();
 }
 
+// ------------------------------------------------------------ TZylInspectorSpinRow
+
+void TZylInspectorSpinRow::setRange(double minimum, double maximum, double step)
+{
+    minimum_ = minimum;
+    maximum_ = maximum;
+    step_ = step;
+}
+
+QWidget* TZylInspectorSpinRow::createEditor(QWidget* parent)
+{
+    auto* spin = new QDoubleSpinBox(parent);
+    spin->setFrame(false);
+    const auto whole = [](double v) { return std::floor(v) == v; };
+    spin->setDecimals(whole(minimum_) && whole(maximum_) && whole(step_) && step_ > 0 ? 0 : 4);
+    spin->setRange(minimum_, maximum_);
+    spin->setSingleStep(step_ > 0 ? step_ : 1);
+    return spin;
+}
+
+void TZylInspectorSpinRow::setEditorData(QWidget* editor)
+{
+    static_cast<QDoubleSpinBox*>(editor)->setValue(value().toDouble());
+}
+
+QString TZylInspectorSpinRow::editorValue(QWidget* editor)
+{
+    return QString::number(static_cast<QDoubleSpinBox*>(editor)->value());
+}
+
 // ------------------------------------------------------------ TZylInspectorPickRow
 
 void TZylInspectorPickRow::clearItems()
@@ -186,8 +220,23 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
-        if (TZylInspectorRow* row = inspector_->rowAt(index))
-            row->setValue(row->editorValue(editor));
+        TZylInspectorRow* row = inspector_->rowAt(index);
+        // The refusal's box takes the focus from the editor, which commits again: once.
+        if (!row || checking_)
+            return;
+        QString text = row->editorValue(editor);
+        if (row->commitCheck()) {
+            checking_ = true;
+            try {
+                text = row->commitCheck()(row, text);
+            } catch (const std::exception& e) {
+                ZylShowError(platform::MessageOf(e));
+                checking_ = false;
+                return;
+            }
+            checking_ = false;
+        }
+        row->setValue(text);
     }
 
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override
@@ -201,6 +250,7 @@ public:
 
 private:
     TZylInspector* inspector_;
+    mutable bool checking_ = false;
 };
 
 TZylInspector::TZylInspector(QWidget* parent) : QTreeView(parent), model_(new QStandardItemModel(0, 2, this))

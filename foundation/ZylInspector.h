@@ -8,11 +8,19 @@
 #include <QTreeView>
 #include <QPointer>
 
+#include <functional>
+
 class QStandardItemModel;
 class TZylInspector;
 
 // Letter case of a row's line editor: as typed, upper case, lower case.
 enum class ZylInspectorLetterCase { Normal = 0, Upper = 1, Lower = 2 };
+
+class TZylInspectorRow;
+// Decides an edit before the row takes it: answers the text the row is to show (the
+// edited one, or what it became), or throws; the exception's message is shown once and the
+// row keeps its text.
+using TZylInspectorCommitCheck = std::function<QString(TZylInspectorRow* row, const QString& text)>;
 
 class TZylInspectorRow : public QStandardItem {
 public:
@@ -44,6 +52,8 @@ public:
     void setLetterCase(ZylInspectorLetterCase letterCase) { letterCase_ = letterCase; }
     QList<TZylInspectorRow*> childRows() const;
     QStandardItem* valueItem() const;
+    const TZylInspectorCommitCheck& commitCheck() const { return commitCheck_; }
+    void setCommitCheck(TZylInspectorCommitCheck check) { commitCheck_ = std::move(check); }
 
     // The in-place editor of the value: made, filled and read back by the inspector.
     virtual QWidget* createEditor(QWidget* parent);
@@ -54,6 +64,29 @@ private:
     bool category_ = false;
     bool readOnly_ = false;
     ZylInspectorLetterCase letterCase_ = ZylInspectorLetterCase::Normal;
+    TZylInspectorCommitCheck commitCheck_;
+};
+
+// A row whose editor is a spin box from a minimum to a maximum in steps (0: any value).
+// Whole numbers are shown without decimals.
+class TZylInspectorSpinRow : public TZylInspectorRow {
+public:
+    QString className() const override { return QStringLiteral("TZylInspectorSpinRow"); }
+    TZylInspectorRow* createOfSameClass() const override { return new TZylInspectorSpinRow; }
+
+    void setRange(double minimum, double maximum, double step);
+    double minimum() const { return minimum_; }
+    double maximum() const { return maximum_; }
+    double step() const { return step_; }
+
+    QWidget* createEditor(QWidget* parent) override;
+    void setEditorData(QWidget* editor) override;
+    QString editorValue(QWidget* editor) override;
+
+private:
+    double minimum_ = 0;
+    double maximum_ = 100;
+    double step_ = 1;
 };
 
 // A row whose editor offers a list of items. In drop-down-list style only listed items

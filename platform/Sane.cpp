@@ -92,7 +92,7 @@ OptionInfo infoOf(const SANE_Option_Descriptor* d) {
 
 // Reads one frame to its end; the data of a device that does not know its lines in advance
 // is whatever comes until the end.
-SANE_Status readFrame(SANE_Handle handle, Frame& frame) {
+SANE_Status readFrame(SANE_Handle handle, Frame& frame, const Device::Progress& progress) {
     SANE_Parameters p;
     if (const SANE_Status s = sane_get_parameters(handle, &p); s != SANE_STATUS_GOOD)
         return s;
@@ -101,6 +101,7 @@ SANE_Status readFrame(SANE_Handle handle, Frame& frame) {
     frame.data.clear();
     if (p.lines > 0)
         frame.data.reserve(qsizetype(p.bytes_per_line) * p.lines);
+    const qint64 expected = p.lines > 0 ? qint64(p.bytes_per_line) * p.lines : 0;
     SANE_Byte buffer[64 * 1024];
     for (;;) {
         SANE_Int length = 0;
@@ -110,6 +111,8 @@ SANE_Status readFrame(SANE_Handle handle, Frame& frame) {
         if (s != SANE_STATUS_GOOD)
             return s;
         frame.data.append(reinterpret_cast<const char*>(buffer), length);
+        if (progress && length > 0)
+            progress(frame.data.size(), expected);
     }
 }
 
@@ -305,7 +308,7 @@ QVariant Device::value(const QByteArray& name) const {
     }
 }
 
-void Device::setValue(const QByteArray& name, const QVariant& value) {
+bool Device::setValue(const QByteArray& name, const QVariant& value) {
     const int index = optionIndex(name);
     if (index < 0)
         throw SaneError(StatusUnsupported, QStringLiteral("Skannaren har ikkje innstillinga «%1»").arg(QString::fromUtf8(name)));
@@ -325,18 +328,20 @@ void Device::setValue(const QByteArray& name, const QVariant& value) {
     }
     if (d->type != SANE_TYPE_STRING)
         std::memcpy(buffer.data(), &word, sizeof word);
-    const SANE_Status s = sane_control_option(handleOf(handle_), index, SANE_ACTION_SET_VALUE, buffer.data(), nullptr);
+    SANE_Int info = 0;
+    const SANE_Status s = sane_control_option(handleOf(handle_), index, SANE_ACTION_SET_VALUE, buffer.data(), &info);
     if (s != SANE_STATUS_GOOD)
         throw SaneError(s, statusText(s));
+    return (info & SANE_INFO_INEXACT) != 0;
 }
 
-ScanResult Device::scanImage() {
+ScanResult Device::scanImage(const Progress& progress) {
     QList<Frame> frames;
     for (;;) {
         if (const SANE_Status s = sane_start(handleOf(handle_)); s != SANE_STATUS_GOOD)
             return {s, statusText(s), {}};
         Frame frame;
-        if (const SANE_Status s = readFrame(handleOf(handle_), frame); s != SANE_STATUS_GOOD)
+        if (const SANE_Status s = readFrame(handleOf(handle_), frame, progress); s != SANE_STATUS_GOOD)
             return {s, statusText(s), {}};
         const bool last = frame.parameters.lastFrame;
         frames << std::move(frame);

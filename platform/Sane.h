@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -131,11 +132,15 @@ public:
     // Bool as bool, Int as int, Fixed as double, String as QString; invalid when absent.
     QVariant value(const QByteArray& name) const;
     // Sets an option, converting the value to its kind; throws SaneError when refused.
-    void setValue(const QByteArray& name, const QVariant& value);
+    // True when the device took a value near the one asked for (read it back to see it).
+    bool setValue(const QByteArray& name, const QVariant& value);
 
+    // How far a frame has come: bytes read, and the bytes the frame will hold (0 when the
+    // device does not know).
+    using Progress = std::function<void(qint64 read, qint64 expected)>;
     // Scans one picture: starts and reads every frame until the last. After a good one the
     // scan stays open, so a feeder's next start takes the next card; cancel closes it.
-    ScanResult scanImage();
+    ScanResult scanImage(const Progress& progress = {});
     // Ends the scan; from another thread while a read runs, that read ends as cancelled.
     void cancel();
 

@@ -48,7 +48,8 @@ void ScanWorker::run(const std::shared_ptr<sane::Device>& device, bool feeder) {
     QString text;
     int pages = 0;
     while (!cancelled_) {
-        sane::ScanResult result = device->scanImage();
+        sane::ScanResult result =
+            device->scanImage([this](qint64 read, qint64 expected) { emit progress(read, expected); });
         if (cancelled_ || result.status == sane::StatusCancelled) {
             status = sane::StatusCancelled;
             break;

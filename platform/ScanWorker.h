@@ -49,6 +49,9 @@ public:
 signals:
     void devicesFound(const QList<platform::sane::DeviceInfo>& devices, int defaultIndex, const QString& error);
     void pageScanned(const QImage& image, int number);
+    // How far the frame being read has come (queued from the worker's thread): bytes
+    // read and the frame's expected bytes, 0 when the device does not know.
+    void progress(qint64 read, qint64 expected);
     // status: a sane::Status; text: SANE's text on a failure, empty when good or cancelled.
     void finished(int status, const QString& text, int pages);
 

@@ -124,20 +124,45 @@ void writeTiff(const QImage& image, QIODevice* device, const TiffOptions& option
     if (isCcitt(options.compression) && bits != 1)
         throw Exception(QStringLiteral("CCITT-komprimering krev svart/kvitt (1 bit), ikkje %1 bit").arg(colour ? 24 : bits));
 
+    if (options.palette && options.colours != 256)
+        throw Exception(QStringLiteral("Ein palett har 256 fargar, ikkje %1").arg(options.colours));
+    // A grey picture stays grey; a colour one, whatever it shows, gets its palette.
+    const QImage::Format format = image.format();
+    const bool grey = format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16
+                      || format == QImage::Format_Mono || format == QImage::Format_MonoLSB
+                      || (format == QImage::Format_Indexed8 && image.isGrayscale());
+    const bool palette = options.palette && !grey;
+
     TiffTarget target{device, device->pos()};
     std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen("bilete.tif", "w", &target, tiffRead, tiffWrite, tiffSeek,
                                                           tiffClose, tiffSize, tiffMap, tiffUnmap));
     if (!tiff)
         throw Exception(QStringLiteral("TIFF-fila kunne ikkje opnast for skriving"));
     TIFF* t = tiff.get();
-    const QImage pixels = colour ? image.convertToFormat(QImage::Format_RGB888) : image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage pixels = colour    ? image.convertToFormat(QImage::Format_RGB888)
+                          : palette ? image.convertToFormat(QImage::Format_Indexed8)
+                                    : image.convertToFormat(QImage::Format_Grayscale8);
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(pixels.width()));
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(pixels.height()));
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(colour ? 3 : 1));
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC,
-                 colour ? PHOTOMETRIC_RGB : bits == 1 ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+                 colour    ? PHOTOMETRIC_RGB
+                 : palette ? PHOTOMETRIC_PALETTE
+                 : bits == 1 ? PHOTOMETRIC_MINISWHITE
+                             : PHOTOMETRIC_MINISBLACK);
+    if (palette) {
+        // libtiff's colour map: 16 bits a channel, 256 entries each.
+        std::vector<uint16_t> red(256, 0), green(256, 0), blue(256, 0);
+        const QList<QRgb> table = pixels.colorTable();
+        for (int i = 0; i < table.size() && i < 256; ++i) {
+            red[size_t(i)] = uint16_t(qRed(table[i]) * 257);
+            green[size_t(i)] = uint16_t(qGreen(table[i]) * 257);
+            blue[size_t(i)] = uint16_t(qBlue(table[i]) * 257);
+        }
+        TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    }
     TIFFSetField(t, TIFFTAG_COMPRESSION, libtiffCompression(options.compression));
     if (options.compression == TiffCompression::Group3TwoD)
         TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, uint32_t(GROUP3OPT_2DENCODING));
@@ -154,10 +179,14 @@ void writeTiff(const QImage& image, QIODevice* device, const TiffOptions& option
     for (int y = 0; y < pixels.height(); ++y) {
         if (colour)
             std::memcpy(row.data(), pixels.constScanLine(y), size_t(pixels.width()) * 3);
+        else if (palette)
+            std::memcpy(row.data(), pixels.constScanLine(y), size_t(pixels.width()));
         else
             packGreyRow(pixels.constScanLine(y), pixels.width(), bits, options.colours, row);
         if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0)
             throw Exception(QStringLiteral("TIFF-fila kunne ikkje skrivast (rad %1)").arg(y));
+        if (options.onRow)
+            options.onRow(y + 1, pixels.height());
     }
     if (!TIFFWriteDirectory(t))
         throw Exception(QStringLiteral("TIFF-fila kunne ikkje avsluttast"));

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 namespace platform {
@@ -29,14 +31,19 @@ struct TiffOptions {
     double dpiX = 0; // 0: the picture's own resolution
     double dpiY = 0;
     QString documentName;
+    // With 256 colours, a picture of a colour format keeps its colours in a palette of
+    // 256 rather than being made grey; a picture of a grey format stays grey.
+    bool palette = false;
+    // Told after each row is written: rows written, rows in all.
+    std::function<void(int written, int rows)> onRow;
 };
 
 // Bits per sample a choice of colours is written with.
 int tiffBitsPerSample(int colours);
 
 // Writes image at the device's current position. Throws platform::Exception for an empty
-// picture, a CCITT compression of more than one bit, a count of colours not offered, or a
-// write libtiff refuses.
+// picture, a CCITT compression of more than one bit, a count of colours not offered, a
+// palette with other than 256 colours, or a write libtiff refuses.
 void writeTiff(const QImage& image, QIODevice* device, const TiffOptions& options);
 
 } // namespace platform

@@ -11,6 +11,8 @@
 #include "viewers/html/U_ViewFellesInit.h"
 #include "viewers/namecards/ZYLP_InitZYLNamnKortarkiv.h"
 #include "viewers/namecards/ZYLP_StaticLinkZYLNamnKortarkiv.h"
+#include "viewers/namemaps/ZYLP_InitZYLNamnKart.h"
+#include "viewers/namemaps/ZYLP_StaticLinkZYLNamnKart.h"
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
 #include "viewers/metadictionary/ZYLP_StaticLinkMetaArticle.h"
@@ -35,6 +37,7 @@ inline void ZylInitializeLinkedPackages() {
     zyllekstaggerpackage::InitializePackage();
     zylleksbrimlex::InitializePackage();
     zylnamnkortarkiv::InitializePackage();
+    zylnamnkart::InitializePackage();
     zyllekssetel::InitializePackage();
     zylrapport::InitializePackage();
 }
@@ -51,6 +54,7 @@ inline void ZylLinkPackages() {
     zyllekstaggerpackage::LinkPackage();
     zylleksbrimlex::LinkPackage();
     zylnamnkortarkiv::LinkPackage();
+    zylnamnkart::LinkPackage();
     zyllekssetel::LinkPackage();
     zylrapport::LinkPackage();
 }
@@ -59,6 +63,7 @@ inline void ZylLinkPackages() {
 inline void ZylFinalizeLinkedPackages() {
     zylrapport::FinalizePackage();
     zyllekssetel::FinalizePackage();
+    zylnamnkart::FinalizePackage();
     zylnamnkortarkiv::FinalizePackage();
     zylleksbrimlex::FinalizePackage();
     zyllekstaggerpackage::FinalizePackage();

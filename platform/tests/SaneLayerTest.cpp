@@ -95,8 +95,11 @@ TEST_F(SaneLayer, ValuesAreReadAndSetInTheirOwnKinds) {
     EXPECT_EQ(device->value("mode"), QVariant(QStringLiteral("Gray")));
     EXPECT_EQ(device->value("resolution").toDouble(), 100.0);
     EXPECT_EQ(device->value("br-y").toDouble(), 200.0);
-    device->setValue("br-y", 60);
+    EXPECT_FALSE(device->setValue("br-y", 60));
     EXPECT_EQ(device->value("br-y").toDouble(), 60.0);
+    // A value between the device's steps is taken as near as it can, and said so.
+    EXPECT_TRUE(device->setValue("resolution", 150.4));
+    EXPECT_EQ(device->value("resolution").toDouble(), 150.0);
     device->setValue("depth", 16);
     EXPECT_EQ(device->value("depth"), QVariant(16));
     device->setValue("hand-scanner", true);

@@ -114,12 +114,25 @@ TEST_F(ScanWorkerTest, TheNextCardWaitsForTheMainThreadAndStopEndsAfterIt) {
     EXPECT_EQ(finishes[0].pages, 2);
 }
 
-TEST_F(ScanWorkerTest, AFlatbedGivesOnePicture) {
+TEST_F(ScanWorkerTest, AFlatbedGivesOnePictureAndTellsItsProgressOnTheMainThread) {
+    QList<QPair<qint64, qint64>> progress;
+    bool progressOnMainThread = true;
+    QObject::connect(worker.get(), &ScanWorker::progress, worker.get(), [&](qint64 read, qint64 expected) {
+        progressOnMainThread = progressOnMainThread && QThread::currentThread() == qApp->thread();
+        progress.append({read, expected});
+    });
     worker->acquire(device, false);
     waitForFinish();
     EXPECT_EQ(finishes[0].status, sane::StatusGood);
     EXPECT_EQ(finishes[0].pages, 1);
     EXPECT_EQ(pages.size(), 1);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(progressOnMainThread);
+    // Grey 8 bits: the frame's bytes are its pixels.
+    const qint64 frame = qint64(sizes.first().width()) * sizes.first().height();
+    EXPECT_EQ(progress.last(), qMakePair(frame, frame));
+    for (int i = 1; i < progress.size(); ++i)
+        EXPECT_LT(progress[i - 1].first, progress[i].first);
 }
 
 struct FailureCase {

@@ -112,6 +112,8 @@ const Allowed kAllowed[] = {
     {"zyl_namn_kortarkiv.v_kartfesting", "zylr_namn_kortarkiv", "DELETE,INSERT,UPDATE", kCardParts},
     {"zyl_namn_kortarkiv.v_bilete_registrer", "zylr_namn_kortarkiv", "INSERT,UPDATE",
      "new pictures of a card as they are loaded, and their turning; its trigger checks the card's write access"},
+    {"zyl_namn_kart.v_kart", "zyl_brukar", "DELETE,INSERT,UPDATE",
+     "the map viewer's description of a map and the scanning window's new maps; a deleted map's links go with it"},
     {"zylrpt.v_zylrpt_rapport", "zyl_brukar", "DELETE,INSERT,UPDATE",
      "the report viewer's definitions; its table's trigger lets only the owner change or delete one"},
     {"zylrpt.v_zylrpt_tilgang", "zyl_brukar", "DELETE,INSERT,UPDATE", "a report's access list, written by its owner alone (trigger)"},

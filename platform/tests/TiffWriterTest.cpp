@@ -168,3 +168,63 @@ TEST(TiffWriter, WritesFromTheDevicesPositionAndTakesThePicturesOwnResolution) {
 }
 
 } // namespace
+
+namespace {
+
+// Four colours in quarters, which a palette keeps exactly.
+QImage quarters() {
+    QImage image(40, 20, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(200, 30, 30), qRgb(30, 160, 60), qRgb(40, 60, 210), qRgb(250, 240, 200)};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, colours[(x / 20) + 2 * (y / 10)]);
+    return image;
+}
+
+} // namespace
+
+TEST(TiffWriter, APaletteKeepsAColourPicturesColoursInEightBitsAndTellsEachRow) {
+    struct Case {
+        const char* name;
+        QImage image;
+        int photometric;
+    };
+    const Case cases[] = {{"farge", quarters(), PHOTOMETRIC_PALETTE},
+                          {"grå", quarters().convertToFormat(QImage::Format_Grayscale8), PHOTOMETRIC_MINISBLACK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        QList<QPair<int, int>> rows;
+        TiffOptions options;
+        options.palette = true;
+        options.documentName = QStringLiteral("Kvam");
+        options.onRow = [&](int written, int all) { rows.append({written, all}); };
+        writeTiff(c.image, &file, options);
+        file.close();
+        ASSERT_EQ(rows.size(), 20);
+        EXPECT_EQ(rows.first(), qMakePair(1, 20));
+        EXPECT_EQ(rows.last(), qMakePair(20, 20));
+
+        TIFF* tiff = TIFFOpen(file.fileName().toLocal8Bit().constData(), "r");
+        ASSERT_NE(tiff, nullptr);
+        uint16_t bits = 0, samples = 0, photometric = 0;
+        TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+        EXPECT_EQ(bits, 8);
+        EXPECT_EQ(samples, 1);
+        EXPECT_EQ(photometric, c.photometric);
+        TIFFClose(tiff);
+        const QImage read(file.fileName());
+        ASSERT_EQ(read.size(), c.image.size());
+        for (const QPoint at : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 19), QPoint(39, 19)})
+            EXPECT_EQ(read.pixel(at), c.image.pixel(at)) << at.x() << "," << at.y();
+    }
+    TiffOptions fewer;
+    fewer.palette = true;
+    fewer.colours = 16;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_THROW(writeTiff(quarters(), &buffer, fewer), Exception);
+}

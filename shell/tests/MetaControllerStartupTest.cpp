@@ -30,7 +30,7 @@ TEST_F(MetaControllerStartup, TheApplicationSwitchChoosesTheMetadata)
     struct Case { QStringList switches; bool active; int applicationId; int tables; QStringList boxes; };
     const Case cases[] = {
         {{"-a", "1"}, true, 1, 10, {}},
-        {{}, true, -1, 15, {}},
+        {{}, true, -1, 16, {}},
         {{"/A", "2"}, true, 2, 2, {}},
         {{"-a", "x"}, false, -1, 0, {"'x' is not a valid integer value"}},
     };

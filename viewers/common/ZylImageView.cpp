@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QGraphicsPixmapItem>
+#include <QPainter>
+#include <QPen>
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -63,6 +65,7 @@ bool ZylImageView::LoadFromData(const QByteArray& bytes)
 void ZylImageView::SetImage(const QImage& image)
 {
     image_ = image;
+    selection_ = QRect();
     // Qt gives a picture without a stated resolution its own default.
     const QImage unstated(1, 1, QImage::Format_RGB32);
     resolutionStated_ = !image_.isNull() && image_.dotsPerMeterX() != unstated.dotsPerMeterX();
@@ -197,6 +200,57 @@ void ZylImageView::render()
     ++renderCount_;
 }
 
+void ZylImageView::drawForeground(QPainter* painter, const QRectF&)
+{
+    if (!HasImage() || selection_.isEmpty())
+        return;
+    const double scale = zoom_ / 100;
+    painter->setPen(QPen(Qt::red, 0, Qt::DashLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(selection_.x() * scale, selection_.y() * scale, selection_.width() * scale,
+                             selection_.height() * scale));
+}
+
+void ZylImageView::SetSelecting(bool on)
+{
+    selecting_ = on;
+    if (!on)
+        ClearSelection();
+}
+
+void ZylImageView::SetSelection(const QRect& selection)
+{
+    selection_ = HasImage() ? selection.normalized().intersected(image_.rect()) : QRect();
+    viewport()->update();
+}
+
+void ZylImageView::zoomOnto(const QRectF& pictureRect)
+{
+    const QSize room = viewport()->size();
+    SetZoom(100 * std::min(room.width() / pictureRect.width(), room.height() / pictureRect.height()));
+    centerOn(pictureRect.center() * (zoom_ / 100));
+}
+
+void ZylImageView::ZoomToSelection()
+{
+    if (!HasImage() || selection_.isEmpty())
+        return;
+    zoomOnto(QRectF(selection_));
+}
+
+void ZylImageView::ZoomActualPixelsAt(const QPointF& point)
+{
+    if (!HasImage())
+        return;
+    SetZoom(100);
+    centerOn(point);
+}
+
+QPointF ZylImageView::CentreInPicture() const
+{
+    return mapToScene(viewport()->rect().center()) * (100 / zoom_);
+}
+
 void ZylImageView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -229,7 +283,10 @@ void ZylImageView::mouseReleaseEvent(QMouseEvent* event)
     }
     pressed_ = false;
     if (!band_->isVisible()) {
-        ApplyFitMode();
+        if (selecting_)
+            ClearSelection();
+        else
+            ApplyFitMode();
         emit Clicked();
         return;
     }
@@ -237,6 +294,11 @@ void ZylImageView::mouseReleaseEvent(QMouseEvent* event)
     const QRect band = band_->geometry();
     if (!HasImage() || band.width() < 1 || band.height() < 1)
         return;
+    if (selecting_) {
+        SetSelection(QRectF(mapToScene(band.topLeft()) * (100 / zoom_), mapToScene(band.bottomRight()) * (100 / zoom_))
+                         .toAlignedRect());
+        return;
+    }
     const QPointF centre = mapToScene(band.center()) * (100 / zoom_);
     const QSize room = viewport()->size();
     SetZoom(zoom_ * std::min(double(room.width()) / band.width(), double(room.height()) / band.height()));

@@ -2,7 +2,9 @@
 // A read-only view of one picture at a zoom in percent, both scroll bars as needed.
 // The shown pixmap is made once per picture, zoom and filter, so painting and
 // scrolling never resample. The mouse drags a rubber band to zoom into; a click
-// without a drag is reported and fits the picture again as the fit mode says.
+// without a drag is reported and fits the picture again as the fit mode says. In
+// selecting mode the band selects a rectangle of the picture instead, kept and shown
+// until cleared, and a click clears it.
 
 #include <QGraphicsView>
 #include <QImage>
@@ -55,6 +57,20 @@ public:
     // How often a shown pixmap was made.
     int RenderCount() const { return renderCount_; }
 
+    bool Selecting() const { return selecting_; }
+    void SetSelecting(bool on);
+    // The selected rectangle in the picture's pixels, within the picture; empty for none.
+    QRect Selection() const { return selection_; }
+    void SetSelection(const QRect& selection);
+    void ClearSelection() { SetSelection({}); }
+    // Zooms so that the selection fills the view, centred on it; nothing without one.
+    void ZoomToSelection();
+    // 100 %, the picture's point (in its pixels) in the middle of the view as far as the
+    // picture reaches.
+    void ZoomActualPixelsAt(const QPointF& point);
+    // The picture's point in the middle of the view.
+    QPointF CentreInPicture() const;
+
 signals:
     void Clicked();
 
@@ -63,11 +79,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The selection, drawn over the picture.
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
     void render();
     QImage scaled(const QSize& size) const;
     double fitZoom(bool width, bool height) const;
+    void zoomOnto(const QRectF& pictureRect);
 
     QImage image_;
     bool resolutionStated_ = false;
@@ -81,6 +100,8 @@ private:
     Filter renderedFilter_ = Filter::None;
     int renderCount_ = 0;
     QRubberBand* band_;
+    bool selecting_ = false;
+    QRect selection_;
     QPoint pressedAt_;
     bool pressed_ = false;
 };

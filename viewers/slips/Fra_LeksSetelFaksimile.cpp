@@ -7,38 +7,15 @@
 #include "platform/Query.h"
 #include "schema/ZYL_StackedPanelControl.h"
 #include "schema/Zyl_Actions.h"
+#include "viewers/common/ZylImageFileDialogs.h"
 #include "viewers/common/ZylImageView.h"
 #include "viewers/common/ZylZoomFilterMenu.h"
 #include "viewers/slips/U_LeksSetelNodes.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
-#include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QVBoxLayout>
-
-#include <algorithm>
-
-namespace {
-
-// Each format the save dialog offers, with the extension added when the name has none.
-struct SaveFormat {
-    const char* filter;
-    const char* format;
-    const char* extension;
-};
-const SaveFormat kSaveFormats[] = {
-    {"JPEG (*.jpg *.jpeg)", "JPEG", "jpg"},
-    {"TIFF (*.tif *.tiff)", "TIFF", "tif"},
-    {"PNG (*.png)", "PNG", "png"},
-    {"BMP (*.bmp)", "BMP", "bmp"},
-};
-
-} // namespace
 
 TFrameLeksSetelFaksimile::TFrameLeksSetelFaksimile(QObject* owner)
     : TZylBasicTreeNodeObjectViewerFrame(owner),
@@ -157,38 +134,12 @@ void TFrameLeksSetelFaksimile::updatePopup()
 
 void TFrameLeksSetelFaksimile::Print()
 {
-    if (!view_->HasImage())
-        return;
-    QPrinter printer;
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
-        QPainter painter(target);
-        const QRect page = painter.viewport();
-        const QImage& image = view_->Image();
-        const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRect(page.center() - QPoint(size.width() / 2, size.height() / 2), size), image);
-    });
-    preview.exec();
+    if (view_->HasImage())
+        ZylPrintImage(this, view_->Image());
 }
 
 void TFrameLeksSetelFaksimile::Save()
 {
-    if (!view_->HasImage())
-        return;
-    QStringList filters;
-    for (const SaveFormat& f : kSaveFormats)
-        filters << QString::fromLatin1(f.filter);
-    QFileDialog dialog(this, QStringLiteral("Lagre faksimile"));
-    dialog.setObjectName(QStringLiteral("SaveFaksimileDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const SaveFormat& format = kSaveFormats[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))];
-    QString file = dialog.selectedFiles().constFirst();
-    if (QFileInfo(file).suffix().isEmpty())
-        file += u'.' + QString::fromLatin1(format.extension);
-    if (!view_->Image().save(file, format.format))
-        throw platform::Exception(QStringLiteral("Kan ikkje lagre faksimilen i %1").arg(file));
+    if (view_->HasImage())
+        ZylSaveImageAs(this, view_->Image(), QStringLiteral("Lagre faksimile"));
 }

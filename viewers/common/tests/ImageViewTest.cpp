@@ -172,6 +172,44 @@ TEST_F(ImageView, ARubberBandZoomsIntoItsRectangleAndAClickFitsAgain)
     EXPECT_NEAR(view.Zoom(), fitted, 1e-9);
 }
 
+TEST_F(ImageView, SelectingKeepsTheBandsRectangleWhichZoomsOnlyWhenAsked)
+{
+    ASSERT_TRUE(view.LoadFromData(png(picture(600, 300, 300))));
+    const double fitted = view.Zoom();
+    view.SetSelecting(true);
+    QWidget* port = view.viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, QPoint(100, 75));
+    QTest::mouseMove(port, QPoint(150, 110));
+    QTest::mouseMove(port, QPoint(200, 150));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_NEAR(view.Zoom(), fitted, 1e-9);
+    const QRect selection = view.Selection();
+    ASSERT_FALSE(selection.isEmpty());
+    // In the picture's pixels: the band's corners through the fitted zoom.
+    const QPointF topLeft = view.mapToScene(QPoint(100, 75)) * (100 / fitted);
+    EXPECT_NEAR(selection.left(), topLeft.x(), 1.5);
+    EXPECT_NEAR(selection.top(), topLeft.y(), 1.5);
+    EXPECT_NEAR(selection.width(), 101 * 100 / fitted, 2);
+
+    view.ZoomToSelection();
+    const QSize room = port->size();
+    EXPECT_NEAR(view.Zoom(), 100 * std::min(room.width() / double(selection.width()),
+                                            room.height() / double(selection.height())), 1e-6);
+    EXPECT_NEAR(view.CentreInPicture().x(), QRectF(selection).center().x(), 1.5);
+
+    // A click clears it; a selection beyond the picture keeps to the picture.
+    QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(view.Selection().isEmpty());
+    view.SetSelection(QRect(500, 200, 400, 400));
+    EXPECT_EQ(view.Selection(), QRect(500, 200, 100, 100));
+
+    // 100 % with the lower right corner as far into the middle as the picture reaches.
+    view.ZoomActualPixelsAt(QPointF(600, 300));
+    EXPECT_EQ(view.Zoom(), 100);
+    EXPECT_EQ(view.horizontalScrollBar()->value(), view.horizontalScrollBar()->maximum());
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+}
+
 TEST_F(ImageView, PaintingAndScrollingRenderNothingNew)
 {
     ASSERT_TRUE(view.LoadFromData(png(picture(600, 300, 300))));
