@@ -4,6 +4,8 @@
 
 #include "viewers/bibliography/U_BibliografiInit.h"
 #include "viewers/bibliography/ZYLP_StaticLinkZYLBibliografiViewer.h"
+#include "viewers/corpus/ZYLP_InitZYLLeksKorpus.h"
+#include "viewers/corpus/ZYLP_StaticLinkZYLLeksKorpus.h"
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
 #include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
@@ -30,6 +32,7 @@ inline void ZylInitializeLinkedPackages() {
     zyllekstaggerpackage::InitializePackage();
     zylleksbrimlex::InitializePackage();
     zylnamnkortarkiv::InitializePackage();
+    zyllekskorpus::InitializePackage();
     zyllekssetel::InitializePackage();
 }
 
@@ -44,12 +47,14 @@ inline void ZylLinkPackages() {
     zyllekstaggerpackage::LinkPackage();
     zylleksbrimlex::LinkPackage();
     zylnamnkortarkiv::LinkPackage();
+    zyllekskorpus::LinkPackage();
     zyllekssetel::LinkPackage();
 }
 
 // The init units' finalizations, in reverse order, once the package list is empty.
 inline void ZylFinalizeLinkedPackages() {
     zyllekssetel::FinalizePackage();
+    zyllekskorpus::FinalizePackage();
     zylnamnkortarkiv::FinalizePackage();
     zylleksbrimlex::FinalizePackage();
     zyllekstaggerpackage::FinalizePackage();

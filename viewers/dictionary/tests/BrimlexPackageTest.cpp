@@ -68,17 +68,19 @@ TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
                                QStringLiteral("ZYLSYSTEMSAKPACKAGE.SO"), QStringLiteral("ZYLLEKSMETAORDBOK.SO"),
                                QStringLiteral("ZYLNAMNETYMOLOGI.SO"), QStringLiteral("ZYLLEKSTAGGERPACKAGE.SO"),
                                QStringLiteral("ZYLLEKSBRIMLEX.SO"),
-                               QStringLiteral("ZYLNAMNKORTARKIV.SO"),
+                               QStringLiteral("ZYLNAMNKORTARKIV.SO"), QStringLiteral("ZYLLEKSKORPUS.SO"),
                                QStringLiteral("ZYLLEKSSETEL.SO")};
     QStringList linked;
     for (int i = 0; i < ZylLoadablePackageList()->Count(); ++i)
         linked << ZylLoadablePackageList()->Item(i)->PackageName();
     ASSERT_EQ(linked, expected);
     EXPECT_EQ(ZylLoadablePackageList()->Item(3)->GetPackage()->GetViewerNames(), QStringLiteral("TLeksMetaArticleViewer"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 3)->GetPackage()->GetViewerNames(),
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 4)->GetPackage()->GetViewerNames(),
               QStringLiteral("TZYLLeksBrimlexViewer"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 2)->GetPackage()->GetViewerNames(),
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 3)->GetPackage()->GetViewerNames(),
               QStringLiteral("TZYLNamnKortarkiv"));
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 2)->GetPackage()->GetViewerNames(),
+              QStringLiteral("TZYLLeksKorpus"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 1)->GetPackage()->GetViewerNames(),
               QStringLiteral("TLeksCardViewer"));
     // The operations on many articles have their handlers; the print handler is also the
