@@ -125,10 +125,12 @@ TEST_F(KorpusutdragViewer, ShowsTheExcerptAtEachLevelAndMakesNoNewOne) {
     ASSERT_TRUE(open());
     QStringList found;
     platform::DataSet* results = window->ResultDataSet();
+    // The result shows the excerpts by their key among the layout's columns.
     for (results->first(); !results->eof(); results->next())
-        found << results->fieldByName(QStringLiteral("SEARCHSTR"))->asString();
+        for (int i = 0; i < results->fieldCount(); ++i)
+            found << results->field(i)->asString();
     for (const char* word : {"hus", "sol", "bok"})
-        EXPECT_TRUE(found.contains(QString::fromLatin1(word))) << word;
+        EXPECT_TRUE(found.contains(demoExcerpt(word))) << word;
 
     // No object: both views empty, nothing to delete.
     viewer->ClearObject(false);
