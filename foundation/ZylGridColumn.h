@@ -82,6 +82,9 @@ public:
     // drop-down's own number).
     void setDropDownRows(int rows) { dropDownRows_ = rows; }
     int dropDownRows() const { return dropDownRows_; }
+    // A look-up whose drop-down opens as soon as its cell editor does.
+    void setDropDownAtOnce(bool on) { dropDownAtOnce_ = on; }
+    bool dropDownAtOnce() const { return dropDownAtOnce_; }
     // A look-up whose text can be deleted: Delete (or Backspace) in the cell or its
     // drop-down stores null in the key field.
     void setLookupDeletable(bool on) { lookupDeletable_ = on; }
@@ -130,6 +133,7 @@ private:
     QString lookupKeyField_;
     TZylLookupItems lookupItems_;
     bool lookupDeletable_ = false;
+    bool dropDownAtOnce_ = false;
     int dropDownRows_ = 0;
     bool buttonAlwaysShownLeft_ = false;
     QStringList pickList_;

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace {
 // Marks the drop-down of a look-up whose text can be deleted.
@@ -46,6 +47,9 @@ QWidget* TZylGridEditDelegate::createEditor(QWidget* parent, const QStyleOptionV
         for (const auto& [key, text] : column->lookupItems()())
             choices->addItem(text, key);
         choices->setProperty(deletableProperty, column->lookupDeletable());
+        // Once the editor stands in its cell; an editor closed before then opens nothing.
+        if (column->dropDownAtOnce())
+            QTimer::singleShot(0, choices, &QComboBox::showPopup);
         return choices;
     }
     if (!column->pickList().isEmpty()) {

@@ -225,6 +225,14 @@ QVariant DataSet::fieldValue(int index) const {
     return {};
 }
 
+QVariant DataSet::storedFieldValue(int index) const {
+    if (index >= columnFieldCount()) return {};
+    const DataSetRecord* record = shown_;
+    if (!record && state_ != dsInsert && current_ >= 0) record = &records_[current_];
+    if (!record || !record->inDatabase) return {};
+    return record->stored.value(index);
+}
+
 RowValues DataSet::shownValues() const {
     if (shown_) return shown_->values;
     if (state_ == dsEdit || state_ == dsInsert) return buffer_;

@@ -253,6 +253,7 @@ private:
 
     // fields
     QVariant fieldValue(int index) const;
+    QVariant storedFieldValue(int index) const;
     void setFieldValue(int index, const QVariant& value);
     QList<FieldDefinition> fieldDefinitions() const;
     void makeFields(const QList<FieldDefinition>& definitions);

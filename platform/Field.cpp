@@ -12,6 +12,8 @@ Field::Field(DataSet* dataSet, int index, FieldDefinition definition)
 
 QVariant Field::value() const { return dataSet_->fieldValue(index_); }
 
+QVariant Field::oldValue() const { return dataSet_->storedFieldValue(index_); }
+
 void Field::setValue(const QVariant& value) {
     dataSet_->setFieldValue(index_, fieldStorageValue(def_.type, value));
 }

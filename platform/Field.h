@@ -57,6 +57,8 @@ public:
     QString displayLabel() const { return displayLabel_.isEmpty() ? fieldName() : displayLabel_; }
 
     QVariant value() const;
+    // The current row's value as the database holds it: null for a new row.
+    QVariant oldValue() const;
     // Raises unless the dataset edits or inserts; converts to the field's type.
     void setValue(const QVariant& value);
     bool isNull() const { return value().isNull(); }

@@ -4,6 +4,8 @@
 
 #include "viewers/bibliography/U_BibliografiInit.h"
 #include "viewers/bibliography/ZYLP_StaticLinkZYLBibliografiViewer.h"
+#include "viewers/corpus/ZYLP_InitZYLLeksKorpus.h"
+#include "viewers/corpus/ZYLP_StaticLinkZYLLeksKorpus.h"
 #include "viewers/dictionary/ZYLP_InitZYLLeksBrimlex.h"
 #include "viewers/dictionary/ZYLP_StaticLinkZYLLeksBrimlex.h"
 #include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
@@ -38,6 +40,7 @@ inline void ZylInitializeLinkedPackages() {
     zylleksbrimlex::InitializePackage();
     zylnamnkortarkiv::InitializePackage();
     zylnamnkart::InitializePackage();
+    zyllekskorpus::InitializePackage();
     zyllekssetel::InitializePackage();
     zylrapport::InitializePackage();
 }
@@ -55,6 +58,7 @@ inline void ZylLinkPackages() {
     zylleksbrimlex::LinkPackage();
     zylnamnkortarkiv::LinkPackage();
     zylnamnkart::LinkPackage();
+    zyllekskorpus::LinkPackage();
     zyllekssetel::LinkPackage();
     zylrapport::LinkPackage();
 }
@@ -63,6 +67,7 @@ inline void ZylLinkPackages() {
 inline void ZylFinalizeLinkedPackages() {
     zylrapport::FinalizePackage();
     zyllekssetel::FinalizePackage();
+    zyllekskorpus::FinalizePackage();
     zylnamnkart::FinalizePackage();
     zylnamnkortarkiv::FinalizePackage();
     zylleksbrimlex::FinalizePackage();

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QStyleOptionViewItem>
+#include <QTest>
 
 #include <memory>
 
@@ -86,6 +87,17 @@ TEST(GridColumnEditors, CellsAreEditedThroughTheirEditorsAndPostedOrRefused) {
     grid.column(2)->setDropDownRows(20);
     const std::unique_ptr<QWidget> longerEditor(delegate->createEditor(grid.viewport(), option, model->index(0, 2)));
     EXPECT_EQ(qobject_cast<QComboBox*>(longerEditor.get())->maxVisibleItems(), 20);
+    // Asked for, the drop-down opens as soon as the editor does.
+    grid.show();
+    grid.column(2)->setDropDownAtOnce(true);
+    const std::unique_ptr<QWidget> atOnceEditor(delegate->createEditor(grid.viewport(), option, model->index(0, 2)));
+    auto* atOnce = qobject_cast<QComboBox*>(atOnceEditor.get());
+    atOnce->show();
+    longerEditor->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return atOnce->view()->isVisible(); }));
+    atOnce->hidePopup();
+    EXPECT_FALSE(qobject_cast<QComboBox*>(longerEditor.get())->view()->isVisible()) << "only when asked";
+    grid.column(2)->setDropDownAtOnce(false);
     delegate->setEditorData(choices, model->index(0, 2));
     EXPECT_EQ(choices->currentText(), "ein");
     choices->setCurrentIndex(1);

@@ -171,6 +171,30 @@ TEST_F(DataSetFixture, AViewWithoutLockableRowsNeedsTheHandlersLockAndIsReadAgai
     d->cancel();
 }
 
+// The old value is the row as the database holds it: while editing, in the write's
+// handler and after the post; null for a new row.
+TEST_F(DataSetFixture, AFieldsOldValueIsTheRowAsTheDatabaseHoldsIt) {
+    const QString t = table("ds_old", "id int, navn text", "(id, navn) values (1, 'a')");
+    auto d = dataSet(QStringLiteral("select rowid, id, navn from %1").arg(t), false);
+    QStringList seen;
+    d->setApplyRecordHandler([&](DataSet* self, char action, bool&) {
+        if (action == 'U' || action == 'I')
+            seen << QString(QChar::fromLatin1(action)) + ' ' + self->fieldByName("NAVN")->oldValue().toString() + '>'
+                        + self->fieldByName("NAVN")->asString() + (self->fieldByName("NAVN")->oldValue().isNull() ? " null" : "");
+    });
+    d->open();
+    d->edit();
+    d->fieldByName("NAVN")->setAsString("b");
+    EXPECT_EQ(d->fieldByName("NAVN")->oldValue().toString(), "a");
+    d->post();
+    EXPECT_EQ(d->fieldByName("NAVN")->oldValue().toString(), "b");
+    d->append();
+    d->fieldByName("NAVN")->setAsString("c");
+    EXPECT_TRUE(d->fieldByName("NAVN")->oldValue().isNull());
+    d->post();
+    EXPECT_EQ(seen, QStringList({"U a>b", "I >c null"}));
+}
+
 // ---------------------------------------------------------------- reading back and refresh
 
 TEST_F(DataSetFixture, WrittenRowsAreReadBackOnlyWhenAsked) {

@@ -25,6 +25,7 @@
 #include "schema/Zyl_ClipBrd.h"
 #include "viewers/common/ZYLV_LeksKorpusFormBody.h"
 #include "viewers/common/ZYLV_LeksKorpusSortKeys.h"
+#include "viewers/common/ZylTextViewActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,22 +158,8 @@ TZYLFormCorpus::TZYLFormCorpus(QWidget* parent) : QWidget(parent)
             Report(e);
         }
     };
-    for (QTextBrowser* view : {lineText_, lineInfo_}) {
-        auto* handler = new TZylActionHandler(this);
-        handler->SetComponent(view);
-        handler->OnHandlesAction = [view](QAction* action, QObject* target, bool& handles) {
-            handles = target == view && (qobject_cast<TZylActionCopy*>(action) || qobject_cast<TZylActionSelectAll*>(action));
-        };
-        handler->OnUpdate = [view](QAction* action, QObject*) {
-            action->setEnabled(qobject_cast<TZylActionSelectAll*>(action) || view->textCursor().hasSelection());
-        };
-        handler->OnExecute = [view](QAction* action, QObject*) {
-            if (qobject_cast<TZylActionCopy*>(action))
-                view->copy();
-            else
-                view->selectAll();
-        };
-    }
+    for (QTextBrowser* view : {lineText_, lineInfo_})
+        ZylServeCopyAndSelectAll(this, view);
 
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -1,5 +1,6 @@
 #include "viewers/tagger/ZYLP_InitZYLLeksTaggerPackage.h"
 
+#include "viewers/tagger/ZYLV_FrameZYLLeksTaggerParadigmeViewer.h"
 #include "viewers/tagger/ZYLV_FrameZYLLeksTaggerViewer.h"
 
 namespace zyllekstaggerpackage {
@@ -9,7 +10,12 @@ TZylPackageInit& PackageInit() {
     return init;
 }
 
-void InitializePackage() { PackageInit().InitializeOnce([] { RegisterLemmaViewer(); }); }
+void InitializePackage() {
+    PackageInit().InitializeOnce([] {
+        RegisterParadigmViewer();
+        RegisterLemmaViewer();
+    });
+}
 
 void FinalizePackage() { PackageInit().Finalize(); }
 

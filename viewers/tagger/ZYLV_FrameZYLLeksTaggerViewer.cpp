@@ -191,8 +191,11 @@ TZYLLeksTaggerViewer::TZYLLeksTaggerViewer(QObject* owner, TZYL_MetaController* 
 
     // The level and mark columns choose from their lists; the read parts of a special
     // inflection come from its paradigm.
-    for (TZylGrid* grid : {linkGrid, registeredGrid, specialGrid})
-        grid->columnByFieldName(QStringLiteral("NORMERING"))->setLookup(QStringLiteral("NORMERING"), listItems(levels));
+    for (TZylGrid* grid : {linkGrid, registeredGrid, specialGrid}) {
+        TZylGridColumn* level = grid->columnByFieldName(QStringLiteral("NORMERING"));
+        level->setLookup(QStringLiteral("NORMERING"), listItems(levels));
+        level->setDropDownAtOnce(true);
+    }
     markGrid->columnByFieldName(QStringLiteral("MODIFIKATOR"))->setLookup(QStringLiteral("MODIFIKATOR"), listItems(markList));
     for (const char* field : {"BOY_TEKST", "BOY_UTTRYKK"})
         specialGrid->columnByFieldName(QString::fromLatin1(field))->setReadOnly(true);

@@ -1,6 +1,6 @@
 #pragma once
 // What every viewer package's own file must do: export its two entries, name itself, offer
-// its one viewer by name in any letter case and nothing else, and unload again.
+// its viewers by name in any letter case and nothing else, and unload again.
 
 #include "schema/ZYL_DoaMetaController.h"
 #include "shell/DataModules/ZYLF_DMain.h"
@@ -14,10 +14,17 @@
 
 namespace viewertest {
 
-// `file` below the build directory. With a table id the viewer is also made, for that
-// table, by its name in lower case (the data module must be started).
-inline void ExpectPackageFileOffersItsViewer(const QString& file, const char* packageName,
-                                             const QString& viewerClass, int tableId = 0) {
+// A viewer a package offers, made for its table when the id is not 0.
+struct OfferedViewer {
+    QString viewerClass;
+    int tableId = 0;
+};
+
+// `file` below the build directory; the viewers in the order the package registers them.
+// Each viewer with a table id is also made, for that table, by its name in lower case (the
+// data module must be started).
+inline void ExpectPackageFileOffersItsViewers(const QString& file, const char* packageName,
+                                              const QList<OfferedViewer>& viewers) {
     const QString path = qEnvironmentVariable("ZYL_BUILD_DIR") + u'/' + file;
     QLibrary library(path);
     ASSERT_TRUE(library.load()) << library.errorString().toStdString();
@@ -30,15 +37,21 @@ inline void ExpectPackageFileOffersItsViewer(const QString& file, const char* pa
     {
         const zyl::Ref<IZylDynamicLoadPackageEx> loaded = package.GetPackage();
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(loaded->GetViewerNames(), viewerClass);
-        EXPECT_TRUE(loaded->HasViewer(viewerClass.toLower()));
-        EXPECT_FALSE(loaded->HasViewer(viewerClass + u'x'));
-        if (tableId != 0) {
+        QStringList names;
+        for (const OfferedViewer& viewer : viewers)
+            names << viewer.viewerClass;
+        EXPECT_EQ(loaded->GetViewerNames(), names.join(QStringLiteral(", ")));
+        for (const OfferedViewer& viewer : viewers) {
+            const QString& viewerClass = viewer.viewerClass;
+            EXPECT_TRUE(loaded->HasViewer(viewerClass.toLower()));
+            EXPECT_FALSE(loaded->HasViewer(viewerClass + u'x'));
+            if (viewer.tableId == 0)
+                continue;
             QWidget owner;
             const zyl::Ref<IZylViewerCreationData> data = TZylLoadablePackageViewerData::Create();
             data->SetOwner(&owner);
             data->SetMetaController(ZYLFdmMain->TheMetaController);
-            data->SetTableId(tableId);
+            data->SetTableId(viewer.tableId);
             const zyl::Ref<IZYLObjectViewer> made = loaded->CreateViewer(viewerClass.toLower(), data);
             ASSERT_TRUE(made);
             EXPECT_EQ(QString::fromLatin1(made->GetControl()->metaObject()->className()), viewerClass);
@@ -47,6 +60,12 @@ inline void ExpectPackageFileOffersItsViewer(const QString& file, const char* pa
     }
     EXPECT_TRUE(package.Unload());
     EXPECT_FALSE(package.ModuleHandle()->isLoaded());
+}
+
+// A package of one viewer.
+inline void ExpectPackageFileOffersItsViewer(const QString& file, const char* packageName,
+                                             const QString& viewerClass, int tableId = 0) {
+    ExpectPackageFileOffersItsViewers(file, packageName, {{viewerClass, tableId}});
 }
 
 } // namespace viewertest

@@ -69,19 +69,21 @@ TEST_F(BrimlexPackage, LinkedItFollowsTheSystemCasesInThePackageList) {
                                QStringLiteral("ZYLNAMNETYMOLOGI.SO"), QStringLiteral("ZYLLEKSTAGGERPACKAGE.SO"),
                                QStringLiteral("ZYLLEKSBRIMLEX.SO"),
                                QStringLiteral("ZYLNAMNKORTARKIV.SO"), QStringLiteral("ZYLNAMNKART.SO"),
-                               QStringLiteral("ZYLLEKSSETEL.SO"), QStringLiteral("ZYLRAPPORT.SO")};
+                               QStringLiteral("ZYLLEKSKORPUS.SO"), QStringLiteral("ZYLLEKSSETEL.SO"), QStringLiteral("ZYLRAPPORT.SO")};
     QStringList linked;
     for (int i = 0; i < ZylLoadablePackageList()->Count(); ++i)
         linked << ZylLoadablePackageList()->Item(i)->PackageName();
     ASSERT_EQ(linked, expected);
     EXPECT_EQ(ZylLoadablePackageList()->Item(2)->GetPackage()->GetViewerNames(), QStringLiteral("TZYLTranslationViewer"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(4)->GetPackage()->GetViewerNames(), QStringLiteral("TLeksMetaArticleViewer"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 5)->GetPackage()->GetViewerNames(),
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 6)->GetPackage()->GetViewerNames(),
               QStringLiteral("TZYLLeksBrimlexViewer"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 4)->GetPackage()->GetViewerNames(),
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 5)->GetPackage()->GetViewerNames(),
               QStringLiteral("TZYLNamnKortarkiv"));
-    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 3)->GetPackage()->GetViewerNames(),
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 4)->GetPackage()->GetViewerNames(),
               QStringLiteral("TZYLNamnKartViewer"));
+    EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 3)->GetPackage()->GetViewerNames(),
+              QStringLiteral("TZYLLeksKorpus"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 2)->GetPackage()->GetViewerNames(),
               QStringLiteral("TLeksCardViewer"));
     EXPECT_EQ(ZylLoadablePackageList()->Item(int(expected.size()) - 1)->GetPackage()->GetViewerNames(),

@@ -5,15 +5,10 @@
 // lemma a test commits (numbered 100000 + the process id), looks at what the viewer's
 // session has committed, and removes it again.
 
-#include "foundation/ZylDataSetThread.h"
-#include "foundation/ZylInspector.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "schema/ZYL_MetaDataField.h"
-#include "schema/ZYL_QueryInspector.h"
 #include "schema/ZYL_QuerySystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
@@ -23,6 +18,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/common/tests/ViewerSearchWindow.h"
 #include "viewers/tagger/ZYLP_InitZYLLeksTaggerPackage.h"
 #include "viewers/tagger/ZYLP_StaticLinkZYLLeksTaggerPackage.h"
 
@@ -80,26 +76,7 @@ protected:
     // the viewer shows the first row found.
     template <class Viewer>
     Viewer* openWindow(const char* table, const char* searchField) {
-        ZYLFdmMain->TheMetaController->BrowseTableByName(QString::fromLatin1(table), QStringLiteral("ZYL_LEKS_TAGGER"));
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
-                window = form;
-        EXPECT_TRUE(window);
-        if (!window || !window->Viewer())
-            return nullptr;
-        auto* viewer = dynamic_cast<Viewer*>(window->Viewer()->GetControl());
-        EXPECT_TRUE(viewer);
-        if (!viewer)
-            return nullptr;
-        for (TZylInspectorRow* row : window->Inspector()->rows())
-            if (ZylInspectorRow_HasNodeField(row)
-                && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QString::fromLatin1(searchField))
-                ZylInspectorRow_SetSearchText(row, QStringLiteral("%"));
-        window->acExecuteSearch->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }));
-        return viewer;
+        return viewertest::openSearchWindow<Viewer>(table, "ZYL_LEKS_TAGGER", searchField, window);
     }
     // What the second session sees committed.
     QString committed(const QString& sql) {
