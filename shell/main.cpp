@@ -8,6 +8,7 @@
 #include "foundation/ZYL_SessionMonitor.h"
 #include "foundation/ZylProcessAlertPresenter.h"
 #include "foundation/ZylScreenCursors.h"
+#include "platform/LocalTimeZone.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
 #include "shell/Units/ZYLF_UApplicationUnits.h"
@@ -105,6 +106,8 @@ void finalize() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the application starts any thread: it sets the environment.
+    platform::nameLocalTimeZone();
     ZylApplication app(argc, argv);
     ZylStartGeometryMap(&app);
     int exitCode = 0;
