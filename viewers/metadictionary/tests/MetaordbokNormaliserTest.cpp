@@ -312,6 +312,7 @@ TEST_F(MetaordbokNormaliser, AStatusKeyOnARowChangedElsewhereKeepsTheOtherChange
     EXPECT_EQ(article->childCount(), 0);
 
     // The row is gone by the time the key is pressed.
+    window->Tree()->setExpanded(article, false);
     expand(article);
     ASSERT_EQ(article->childCount(), 1);
     ASSERT_EQ(article->child(0)->text(2), QStringLiteral("ny"));
