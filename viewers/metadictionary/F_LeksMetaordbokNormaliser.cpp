@@ -20,6 +20,7 @@
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliserReplace.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
 #include "viewers/metadictionary/NormaliserEdits.h"
+#include "viewers/metadictionary/NormaliserMoves.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -768,17 +769,22 @@ void TFormLeksMetaordbokNormaliser::FillConnectionNode(TreeListNode* node)
 void TFormLeksMetaordbokNormaliser::EditCell(TreeListNode* node, int column, const QString& text)
 {
     NormaliserArticle* article = ArticleOf(node);
-    if (column == ColumnOppslag)
-        zylleksmetaordbok::EditHeadword(services_.get(), *article, text,
-                                        PreferenceRow(QStringLiteral("Orddeleteikn"))->value(), [] {
-                                            return ZylMessageDlgEx(QStringLiteral("Slett ordeling"),
-                                                                   ZylMessageType::Warning,
-                                                                   QStringLiteral("Vil du slette all orddelingsinformasjon?"),
-                                                                   {}, {QStringLiteral("&Slett"), QStringLiteral("&Avbryt")},
-                                                                   0, 1, QStringLiteral("\\Software\\ZYL\\HiddenMessages")) == 0;
-                                        });
-    else
-        zylleksmetaordbok::EditGrammar(services_.get(), *article, text);
+    const auto confirm = [] {
+        return ZylMessageDlgEx(QStringLiteral("Slett ordeling"), ZylMessageType::Warning,
+                               QStringLiteral("Vil du slette all orddelingsinformasjon?"), {},
+                               {QStringLiteral("&Slett"), QStringLiteral("&Avbryt")}, 0, 1,
+                               QStringLiteral("\\Software\\ZYL\\HiddenMessages")) == 0;
+    };
+    try {
+        if (column == ColumnOppslag)
+            zylleksmetaordbok::EditHeadword(services_.get(), *article, text, SplitChar(), confirm);
+        else
+            zylleksmetaordbok::EditGrammar(services_.get(), *article, text, SplitChar());
+    } catch (const zylleksmetaordbok::ChangedSinceRead&) {
+        // The cell shows what the other user wrote.
+        ReloadArticle(node);
+        throw;
+    }
     ReloadArticle(node);
 }
 
@@ -815,20 +821,13 @@ void TFormLeksMetaordbokNormaliser::SetConnectionStatus(TreeListNode* node, cons
 {
     ConnectionRow* row = ConnectionRowOf(node);
     TLeksMetaArticleConnection* c = connections_->Item(connections_->IndexOfTableId(row->tableId));
-    // The row's own values: a clause that fell back to the article would change them all.
-    if (row->keyValues.size() != c->KeyFields().size())
-        throw platform::Exception(QStringLiteral("Talet på kolonner svarar ikkje til talet på verdiar"));
-    platform::Query q;
-    services_->AssignConnectionTo(&q);
-    q.setSql(QStringLiteral("update ") + c->ConnectionTable() + QStringLiteral(" set status = :STATUS ") +
-             c->WhereClauseFor(int(row->articleId), row->keyValues.join(u'#')));
-    q.declareVariable(QStringLiteral("STATUS"), platform::otString);
-    q.setVariable(QStringLiteral("STATUS"), status);
     try {
-        q.execute();
-        services_->Commit();
-    } catch (...) {
-        services_->Rollback();
+        zylleksmetaordbok::SetConnectionStatus(services_.get(), *c, row->articleId, row->keyValues, row->status, status);
+    } catch (const zylleksmetaordbok::ChangedSinceRead&) {
+        // The rows are read again on expanding, as they are now.
+        TreeListNode* articleNode = node->parent();
+        tree_->deleteChildren(articleNode);
+        ReloadArticle(articleNode);
         throw;
     }
     row->status = status;
@@ -953,6 +952,11 @@ QStringList TFormLeksMetaordbokNormaliser::GrammarList()
 QString TFormLeksMetaordbokNormaliser::SplitChar() const
 {
     return PreferenceRow(QStringLiteral("Orddeleteikn"))->value();
+}
+
+bool TFormLeksMetaordbokNormaliser::GrammarShown() const
+{
+    return ShowOptions().grammar;
 }
 
 TDlgSearchReplace* TFormLeksMetaordbokNormaliser::PrepareSearchReplace()

@@ -79,13 +79,15 @@ public:
 
     // For the search and replace: the next (previous) article from the current one, the
     // first (last) when none is current, none at the end; the article selected and shown;
-    // one article read again; the grammar texts and the split character.
+    // one article read again; the grammar texts, the split character and whether the
+    // articles list their grammar.
     zylleksmetaordbok::NormaliserArticle* NextArticle();
     zylleksmetaordbok::NormaliserArticle* PreviousArticle();
     void ShowArticle(zylleksmetaordbok::NormaliserArticle* article);
     void ReloadArticle(zylleksmetaordbok::NormaliserArticle* article);
     QStringList GrammarList();
     QString SplitChar() const;
+    bool GrammarShown() const;
     // The search and replace on the focused article (the first without one), made on
     // first use; OpenSearchReplace shows it modally.
     TDlgSearchReplace* PrepareSearchReplace();

@@ -5,6 +5,8 @@
 #include "foundation/ZylMessageDlg.h"
 #include "platform/Query.h"
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliser.h"
+#include "viewers/metadictionary/NormaliserEdits.h"
+#include "viewers/metadictionary/NormaliserMoves.h"
 #include "viewers/metadictionary/NormaliserReplaceRules.h"
 
 #include <QCheckBox>
@@ -322,6 +324,8 @@ bool TDlgSearchReplace::Apply()
             throw platform::Exception(QStringLiteral("Kan ikkje redigere multiple oppslag (trykk Esc for å avbryte)"));
         if (forms == 0)
             throw platform::Exception(QStringLiteral("Finner ingen ord"));
+        // What the dialog took the article to be must still stand, else another's change is lost.
+        zylleksmetaordbok::CheckShownArticle(services, *current_, splitChar, normaliser_->GrammarShown());
         ReplaceStatement update(services, QStringLiteral("update v_oppslagsform set oppslagsform = :ORD where artikkel = :ARTIKKEL "
                                               "returning oppslag"));
         update.bind(QStringLiteral("ORD"), word, platform::otString)
@@ -376,6 +380,10 @@ bool TDlgSearchReplace::Apply()
                         .run();
             }
         }
+    } catch (const zylleksmetaordbok::ChangedSinceRead&) {
+        services->RollbackToSavepoint(kReplaceSavepoint);
+        normaliser_->ReloadArticle(current_);
+        throw;
     } catch (...) {
         services->RollbackToSavepoint(kReplaceSavepoint);
         throw;

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Query.h"
+#include "viewers/metadictionary/NormaliserMoves.h"
 #include "viewers/metadictionary/NormaliserRules.h"
 
 namespace zylleksmetaordbok {
@@ -42,6 +43,49 @@ void InOneCommit(IZylDBServices* services, Change&& change)
 
 } // namespace
 
+void CheckShownArticle(IZylDBServices* services, const NormaliserArticle& article, const QString& splitChar,
+                       bool withGrammar)
+{
+    Statement form(services, QStringLiteral("select oppslag, oppslagsform, ledd_id from v_oppslagsform where "
+                                            "artikkel = :ARTIKKEL order by oppslag for update"));
+    form.bind(QStringLiteral("ARTIKKEL"), article.id, platform::otInteger).run();
+    if (form.q.eof() || article.headwords.size() != 1)
+        throw ArticleChangedSinceRead();
+    const long long oppslag = form.q.fieldAsInteger(0);
+    const QString text = form.q.fieldAsString(1);
+    const QVariant root = form.q.fieldIsNull(2) ? QVariant() : QVariant(form.q.fieldAsInteger(2));
+    form.q.next();
+    if (!form.q.eof())
+        throw ArticleChangedSinceRead();
+    form.q.close();
+
+    QList<WordElement> elements;
+    if (root.isValid()) {
+        Statement read(services, QStringLiteral("select ordform, fuge, bortfall from v_leddanalyse where forelder_id = "
+                                                ":LEDD_ID order by rekkefolge"));
+        read.bind(QStringLiteral("LEDD_ID"), root, platform::otInteger).run();
+        for (; !read.q.eof(); read.q.next())
+            elements.append({read.q.fieldAsString(0), read.q.fieldAsString(1), read.q.fieldAsString(2)});
+    }
+    bool complex = false;
+    if (DividedHeadword(text, elements, splitChar, complex) != article.headwords.first())
+        throw ArticleChangedSinceRead();
+    if (!withGrammar)
+        return;
+
+    Statement grammar(services, QStringLiteral("select grammatikk, kortform from v_oppslagsform_grammatikk where "
+                                               "oppslag = :OPPSLAG order by rowid"));
+    grammar.bind(QStringLiteral("OPPSLAG"), oppslag, platform::otInteger).run();
+    int count = 0;
+    for (; !grammar.q.eof(); grammar.q.next(), ++count) {
+        const QString shown = count < article.grammar.size() ? article.grammar.at(count) : QString();
+        if (shown.isEmpty() || (shown != grammar.q.fieldAsString(0) && shown != grammar.q.fieldAsString(1)))
+            throw ArticleChangedSinceRead();
+    }
+    if (count != article.grammar.size())
+        throw ArticleChangedSinceRead();
+}
+
 void EditHeadword(IZylDBServices* services, const NormaliserArticle& article, const QString& text,
                   const QString& splitChar, const ConfirmDeleteDivision& confirm)
 {
@@ -54,6 +98,8 @@ void EditHeadword(IZylDBServices* services, const NormaliserArticle& article, co
     if (plain.isEmpty())
         throw platform::Exception(QStringLiteral("Kan ikkje registrere blankt ord (trykk Esc for å avbryte)"));
     InOneCommit(services, [&] {
+        // The grammar is only copied on to the last element, never overwritten.
+        CheckShownArticle(services, article, splitChar, false);
         Statement update(services, QStringLiteral("update v_oppslagsform set oppslagsform = :OPPSLAGSFORM where "
                                                   "artikkel = :ARTIKKEL returning oppslag, ledd_id"));
         update.bind(QStringLiteral("OPPSLAGSFORM"), plain, platform::otString)
@@ -102,7 +148,8 @@ void EditHeadword(IZylDBServices* services, const NormaliserArticle& article, co
     });
 }
 
-void EditGrammar(IZylDBServices* services, const NormaliserArticle& article, const QString& text)
+void EditGrammar(IZylDBServices* services, const NormaliserArticle& article, const QString& text,
+                 const QString& splitChar)
 {
     const QString refused = QStringLiteral("Kan ikkje redigere %1 grammatikkar (trykk Esc for å avbryte)");
     if (article.grammar.size() > 1)
@@ -119,6 +166,7 @@ void EditGrammar(IZylDBServices* services, const NormaliserArticle& article, con
                              "where oppslag in (select oppslag from v_oppslagsform where artikkel = :ARTIKKEL) and "
                              "exists (select 1 from v_grammatikk where grammatikk = :GRAMMATIKK or kortform = :GRAMMATIKK)");
     InOneCommit(services, [&] {
+        CheckShownArticle(services, article, splitChar, true);
         Statement change(services, sql);
         change.bind(QStringLiteral("GRAMMATIKK"), text, platform::otString)
             .bind(QStringLiteral("ARTIKKEL"), article.id, platform::otInteger)

@@ -122,14 +122,18 @@ InsertedConnections InsertConnections(IZylDBServices* services, const TLeksMetaA
     return result;
 }
 
-void DeleteConnection(IZylDBServices* services, const TLeksMetaArticleConnection& connection, long long articleId,
-                      const QStringList& keyValues, const QString& shownStatus)
+namespace {
+
+// Runs the statement (a delete or an update of the table, with its own binds) on the
+// article's row of the key values while it still has the shown status, committed.
+void movesOnShownRow(IZylDBServices* services, const TLeksMetaArticleConnection& connection, long long articleId,
+                     const QStringList& keyValues, const QString& shownStatus, const QString& statement,
+                     const std::function<void(platform::Query&)>& bind)
 {
     const QList<KeyField>& keys = connection.KeyFields();
     if (keyValues.size() != keys.size())
         throw platform::Exception(kMovesWrongValueCount);
-    QString sql = QStringLiteral("delete from ") + connection.ConnectionTable() +
-                  QStringLiteral(" where artikkel = :ARTIKKEL and status = :STATUS");
+    QString sql = statement + QStringLiteral(" where artikkel = :ARTIKKEL and status = :STATUS");
     for (const KeyField& key : keys)
         sql += QStringLiteral(" and ") + key.name + QStringLiteral(" = :") + key.name;
     platform::Query q;
@@ -139,14 +143,46 @@ void DeleteConnection(IZylDBServices* services, const TLeksMetaArticleConnection
     q.declareVariable(QStringLiteral("STATUS"), platform::otString);
     q.setVariable(QStringLiteral("STATUS"), shownStatus);
     movesDeclareKeys(q, keys);
+    bind(q);
     movesInOneCommit(services, [&] {
         movesSetKeys(q, keys, keyValues);
         q.execute();
-        // What the user saw is no longer there: deleting another's change would lose it.
+        // What the user saw is no longer there: writing over another's change would lose it.
         if (q.rowsProcessed() != 1)
-            throw platform::Exception(QStringLiteral("Koplinga er endra eller sletta av nokon annan sidan ho vart "
-                                                     "lesen. Les artikkelen på nytt."));
+            throw ConnectionChangedSinceRead();
     });
+}
+
+} // namespace
+
+ChangedSinceRead ConnectionChangedSinceRead()
+{
+    return ChangedSinceRead(
+        QStringLiteral("Koplinga er endra eller sletta av nokon annan sidan ho vart lesen. Les artikkelen på nytt."));
+}
+
+ChangedSinceRead ArticleChangedSinceRead()
+{
+    return ChangedSinceRead(
+        QStringLiteral("Artikkelen er endra eller sletta av nokon annan sidan han vart lesen. Les artikkelen på nytt."));
+}
+
+void DeleteConnection(IZylDBServices* services, const TLeksMetaArticleConnection& connection, long long articleId,
+                      const QStringList& keyValues, const QString& shownStatus)
+{
+    movesOnShownRow(services, connection, articleId, keyValues, shownStatus,
+                    QStringLiteral("delete from ") + connection.ConnectionTable(), [](platform::Query&) {});
+}
+
+void SetConnectionStatus(IZylDBServices* services, const TLeksMetaArticleConnection& connection, long long articleId,
+                         const QStringList& keyValues, const QString& shownStatus, const QString& status)
+{
+    movesOnShownRow(services, connection, articleId, keyValues, shownStatus,
+                    QStringLiteral("update ") + connection.ConnectionTable() + QStringLiteral(" set status = :NEW_STATUS"),
+                    [&](platform::Query& q) {
+                        q.declareVariable(QStringLiteral("NEW_STATUS"), platform::otString);
+                        q.setVariable(QStringLiteral("NEW_STATUS"), status);
+                    });
 }
 
 void DeleteArticle(IZylDBServices* services, const TLeksMetaArticleConnectionList& connections, long long articleId,

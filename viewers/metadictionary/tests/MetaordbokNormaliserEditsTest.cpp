@@ -1,6 +1,7 @@
 // The normaliser's cell edits through the list's model as a user's confirmed text: a
 // headword divided, divided anew and undivided (asking first), a grammar by name or short
-// form, and every refusal with its message, each checked on a second session.
+// form, every refusal with its message, and an article another session changed since it
+// was listed left as that session wrote it, each checked on a second session.
 #include "tests/support/QtPrinters.h"
 #include "viewers/metadictionary/tests/NormaliserFixture.h"
 
@@ -207,6 +208,64 @@ TEST_F(MetaordbokNormaliserEdits, TheGrammarCellOffersTheGrammarAndKeepsARefused
     EXPECT_EQ(shown(TFormLeksMetaordbokNormaliser::ColumnGrammatikk), QStringLiteral("m"));
     EXPECT_EQ(committed(id), prefix + QStringLiteral("husvegg [] subst. m roots=0"));
     EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+struct ChangedElsewhereCase {
+    const char* form;      // "form/grammar id" of the listed article
+    const char* elsewhere; // what a second session commits meanwhile, ";"-separated; %1 the article, %2 the prefix
+    int column;
+    const char* typed;     // after the prefix for a headword
+    const char* committed; // what then stands, after the prefix
+    const char* shown;     // the cell, read again
+};
+
+// Another session changed or deleted the listed form or its grammar: the edit writes
+// nothing, says so, and the cell shows what the other session wrote.
+TEST_F(MetaordbokNormaliserEdits, AnArticleChangedElsewhereSinceListedKeepsTheOtherChange)
+{
+    const ChangedElsewhereCase cases[] = {
+        {"hage/1", "update zyl_leks_metaordbok.v_oppslagsform set oppslagsform = '%2hagen' where artikkel = %1",
+         TFormLeksMetaordbokNormaliser::ColumnOppslag, "hagar", "hagen [] subst. m roots=0", "hagen"},
+        {"tak/1",
+         "update zyl_leks_metaordbok.v_oppslagsform_grammatikk set gram_id = 2 where oppslag in (select oppslag from "
+         "zyl_leks_metaordbok.v_oppslagsform where artikkel = %1)",
+         TFormLeksMetaordbokNormaliser::ColumnGrammatikk, "verb", "tak [] subst. f roots=0", "f"},
+        {"mur/0",
+         "insert into zyl_leks_metaordbok.v_oppslagsform_grammatikk (oppslag, gram_id) select oppslag, 2 from "
+         "zyl_leks_metaordbok.v_oppslagsform where artikkel = %1",
+         TFormLeksMetaordbokNormaliser::ColumnGrammatikk, "m", "mur [] subst. f roots=0", "f"},
+        {"stein/1",
+         "delete from zyl_leks_metaordbok.v_oppslagsform_grammatikk where oppslag in (select oppslag from "
+         "zyl_leks_metaordbok.v_oppslagsform where artikkel = %1);"
+         "delete from zyl_leks_metaordbok.v_oppslagsform where artikkel = %1",
+         TFormLeksMetaordbokNormaliser::ColumnOppslag, "steinar", nullptr, nullptr},
+    };
+    for (const ChangedElsewhereCase& c : cases) {
+        SCOPED_TRACE(c.form);
+        const QString form = QString::fromUtf8(c.form);
+        const QString id = makeArticle({form}, {});
+        setSearch(QStringLiteral("Oppslag (%)"), prefix + form.section(u'/', 0, 0));
+        search();
+        ASSERT_EQ(window->Tree()->topLevelCount(), 1);
+        for (const QString& statement : QString::fromUtf8(c.elsewhere).split(u';'))
+            demo->execute(statement.arg(id, prefix));
+        demo->commit();
+
+        const qsizetype told = boxes.messages().size();
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_FALSE(type(c.column, c.column == TFormLeksMetaordbokNormaliser::ColumnOppslag ? prefix + typed : typed));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.messages().size() > told; }, 2000));
+        EXPECT_EQ(boxes.messages().constLast().text,
+                  QStringLiteral("Artikkelen er endra eller sletta av nokon annan sidan han vart lesen. Les artikkelen på nytt."));
+        EXPECT_EQ(committed(id), c.committed ? prefix + QString::fromUtf8(c.committed) : QString());
+        const QString shownNow = c.shown ? QString::fromUtf8(c.shown) : QString();
+        EXPECT_EQ(shown(c.column),
+                  c.column == TFormLeksMetaordbokNormaliser::ColumnOppslag && c.shown ? prefix + shownNow : shownNow);
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The normaliser opened from the meta-article viewer on the test database as "demo": its
 // layout, searches on the worker with the list sorted and counted, the count, a stop
 // while the statement waits for a lock, a failing statement, expanding an article to its
-// connection rows, and statuses set with one key and committed. The window commits on
+// connection rows, and statuses set with one key and committed unless another session
+// changed the row since it was listed. The window commits on
 // its own session, so what it changes is articles this process makes under a prefix of
 // its own, connected to demo slips and deleted again.
 #include "platform/KeyboardState.h"
@@ -275,6 +276,52 @@ TEST_F(MetaordbokNormaliser, ARowWithTheWrongNumberOfKeyValuesChangesNoStatus)
     EXPECT_EQ(boxes.texts(), QStringList{"Talet på kolonner svarar ikkje til talet på verdiar"});
     EXPECT_EQ(committedStatuses(one), QStringLiteral("1873=feil 1875=ny"));
     EXPECT_EQ(row->text(2), QStringLiteral("feil"));
+}
+
+// A status key on a row another session changed or deleted since it was listed: the
+// other's change stands, the user is told and the article is read again.
+TEST_F(MetaordbokNormaliser, AStatusKeyOnARowChangedElsewhereKeepsTheOtherChange)
+{
+    const QString one = makeArticle({QStringLiteral("seks/1")}, {{1873, QStringLiteral("feil")}, {1875, QStringLiteral("ny")}});
+    window->PreferenceRow(QStringLiteral("Vis ved navigering"))->setValue(QStringLiteral("False"));
+    setSearch(QStringLiteral("Oppslag (%)"), prefix + u'%');
+    search();
+    TreeListNode* article = window->Tree()->topLevelNode(0);
+    const QString changed =
+        QStringLiteral("Koplinga er endra eller sletta av nokon annan sidan ho vart lesen. Les artikkelen på nytt.");
+    const auto pressOnFirstRow = [&] {
+        TreeListNode* row = article->child(0);
+        window->Tree()->setFocus();
+        window->Tree()->setFocusedNode(row);
+        window->Tree()->setSelected(row, true);
+        QTest::keyClick(window->Tree(), Qt::Key_1, Qt::ControlModifier);
+    };
+
+    expand(article);
+    ASSERT_EQ(article->childCount(), 2);
+    demo->execute(QStringLiteral("update zyl_leks_metaordbok.kopling_setel set status = 'ny' where artikkel = %1 and "
+                                 "setel_id = 1873").arg(one));
+    demo->execute(QStringLiteral("delete from zyl_leks_metaordbok.kopling_setel where artikkel = %1 and setel_id = 1875")
+                      .arg(one));
+    demo->commit();
+    pressOnFirstRow();
+    EXPECT_EQ(boxes.texts(), QStringList{changed});
+    EXPECT_EQ(panel(2), changed);
+    EXPECT_EQ(committedStatuses(one), QStringLiteral("1873=ny"));
+    EXPECT_EQ(rows(), QStringList{prefix + QStringLiteral("seks|m|?|1")});
+    EXPECT_EQ(article->childCount(), 0);
+
+    // The row is gone by the time the key is pressed.
+    window->Tree()->setExpanded(article, false);
+    expand(article);
+    ASSERT_EQ(article->childCount(), 1);
+    ASSERT_EQ(article->child(0)->text(2), QStringLiteral("ny"));
+    demo->execute(QStringLiteral("delete from zyl_leks_metaordbok.kopling_setel where artikkel = %1").arg(one));
+    demo->commit();
+    pressOnFirstRow();
+    EXPECT_EQ(boxes.texts(), (QStringList{changed, changed}));
+    EXPECT_EQ(committedStatuses(one), QString());
+    EXPECT_EQ(rows(), QStringList{prefix + QStringLiteral("seks|m|?|0")});
 }
 
 TEST_F(MetaordbokNormaliser, ExpandingReadsOnTheWorkerAndArticlesExpandedMeanwhileWaitTheirTurn)

@@ -3,7 +3,7 @@
 // "&Lagre"), a division with the grammar question and "&Avbryt" rolling back, "Bytt ut
 // alle" stopping at an article of two forms, an invalid expression, a division replacing
 // an old one with "*" as a grammar, an empty word, "&Avbryt" reloading every changed
-// article, the backward search and "&Tøm skjema".
+// article, a form changed elsewhere left alone, the backward search and "&Tøm skjema".
 #include "tests/support/QtPrinters.h"
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliserReplace.h"
 #include "viewers/metadictionary/tests/NormaliserFixture.h"
@@ -110,6 +110,25 @@ TEST_F(MetaordbokSearchReplace, ADivisionAsksForMissingGrammarAndAvbrytRollsAllB
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(headwords(), QStringList{prefix + QStringLiteral("husvegg")});
     EXPECT_EQ(formsSeenElsewhere(), prefix + QStringLiteral("husvegg 0"));
+}
+
+// A form another session changed since the dialog read it is left as the other wrote it,
+// and the list shows it.
+TEST_F(MetaordbokSearchReplace, AFormChangedElsewhereIsNotReplaced)
+{
+    const QString id = makeArticle({QStringLiteral("kaste/4")}, {});
+    TDlgSearchReplace* dialog = open("e$", "a");
+    ASSERT_EQ(dialog->ChangeToWord()->text(), prefix + QStringLiteral("kasta"));
+    demo->execute(QStringLiteral("update zyl_leks_metaordbok.v_oppslagsform set oppslagsform = '%1kastet' where artikkel = %2")
+                      .arg(prefix, id));
+    demo->commit();
+    dialog->Replace();
+    EXPECT_EQ(boxes.texts(), QStringList{"Artikkelen er endra eller sletta av nokon annan sidan han vart lesen. Les "
+                                         "artikkelen på nytt."});
+    EXPECT_EQ(dialog->ChangedCount(), 0);
+    EXPECT_EQ(headwords(), QStringList{prefix + QStringLiteral("kastet")});
+    dialog->CancelClicked();
+    EXPECT_EQ(formsSeenElsewhere(), prefix + QStringLiteral("kastet 0"));
 }
 
 TEST_F(MetaordbokSearchReplace, ReplaceAllStopsAtAnArticleOfTwoForms)
