@@ -61,7 +61,9 @@ ProcessRun run(const QString& program, const QStringList& args, const QProcessEn
     } else {
         p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), asUser, QStringLiteral("--"), program} + args);
     }
-    p.waitForFinished(300000);
+    // No limit of its own: a set-up from nothing takes minutes on a loaded machine, and
+    // ctest's case timeout is the guard against a hang.
+    p.waitForFinished(-1);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
 }
 
@@ -228,11 +230,11 @@ TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherAndRunOnlyWhenTheirFilesC
     second.start(setup, {QStringLiteral("--if-changed"), QStringLiteral("--test")});
     QString output;
     const auto read = [&] { output += QString::fromLocal8Bit(second.readAll()); return output; };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return read().contains(QStringLiteral("another db/setup is running on this instance; waiting")); }, 120000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read().contains(QStringLiteral("another db/setup is running on this instance; waiting")); }, 600000))
         << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("demo, ein_annan_oppsett, pid"))) << output.toStdString();
     PQclear(exec(demo, "select pg_advisory_unlock(7410, 14002)"));
-    ASSERT_TRUE(second.waitForFinished(280000)) << read().toStdString();
+    ASSERT_TRUE(second.waitForFinished(-1)) << read().toStdString();
     read();
     EXPECT_EQ(second.exitCode(), 1) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("waited too long for a lock"))) << output.toStdString();
