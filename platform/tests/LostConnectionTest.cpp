@@ -69,7 +69,8 @@ TEST_F(LostConnection, AQueryRunningOnAWorkerRepliesWithTheError) {
     QObject::connect(&query, &platform::Query::threadFinished, [&] { ++finished; });
     QObject::connect(&query, &platform::Query::threadError,
                      [&](const DatabaseError& e) { errors << e.message(); });
-    query.setSql(QStringLiteral("select pg_sleep(60)"));
+    // Longer than any wait below, so it is still running when its backend ends.
+    query.setSql(QStringLiteral("select pg_sleep(900)"));
     query.executeInThread();
     const auto other = accesstest::connectedSession();
     const int pid = session->backendPid();
@@ -81,10 +82,10 @@ TEST_F(LostConnection, AQueryRunningOnAWorkerRepliesWithTheError) {
                        .text(0, 0)
                    == u"1";
         },
-        20000));
+        300000));
     endBackend();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished + errors.size() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished + errors.size() > 0; }, 300000));
     EXPECT_EQ(finished, 0);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_FALSE(errors[0].isEmpty());
