@@ -343,9 +343,17 @@ void TFormZylNamnKartLastFraSkanner::Scan() {
         return;
     }
     if (showScanDialog_->isChecked()) {
-        if (ZylCustomButtonDialog(QStringLiteral("Skann"), deviceName_->text(),
-                                  {QStringLiteral("Skann"), QStringLiteral("Avbryt")}, 1) != 0)
+        ZylScannerOptionsDialog dialog(device_, this);
+        if (dialog.exec() != QDialog::Accepted)
             return;
+        try {
+            dialog.Apply();
+        } catch (const platform::sane::SaneError& e) {
+            ZylShowWarning(e.message());
+            return;
+        }
+        // The rows show what the device holds after the dialog.
+        inspector_->Refresh();
         SetStatus(QStringLiteral("Skannar bilete"));
     } else {
         SetStatus(QStringLiteral("Skanner bilete"));

@@ -17,6 +17,7 @@
 #include "tests/support/TestScanners.h"
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZylImageView.h"
+#include "viewers/common/ZylScannerDialogs.h"
 #include "viewers/namemaps/ZYLP_InitZYLNamnKart.h"
 #include "viewers/namemaps/ZYLP_StaticLinkZYLNamnKart.h"
 #include "viewers/namemaps/ZYLV_FormZylNamnKartLastFraSkanner.h"
@@ -241,11 +242,15 @@ TEST_F(NamnKartLastFraSkanner, AScanIsSavedAsANewMapWithItsTiffAndAgainOnlyWhenA
     // The device dialog: "Avbryt" scans nothing.
     window->ShowScanDialog()->setChecked(true);
     testsupport::MessageRecorder messages;
-    messages.answerNext(QStringLiteral("Avbryt"));
+    testsupport::clickInNextModal(QStringLiteral("Avbryt"));
     scan();
     EXPECT_FALSE(window->View()->HasImage());
     EXPECT_TRUE(window->IsSaved());
-    messages.answerNext(QStringLiteral("Skann"));
+    testsupport::inNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<ZylScannerOptionsDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->accept();
+    });
     scan();
     ASSERT_TRUE(window->View()->HasImage());
     EXPECT_EQ(window->TakeStatusTexts(), (QStringList{"Skannar bilete", "Prosesserer bilete"}));
