@@ -123,6 +123,10 @@ protected:
 
 TEST_F(KorpusutdragViewer, ShowsTheExcerptAtEachLevelAndMakesNoNewOne) {
     ASSERT_TRUE(open());
+    // The search window's deferred focus change would replace the excerpt this test shows
+    // when it comes late, as it does on a loaded machine.
+    window->ChangeNodeTimer->stop();
+    window->ChangeNodeTimer->blockSignals(true);
     QStringList found;
     platform::DataSet* results = window->ResultDataSet();
     // The result shows the excerpts by their key among the layout's columns.
