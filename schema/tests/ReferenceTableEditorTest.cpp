@@ -94,7 +94,11 @@ TEST_F(ReferenceTableEditor, OpensOnItsOwnCloneWithEveryRowAndItsPages) {
     EXPECT_EQ(value(*editorSession(), "select current_setting('lock_timeout')"), "5s");
     EXPECT_EQ(value(*editorSession(), "select current_schema()"), value(*session, "select current_schema()"));
     EXPECT_EQ(editor->windowTitle(), "Ordklasse");
-    EXPECT_EQ(editor->Grid()->dataRowCount(), value(*observer, "select count(*) from zyl_demo_ordbok.ordklasse").toInt());
+    // The row another case of this suite commits for a moment is left out on both sides.
+    int shown = 0;
+    for (int row = 0; row < editor->Grid()->rowCount(); ++row)
+        shown += editor->Grid()->cellValue(row, column("NAMN")).toString() != QStringLiteral("prøveklasse");
+    EXPECT_EQ(shown, value(*observer, "select count(*) from zyl_demo_ordbok.ordklasse where namn <> 'prøveklasse'").toInt());
     EXPECT_EQ(column("ROWID"), -1);
     EXPECT_EQ(editor->Grid()->keyField(), "ORDKLASSE_ID");
     EXPECT_TRUE(editor->pgMain->isTabVisible(editor->pgMain->indexOf(editor->tshSoeke)));
