@@ -73,8 +73,10 @@ void CheckShownArticle(IZylDBServices* services, const NormaliserArticle& articl
     if (!withGrammar)
         return;
 
+    // Locked too: the form's lock does not keep another path from changing its grammar
+    // between this check and the edit's write.
     Statement grammar(services, QStringLiteral("select grammatikk, kortform from v_oppslagsform_grammatikk where "
-                                               "oppslag = :OPPSLAG order by rowid"));
+                                               "oppslag = :OPPSLAG order by rowid for update"));
     grammar.bind(QStringLiteral("OPPSLAG"), oppslag, platform::otInteger).run();
     int count = 0;
     for (; !grammar.q.eof(); grammar.q.next(), ++count) {

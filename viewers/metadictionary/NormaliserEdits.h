@@ -14,9 +14,9 @@ namespace zylleksmetaordbok {
 // Asked before an old division is deleted; false stops the edit.
 using ConfirmDeleteDivision = std::function<bool()>;
 
-// Locks the article's form until the transaction ends and raises ChangedSinceRead unless
-// it still holds what the article shows: one form, divided as shown, and with withGrammar
-// the grammar shown (by name or short form).
+// Locks the article's form (with withGrammar its grammar rows too) until the transaction
+// ends and raises ChangedSinceRead unless it still holds what the article shows: one form,
+// divided as shown, and with withGrammar the grammar shown (by name or short form).
 void CheckShownArticle(IZylDBServices* services, const NormaliserArticle& article, const QString& splitChar,
                        bool withGrammar);
 

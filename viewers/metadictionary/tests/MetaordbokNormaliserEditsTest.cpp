@@ -3,9 +3,15 @@
 // form, every refusal with its message, and an article another session changed since it
 // was listed left as that session wrote it, each checked on a second session.
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestDatabase.h"
 #include "viewers/metadictionary/tests/NormaliserFixture.h"
 
 #include <QComboBox>
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -53,7 +59,7 @@ protected:
         const auto told = [&] {
             return !boxes.messages().isEmpty() && boxes.messages().constLast().type == ZylMessageType::Error;
         };
-        return QTest::qWaitFor(told, 2000) ? boxes.messages().constLast().text : QString();
+        return QTest::qWaitFor(told, 60000) ? boxes.messages().constLast().text : QString();
     }
 };
 
@@ -258,7 +264,7 @@ TEST_F(MetaordbokNormaliserEdits, AnArticleChangedElsewhereSinceListedKeepsTheOt
         const qsizetype told = boxes.messages().size();
         const QString typed = QString::fromUtf8(c.typed);
         EXPECT_FALSE(type(c.column, c.column == TFormLeksMetaordbokNormaliser::ColumnOppslag ? prefix + typed : typed));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.messages().size() > told; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.messages().size() > told; }, 60000));
         EXPECT_EQ(boxes.messages().constLast().text,
                   QStringLiteral("Artikkelen er endra eller sletta av nokon annan sidan han vart lesen. Les artikkelen på nytt."));
         EXPECT_EQ(committed(id), c.committed ? prefix + QString::fromUtf8(c.committed) : QString());
@@ -266,6 +272,46 @@ TEST_F(MetaordbokNormaliserEdits, AnArticleChangedElsewhereSinceListedKeepsTheOt
         EXPECT_EQ(shown(c.column),
                   c.column == TFormLeksMetaordbokNormaliser::ColumnOppslag && c.shown ? prefix + shownNow : shownNow);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Another session changes the listed form's grammar and commits only once the edit waits
+// on it: the edit must not write over that change it never saw.
+TEST_F(MetaordbokNormaliserEdits, AGrammarChangedWhileTheEditWaitsIsKept)
+{
+    const QString id = makeArticle({QStringLiteral("vegg/1")}, {});
+    list();
+    PGconn* other = PQconnectdb(testsupport::conninfo().toUtf8().constData());
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK) << PQerrorMessage(other);
+    const auto run = [other](const QString& sql) {
+        PGresult* r = PQexec(other, sql.toUtf8().constData());
+        const QString value = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
+            << PQerrorMessage(other);
+        PQclear(r);
+        return value;
+    };
+    run(QStringLiteral("begin"));
+    run(QStringLiteral("update zyl_leks_metaordbok.v_oppslagsform_grammatikk set gram_id = 2 where oppslag in (select "
+                       "oppslag from zyl_leks_metaordbok.v_oppslagsform where artikkel = %1)")
+            .arg(id));
+    // Commits once some session waits on this one: the edit, whichever statement it waits in.
+    std::thread committer([&] {
+        while (run(QStringLiteral("select exists(select 1 from pg_locks l where not l.granted and pg_backend_pid() = "
+                                  "any(pg_blocking_pids(l.pid)))")) != u"t")
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        run(QStringLiteral("commit"));
+    });
+
+    const bool taken = type(TFormLeksMetaordbokNormaliser::ColumnGrammatikk, QStringLiteral("verb"));
+    committer.join();
+    PQfinish(other);
+    EXPECT_FALSE(taken);
+    EXPECT_FALSE(refusal().isEmpty());
+    EXPECT_EQ(committed(id), prefix + QStringLiteral("vegg [] subst. f roots=0"));
 }
 
 } // namespace
