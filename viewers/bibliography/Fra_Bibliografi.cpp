@@ -12,6 +12,7 @@
 #include "platform/TreeList.h"
 #include "schema/Fra_ObjectViewerClass.h"
 #include "schema/Zyl_ObjectLockAction.h"
+#include "shell/Units/ZylApplication.h"
 #include "viewers/bibliography/Fra_BibliografiFelt.h"
 #include "viewers/bibliography/Fra_BibliografiHoved.h"
 #include "viewers/bibliography/U_BibliografiInit.h"
@@ -67,19 +68,10 @@ TBibliographyViewer::TBibliographyViewer(QObject* owner, TZYL_MetaController* me
     cardStructure_->setObjectName(QStringLiteral("CardStructure"));
     cardStructure_->setHeaderHidden(true);
     cardStructure_->setImages([this](int index) { return treeImages_.Icon(index); });
-    // Freeing a row frees its object, children first.
-    cardStructure_->OnDeletingNode = [](platform::TreeListNode* node) { delete ZylNodeObject(node); };
+    ZylWireNodeObjectTree(cardStructure_);
     // The user leaves a node only when its edits could be posted.
     cardStructure_->OnChangingNode = [this](platform::TreeListNode*, platform::TreeListNode*) { ChangingNode(); };
     cardStructure_->OnChangeNode = [this](platform::TreeListNode*, platform::TreeListNode* node) { NodeChanged(node); };
-    cardStructure_->OnError = [](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const EAbort&) {
-        } catch (const std::exception& e) {
-            ZylShowError(errorText(e));
-        }
-    };
     treePopupMenu_->setObjectName(QStringLiteral("TreePopupMenu"));
     cardStructure_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cardStructure_, &QWidget::customContextMenuRequested, this,
@@ -154,20 +146,12 @@ void TBibliographyViewer::CreateToolBars()
     ActionDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     ActionDelete->setShortcutContext(Qt::WidgetShortcut);
     cardStructure_->addAction(ActionDelete);
-    const auto run = [](const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const EAbort&) {
-        } catch (const std::exception& e) {
-            ZylShowError(errorText(e));
-        }
-    };
-    connect(ActionCommit, &QAction::triggered, this, [this, run] { run([this] { Commit(); }); });
-    connect(ActionRollback, &QAction::triggered, this, [this, run] { run([this] { Rollback(); }); });
-    connect(ActionPrevious, &QAction::triggered, this, [this, run] { run([this] { BrowsePrevious(); }); });
-    connect(ActionNext, &QAction::triggered, this, [this, run] { run([this] { BrowseNext(); }); });
-    connect(ActionNewBook, &QAction::triggered, this, [this, run] { run([this] { NewRecord(); }); });
-    connect(ActionDelete, &QAction::triggered, this, [this, run] { run([this] { DeleteFocused(); }); });
+    connect(ActionCommit, &QAction::triggered, this, [this] { ZylHandled([this] { Commit(); }); });
+    connect(ActionRollback, &QAction::triggered, this, [this] { ZylHandled([this] { Rollback(); }); });
+    connect(ActionPrevious, &QAction::triggered, this, [this] { ZylHandled([this] { BrowsePrevious(); }); });
+    connect(ActionNext, &QAction::triggered, this, [this] { ZylHandled([this] { BrowseNext(); }); });
+    connect(ActionNewBook, &QAction::triggered, this, [this] { ZylHandled([this] { NewRecord(); }); });
+    connect(ActionDelete, &QAction::triggered, this, [this] { ZylHandled([this] { DeleteFocused(); }); });
 
     lockAction_->setObjectName(QStringLiteral("ZylObjectLockAction1"));
     lockAction_->SetAutoRefreshInterval(1000);
@@ -370,14 +354,7 @@ void TBibliographyViewer::BuildNewFieldMenu()
         const QString code = fieldCodesQuery_->field(0).toString();
         QAction* item = treePopupMenu_->addAction(QStringLiteral("[%1] %2").arg(code, fieldCodesQuery_->field(1).toString()));
         item->setData(code);
-        connect(item, &QAction::triggered, this, [this, code] {
-            try {
-                NewField(code);
-            } catch (const EAbort&) {
-            } catch (const std::exception& e) {
-                ZylShowError(errorText(e));
-            }
-        });
+        connect(item, &QAction::triggered, this, [this, code] { ZylHandled([&] { NewField(code); }); });
     }
     fieldCodesQuery_->close();
 }

@@ -3,6 +3,10 @@
 #include "foundation/ZylMessage.h"
 #include "platform/Exception.h"
 #include "platform/TreeList.h"
+#include "schema/Zyl_Actions.h"
+#include "shell/Units/ZylApplication.h"
+
+#include <QAction>
 
 using platform::TreeListNode;
 
@@ -108,4 +112,20 @@ TreeListNode* FindTreeListNodeByClass(platform::TreeList* treeList, const QStrin
         if (TreeListNode* found = FindChildNodeByClass(treeList->topLevelNode(i), className))
             return found;
     return nullptr;
+}
+
+void ZylWireNodeObjectTree(platform::TreeList* tree, TZylActionHandler* deleteHandler, std::function<void()> deleteNode)
+{
+    tree->OnDeletingNode = [](TreeListNode* node) { delete ZylNodeObject(node); };
+    tree->OnError = [](std::exception_ptr error) { ZylHandled([&] { std::rethrow_exception(error); }); };
+    if (!deleteHandler)
+        return;
+    deleteHandler->SetComponent(tree);
+    deleteHandler->OnHandlesAction = [tree](QAction* action, QObject* target, bool& handles) {
+        handles = target == tree && qobject_cast<TZylActionDelete*>(action);
+    };
+    deleteHandler->OnUpdate = [tree](QAction* action, QObject*) {
+        action->setEnabled(ZylNodeObject(tree->focusedNode()) != nullptr);
+    };
+    deleteHandler->OnExecute = [deleteNode = std::move(deleteNode)](QAction*, QObject*) { deleteNode(); };
 }

@@ -9,11 +9,14 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform {
 class TreeList;
 class TreeListNode;
 } // namespace platform
 
+class TZylActionHandler;
 class TZylBasicTreeNodeObject;
 
 // What a node object asks of its editor frame. The frame is owned by its viewer, so the
@@ -72,6 +75,11 @@ private:
 
 // The row's object, none for a row without data or no row.
 TZylBasicTreeNodeObject* ZylNodeObject(platform::TreeListNode* node);
+// A tree of node objects: freeing a row frees its object, an error raised by a gesture on
+// it shows in the error box, and with deleteHandler the delete action on the tree runs
+// deleteNode while a row with an object has the focus.
+void ZylWireNodeObjectTree(platform::TreeList* tree, TZylActionHandler* deleteHandler = nullptr,
+                           std::function<void()> deleteNode = {});
 // The node itself when its object is of the class, else its nearest such ancestor; none
 // past the top level.
 platform::TreeListNode* FindAncestorNodeByClass(platform::TreeListNode* node, const QString& className);

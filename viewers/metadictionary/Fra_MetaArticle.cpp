@@ -137,24 +137,7 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
         object->Show();
     };
     articleStructure_->OnStartDrag = [this]() -> platform::DragControlObject* { return StartArticleDrag(); };
-    articleStructure_->OnDeletingNode = [](TreeListNode* node) { delete ZylNodeObject(node); };
-    articleStructure_->OnError = [](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const platform::EAbort&) {
-        } catch (const platform::Exception& e) {
-            ZylShowError(e.message());
-        }
-    };
-
-    structureActionHandler_->SetComponent(articleStructure_);
-    structureActionHandler_->OnHandlesAction = [this](QAction* action, QObject* target, bool& handles) {
-        handles = target == articleStructure_ && qobject_cast<TZylActionDelete*>(action);
-    };
-    structureActionHandler_->OnUpdate = [this](QAction* action, QObject*) {
-        action->setEnabled(ZylNodeObject(articleStructure_->focusedNode()) != nullptr);
-    };
-    structureActionHandler_->OnExecute = [this](QAction*, QObject*) { DeleteNode(); };
+    ZylWireNodeObjectTree(articleStructure_, structureActionHandler_, [this] { DeleteNode(); });
 
     treePopupMenu_->setObjectName(QStringLiteral("TreePopupMenu"));
     treePopupMenu_->addAction(actionNewCard_);

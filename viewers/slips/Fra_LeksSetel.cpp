@@ -143,25 +143,7 @@ TLeksCardViewer::TLeksCardViewer(QObject* owner, TZYL_MetaController* metaContro
         lastNodeClass_ = QString::fromLatin1(object->metaObject()->className());
         ShowNodeObject(object);
     };
-    // Freeing a row frees its object.
-    cardStructure_->OnDeletingNode = [](TreeListNode* node) { delete ZylNodeObject(node); };
-    cardStructure_->OnError = [](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const platform::EAbort&) {
-        } catch (const platform::Exception& e) {
-            ZylShowError(e.message());
-        }
-    };
-
-    cardStructureActionHandler_->SetComponent(cardStructure_);
-    cardStructureActionHandler_->OnHandlesAction = [this](QAction* action, QObject* target, bool& handles) {
-        handles = target == cardStructure_ && qobject_cast<TZylActionDelete*>(action);
-    };
-    cardStructureActionHandler_->OnUpdate = [this](QAction* action, QObject*) {
-        action->setEnabled(ZylNodeObject(cardStructure_->focusedNode()) != nullptr);
-    };
-    cardStructureActionHandler_->OnExecute = [this](QAction*, QObject*) { DeleteFocusedNode(); };
+    ZylWireNodeObjectTree(cardStructure_, cardStructureActionHandler_, [this] { DeleteFocusedNode(); });
 
     treePopupMenu_->setObjectName(QStringLiteral("TreePopupMenu"));
     treePopupMenu_->addAction(actionNewCard_);

@@ -169,8 +169,9 @@ TEST_P(BibliographyFieldGuard, FollowsTheRecordsLock) {
         EXPECT_STREQ(c.sqlState, "") << "written";
     } catch (const platform::DatabaseError& e) {
         EXPECT_EQ(e.sqlState(), QString::fromLatin1(c.sqlState)) << e.message().toStdString();
-        if (QByteArray(c.sqlState) == "55P03")
+        if (QByteArray(c.sqlState) == "55P03") {
             EXPECT_TRUE(e.message().contains(QStringLiteral("Objektet er låst av ZYLTEST"))) << e.message().toStdString();
+        }
     }
     writer->rollback();
 }

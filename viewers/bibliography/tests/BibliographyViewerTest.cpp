@@ -60,8 +60,9 @@ TEST_P(BibliographyLoad, ShowsTheRecordAndItsFieldsInCatalogueOrder) {
     EXPECT_EQ(lock->ObjectId(), QString::fromLatin1(c.id));
     EXPECT_EQ(lock->isChecked(), *c.holder != 0);
     EXPECT_EQ(lock->isEnabled(), *c.holder == 0) << "only its holder unlocks a record";
-    if (*c.holder)
+    if (*c.holder) {
         EXPECT_EQ(lock->toolTip(), QStringLiteral("Objektet er låst av %1").arg(QLatin1String(c.holder)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,10 +51,12 @@ TEST(ScannerDialogs, TheDevicesOwnDialogSetsOnlyWhatTheUserChanged) {
     EXPECT_EQ(resolution->maximum(), 1200.0);
     EXPECT_TRUE(qobject_cast<QCheckBox*>(dialog.Editor("hand-scanner")));
     // Groups, buttons and options the device has switched off get none.
-    for (const platform::sane::OptionInfo& option : device->options())
+    for (const platform::sane::OptionInfo& option : device->options()) {
         if (!option.usable() || option.kind == platform::sane::OptionKind::Group ||
-            option.kind == platform::sane::OptionKind::Button)
+            option.kind == platform::sane::OptionKind::Button) {
             EXPECT_FALSE(dialog.Editor(option.name)) << option.name.constData();
+        }
+    }
     QStringList buttons;
     for (QPushButton* button : dialog.findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
         buttons << button->text();

@@ -135,8 +135,9 @@ TEST_F(FacsimileFrame, SavingWritesThePicturesPixelsInTheChosenFormat)
         const QImage& original = frame->ImageView()->Image();
         EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), original.convertToFormat(QImage::Format_RGB32))
             << c.written;
-        if (QByteArray(c.filter).startsWith("PNG"))
+        if (QByteArray(c.filter).startsWith("PNG")) {
             EXPECT_EQ(written.dotsPerMeterX(), original.dotsPerMeterX());
+        }
     }
 }
 
