@@ -100,7 +100,9 @@ void inNextModal(const std::function<void(QWidget*)>& act, int timeoutMs, bool* 
     const QDeadlineTimer deadline(timeoutMs);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act, deadline, shown] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && !deadline.hasExpired())
+        // A user acts on a dialog once it has the focus; what the dialog does with a click
+        // can depend on where its focus is, and on a loaded machine the activation comes late.
+        if ((!modal || !modal->isActiveWindow()) && !deadline.hasExpired())
             return;
         timer->stop();
         timer->deleteLater();

@@ -54,7 +54,7 @@ int buttonIndex(const ZylMessageRequest& request, const QString& buttonCaption);
 // later fails the test and is closed too.
 void clickInNextModal(const QString& buttonText, int timeoutMs = 10000);
 
-// Runs act on the next modal widget once it shows. Without one within the time-out: a
+// Runs act on the next modal widget once it shows and is active. Without one within the time-out: a
 // test failure, or, when shown is given, shown := false and nothing else.
 void inNextModal(const std::function<void(QWidget*)>& act, int timeoutMs = 10000, bool* shown = nullptr);
 
