@@ -293,6 +293,11 @@ TEST_F(MetaordbokViewer, NewArticleWordAndElement)
     EXPECT_EQ(treeText(), (QStringList{"#8", "  Nynorsk#9", "    (nytt oppslag)#13"}));
     EXPECT_EQ(viewer->ArticleStructure()->focusedNode(), row({0, 0}));
     EXPECT_EQ(viewer->FrameWord()->FormEdit()->selectedText(), QStringLiteral("(nytt oppslag)"));
+    // Nothing is committed before "Lagre data": another session sees no new article.
+    EXPECT_EQ(services->SelectInteger(
+                  QStringLiteral("select count(*) from zyl_leks_metaordbok.v_artikkel where artikkel = %1").arg(viewer->ArticleId()),
+                  -1),
+              0);
 
     // The first element brings its root (order 0) and gets order 1; the next order 2.
     viewer->NewWordElement();
