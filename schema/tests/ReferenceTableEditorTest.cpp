@@ -189,8 +189,14 @@ TEST_F(ReferenceTableEditor, CountsTheCommittedRows) {
     open(kWordClassTable);
     testsupport::MessageRecorder recorder;
     editor->btnTellAntallClick();
-    EXPECT_EQ(recorder.texts(),
-              QStringList{"Antall rader i tabellen: " + value(*observer, "select count(*) from zyl_demo_ordbok.ordklasse")});
+    // The row another case of this suite commits for a moment is left out of the expected
+    // count, and the count said may hold it or not.
+    const int others =
+        value(*observer, "select count(*) from zyl_demo_ordbok.ordklasse where namn <> 'prøveklasse'").toInt();
+    const QStringList expected{QStringLiteral("Antall rader i tabellen: %1").arg(others),
+                               QStringLiteral("Antall rader i tabellen: %1").arg(others + 1)};
+    ASSERT_EQ(recorder.texts().size(), 1);
+    EXPECT_TRUE(expected.contains(recorder.texts().first())) << recorder.texts().first().toStdString();
 }
 
 TEST_F(ReferenceTableEditor, MergesTheSelectedRowsIntoTheDestinationOnItsSessionOnly) {

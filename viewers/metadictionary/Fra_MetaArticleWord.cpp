@@ -10,6 +10,7 @@
 #include "viewers/metadictionary/MetaArticleRules.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,8 +69,8 @@ TFrameMetaArticleWord::TFrameMetaArticleWord(QObject* owner)
       form_(new QLineEdit(this)),
       language_(new QComboBox(this)),
       level_(new QComboBox(this)),
-      from_(new QLineEdit(this)),
-      to_(new QLineEdit(this)),
+      from_(new QDateEdit(this)),
+      to_(new QDateEdit(this)),
       grammarGrid_(metaframe::GrammarGrid(this, grammarSource_, grammarLookup_))
 {
     setObjectName(QStringLiteral("FrameMetaArticleWord"));
@@ -90,6 +91,11 @@ TFrameMetaArticleWord::TFrameMetaArticleWord(QObject* owner)
     level_->setObjectName(QStringLiteral("DBNormalizationLevel"));
     from_->setObjectName(QStringLiteral("DBFromDate"));
     to_->setObjectName(QStringLiteral("DBToDate"));
+    // Dates show as the users write them, never as the field's ISO text.
+    for (QDateEdit* date : {from_, to_}) {
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        date->setCalendarPopup(true);
+    }
     ZylBindField(wordId_, source_, QStringLiteral("OPPSLAG"));
     ZylBindField(form_, source_, QStringLiteral("OPPSLAGSFORM"));
     ZylBindLookup(language_, source_, QStringLiteral("SPRAKFORM"), languageSource_, QStringLiteral("SPRAKFORM"),

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QDateEdit;
 class QLineEdit;
 class TZylDataSource;
 class TZylGrid;
@@ -64,8 +65,8 @@ public:
     QLineEdit* FormEdit() const { return form_; }
     QComboBox* LanguageCombo() const { return language_; }
     QComboBox* LevelCombo() const { return level_; }
-    QLineEdit* FromEdit() const { return from_; }
-    QLineEdit* ToEdit() const { return to_; }
+    QDateEdit* FromEdit() const { return from_; }
+    QDateEdit* ToEdit() const { return to_; }
     TZylGrid* GrammarGrid() const { return grammarGrid_; }
 
 private:
@@ -86,7 +87,7 @@ private:
     QLineEdit* form_;
     QComboBox* language_;
     QComboBox* level_;
-    QLineEdit* from_;
-    QLineEdit* to_;
+    QDateEdit* from_;
+    QDateEdit* to_;
     TZylGrid* grammarGrid_;
 };

@@ -52,7 +52,7 @@ platform::DataSet* GrammarDataSet(QObject* parent, const char* view, const char*
     const QString key = QString::fromLatin1(keyField);
     auto* dataSet = new platform::DataSet(parent);
     dataSet->setObjectName(QStringLiteral("DataSetGrammar"));
-    dataSet->setSql(QStringLiteral("select %1, gram_id, rowid from %2 where %1 = :%3")
+    dataSet->setSql(QStringLiteral("select %1, gram_id, grammatikk, rowid from %2 where %1 = :%3")
                         .arg(key.toLower(), QString::fromLatin1(view), key.toUpper()));
     dataSet->setCommitOnPost(false);
     dataSet->setRefreshOptions(platform::RefreshAfterInsert | platform::RefreshAfterUpdate);
@@ -73,7 +73,9 @@ TZylGrid* GrammarGrid(QWidget* parent, TZylDataSource* source, platform::DataSet
     grid->setAllowInsert(true);
     grid->setAllowDelete(true);
     TZylGridColumn* column = grid->createColumn(TZylGridColumnClass::Lookup);
-    column->setFieldName(QStringLiteral("GRAM_ID"));
+    // The grammar's name shows; the one chosen writes its GRAM_ID, and the row read back
+    // after posting brings the name.
+    column->setFieldName(QStringLiteral("GRAMMATIKK"));
     column->setLookup(QStringLiteral("GRAM_ID"), [lookup] {
         QList<QPair<QVariant, QString>> items;
         if (!lookup->isActive())

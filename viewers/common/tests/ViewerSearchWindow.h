@@ -16,10 +16,18 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+
+#include <limits>
 
 namespace viewertest {
 
-// The window goes into `window`; nullptr when the window or its viewer is missing.
+// The waits below have no bound a loaded machine could outlast; a hang is ctest's to catch.
+constexpr int kViewerSearchWindowNoBound = std::numeric_limits<int>::max();
+
+// The window goes into `window`; nullptr when the window or its viewer is missing. It
+// returns once the window's deferred focus change has shown the first row and is idle, so
+// a test's own object is never replaced by it afterwards.
 template <class Viewer>
 Viewer* openSearchWindow(const char* table, const char* schema, const char* searchField,
                          QPointer<TfrmObjektRedigering>& window) {
@@ -38,10 +46,17 @@ Viewer* openSearchWindow(const char* table, const char* schema, const char* sear
         if (ZylInspectorRow_HasNodeField(row)
             && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QString::fromLatin1(searchField))
             ZylInspectorRow_SetSearchText(row, QStringLiteral("%"));
+    int focusChanges = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(window->ChangeNodeTimer, &QTimer::timeout, [&focusChanges] { ++focusChanges; });
     window->acExecuteSearch->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !IsSessionSearching(window->ResultDataSet()->session()) && focusChanges > 0
+                   && !window->ChangeNodeTimer->isActive() && !viewer->CurrentObjectID().isEmpty();
+        },
+        kViewerSearchWindowNoBound));
+    QObject::disconnect(counting);
     return viewer;
 }
 

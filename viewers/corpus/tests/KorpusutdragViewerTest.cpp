@@ -1,6 +1,7 @@
 // The excerpt viewer on the demo excerpts, as "demo": what it shows at each level, "Ny",
 // deleting an own excerpt and one the dictionary cites, copying from its views, and the
 // corpus window it opens.
+#include "foundation/ZylGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/PgResult.h"
@@ -123,16 +124,14 @@ protected:
 
 TEST_F(KorpusutdragViewer, ShowsTheExcerptAtEachLevelAndMakesNoNewOne) {
     ASSERT_TRUE(open());
-    // The search window's deferred focus change would replace the excerpt this test shows
-    // when it comes late, as it does on a loaded machine.
-    window->ChangeNodeTimer->stop();
-    window->ChangeNodeTimer->blockSignals(true);
     QStringList found;
-    platform::DataSet* results = window->ResultDataSet();
-    // The result shows the excerpts by their key among the layout's columns.
-    for (results->first(); !results->eof(); results->next())
-        for (int i = 0; i < results->fieldCount(); ++i)
-            found << results->field(i)->asString();
+    // The result shows the excerpts by their key among the layout's columns. The cells are
+    // read from the grid: moving the result's cursor would move the window's focus, whose
+    // deferred change would then replace the excerpt this test shows.
+    TZylGrid* grid = window->Grid();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            found << grid->cellValue(row, c).toString();
     for (const char* word : {"hus", "sol", "bok"})
         EXPECT_TRUE(found.contains(demoExcerpt(word))) << word;
 

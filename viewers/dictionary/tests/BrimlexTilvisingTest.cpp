@@ -4,18 +4,23 @@
 #include "viewers/dictionary/tests/BrimlexEditorTestSupport.h"
 
 #include "foundation/ZYL_DOABasis.h"
+#include "platform/TreeList.h"
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/Zyl_MultiObjectViewer.h"
 #include "tests/support/DialogAnswerer.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexMangeNyeArtiklarDialog.h"
+#include "viewers/metadictionary/Fra_MetaArticle.h"
 #include "viewers/slips/Fra_LeksSetel.h"
 #include "viewers/slips/Fra_LeksSetelBasis.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 
 namespace {
@@ -155,10 +160,11 @@ TEST_F(BrimlexTilvising, TheFrameIsABrowserWithoutListAndDocksButNeverFloats) {
     EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
 }
 
-// With every package the program links, a slip the tree cites shows in the slip viewer.
-class BrimlexTilvisingOfSlips : public EditorTest {
+// With every package the program links, a slip the tree cites shows in the slip viewer and
+// a meta article in the meta-dictionary's viewer.
+class BrimlexTilvisingLinked : public EditorTest {
 protected:
-    BrimlexTilvisingOfSlips() { linkEveryPackage = true; }
+    BrimlexTilvisingLinked() { linkEveryPackage = true; }
 
     // The attestation node of the slip below node, depth first.
     static Node attestationOf(const Node& node, const QString& slip) {
@@ -174,7 +180,7 @@ protected:
     }
 };
 
-TEST_F(BrimlexTilvisingOfSlips, TheAttestationOfASenseShowsItsSlip) {
+TEST_F(BrimlexTilvisingLinked, TheAttestationOfASenseShowsItsSlip) {
     testsupport::MessageRecorder messages;
     ASSERT_TRUE(open());
     editor->ShowObject(QStringLiteral("970"), {});
@@ -197,6 +203,64 @@ TEST_F(BrimlexTilvisingOfSlips, TheAttestationOfASenseShowsItsSlip) {
     EXPECT_EQ(viewer->CurrentSetelId(), 1871);
     EXPECT_EQ(viewer->FrameBasis()->SetelIdLabel()->text(), QStringLiteral("1871"));
     EXPECT_EQ(viewer->FrameBasis()->KontekstEdit()->toPlainText(), QStringLiteral("han kjøpte ei bok på marknaden"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    editor->Rollback();
+}
+
+// The meta-dictionary's viewer of a multi-object viewer, with the headword of its top node.
+TLeksMetaArticleViewer* metaArticleViewerOf(TZylMultiObjectViewer* multi) {
+    const zyl::Ref<IZYLObjectViewer> viewer = multi->ViewerOfTableId(1100);
+    return viewer ? dynamic_cast<TLeksMetaArticleViewer*>(viewer->GetControl()) : nullptr;
+}
+QString metaHeadword(TLeksMetaArticleViewer* viewer) {
+    platform::TreeList* tree = viewer->ArticleStructure();
+    return tree->topLevelCount() > 0 ? tree->topLevelNode(0)->caption() : QString();
+}
+
+TEST_F(BrimlexTilvisingLinked, AMetaArticleShowsInItsViewerOnThePageAndInTheGenerationDialog) {
+    testsupport::MessageRecorder messages;
+    ASSERT_TRUE(open());
+    editor->ShowObject(QStringLiteral("1"), {});
+    const int lese =
+        caption(QStringLiteral("select artikkel from zyl_leks_metaordbok.v_oppslagsform where oppslagsform = 'lese'")).toInt();
+    ASSERT_GT(lese, 0);
+
+    editor->ShowReferencedObject(1100, QString::number(lese), {});
+    EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
+    TLeksMetaArticleViewer* onPage = metaArticleViewerOf(editor->SubTilvising()->ZylMultiObjectViewer);
+    ASSERT_TRUE(onPage);
+    TZylStackedPanel* panel = editor->SubTilvising()->ZylMultiObjectViewer->ActivePanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly), onPage);
+    EXPECT_EQ(onPage->ArticleId(), lese);
+    EXPECT_EQ(metaHeadword(onPage), QStringLiteral("lese"));
+
+    // "Generer nye artiklar" as the editor opens it: the focused row's meta article.
+    bool shownInDialog = false;
+    testsupport::inNextModal(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TZylLeksBrimlexMangeNyeArtiklarDialog*>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->Headword()->setText(QStringLiteral("lese"));
+            dialog->UpdateActions();
+            dialog->SearchAction()->trigger();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }, 60000));
+            if (dialog->Results()->isActive() && !dialog->Results()->isEmpty()) {
+                EXPECT_EQ(dialog->Results()->fieldByName(QStringLiteral("OPPSLAGSFORM"))->asString(), QStringLiteral("lese"));
+                dialog->ShowArticle();
+                TLeksMetaArticleViewer* inDialog = metaArticleViewerOf(dialog->Viewer());
+                if (inDialog) {
+                    shownInDialog = true;
+                    EXPECT_EQ(inDialog->ArticleId(), lese);
+                    EXPECT_EQ(metaHeadword(inDialog), QStringLiteral("lese"));
+                }
+            }
+            dialog->CancelButton()->click();
+        },
+        60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionOpprettMange->isEnabled(); }); }));
+    editor->ActionOpprettMange->trigger();
+    EXPECT_TRUE(shownInDialog);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
     editor->Rollback();
 }

@@ -5,6 +5,7 @@
 // leaving a changed article asks, and the editing commands work in the open
 // transaction. Everything is rolled back.
 #include "foundation/ZylDragControlObject.h"
+#include "foundation/ZylDropdownMenuButton.h"
 #include "foundation/ZylMessageDlg.h"
 #include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
@@ -17,6 +18,7 @@
 #include "platform/DragEvents.h"
 #include "platform/TreeList.h"
 #include "schema/ZYL_GUIController.h"
+#include "schema/Zyl_Actions.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_StackedPanelControl.h"
 #include "schema/ZYL_TableObjectsDragObject.h"
@@ -46,7 +48,11 @@
 #include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QToolBar>
 
 #include <functional>
 #include <memory>
@@ -121,6 +127,71 @@ TEST_F(MetaordbokViewer, LoadsTheDemoArticlesAsTrees)
     }
 }
 
+TEST_F(MetaordbokViewer, TheToolBarAndTheFramesShowTheirHintsCaptionsAndValues)
+{
+    const int id = articleOf("lese");
+    show(id);
+    viewer->UpdateActions();
+    auto* bar = viewer->findChild<QToolBar*>(QStringLiteral("ToolBar"));
+    ASSERT_TRUE(bar);
+    QStringList hints;
+    for (QAction* action : bar->actions())
+        if (!action->isSeparator())
+            hints << (bar->widgetForAction(action) ? bar->widgetForAction(action)->toolTip() : action->toolTip());
+    EXPECT_EQ(hints, (QStringList{"Ny", "Lagre data", "Forkast endringar", viewer->ActionDelete()->toolTip(), "Forrige",
+                                  "Neste", "Slett tomme artiklar", "Opne normaliseringsvindauge",
+                                  QStringLiteral("Sorter/Gruppér")}));
+    auto* newButton = qobject_cast<TZylDropdownMenuButton*>(bar->widgetForAction(bar->actions().constFirst()));
+    ASSERT_TRUE(newButton);
+    EXPECT_EQ(newButton->DropdownMenu(), viewer->TreePopupMenu());
+    EXPECT_FALSE(viewer->ActionCommit()->isEnabled());
+    EXPECT_FALSE(viewer->ActionRollback()->isEnabled());
+    EXPECT_TRUE(viewer->ActionGrouping()->isCheckable());
+
+    struct Caption {
+        QWidget* frame;
+        const char* name;
+        QString text;
+    };
+    const Caption captions[] = {
+        {viewer->FrameArticle(), "LblArticleId", "Artikkel-id: "},
+        {viewer->FrameArticle(), "LblArticleType", "Artikkel&type: "},
+        {viewer->FrameArticle(), "LblArticleComment", "&Kommentar: "},
+        {viewer->FrameWord(), "LbLLookup", "&Ordform: "},
+        {viewer->FrameWord(), "LblLanguage", QStringLiteral("&Målform: ")},
+        {viewer->FrameWord(), "LbLNormalizationLevel", QStringLiteral("&Normalnivå: ")},
+        {viewer->FrameWord(), "LblFromDate", QStringLiteral("&Frå: ")},
+        {viewer->FrameWord(), "LblToDate", "T&il: "},
+    };
+    for (const Caption& c : captions) {
+        SCOPED_TRACE(c.name);
+        auto* label = c.frame->findChild<QLabel*>(QString::fromLatin1(c.name));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), c.text);
+    }
+    // The article's frame on the top row; the side form's below it.
+    EXPECT_EQ(viewer->FrameArticle()->ArticleIdText()->text(), QString::number(id));
+    EXPECT_EQ(viewer->FrameArticle()->TypeCombo()->currentText(), QStringLiteral("Normal"));
+    EXPECT_EQ(viewer->FrameArticle()->CommentEdit()->toPlainText(), QString());
+    viewer->ArticleStructure()->setFocusedNode(row({0, 1}));
+    TFrameMetaArticleWord* word = viewer->FrameWord();
+    EXPECT_EQ(word->FormEdit()->text(), QStringLiteral("lesa"));
+    EXPECT_EQ(word->LanguageCombo()->currentText(), QStringLiteral("Nynorsk"));
+    EXPECT_EQ(word->LevelCombo()->currentText(), QStringLiteral("Sideform"));
+    EXPECT_EQ(word->FromEdit()->text(), QStringLiteral("01.01.1938"));
+    EXPECT_EQ(word->ToEdit()->text(), QStringLiteral("31.12.9999"));
+    QAbstractItemModel* grammar = word->GrammarGrid()->model();
+    EXPECT_EQ(grammar->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("verb"));
+    EXPECT_FALSE(word->WordIdText()->text().isEmpty());
+    // A grammar chosen in the grid writes its id; the row read back shows its name.
+    const int adjective =
+        viewer->GetDBServices()->SelectInteger(QStringLiteral("select gram_id from v_grammatikk where grammatikk = 'adj.'"), -1);
+    ASSERT_TRUE(grammar->setData(grammar->index(0, 0), adjective, Qt::EditRole));
+    word->DataSetGrammar()->post();
+    EXPECT_EQ(grammar->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("adj."));
+    EXPECT_EQ(shownValue(word->DataSetGrammar(), "GRAM_ID"), QString::number(adjective));
+}
+
 TEST_F(MetaordbokViewer, AnUnknownOrMalformedIdLeavesItEmpty)
 {
     show(articleOf("lese"));
@@ -184,6 +255,9 @@ TEST_F(MetaordbokViewer, TheWordFrameShowsTheFormAndItsEditsTheCaption)
         EXPECT_EQ(e.message(), QStringLiteral("Lagring avbroten"));
     }
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Artikkel er endra. Vil du lagre endringane?")});
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().caption, QStringLiteral("Artikkel endra"));
+    EXPECT_EQ(messages.messages().first().buttonCaptions, (QStringList{"&Lagre", "&Forkast", "&Avbryt"}));
     EXPECT_EQ(row({0, 1})->caption(), QStringLiteral("lesar"));
     // "Forkast" drops the change.
     messages.answerNext(QStringLiteral("&Forkast"));
@@ -219,6 +293,11 @@ TEST_F(MetaordbokViewer, NewArticleWordAndElement)
     EXPECT_EQ(treeText(), (QStringList{"#8", "  Nynorsk#9", "    (nytt oppslag)#13"}));
     EXPECT_EQ(viewer->ArticleStructure()->focusedNode(), row({0, 0}));
     EXPECT_EQ(viewer->FrameWord()->FormEdit()->selectedText(), QStringLiteral("(nytt oppslag)"));
+    // Nothing is committed before "Lagre data": another session sees no new article.
+    EXPECT_EQ(services->SelectInteger(
+                  QStringLiteral("select count(*) from zyl_leks_metaordbok.v_artikkel where artikkel = %1").arg(viewer->ArticleId()),
+                  -1),
+              0);
 
     // The first element brings its root (order 0) and gets order 1; the next order 2.
     viewer->NewWordElement();
