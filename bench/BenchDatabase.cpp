@@ -84,6 +84,44 @@ BareResult bareExecParams(PGconn* conn, const char* sql, int count, const char* 
     return checked(conn, PQexecParams(conn, sql, count, nullptr, values, nullptr, nullptr, 0));
 }
 
+namespace {
+
+// Prepared once per connection, as the session prepares its own at logon.
+void prepareGuard(PGconn* conn) {
+    static PGconn* preparedOn = nullptr;
+    if (conn == preparedOn) return;
+    checked(conn, PQprepare(conn, "bench_savepoint", "savepoint bench_statement", 0, nullptr));
+    checked(conn, PQprepare(conn, "bench_release", "release savepoint bench_statement", 0, nullptr));
+    preparedOn = conn;
+}
+
+} // namespace
+
+BareResult bareExecParamsGuarded(PGconn* conn, const char* sql, int count, const char* const* values) {
+    prepareGuard(conn);
+    if (!PQenterPipelineMode(conn)) throw std::runtime_error(PQerrorMessage(conn));
+    PQsendQueryPrepared(conn, "bench_savepoint", 0, nullptr, nullptr, nullptr, 0);
+    PQsendFlushRequest(conn);
+    PQsendQueryParams(conn, sql, count, nullptr, values, nullptr, nullptr, 0);
+    PQsendQueryPrepared(conn, "bench_release", 0, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(conn);
+    // Each statement's result and the null after it; then the sync.
+    auto next = [conn] {
+        PGresult* r = PQgetResult(conn);
+        PQclear(PQgetResult(conn));
+        return r;
+    };
+    BareResult savepoint(next());
+    BareResult statement(next());
+    BareResult released(next());
+    BareResult synced(PQgetResult(conn));
+    PQexitPipelineMode(conn);
+    checked(conn, savepoint.release());
+    BareResult result = checked(conn, statement.release());
+    checked(conn, released.release());
+    return result;
+}
+
 int bareFirstRows(PGconn* conn, const QByteArray& select, int count) {
     bareExec(conn, "begin");
     int rows = 0;

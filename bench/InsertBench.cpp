@@ -72,7 +72,9 @@ void InsertsQuery(benchmark::State& state) {
 
 // The guard our session puts around each statement, written out: a savepoint, and
 // after the statement its release and the count of rows the transaction changed.
-enum class Guard { None, Savepoint, SavepointAndCount };
+// `Pipeline`: the savepoint, a flush, the statement and the release in one round trip, as
+// the session sends a statement once changes are pending.
+enum class Guard { None, Savepoint, SavepointAndCount, Pipeline };
 
 const char kReleaseAndCount[] = "release savepoint bench_statement; execute bench_changed_rows";
 
@@ -97,6 +99,10 @@ void bareInserts(benchmark::State& state, Guard guard) {
                 const QByteArray idText = QByteArray::number(id);
                 const QByteArray nameText = rowName(id).toUtf8();
                 const char* const values[] = {idText.constData(), nameText.constData()};
+                if (guard == Guard::Pipeline) {
+                    bench::bareExecParamsGuarded(conn, sql.constData(), 2, values);
+                    continue;
+                }
                 if (guard != Guard::None) bench::bareExec(conn, "savepoint bench_statement");
                 bench::bareExecParams(conn, sql.constData(), 2, values);
                 if (guard == Guard::Savepoint) bench::bareExec(conn, "release savepoint bench_statement");
@@ -110,6 +116,7 @@ void bareInserts(benchmark::State& state, Guard guard) {
 void InsertsLibpq(benchmark::State& state) { bareInserts(state, Guard::None); }
 void InsertsLibpqSavepoint(benchmark::State& state) { bareInserts(state, Guard::Savepoint); }
 void InsertsLibpqSavepointAndCount(benchmark::State& state) { bareInserts(state, Guard::SavepointAndCount); }
+void InsertsLibpqGuardPipeline(benchmark::State& state) { bareInserts(state, Guard::Pipeline); }
 
 } // namespace
 
@@ -117,6 +124,10 @@ BENCHMARK(InsertsQuery)->Name("Insert1000/Query")->UseRealTime()->Unit(benchmark
 BENCHMARK(InsertsLibpq)->Name("Insert1000/LibpqExecParams")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertsLibpqSavepoint)
     ->Name("Insert1000/LibpqExecParamsSavepoint")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertsLibpqGuardPipeline)
+    ->Name("Insert1000/LibpqGuardPipeline")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertsLibpqSavepointAndCount)

@@ -108,6 +108,18 @@ void SmallSelectLibpqText(benchmark::State& state) {
     });
 }
 
+// The guard our session sends with every statement in an open block, in one round trip,
+// without its question about changed rows (which costs nearly nothing while the
+// transaction has no id).
+void SmallSelectLibpqGuardPipeline(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        PGconn* conn = bench::idleBareConnection();
+        bench::bareExec(conn, "begin");
+        for (auto _ : state) expectSum(bench::bareExecParamsGuarded(conn, kBareSql, 2, kBareValues).get());
+        bench::bareExec(conn, "rollback");
+    });
+}
+
 // What statement-level rollback costs at the least: a savepoint before and a release after.
 void SmallSelectLibpqSavepoint(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
@@ -137,6 +149,10 @@ BENCHMARK(SmallSelectQueryAfterWriteMoreTables)
 BENCHMARK(SmallSelectServices)->Name("SmallSelect/ServicesSelectInteger")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SmallSelectLibpq)->Name("SmallSelect/LibpqExecParams")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SmallSelectLibpqText)->Name("SmallSelect/LibpqExec")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SmallSelectLibpqGuardPipeline)
+    ->Name("SmallSelect/LibpqGuardPipeline")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(SmallSelectLibpqSavepoint)
     ->Name("SmallSelect/LibpqExecParamsSavepoint")
     ->UseRealTime()

@@ -19,36 +19,19 @@ namespace platform {
 
 namespace {
 
-// The rows inserted, updated or deleted in user tables, as the server counts them: in
-// functions too, rows undone by a savepoint rollback included, and rows of earlier
-// transactions not yet reported to the statistics. The same sum as over
-// pg_stat_xact_user_tables, asked of pg_class directly: the view's joins and grouping
-// cost three times as much. Its cost grows with the number of tables.
-//
-// The second form answers, inside the statement savepoint, the newest transaction id
-// this backend holds a lock on, and counts only when that id is newer than the one
-// the client passes (the newest it saw before): a statement that writes a row gets
-// its savepoint an id of its own, newer than every id before it, while one that only
-// reads gets none (an id a function's failed inner block took is gone with its lock,
-// but the savepoint got one first). No transaction id at all: nothing was written
-// since the last count, and both columns are NULL. Nor when the server has handed out
-// no id at all after the newest one seen (the usual case while no other session writes):
-// then the lock table, whose read costs about 100 us whatever this backend holds, is not
-// read. The id '0' forces the count. `age` compares ids across a wraparound. Both are
-// prepared once per connection.
-#define ZYL_CHANGED_ROWS                                                                                       \
-    "select coalesce(sum(pg_stat_get_xact_tuples_inserted(c.oid) + pg_stat_get_xact_tuples_updated(c.oid) "    \
-    "+ pg_stat_get_xact_tuples_deleted(c.oid)), 0) from pg_class c where c.relkind in ('r', 'm', 'p') "       \
-    "and c.relnamespace not in ('pg_catalog'::regnamespace, 'information_schema'::regnamespace)"
+// The count of rows changed in user tables (zyl_metadata.changed_rows), and the question
+// asked after a statement (zyl_metadata.changed_rows_if_written: the newest transaction id
+// this backend holds, and the count only when a statement of ours took a newer one than
+// the id the client passes). Both prepared once per connection. The question's routine is
+// called only while the transaction has an id: a plan that reads the lock table or
+// pg_class, even one never run, costs its executor start and locks on every statement,
+// which was most of what a statement in a transaction without an id paid for the guard.
+// `offset 0` keeps the routine called once for both columns.
 const char kPrepareCounters[] =
-    "prepare zyl_changed_rows as " ZYL_CHANGED_ROWS "; "
-    "prepare zyl_changed_rows_if_written(xid) as "
-    "select w.newest, case when age(w.newest) < age($1) then (" ZYL_CHANGED_ROWS ") end "
+    "prepare zyl_changed_rows as select zyl_metadata.changed_rows(); "
+    "prepare zyl_changed_rows_if_written(xid) as select (q.r).newest, (q.r).changed "
     "from (select case when pg_current_xact_id_if_assigned() is null then null "
-    "when $1 <> '0'::xid and not zyl_metadata.xid_handed_out_after($1) then null else "
-    "(select l.transactionid from pg_lock_status() l where l.locktype = 'transactionid' "
-    "and l.pid = pg_backend_pid() order by age(l.transactionid) limit 1) end newest) w";
-#undef ZYL_CHANGED_ROWS
+    "else zyl_metadata.changed_rows_if_written($1) end r offset 0) q";
 const char kCounterQuery[] = "execute zyl_changed_rows";
 
 // The guard's own commands, prepared once per connection by name in the protocol (SQL

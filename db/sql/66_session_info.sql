@@ -114,6 +114,63 @@ $$;
 -- lives in the schema every login may use.
 grant execute on function zyl_metadata.xid_handed_out_after(xid) to public;
 
+-- The rows inserted, updated or deleted in user tables in this transaction, as the server
+-- counts them: in functions too, rows undone by a savepoint rollback included, and rows of
+-- earlier transactions not yet reported to the statistics. The same sum as over
+-- pg_stat_xact_user_tables, asked of pg_class directly: the view's joins and grouping cost
+-- three times as much. Its cost grows with the number of tables.
+create or replace function zyl_metadata.changed_rows() returns bigint
+language plpgsql volatile as $$
+begin
+  return (select coalesce(pg_catalog.sum(pg_catalog.pg_stat_get_xact_tuples_inserted(c.oid)
+                                         + pg_catalog.pg_stat_get_xact_tuples_updated(c.oid)
+                                         + pg_catalog.pg_stat_get_xact_tuples_deleted(c.oid)), 0)
+          from pg_catalog.pg_class c
+          where c.relkind in ('r', 'm', 'p')
+            and c.relnamespace not in ('pg_catalog'::regnamespace, 'information_schema'::regnamespace));
+end
+$$;
+grant execute on function zyl_metadata.changed_rows() to public;
+
+do $$
+begin
+  if pg_catalog.to_regtype('zyl_metadata.changed_rows_answer') is null then
+    create type zyl_metadata.changed_rows_answer as (newest xid, changed bigint);
+  end if;
+end
+$$;
+
+-- Asked inside the statement savepoint once the transaction has an id: the newest
+-- transaction id this backend holds a lock on, and the count of changed rows only when
+-- that id is newer than `seen` (the newest the session saw before; '0' forces the count).
+-- A statement that writes a row gets its savepoint an id of its own, newer than every id
+-- before it, while one that only reads gets none (an id a function's failed inner block
+-- took is gone with its lock, but the savepoint got one first). Both NULL when the server
+-- has handed out no id after `seen`: then no statement of ours took one, and the lock
+-- table, whose read costs about 100 us whatever this backend holds, is not read. `age`
+-- compares ids across a wraparound. The session asks it only while its transaction has an
+-- id, so that a statement in a transaction without one pays for no plan of the lock
+-- table or of the count.
+create or replace function zyl_metadata.changed_rows_if_written(seen xid)
+returns zyl_metadata.changed_rows_answer
+language plpgsql volatile as $$
+declare
+  answer zyl_metadata.changed_rows_answer;
+begin
+  if seen <> '0'::xid and not zyl_metadata.xid_handed_out_after(seen) then
+    return answer;
+  end if;
+  answer.newest := (select l.transactionid from pg_catalog.pg_lock_status() l
+                    where l.locktype = 'transactionid' and l.pid = pg_catalog.pg_backend_pid()
+                    order by pg_catalog.age(l.transactionid) limit 1);
+  if pg_catalog.age(answer.newest) < pg_catalog.age(seen) then
+    answer.changed := zyl_metadata.changed_rows();
+  end if;
+  return answer;
+end
+$$;
+grant execute on function zyl_metadata.changed_rows_if_written(xid) to public;
+
 grant execute on all functions in schema zyl_session_info to zyl_brukar;
 
 -- Broadcasts: an operations message to every running program. The sender must hold an
