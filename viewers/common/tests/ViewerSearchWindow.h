@@ -1,6 +1,6 @@
 #pragma once
-// A viewer as the program shows it: its table's search window opened, "%" searched in the
-// search field, and the viewer showing the first row found.
+// A viewer as the program shows it: its table's search window opened, and with a search
+// field given, "%" searched in it and the viewer showing the first row found.
 
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylInspector.h"
@@ -19,11 +19,11 @@
 
 namespace viewertest {
 
-// The window goes into `window`; nullptr when the window or its viewer is missing.
+// The table's search window opened into `window` and its viewer; nullptr when the window
+// or its viewer is missing.
 template <class Viewer>
-Viewer* openSearchWindow(const char* table, const char* schema, const char* searchField,
-                         QPointer<TfrmObjektRedigering>& window) {
-    ZYLFdmMain->TheMetaController->BrowseTableByName(QString::fromLatin1(table), QString::fromLatin1(schema));
+Viewer* openBrowseWindow(const QString& table, const QString& schema, QPointer<TfrmObjektRedigering>& window) {
+    ZYLFdmMain->TheMetaController->BrowseTableByName(table, schema);
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
             window = form;
@@ -32,6 +32,14 @@ Viewer* openSearchWindow(const char* table, const char* schema, const char* sear
         return nullptr;
     auto* viewer = dynamic_cast<Viewer*>(window->Viewer()->GetControl());
     EXPECT_TRUE(viewer);
+    return viewer;
+}
+
+// The window goes into `window`; nullptr when the window or its viewer is missing.
+template <class Viewer>
+Viewer* openSearchWindow(const char* table, const char* schema, const char* searchField,
+                         QPointer<TfrmObjektRedigering>& window) {
+    auto* viewer = openBrowseWindow<Viewer>(QString::fromLatin1(table), QString::fromLatin1(schema), window);
     if (!viewer)
         return nullptr;
     for (TZylInspectorRow* row : window->Inspector()->rows())
