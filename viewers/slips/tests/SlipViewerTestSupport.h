@@ -5,14 +5,9 @@
 
 #include "foundation/ZYL_Basis.h"
 #include "platform/TreeList.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_MetaData.h"
 #include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/Units/ZYL_ViewerCreationData.h"
-#include "shell/tests/StartedDataModule.h"
-#include "tests/support/TestBrowser.h"
+#include "viewers/common/tests/ViewerFixture.h"
 #include "viewers/slips/Fra_LeksSetel.h"
 #include "viewers/slips/U_LekssetelInit.h"
 #include "viewers/slips/ZYLP_StaticLinkLeksSetel.h"
@@ -25,34 +20,26 @@
 
 namespace slipstest {
 
-class SlipViewerFixture : public ::testing::Test {
+class SlipViewerFixture : public viewertest::AttachedViewerFixture<TLeksCardViewer> {
 protected:
+    SlipViewerFixture()
+        : AttachedViewerFixture({zyllekssetel::InitializePackage, zyllekssetel::LinkPackage, zyllekssetel::FinalizePackage})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zyllekssetel::InitializePackage,
-                                                            zyllekssetel::LinkPackage));
-        TZylMetaData_Table* table =
-            ZYLFdmMain->GetMetaData()->FindTableByName(QStringLiteral("V_SETEL"), QStringLiteral("ZYL_LEKS_SETLARK"));
-        ASSERT_TRUE(table);
-        made = ZYLFdmMain->GUIController->CreateViewer(table, ovsFirst);
-        viewer = made ? dynamic_cast<TLeksCardViewer*>(made->GetControl()) : nullptr;
-        ASSERT_TRUE(viewer);
-        services = ZYLFdmMain->GetDBServices()->CloneConnection();
-        viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
+        AttachedViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        attachViewer(
+            ZYLFdmMain->GetMetaData()->FindTableByName(QStringLiteral("V_SETEL"), QStringLiteral("ZYL_LEKS_SETLARK")));
     }
     void TearDown() override
     {
-        if (viewer) {
+        if (viewer)
             viewer->CloseSlip(false);
-            viewer->SetBrowser({});
-        }
-        services.reset();
-        made.reset();
-        if (!ZYLFdmMain)
-            return;
-        ZYLFdmMain->UnRegisterViewers();
-        zyllekssetel::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
+        AttachedViewerFixture::TearDown();
     }
 
     // "caption#image" per node, depth first, children after two blanks per level.
@@ -73,10 +60,6 @@ protected:
     {
         return viewer->CardStructure()->topLevelNode(0)->child(index);
     }
-
-    zyl::Ref<IZYLObjectViewer> made;
-    TLeksCardViewer* viewer = nullptr;
-    zyl::Ref<IZylDBServices> services;
 };
 
 } // namespace slipstest
