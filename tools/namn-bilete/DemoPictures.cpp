@@ -7,9 +7,8 @@
 #include <QPolygonF>
 #include <QTransform>
 
-#include <numbers>
-
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace demopictures {

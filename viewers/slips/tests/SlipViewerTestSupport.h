@@ -7,6 +7,7 @@
 #include "platform/TreeList.h"
 #include "schema/ZYL_MetaData.h"
 #include "shell/DataModules/ZYLF_DMain.h"
+#include "viewers/common/tests/TreeText.h"
 #include "viewers/common/tests/ViewerFixture.h"
 #include "viewers/slips/Fra_LeksSetel.h"
 #include "viewers/slips/U_LekssetelInit.h"
@@ -15,8 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
-#include <functional>
 
 namespace slipstest {
 
@@ -42,20 +41,7 @@ protected:
         AttachedViewerFixture::TearDown();
     }
 
-    // "caption#image" per node, depth first, children after two blanks per level.
-    QStringList treeText() const
-    {
-        QStringList lines;
-        platform::TreeList* tree = viewer->CardStructure();
-        const std::function<void(platform::TreeListNode*, int)> add = [&](platform::TreeListNode* node, int depth) {
-            lines << QString(depth * 2, u' ') + node->caption() + u'#' + QString::number(node->imageIndex());
-            for (int i = 0; i < node->childCount(); ++i)
-                add(node->child(i), depth + 1);
-        };
-        for (int i = 0; i < tree->topLevelCount(); ++i)
-            add(tree->topLevelNode(i), 0);
-        return lines;
-    }
+    QStringList treeText() const { return viewertest::treeText(viewer->CardStructure()); }
     platform::TreeListNode* child(int index) const
     {
         return viewer->CardStructure()->topLevelNode(0)->child(index);
