@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace viewertest {
 
