@@ -3,9 +3,12 @@
 #include <QFont>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QTransform>
 
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace demopictures {
@@ -16,13 +19,18 @@ constexpr double mmPerInch = 25.4;
 
 int pixels(double mm, int dpi) { return int(std::lround(mm * dpi / mmPerInch)); }
 
-QImage blank(double widthMm, double heightMm, int dpi) {
-    QImage image(pixels(widthMm, dpi), pixels(heightMm, dpi), QImage::Format_RGB32);
-    image.fill(Qt::white);
+// A picture of width x height pixels at dpi, filled with the paper's colour.
+QImage paper(int width, int height, int dpi, const QColor& colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
     const int perMetre = int(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(perMetre);
     image.setDotsPerMeterY(perMetre);
     return image;
+}
+
+QImage blank(double widthMm, double heightMm, int dpi) {
+    return paper(pixels(widthMm, dpi), pixels(heightMm, dpi), dpi, Qt::white);
 }
 
 // Grey as a scanner gives it; the resolution stays.
@@ -110,6 +118,67 @@ QImage Sideways(const QImage& image) {
     turned.setDotsPerMeterX(image.dotsPerMeterY());
     turned.setDotsPerMeterY(image.dotsPerMeterX());
     return turned;
+}
+
+QImage DrawMap(int width, int height, int dpi, int variant) {
+    QImage image = paper(width, height, dpi, QColor(238, 230, 205));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    constexpr double pi = std::numbers::pi;
+
+    // The lake: a wobbling ellipse whose place each variant moves to the right.
+    const QPointF lake(width * (0.35 + 0.1 * variant), height * 0.45);
+    QPolygonF shore;
+    for (int step = 0; step < 360; ++step) {
+        const double angle = step * pi / 180;
+        const double reach = 1 + 0.12 * std::sin(3 * angle + variant);
+        shore << lake + QPointF(std::cos(angle) * width * 0.18 * reach, std::sin(angle) * height * 0.14 * reach);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(120, 170, 215));
+    painter.drawPolygon(shore);
+    painter.setBrush(Qt::NoBrush);
+
+    // Contours round a hill in the lower right.
+    painter.setPen(QPen(QColor(170, 120, 70), 1));
+    const QPointF hill(width * 0.75, height * 0.7);
+    for (int ring = 1; ring <= 6; ++ring) {
+        const double radius = ring * width * 0.03;
+        painter.drawEllipse(hill, radius * 1.3, radius);
+    }
+
+    // The river from the lake to the right edge.
+    QPainterPath river;
+    for (int x = int(lake.x() + width * 0.15); x < width; x += 4) {
+        const QPointF point(x, lake.y() + height * 0.08 * std::sin(x / 60.0 + variant));
+        if (river.elementCount() == 0)
+            river.moveTo(point);
+        else
+            river.lineTo(point);
+    }
+    painter.setPen(QPen(QColor(70, 120, 190), 4));
+    painter.drawPath(river);
+
+    painter.setPen(QPen(QColor(150, 150, 150), 1));
+    for (int x = 0; x < width; x += 100)
+        painter.drawLine(x, 0, x, height);
+    for (int y = 0; y < height; y += 100)
+        painter.drawLine(0, y, width, y);
+
+    // Where names stand: a small red square, underlined where the name goes.
+    const QPointF marks[] = {{0.2, 0.2}, {0.6, 0.3}, {0.8, 0.55}, {0.4, 0.8}};
+    for (int i = 0; i < int(std::size(marks)); ++i) {
+        const QPoint at(int(marks[i].x() * width), int(marks[i].y() * height));
+        painter.fillRect(QRect(at, QSize(8, 8)), QColor(180, 40, 40));
+        painter.setPen(QPen(QColor(40, 40, 40), 1));
+        painter.drawLine(at.x() - 10, at.y() + 12, at.x() + 60 + 10 * i, at.y() + 12);
+    }
+
+    // The scale bar, black and white.
+    for (int part = 0; part < 4; ++part)
+        painter.fillRect(QRect(40 + part * 50, height - 40, 50, 10), part % 2 == 0 ? QColor(40, 40, 40) : QColor(Qt::white));
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGB888);
 }
 
 void WriteTiff(const QImage& image, const QString& path) {

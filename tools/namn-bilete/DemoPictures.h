@@ -1,7 +1,8 @@
 #pragma once
-// Demo pictures of the name archives, drawn rather than scanned, and the fixture that loads
-// them into the media store. The pictures are written as files under db/demo/; the fixture
-// reads each through db/setup's psql variable demo_kjelde, so the SQL stays small.
+// Demo pictures of the name archives (index cards and maps), drawn rather than scanned,
+// and the fixture that loads them into the media store. The pictures are written as files
+// under db/demo/; the fixture reads each through db/setup's psql variable demo_kjelde, so
+// the SQL stays small.
 
 #include <QImage>
 #include <QList>
@@ -24,6 +25,11 @@ QImage DrawCard(const CardText& text, double widthMm, double heightMm, int dpi);
 QImage DrawBack(const QStringList& lines, double widthMm, double heightMm, int dpi);
 // The picture turned by a quarter clockwise, as a card fed sideways comes out.
 QImage Sideways(const QImage& image);
+
+// A scanned map of width x height pixels at dpi, in colour: a lake, a river running out of
+// it, contour lines round a hill, a grid, marks where names stand and a scale bar. Each
+// variant places the lake a little apart from the others.
+QImage DrawMap(int width, int height, int dpi, int variant);
 
 // Writes the picture as a TIFF with LZW compression; throws std::runtime_error on failure.
 void WriteTiff(const QImage& image, const QString& path);

@@ -13,11 +13,11 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_ViewerCreationData.h"
-#include "shell/tests/StartedDataModule.h"
 #include "tests/support/TestSession.h"
 #include "viewers/bibliography/Fra_Bibliografi.h"
 #include "viewers/bibliography/U_BibliografiInit.h"
 #include "viewers/bibliography/ZYLP_StaticLinkZYLBibliografiViewer.h"
+#include "viewers/common/tests/ViewerFixture.h"
 #include "tests/support/AfterIdle.h"
 
 #include <gtest/gtest.h>
@@ -54,42 +54,34 @@ private:
     zyl::Ref<IZylDBServices> services_;
 };
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public viewertest::AttachedViewerFixture<TBibliographyViewer> {
 protected:
     static constexpr const char* kRemove =
         "delete from zyl_leks_setlark.v_bibliografi where bibl_id between 990601 and 990699";
+
+    ViewerTest()
+        : AttachedViewerFixture({zylbibliografi::InitializePackage, zylbibliografi::LinkPackage,
+                                 zylbibliografi::FinalizePackage}) {}
 
     void SetUp() override {
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
         second->execute(QString::fromLatin1(kRemove));
         second->commit();
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylbibliografi::InitializePackage,
-                                                            zylbibliografi::LinkPackage));
-        TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByName(QStringLiteral("V_BIBLIOGRAFI"),
-                                                                              QStringLiteral("ZYL_LEKS_SETLARK"));
-        ASSERT_TRUE(table);
-        made = ZYLFdmMain->GUIController->CreateViewer(table, ovsFirst);
-        viewer = made ? dynamic_cast<TBibliographyViewer*>(made->GetControl()) : nullptr;
-        ASSERT_TRUE(viewer);
-        services = ZYLFdmMain->GetDBServices()->CloneConnection();
-        browser = new CountingBrowser(services);
-        viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(browser));
+        AttachedViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        attachViewer(ZYLFdmMain->GetMetaData()->FindTableByName(QStringLiteral("V_BIBLIOGRAFI"),
+                                                               QStringLiteral("ZYL_LEKS_SETLARK")),
+                     [this](zyl::Ref<IZylDBServices> clone) { return browser = new CountingBrowser(std::move(clone)); });
     }
     void TearDown() override {
-        if (viewer) {
+        if (viewer)
             viewer->CloseRecord(false);
-            viewer->SetBrowser({});
-        }
+        detachViewer();
         if (services)
             services->Rollback();
-        services.reset();
-        made.reset();
-        if (ZYLFdmMain) {
-            ZYLFdmMain->UnRegisterViewers();
-            zylbibliografi::FinalizePackage();
-            delete std::exchange(ZYLFdmMain, nullptr);
-        }
+        AttachedViewerFixture::TearDown();
         if (!second)
             return;
         second->rollback();
@@ -137,9 +129,6 @@ protected:
     }
 
     std::unique_ptr<platform::Session> second;
-    zyl::Ref<IZYLObjectViewer> made;
-    TBibliographyViewer* viewer = nullptr;
-    zyl::Ref<IZylDBServices> services;
     CountingBrowser* browser = nullptr;
 };
 

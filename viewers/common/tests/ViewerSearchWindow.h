@@ -1,6 +1,6 @@
 #pragma once
-// A viewer as the program shows it: its table's search window opened, "%" searched in the
-// search field, and the viewer showing the first row found.
+// A viewer as the program shows it: its table's search window opened, and with a search
+// field given, "%" searched in it and the viewer showing the first row found.
 
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylInspector.h"
@@ -25,13 +25,11 @@ namespace viewertest {
 // The waits below have no bound a loaded machine could outlast; a hang is ctest's to catch.
 constexpr int kViewerSearchWindowNoBound = std::numeric_limits<int>::max();
 
-// The window goes into `window`; nullptr when the window or its viewer is missing. It
-// returns once the window's deferred focus change has shown the first row and is idle, so
-// a test's own object is never replaced by it afterwards.
+// The table's search window opened into `window` and its viewer; nullptr when the window
+// or its viewer is missing.
 template <class Viewer>
-Viewer* openSearchWindow(const char* table, const char* schema, const char* searchField,
-                         QPointer<TfrmObjektRedigering>& window) {
-    ZYLFdmMain->TheMetaController->BrowseTableByName(QString::fromLatin1(table), QString::fromLatin1(schema));
+Viewer* openBrowseWindow(const QString& table, const QString& schema, QPointer<TfrmObjektRedigering>& window) {
+    ZYLFdmMain->TheMetaController->BrowseTableByName(table, schema);
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
             window = form;
@@ -40,6 +38,16 @@ Viewer* openSearchWindow(const char* table, const char* schema, const char* sear
         return nullptr;
     auto* viewer = dynamic_cast<Viewer*>(window->Viewer()->GetControl());
     EXPECT_TRUE(viewer);
+    return viewer;
+}
+
+// The window goes into `window`; nullptr when the window or its viewer is missing. It
+// returns once the window's deferred focus change has shown the first row and is idle, so
+// a test's own object is never replaced by it afterwards.
+template <class Viewer>
+Viewer* openSearchWindow(const char* table, const char* schema, const char* searchField,
+                         QPointer<TfrmObjektRedigering>& window) {
+    auto* viewer = openBrowseWindow<Viewer>(QString::fromLatin1(table), QString::fromLatin1(schema), window);
     if (!viewer)
         return nullptr;
     for (TZylInspectorRow* row : window->Inspector()->rows())

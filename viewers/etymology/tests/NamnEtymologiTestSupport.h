@@ -19,12 +19,10 @@
 #include "schema/ZYL_QueryInspector.h"
 #include "schema/ZYL_QuerySystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/Forms/ZYLF_FObjektRedigering.h"
-#include "shell/Units/Zyl_StandardBrowseImplementation.h"
-#include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/common/tests/ViewerFixture.h"
 #include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
 #include "viewers/etymology/ZYLP_StaticLinkZYLNamnEtymologi.h"
 #include "viewers/etymology/ZYLV_FrameZYLNamnEtymologiViewer.h"
@@ -45,55 +43,37 @@ namespace etymologytest {
 
 using testsupport::afterIdle;
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public viewertest::BrowsedViewerFixture<TZYLNamnEtymologiViewer> {
 protected:
     static constexpr const char* kRemove = "delete from zyl_namn_etymologi.v_setel where setel_id between 990001 and 990099";
+
+    ViewerTest()
+        : BrowsedViewerFixture({zylnamnetymologi::InitializePackage, zylnamnetymologi::LinkPackage,
+                                zylnamnetymologi::FinalizePackage}) {}
 
     void SetUp() override {
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
         second->execute(QString::fromLatin1(kRemove));
         second->commit();
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylnamnetymologi::InitializePackage,
-                                                            zylnamnetymologi::LinkPackage));
-        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
+        BrowsedViewerFixture::SetUp();
     }
     void TearDown() override {
-        delete window.data();
+        closeWindow();
         if (second) {
             second->rollback();
             second->execute(QString::fromLatin1(kRemove));
             second->commit();
         }
-        ZylSetBrowseImplementation({});
-        if (!ZYLFdmMain)
-            return;
-        ZYLFdmMain->UnRegisterViewers();
-        zylnamnetymologi::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
+        BrowsedViewerFixture::TearDown();
     }
 
-    // Opens the search window of the slips, searches every category and shows the slip.
+    // Opens the search window of the slips, searches every category and shows the slip once
+    // the window rests on the first row it found.
     TZYLNamnEtymologiViewer* open(int slipId) {
-        ZYLFdmMain->TheMetaController->BrowseTableByName(QStringLiteral("V_SETEL"), QStringLiteral("ZYL_NAMN_ETYMOLOGI"));
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
-                window = form;
-        EXPECT_TRUE(window);
-        if (!window || !window->Viewer())
-            return nullptr;
-        viewer = dynamic_cast<TZYLNamnEtymologiViewer*>(window->Viewer()->GetControl());
-        EXPECT_TRUE(viewer);
+        browseTable("V_SETEL", "ZYL_NAMN_ETYMOLOGI", "KATEGORI");
         if (!viewer)
             return nullptr;
-        for (TZylInspectorRow* row : window->Inspector()->rows())
-            if (ZylInspectorRow_HasNodeField(row) && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QStringLiteral("KATEGORI"))
-                ZylInspectorRow_SetSearchText(row, QStringLiteral("%"));
-        window->acExecuteSearch->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
-        // The window shows the first row it found once it rests; the test's slip after that.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }));
         show(slipId);
         return viewer;
     }
@@ -132,8 +112,6 @@ protected:
     }
 
     std::unique_ptr<platform::Session> second;
-    QPointer<TfrmObjektRedigering> window;
-    TZYLNamnEtymologiViewer* viewer = nullptr;
 };
 
 } // namespace etymologytest

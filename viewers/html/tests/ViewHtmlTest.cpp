@@ -9,7 +9,6 @@
 #include "schema/ZYL_ObjectViewHTML.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestBrowser.h"
@@ -17,6 +16,7 @@
 #include "viewers/html/U_ViewFellesInit.h"
 #include "viewers/html/ZYLP_StaticLinkZYLFellesViewer.h"
 #include "viewers/common/tests/PackageFileCheck.h"
+#include "viewers/common/tests/ViewerFixture.h"
 #include "tests/support/AfterIdle.h"
 
 #include <QAction>
@@ -32,49 +32,23 @@ namespace {
 
 using testsupport::afterIdle;
 
-class ViewHtml : public ::testing::Test {
+class ViewHtml : public viewertest::AttachedViewerFixture<TZylViewHTML> {
 protected:
-    void SetUp() override
+    ViewHtml()
+        : AttachedViewerFixture({zylfellesviewer::InitializePackage, zylfellesviewer::LinkPackage,
+                                 zylfellesviewer::FinalizePackage})
     {
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylfellesviewer::InitializePackage,
-                                                            zylfellesviewer::LinkPackage));
-    }
-    void TearDown() override
-    {
-        if (viewer)
-            viewer->SetBrowser({});
-        services.reset();
-        made.reset();
-        if (!ZYLFdmMain)
-            return;
-        ZYLFdmMain->UnRegisterViewers();
-        zylfellesviewer::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
     }
 
     // The collectors' viewer from the GUI controller, as the search window asks for it.
     TZylViewHTML* openViewer()
     {
-        TZylMetaData_Table* table =
-            ZYLFdmMain->GetMetaData()->FindTableByName(QStringLiteral("V_REGISTRANT"), QStringLiteral("ZYL_LEKS_SETLARK"));
-        EXPECT_TRUE(table);
-        if (!table)
-            return nullptr;
-        made = ZYLFdmMain->GUIController->CreateViewer(table, ovsFirst);
-        viewer = made ? dynamic_cast<TZylViewHTML*>(made->GetControl()) : nullptr;
-        EXPECT_TRUE(viewer);
+        createViewer(
+            ZYLFdmMain->GetMetaData()->FindTableByName(QStringLiteral("V_REGISTRANT"), QStringLiteral("ZYL_LEKS_SETLARK")));
         return viewer;
     }
-    void attach()
-    {
-        services = ZYLFdmMain->GetDBServices()->CloneConnection();
-        viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
-    }
+    void attach() { attachBrowser(); }
     QString page() const { return viewer->View()->browser()->toPlainText(); }
-
-    zyl::Ref<IZYLObjectViewer> made;
-    TZylViewHTML* viewer = nullptr;
-    zyl::Ref<IZylDBServices> services;
 };
 
 TEST_F(ViewHtml, TheToolBarHasTheTextsAndPicturesOfItsActions)

@@ -38,6 +38,7 @@
 #include "viewers/metadictionary/Fra_MetaArticleWordElements.h"
 #include "viewers/metadictionary/U_LeksMetaordbokInit.h"
 #include "viewers/metadictionary/ZYLP_StaticLinkMetaArticle.h"
+#include "viewers/common/tests/TreeText.h"
 #include "viewers/metadictionary/tests/MetaArticleViewerFixture.h"
 
 #include <gtest/gtest.h>
@@ -70,20 +71,7 @@ protected:
     }
     void show(int id) { viewer->ShowObject(QString::number(id), {}); }
 
-    // "caption#image" per row, depth first, children after two blanks per level.
-    QStringList treeText() const
-    {
-        QStringList lines;
-        platform::TreeList* tree = viewer->ArticleStructure();
-        const std::function<void(platform::TreeListNode*, int)> add = [&](platform::TreeListNode* node, int depth) {
-            lines << QString(depth * 2, u' ') + node->caption() + u'#' + QString::number(node->imageIndex());
-            for (int i = 0; i < node->childCount(); ++i)
-                add(node->child(i), depth + 1);
-        };
-        for (int i = 0; i < tree->topLevelCount(); ++i)
-            add(tree->topLevelNode(i), 0);
-        return lines;
-    }
+    QStringList treeText() const { return viewertest::treeText(viewer->ArticleStructure()); }
     // The row at a path of child indexes below the top row.
     platform::TreeListNode* row(std::initializer_list<int> path) const
     {

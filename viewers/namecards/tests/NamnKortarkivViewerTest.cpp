@@ -8,11 +8,6 @@
 #include "platform/Field.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/Forms/ZYLF_FObjektRedigering.h"
-#include "shell/Units/Zyl_StandardBrowseImplementation.h"
-#include "shell/tests/StartedDataModule.h"
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
@@ -23,6 +18,7 @@
 #include "viewers/common/ZylPicturePopup.h"
 #include "viewers/common/ZylScannerDialogs.h"
 #include "viewers/common/ZylScannerSettings.h"
+#include "viewers/common/tests/ViewerFixture.h"
 #include "viewers/namecards/ZYLP_InitZYLNamnKortarkiv.h"
 #include "viewers/namecards/ZYLP_StaticLinkZYLNamnKortarkiv.h"
 #include "viewers/namecards/ZYLV_FormZYLNamnKortarkivFaksimileInnlasting.h"
@@ -39,7 +35,6 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
-#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QTemporaryDir>
@@ -58,40 +53,32 @@ namespace {
 
 using testsupport::afterIdle;
 
-class NamnKortarkivViewer : public ::testing::Test {
+class NamnKortarkivViewer : public viewertest::BrowsedViewerFixture<TZYLNamnKortarkiv> {
 protected:
+    NamnKortarkivViewer()
+        : BrowsedViewerFixture({zylnamnkortarkiv::InitializePackage, zylnamnkortarkiv::LinkPackage,
+                                zylnamnkortarkiv::FinalizePackage}) {}
+
     void SetUp() override {
         testsupport::useTestScanners();
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylnamnkortarkiv::InitializePackage,
-                                                            zylnamnkortarkiv::LinkPackage));
-        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
-        ZYLFdmMain->TheMetaController->BrowseTableByName(QStringLiteral("V_STADNAMN"), QStringLiteral("ZYL_NAMN_KORTARKIV"));
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
-                window = form;
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(window->Viewer());
-        viewer = dynamic_cast<TZYLNamnKortarkiv*>(window->Viewer()->GetControl());
-        ASSERT_TRUE(viewer);
+        BrowsedViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        browseTable("V_STADNAMN", "ZYL_NAMN_KORTARKIV");
     }
     void TearDown() override {
         if (viewer && viewer->GetDBServices())
             viewer->GetDBServices()->Rollback();
-        delete window.data();
+        closeWindow();
         if (second) {
             second->rollback();
             for (const QString& card : madeCards)
                 second->execute(QStringLiteral("delete from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id = %1").arg(card));
             second->commit();
         }
-        ZylSetBrowseImplementation({});
-        if (!ZYLFdmMain)
-            return;
-        ZYLFdmMain->UnRegisterViewers();
-        zylnamnkortarkiv::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
+        BrowsedViewerFixture::TearDown();
     }
 
     void show(const QString& id) { viewer->ShowObject(id, {}); }
@@ -118,8 +105,6 @@ protected:
     }
 
     std::unique_ptr<platform::Session> second;
-    QPointer<TfrmObjektRedigering> window;
-    TZYLNamnKortarkiv* viewer = nullptr;
     QStringList madeCards;
 };
 

@@ -7,17 +7,13 @@
 #include "platform/PgResult.h"
 #include "platform/Sane.h"
 #include "platform/Session.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/Forms/ZYLF_FObjektRedigering.h"
-#include "shell/Units/Zyl_StandardBrowseImplementation.h"
-#include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestScanners.h"
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZylImageView.h"
 #include "viewers/common/ZylScannerDialogs.h"
+#include "viewers/common/tests/ViewerFixture.h"
 #include "viewers/namemaps/ZYLP_InitZYLNamnKart.h"
 #include "viewers/namemaps/ZYLP_StaticLinkZYLNamnKart.h"
 #include "viewers/namemaps/ZYLV_FormZylNamnKartLastFraSkanner.h"
@@ -61,8 +57,11 @@ private:
     QVariant refused_;
 };
 
-class NamnKartLastFraSkanner : public ::testing::Test {
+class NamnKartLastFraSkanner : public viewertest::BrowsedViewerFixture<TZYLNamnKartViewer> {
 protected:
+    NamnKartLastFraSkanner()
+        : BrowsedViewerFixture({zylnamnkart::InitializePackage, zylnamnkart::LinkPackage, zylnamnkart::FinalizePackage}) {}
+
     void SetUp() override {
         testsupport::useTestScanners();
         device = testsupport::freshTestScanner();
@@ -71,47 +70,36 @@ protected:
         device->setValue("br-y", 30);
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylnamnkart::InitializePackage,
-                                                            zylnamnkart::LinkPackage));
-        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
-        ZYLFdmMain->TheMetaController->BrowseTableByName(QStringLiteral("V_KART"), QStringLiteral("ZYL_NAMN_KART"));
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
-                editor = form;
-        ASSERT_TRUE(editor && editor->Viewer());
-        viewer = dynamic_cast<TZYLNamnKartViewer*>(editor->Viewer()->GetControl());
-        ASSERT_TRUE(viewer);
+        BrowsedViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        browseTable("V_KART", "ZYL_NAMN_KART");
         viewer->ShowObject(QStringLiteral("1"), {});
         TFormZylNamnKartLastFraSkanner::SetBeep([this] { ++beeps; });
-        window = qobject_cast<TFormZylNamnKartLastFraSkanner*>(viewer->OpenScanner());
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->DevicesListed(); }, 60000));
-        ASSERT_TRUE(window->Inspector()->Row(QStringLiteral("X-Resolution")));
-        window->ShowScanDialog()->setChecked(false);
+        scanning = qobject_cast<TFormZylNamnKartLastFraSkanner*>(viewer->OpenScanner());
+        ASSERT_TRUE(scanning);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scanning->DevicesListed(); }, 60000));
+        ASSERT_TRUE(scanning->Inspector()->Row(QStringLiteral("X-Resolution")));
+        scanning->ShowScanDialog()->setChecked(false);
         maxBefore = committed(QStringLiteral("select coalesce(max(kart_id), 0) from zyl_namn_kart.v_kart"));
     }
     void TearDown() override {
         TFormZylNamnKartLastFraSkanner::SetBeep({});
-        if (window) {
+        if (scanning) {
             testsupport::MessageRecorder discard;
             discard.answerNext(QStringLiteral("Forkast forrige"));
-            window->close();
-            delete window.data();
+            scanning->close();
+            delete scanning.data();
         }
         if (viewer && viewer->GetDBServices())
             viewer->GetDBServices()->Rollback();
-        delete editor.data();
+        closeWindow();
         if (second) {
             second->rollback();
             second->execute(QStringLiteral("delete from zyl_namn_kart.v_kart where kart_id > %1").arg(maxBefore));
             second->commit();
         }
-        ZylSetBrowseImplementation({});
-        if (!ZYLFdmMain)
-            return;
-        ZYLFdmMain->UnRegisterViewers();
-        zylnamnkart::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
+        BrowsedViewerFixture::TearDown();
     }
 
     QString committed(const QString& sql) {
@@ -120,14 +108,14 @@ protected:
         return text;
     }
     QString row(const char* caption) {
-        TZylInspectorRow* found = window->Inspector()->Row(QString::fromLatin1(caption));
+        TZylInspectorRow* found = scanning->Inspector()->Row(QString::fromLatin1(caption));
         return found ? found->value() : QStringLiteral("<ingen>");
     }
     // Edits an inspector row as a user would and commits the edit.
     void edit(const char* caption, const QString& text) {
-        TZylInspectorRow* found = window->Inspector()->Row(QString::fromLatin1(caption));
+        TZylInspectorRow* found = scanning->Inspector()->Row(QString::fromLatin1(caption));
         ASSERT_TRUE(found);
-        TZylInspector* inspector = window->Inspector()->Inspector();
+        TZylInspector* inspector = scanning->Inspector()->Inspector();
         ASSERT_TRUE(inspector->editRow(found));
         found->setEditorData(inspector->openEditor());
         if (auto* line = qobject_cast<QLineEdit*>(inspector->openEditor()))
@@ -141,16 +129,16 @@ protected:
         inspector->commitPendingEdit();
     }
     void scan() {
-        window->TakeStatusTexts();
-        window->Action("ActionSkanne")->trigger();
+        scanning->TakeStatusTexts();
+        scanning->Action("ActionSkanne")->trigger();
     }
     void describe(const QString& archive, const QString& county, const QString& district, const QString& type,
                   const QString& name) {
-        window->Archive()->setCurrentIndex(window->Archive()->findText(archive));
-        window->County()->setText(county);
-        window->District()->setText(district);
-        window->MapType()->setCurrentIndex(window->MapType()->findText(type));
-        window->MapName()->setText(name);
+        scanning->Archive()->setCurrentIndex(scanning->Archive()->findText(archive));
+        scanning->County()->setText(county);
+        scanning->District()->setText(district);
+        scanning->MapType()->setCurrentIndex(scanning->MapType()->findText(type));
+        scanning->MapName()->setText(name);
     }
     QString md5(const QString& map) {
         return committed(QStringLiteral("select md5(data) from zyl_namn_kart.v_kart_bilde where kart_id = %1").arg(map));
@@ -158,19 +146,17 @@ protected:
 
     std::shared_ptr<platform::sane::Device> device;
     std::unique_ptr<platform::Session> second;
-    QPointer<TfrmObjektRedigering> editor;
-    TZYLNamnKartViewer* viewer = nullptr;
-    QPointer<TFormZylNamnKartLastFraSkanner> window;
+    QPointer<TFormZylNamnKartLastFraSkanner> scanning;
     QString maxBefore;
     int beeps = 0;
 };
 
 TEST_F(NamnKartLastFraSkanner, TheDeviceIsSetUpWithItsInspectorWhoseEditsReachTheScans) {
-    EXPECT_EQ(window->DeviceName()->text(), QStringLiteral("Noname frontend-tester (test:0)"));
-    const QList<TZylInspectorRow*> top = window->Inspector()->Inspector()->topLevelRows();
+    EXPECT_EQ(scanning->DeviceName()->text(), QStringLiteral("Noname frontend-tester (test:0)"));
+    const QList<TZylInspectorRow*> top = scanning->Inspector()->Inspector()->topLevelRows();
     ASSERT_EQ(top.size(), 1);
     EXPECT_EQ(top[0]->caption(), QStringLiteral("Item Properties"));
-    EXPECT_TRUE(window->Inspector()->Inspector()->isExpanded(top[0]->index()));
+    EXPECT_TRUE(scanning->Inspector()->Inspector()->isExpanded(top[0]->index()));
     QStringList captions;
     for (TZylInspectorRow* r : top[0]->childRows())
         captions << r->caption();
@@ -180,31 +166,31 @@ TEST_F(NamnKartLastFraSkanner, TheDeviceIsSetUpWithItsInspectorWhoseEditsReachTh
     EXPECT_EQ(row("Y-Resolution"), QStringLiteral("200"));
     EXPECT_EQ(row("Data type"), QStringLiteral("Color"));
     EXPECT_EQ(row("X-Extent"), QStringLiteral("40"));
-    auto* dataType = dynamic_cast<TZylInspectorPickRow*>(window->Inspector()->Row(QStringLiteral("Data type")));
+    auto* dataType = dynamic_cast<TZylInspectorPickRow*>(scanning->Inspector()->Row(QStringLiteral("Data type")));
     ASSERT_TRUE(dataType);
     QStringList offered;
     for (int i = 0; i < dataType->itemCount(); ++i)
         offered << dataType->itemText(i);
     EXPECT_EQ(offered, (QStringList{"Grayscale", "Color"}));
     // The processing options as they start.
-    EXPECT_EQ(window->Pages()->tabText(1), QStringLiteral("Prosessering"));
-    EXPECT_FALSE(window->FlipVertically()->isChecked());
-    EXPECT_TRUE(window->ReduceTo8Bit()->isChecked());
-    EXPECT_TRUE(window->ShowCornerAfterCrop()->isChecked());
-    EXPECT_TRUE(window->BeepAfterSave()->isChecked());
+    EXPECT_EQ(scanning->Pages()->tabText(1), QStringLiteral("Prosessering"));
+    EXPECT_FALSE(scanning->FlipVertically()->isChecked());
+    EXPECT_TRUE(scanning->ReduceTo8Bit()->isChecked());
+    EXPECT_TRUE(scanning->ShowCornerAfterCrop()->isChecked());
+    EXPECT_TRUE(scanning->BeepAfterSave()->isChecked());
     // Filled anew, never twice over.
-    window->SetDBServices(window->Services());
-    EXPECT_EQ(window->MapType()->count(), 4);
-    EXPECT_EQ(window->Archive()->count(), 2);
+    scanning->SetDBServices(scanning->Services());
+    EXPECT_EQ(scanning->MapType()->count(), 4);
+    EXPECT_EQ(scanning->Archive()->count(), 2);
 
     scan();
-    ASSERT_TRUE(window->View()->HasImage());
-    const int narrow = window->View()->Image().width();
-    EXPECT_EQ(window->TakeStatusTexts(), (QStringList{"Skanner bilete", "Prosesserer bilete"}));
-    EXPECT_FALSE(window->IsSaved());
+    ASSERT_TRUE(scanning->View()->HasImage());
+    const int narrow = scanning->View()->Image().width();
+    EXPECT_EQ(scanning->TakeStatusTexts(), (QStringList{"Skanner bilete", "Prosesserer bilete"}));
+    EXPECT_FALSE(scanning->IsSaved());
 
     // A value the device rounds is shown as it took it.
-    TZylInspectorRow* resolution = window->Inspector()->Row(QStringLiteral("X-Resolution"));
+    TZylInspectorRow* resolution = scanning->Inspector()->Row(QStringLiteral("X-Resolution"));
     EXPECT_EQ(resolution->commitCheck()(resolution, QStringLiteral("150.4")), QStringLiteral("150"));
     // One option serves both axes.
     edit("X-Resolution", QStringLiteral("300"));
@@ -213,21 +199,21 @@ TEST_F(NamnKartLastFraSkanner, TheDeviceIsSetUpWithItsInspectorWhoseEditsReachTh
     testsupport::MessageRecorder messages;
     messages.answerNext(QStringLiteral("Forkast forrige"));
     scan();
-    EXPECT_NEAR(window->View()->Image().width(), narrow * 3 / 2, 2);
+    EXPECT_NEAR(scanning->View()->Image().width(), narrow * 3 / 2, 2);
     // 50 mm wide at 300 dpi.
     edit("X-Extent", QStringLiteral("50"));
     EXPECT_EQ(row("X-Extent"), QStringLiteral("50"));
     messages.answerNext(QStringLiteral("Forkast forrige"));
     scan();
-    EXPECT_NEAR(window->View()->Image().width(), 50 / 25.4 * 300, 2);
+    EXPECT_NEAR(scanning->View()->Image().width(), 50 / 25.4 * 300, 2);
 
     // A scanner refusing colour: the message, the rest of the setup, the inspector attached.
-    window->SetupScanner(std::make_shared<RefusingScanner>(std::make_shared<TZylSaneWIAScanner>(device), "mode",
+    scanning->SetupScanner(std::make_shared<RefusingScanner>(std::make_shared<TZylSaneWIAScanner>(device), "mode",
                                                           QStringLiteral("Color")),
                          QStringLiteral("Nektar farge"));
     EXPECT_EQ(messages.texts().last(), platform::sane::statusText(platform::sane::StatusInvalid));
     EXPECT_EQ(row("X-Resolution"), QStringLiteral("200"));
-    EXPECT_TRUE(window->Inspector()->Row(QStringLiteral("Data type")));
+    EXPECT_TRUE(scanning->Inspector()->Row(QStringLiteral("Data type")));
     edit("Data type", QStringLiteral("Grayscale"));
     EXPECT_EQ(row("Data type"), QStringLiteral("Grayscale"));
     // Refused: the scanner's text once, the row as it was.
@@ -240,21 +226,21 @@ TEST_F(NamnKartLastFraSkanner, TheDeviceIsSetUpWithItsInspectorWhoseEditsReachTh
 
 TEST_F(NamnKartLastFraSkanner, AScanIsSavedAsANewMapWithItsTiffAndAgainOnlyWhenAsked) {
     // The device dialog: "Avbryt" scans nothing.
-    window->ShowScanDialog()->setChecked(true);
+    scanning->ShowScanDialog()->setChecked(true);
     testsupport::MessageRecorder messages;
     testsupport::clickInNextModal(QStringLiteral("Avbryt"));
     scan();
-    EXPECT_FALSE(window->View()->HasImage());
-    EXPECT_TRUE(window->IsSaved());
+    EXPECT_FALSE(scanning->View()->HasImage());
+    EXPECT_TRUE(scanning->IsSaved());
     testsupport::inNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<ZylScannerOptionsDialog*>(modal);
         ASSERT_TRUE(dialog);
         dialog->accept();
     });
     scan();
-    ASSERT_TRUE(window->View()->HasImage());
-    EXPECT_EQ(window->TakeStatusTexts(), (QStringList{"Skannar bilete", "Prosesserer bilete"}));
-    EXPECT_FALSE(window->IsSaved());
+    ASSERT_TRUE(scanning->View()->HasImage());
+    EXPECT_EQ(scanning->TakeStatusTexts(), (QStringList{"Skannar bilete", "Prosesserer bilete"}));
+    EXPECT_FALSE(scanning->IsSaved());
 
     // The missing fields, named in their order; "Avbryt" saves nothing.
     struct Case {
@@ -272,26 +258,26 @@ TEST_F(NamnKartLastFraSkanner, AScanIsSavedAsANewMapWithItsTiffAndAgainOnlyWhenA
         describe(c.fields[0], c.fields[1], c.fields[2], c.fields[3], c.fields[4]);
         const int before = int(messages.texts().size());
         messages.answerNext(QStringLiteral("Avbryt"));
-        EXPECT_FALSE(window->Save());
+        EXPECT_FALSE(scanning->Save());
         ASSERT_EQ(messages.texts().size(), before + 1);
         EXPECT_EQ(messages.texts().last(), c.question);
-        EXPECT_FALSE(window->IsSaved());
+        EXPECT_FALSE(scanning->IsSaved());
     }
 
     // None missing: no question.
     describe(QStringLiteral("Kartarkivet i Oslo"), QStringLiteral("Telemark"), QStringLiteral("Vinje"),
              QStringLiteral("Gradteigskart"), QStringLiteral("Vinje nord"));
     const int asked = int(messages.texts().size());
-    window->TakeStatusTexts();
-    window->Action("ActionLagre")->trigger();
+    scanning->TakeStatusTexts();
+    scanning->Action("ActionLagre")->trigger();
     EXPECT_EQ(messages.texts().size(), asked);
-    EXPECT_TRUE(window->IsSaved());
-    EXPECT_EQ(window->TakeStatusTexts(), (QStringList{"Lagrer metadata om bilete", "Genererer TIFF-data",
+    EXPECT_TRUE(scanning->IsSaved());
+    EXPECT_EQ(scanning->TakeStatusTexts(), (QStringList{"Lagrer metadata om bilete", "Genererer TIFF-data",
                                                       "Sender data til server", "Lagring fullført"}));
     EXPECT_EQ(beeps, 1);
-    EXPECT_TRUE(window->MapName()->text().isEmpty());
-    EXPECT_EQ(window->County()->text(), QStringLiteral("Telemark"));
-    const QString map = QString::number(window->LastMapId());
+    EXPECT_TRUE(scanning->MapName()->text().isEmpty());
+    EXPECT_EQ(scanning->County()->text(), QStringLiteral("Telemark"));
+    const QString map = QString::number(scanning->LastMapId());
     EXPECT_EQ(committed(QStringLiteral("select kart_arkiv || '/' || fylke || '/' || herad || '/' || kart_type || '/' || "
                                        "kart_namn from zyl_namn_kart.v_kart where kart_id = %1").arg(map)),
               QStringLiteral("Kartarkivet i Oslo/Telemark/Vinje/Gradteigskart/Vinje nord"));
@@ -301,7 +287,7 @@ TEST_F(NamnKartLastFraSkanner, AScanIsSavedAsANewMapWithItsTiffAndAgainOnlyWhenA
     // What libtiff reads: 8 bits, one sample, a palette (a colour scan), the map's name.
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
-    file.write(window->LastTiff());
+    file.write(scanning->LastTiff());
     file.close();
     TIFF* tiff = TIFFOpen(file.fileName().toLocal8Bit().constData(), "r");
     ASSERT_NE(tiff, nullptr);
@@ -319,29 +305,29 @@ TEST_F(NamnKartLastFraSkanner, AScanIsSavedAsANewMapWithItsTiffAndAgainOnlyWhenA
 
     // Saved already: asked, and "Lagre på nytt" makes a second map of the same picture.
     messages.answerNext(QStringLiteral("Avbryt"));
-    EXPECT_FALSE(window->Save());
+    EXPECT_FALSE(scanning->Save());
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Data er allereie lagra!"));
-    window->MapName()->setText(QStringLiteral("Vinje nord"));
+    scanning->MapName()->setText(QStringLiteral("Vinje nord"));
     messages.answerNext(QStringLiteral("Lagre på nytt"));
-    EXPECT_TRUE(window->Save());
-    const QString again = QString::number(window->LastMapId());
+    EXPECT_TRUE(scanning->Save());
+    const QString again = QString::number(scanning->LastMapId());
     EXPECT_NE(again, map);
     EXPECT_EQ(md5(again), md5(map));
 
     // A database error: rolled back, shown, the scan still unsaved and savable.
-    window->ShowScanDialog()->setChecked(false);
+    scanning->ShowScanDialog()->setChecked(false);
     scan();
-    ASSERT_FALSE(window->IsSaved());
+    ASSERT_FALSE(scanning->IsSaved());
     describe(QString(), QStringLiteral("Telemark"), QStringLiteral("Vinje"), QStringLiteral("Skisse"), QStringLiteral("x"));
     const int errors = int(messages.texts().size());
     messages.answerNext(QStringLiteral("Lagre"));
-    EXPECT_FALSE(window->Save());
+    EXPECT_FALSE(scanning->Save());
     EXPECT_EQ(messages.texts().size(), errors + 2);
-    EXPECT_FALSE(window->IsSaved());
+    EXPECT_FALSE(scanning->IsSaved());
     EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kart.v_kart where kart_id > %1").arg(again)),
               QStringLiteral("0"));
-    window->Archive()->setCurrentIndex(0);
-    EXPECT_TRUE(window->Save());
+    scanning->Archive()->setCurrentIndex(0);
+    EXPECT_TRUE(scanning->Save());
 }
 
 TEST_F(NamnKartLastFraSkanner, AnEmptyPictureIsRefusedAndTheCloseQuestionKeepsAnUnsavedScan) {
@@ -350,34 +336,34 @@ TEST_F(NamnKartLastFraSkanner, AnEmptyPictureIsRefusedAndTheCloseQuestionKeepsAn
     describe(QStringLiteral("Kartarkivet i Oslo"), QStringLiteral("Telemark"), QStringLiteral("Vinje"),
              QStringLiteral("Skisse"), QStringLiteral("Tomt"));
     messages.answerNext(QStringLiteral("Lagre på nytt"));
-    EXPECT_FALSE(window->Save());
+    EXPECT_FALSE(scanning->Save());
     EXPECT_EQ(messages.texts(), (QStringList{"Data er allereie lagra!", "Biletet er tomt og kan ikkje skrivast som TIFF"}));
     EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kart.v_kart where kart_id > %1").arg(maxBefore)),
               QStringLiteral("0"));
 
     scan();
-    ASSERT_FALSE(window->IsSaved());
-    window->Archive()->setCurrentIndex(-1);
+    ASSERT_FALSE(scanning->IsSaved());
+    scanning->Archive()->setCurrentIndex(-1);
     // "Avbryt", a "Lagre" whose missing-data question is cancelled, and a failing "Lagre"
-    // keep the window; "Forkast forrige" closes it.
+    // keep the scanning; "Forkast forrige" closes it.
     messages.answerNext(QStringLiteral("Avbryt"));
-    window->close();
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
+    scanning->close();
+    ASSERT_TRUE(scanning);
+    EXPECT_TRUE(scanning->isVisible());
     messages.answerNext(QStringLiteral("Lagre"));
     messages.answerNext(QStringLiteral("Avbryt"));
-    window->close();
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
+    scanning->close();
+    ASSERT_TRUE(scanning);
+    EXPECT_TRUE(scanning->isVisible());
     messages.answerNext(QStringLiteral("Lagre"));
     messages.answerNext(QStringLiteral("Lagre"));
-    window->close();
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->IsSaved());
+    scanning->close();
+    ASSERT_TRUE(scanning);
+    EXPECT_TRUE(scanning->isVisible());
+    EXPECT_FALSE(scanning->IsSaved());
     messages.answerNext(QStringLiteral("Forkast forrige"));
-    window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+    scanning->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanning.isNull(); }));
 }
 
 TEST_F(NamnKartLastFraSkanner, RotatingCroppingAndUndoWorkOnTheShownPicture) {
@@ -386,33 +372,33 @@ TEST_F(NamnKartLastFraSkanner, RotatingCroppingAndUndoWorkOnTheShownPicture) {
     picture.fill(Qt::white);
     picture.setPixel(0, 0, qRgb(255, 0, 0));
     picture.setPixel(39, 19, qRgb(0, 0, 255));
-    ZylImageView* view = window->View();
+    ZylImageView* view = scanning->View();
     view->SetImage(picture);
-    window->Action("ActionRoter90Venstre")->trigger();
+    scanning->Action("ActionRoter90Venstre")->trigger();
     ASSERT_EQ(view->Image().size(), QSize(20, 40));
     // Counter-clockwise: the top left corner goes to the bottom left.
     EXPECT_EQ(view->Image().pixel(0, 39), qRgb(255, 0, 0));
     const QImage rotated = view->Image();
     view->SetSelection(QRect(5, 10, 15, 30));
     EXPECT_EQ(view->Selection(), QRect(5, 10, 15, 30));
-    window->Action("ActionCropToSelected")->trigger();
+    scanning->Action("ActionCropToSelected")->trigger();
     EXPECT_EQ(view->Image().size(), QSize(15, 30));
     // At 100 % on the lower right corner, the focus in "Kartnamn".
     EXPECT_EQ(view->Zoom(), 100);
-    EXPECT_TRUE(window->MapName()->hasFocus() || QApplication::focusWidget() == window->MapName()
-                || window->focusWidget() == window->MapName());
-    window->Action("ActionAngre")->trigger();
+    EXPECT_TRUE(scanning->MapName()->hasFocus() || QApplication::focusWidget() == scanning->MapName()
+                || scanning->focusWidget() == scanning->MapName());
+    scanning->Action("ActionAngre")->trigger();
     EXPECT_EQ(view->Image(), rotated);
-    window->Action("ActionRoter90Hogre")->trigger();
+    scanning->Action("ActionRoter90Hogre")->trigger();
     EXPECT_EQ(view->Image().convertToFormat(QImage::Format_RGB32), picture);
-    window->Action("ActionRoter180")->trigger();
+    scanning->Action("ActionRoter180")->trigger();
     EXPECT_EQ(view->Image().pixel(39, 19), qRgb(255, 0, 0));
     EXPECT_EQ(view->Image().pixel(0, 0), qRgb(0, 0, 255));
     // The selection cleared, the crop does nothing.
     view->ClearSelection();
     EXPECT_TRUE(view->Selection().isEmpty());
     const QImage before = view->Image();
-    window->Action("ActionCropToSelected")->trigger();
+    scanning->Action("ActionCropToSelected")->trigger();
     EXPECT_EQ(view->Image(), before);
 }
 

@@ -7,11 +7,6 @@
 #include "platform/Field.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/Forms/ZYLF_FObjektRedigering.h"
-#include "shell/Units/Zyl_StandardBrowseImplementation.h"
-#include "shell/tests/StartedDataModule.h"
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/PreviewCloser.h"
@@ -20,6 +15,7 @@
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/common/ZylImageView.h"
+#include "viewers/common/tests/ViewerFixture.h"
 #include "viewers/namemaps/ZYLP_InitZYLNamnKart.h"
 #include "viewers/namemaps/ZYLP_StaticLinkZYLNamnKart.h"
 #include "viewers/namemaps/ZYLV_FormZylNamnKartLastFraSkanner.h"
@@ -44,40 +40,31 @@ namespace {
 
 using testsupport::afterIdle;
 
-class NamnKartViewer : public ::testing::Test {
+class NamnKartViewer : public viewertest::BrowsedViewerFixture<TZYLNamnKartViewer> {
 protected:
+    NamnKartViewer()
+        : BrowsedViewerFixture({zylnamnkart::InitializePackage, zylnamnkart::LinkPackage, zylnamnkart::FinalizePackage}) {}
+
     void SetUp() override {
         testsupport::useTestScanners();
         second = testsupport::connectedSession(QStringLiteral("zyltest"));
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylnamnkart::InitializePackage,
-                                                            zylnamnkart::LinkPackage));
-        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
-        ZYLFdmMain->TheMetaController->BrowseTableByName(QStringLiteral("V_KART"), QStringLiteral("ZYL_NAMN_KART"));
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
-                window = form;
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(window->Viewer());
-        viewer = dynamic_cast<TZYLNamnKartViewer*>(window->Viewer()->GetControl());
-        ASSERT_TRUE(viewer);
+        BrowsedViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        browseTable("V_KART", "ZYL_NAMN_KART");
     }
     void TearDown() override {
         if (viewer && viewer->GetDBServices())
             viewer->GetDBServices()->Rollback();
-        delete window.data();
+        closeWindow();
         if (second) {
             second->rollback();
             for (const QString& map : madeMaps)
                 second->execute(QStringLiteral("delete from zyl_namn_kart.v_kart where kart_id = %1").arg(map));
             second->commit();
         }
-        ZylSetBrowseImplementation({});
-        if (!ZYLFdmMain)
-            return;
-        ZYLFdmMain->UnRegisterViewers();
-        zylnamnkart::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
+        BrowsedViewerFixture::TearDown();
     }
 
     void show(const QString& id) { viewer->ShowObject(id, {}); }
@@ -97,8 +84,6 @@ protected:
     }
 
     std::unique_ptr<platform::Session> second;
-    QPointer<TfrmObjektRedigering> window;
-    TZYLNamnKartViewer* viewer = nullptr;
     QStringList madeMaps;
 };
 

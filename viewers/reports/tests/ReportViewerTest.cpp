@@ -17,15 +17,13 @@
 #include "schema/ZYL_QueryInspector.h"
 #include "schema/ZYL_QuerySystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/Forms/ZYLF_FObjektRedigering.h"
-#include "shell/Units/Zyl_StandardBrowseImplementation.h"
-#include "shell/tests/StartedDataModule.h"
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZYL_RecordActions.h"
+#include "viewers/common/tests/ViewerFixture.h"
 #include "viewers/reports/ZYLP_InitZYLRapport.h"
 #include "viewers/reports/ZYLP_StaticLinkZYLRapport.h"
 #include "viewers/reports/ZYLV_FormZYLRapportNesteTidspunktHjelper.h"
@@ -60,41 +58,27 @@ const QString kSubstAndVerb = QStringLiteral(
     "<data formtype=\"html\"><form number=\"0\"><input name=\"ordklasse\"><value>subst</value><value>verb</value></input>"
     "<input name=\"format\"><value>tekst</value></input></form></data>");
 
-class ReportViewer : public ::testing::Test {
+class ReportViewer : public viewertest::BrowsedViewerFixture<TZYLRapport> {
 protected:
+    ReportViewer()
+        : BrowsedViewerFixture({zylrapport::InitializePackage, zylrapport::LinkPackage, zylrapport::FinalizePackage}) {}
+
     void SetUp() override {
         second = testsupport::connectedSession(QStringLiteral("demo"));
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zylrapport::InitializePackage,
-                                                            zylrapport::LinkPackage));
-        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
-        ZYLFdmMain->TheMetaController->BrowseTableByName(QStringLiteral("V_ZYLRPT_RAPPORT"), QStringLiteral("ZYLRPT"));
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
-                window = form;
-        ASSERT_TRUE(window && window->Viewer());
-        viewer = dynamic_cast<TZYLRapport*>(window->Viewer()->GetControl());
-        ASSERT_TRUE(viewer);
-        for (TZylInspectorRow* row : window->Inspector()->rows())
-            if (ZylInspectorRow_HasNodeField(row) && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QStringLiteral("TITTEL"))
-                ZylInspectorRow_SetSearchText(row, QStringLiteral("%"));
-        window->acExecuteSearch->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }));
+        BrowsedViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        browseTable("V_ZYLRPT_RAPPORT", "ZYLRPT", "TITTEL");
         viewer->ShowObject(QStringLiteral("1"), {});
     }
     void TearDown() override {
         if (viewer)
             viewer->Definition()->session()->rollback();
-        delete window.data();
+        closeWindow();
         if (second)
             second->rollback();
-        ZylSetBrowseImplementation({});
-        if (!ZYLFdmMain)
-            return;
-        ZYLFdmMain->UnRegisterViewers();
-        zylrapport::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
+        BrowsedViewerFixture::TearDown();
     }
     QString committed(const QString& sql) {
         const QString text = second->execute(sql).text(0, 0);
@@ -134,8 +118,6 @@ protected:
     }
 
     std::unique_ptr<platform::Session> second;
-    QPointer<TfrmObjektRedigering> window;
-    TZYLRapport* viewer = nullptr;
 };
 
 TEST_F(ReportViewer, ShowsTheDefinitionTheRunsAndTheirOutputs) {

@@ -5,14 +5,10 @@
 
 #include "foundation/ZYL_Basis.h"
 #include "platform/TreeList.h"
-#include "schema/ZYL_DoaMetaController.h"
-#include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_MetaData.h"
 #include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/Units/ZYLF_UViewerDefinitions.h"
-#include "shell/Units/ZYL_ViewerCreationData.h"
-#include "shell/tests/StartedDataModule.h"
-#include "tests/support/TestBrowser.h"
+#include "viewers/common/tests/TreeText.h"
+#include "viewers/common/tests/ViewerFixture.h"
 #include "viewers/slips/Fra_LeksSetel.h"
 #include "viewers/slips/U_LekssetelInit.h"
 #include "viewers/slips/ZYLP_StaticLinkLeksSetel.h"
@@ -21,62 +17,35 @@
 
 #include <QStringList>
 
-#include <functional>
-
 namespace slipstest {
 
-class SlipViewerFixture : public ::testing::Test {
+class SlipViewerFixture : public viewertest::AttachedViewerFixture<TLeksCardViewer> {
 protected:
+    SlipViewerFixture()
+        : AttachedViewerFixture({zyllekssetel::InitializePackage, zyllekssetel::LinkPackage, zyllekssetel::FinalizePackage})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zyllekssetel::InitializePackage,
-                                                            zyllekssetel::LinkPackage));
-        TZylMetaData_Table* table =
-            ZYLFdmMain->GetMetaData()->FindTableByName(QStringLiteral("V_SETEL"), QStringLiteral("ZYL_LEKS_SETLARK"));
-        ASSERT_TRUE(table);
-        made = ZYLFdmMain->GUIController->CreateViewer(table, ovsFirst);
-        viewer = made ? dynamic_cast<TLeksCardViewer*>(made->GetControl()) : nullptr;
-        ASSERT_TRUE(viewer);
-        services = ZYLFdmMain->GetDBServices()->CloneConnection();
-        viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
+        AttachedViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        attachViewer(
+            ZYLFdmMain->GetMetaData()->FindTableByName(QStringLiteral("V_SETEL"), QStringLiteral("ZYL_LEKS_SETLARK")));
     }
     void TearDown() override
     {
-        if (viewer) {
+        if (viewer)
             viewer->CloseSlip(false);
-            viewer->SetBrowser({});
-        }
-        services.reset();
-        made.reset();
-        if (!ZYLFdmMain)
-            return;
-        ZYLFdmMain->UnRegisterViewers();
-        zyllekssetel::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
+        AttachedViewerFixture::TearDown();
     }
 
-    // "caption#image" per node, depth first, children after two blanks per level.
-    QStringList treeText() const
-    {
-        QStringList lines;
-        platform::TreeList* tree = viewer->CardStructure();
-        const std::function<void(platform::TreeListNode*, int)> add = [&](platform::TreeListNode* node, int depth) {
-            lines << QString(depth * 2, u' ') + node->caption() + u'#' + QString::number(node->imageIndex());
-            for (int i = 0; i < node->childCount(); ++i)
-                add(node->child(i), depth + 1);
-        };
-        for (int i = 0; i < tree->topLevelCount(); ++i)
-            add(tree->topLevelNode(i), 0);
-        return lines;
-    }
+    QStringList treeText() const { return viewertest::treeText(viewer->CardStructure()); }
     platform::TreeListNode* child(int index) const
     {
         return viewer->CardStructure()->topLevelNode(0)->child(index);
     }
-
-    zyl::Ref<IZYLObjectViewer> made;
-    TLeksCardViewer* viewer = nullptr;
-    zyl::Ref<IZylDBServices> services;
 };
 
 } // namespace slipstest

@@ -15,14 +15,12 @@
 #include "schema/ZYL_QueryInspector.h"
 #include "schema/ZYL_QuerySystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
-#include "shell/Forms/ZYLF_FObjektRedigering.h"
-#include "shell/Units/Zyl_StandardBrowseImplementation.h"
-#include "shell/tests/StartedDataModule.h"
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZYL_RecordActions.h"
+#include "viewers/common/tests/ViewerFixture.h"
 #include "viewers/translations/ZYLF_NewStringDialog.h"
 #include "viewers/translations/ZYLP_InitZYLTranslationPackage.h"
 #include "viewers/translations/ZYLP_StaticLinkZYLTranslationPackage.h"
@@ -44,45 +42,31 @@ namespace {
 
 using testsupport::afterIdle;
 
-class TranslationViewer : public ::testing::Test {
+class TranslationViewer : public viewertest::BrowsedViewerFixture<TZYLTranslationViewer> {
 protected:
+    TranslationViewer()
+        : BrowsedViewerFixture({zyltranslation::InitializePackage, zyltranslation::LinkPackage,
+                                zyltranslation::FinalizePackage}) {}
+
     void SetUp() override {
         second = testsupport::connectedSession(QStringLiteral("demo"));
         second->execute(QStringLiteral("set lock_timeout = '20s'"));
-        ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zyltranslation::InitializePackage,
-                                                            zyltranslation::LinkPackage));
-        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
-        ZYLFdmMain->TheMetaController->BrowseTableByName(QStringLiteral("V_ZYL_TRANS_STRINGS"),
-                                                         QStringLiteral("ZYL_TRANSLATION"));
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<TfrmObjektRedigering*>(widget))
-                window = form;
-        ASSERT_TRUE(window && window->Viewer());
-        viewer = dynamic_cast<TZYLTranslationViewer*>(window->Viewer()->GetControl());
-        ASSERT_TRUE(viewer);
-        for (TZylInspectorRow* row : window->Inspector()->rows())
-            if (ZylInspectorRow_HasNodeField(row) && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QStringLiteral("ID"))
-                ZylInspectorRow_SetSearchText(row, QStringLiteral("%"));
-        window->acExecuteSearch->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }));
+        BrowsedViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        browseTable("V_ZYL_TRANS_STRINGS", "ZYL_TRANSLATION", "ID");
         viewer->ShowObject(QStringLiteral("MENY_FIL"), {});
     }
     void TearDown() override {
         if (viewer)
             viewer->DSetTrans->session()->rollback();
-        delete window.data();
+        closeWindow();
         if (second) {
             second->rollback();
             second->execute(QStringLiteral("select zyl_translation_admin.drop_translation('MENY_FIL', 'SWE')"));
             second->commit();
         }
-        ZylSetBrowseImplementation({});
-        if (!ZYLFdmMain)
-            return;
-        ZYLFdmMain->UnRegisterViewers();
-        zyltranslation::FinalizePackage();
-        delete std::exchange(ZYLFdmMain, nullptr);
+        BrowsedViewerFixture::TearDown();
     }
     // The translations of the string as lang:text, by language, on the given session.
     static QString translations(platform::Session* session, const char* id) {
@@ -118,8 +102,6 @@ protected:
     }
 
     std::unique_ptr<platform::Session> second;
-    QPointer<TfrmObjektRedigering> window;
-    TZYLTranslationViewer* viewer = nullptr;
 };
 
 TEST_F(TranslationViewer, ShowsTheStringAndWritesItsTranslationsThroughThePackage) {
