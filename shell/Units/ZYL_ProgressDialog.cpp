@@ -61,10 +61,11 @@ private:
     QWidget* window_;
 };
 
-// Escape, Enter and Return in the window press the cancel button.
+// Escape, Enter and Return in the window press the cancel button. The button owns the
+// filter, so it goes with the window.
 class CancelKeys : public QObject {
 public:
-    explicit CancelKeys(QPushButton* button) : button_(button) {}
+    explicit CancelKeys(QPushButton* button) : QObject(button), button_(button) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)

@@ -257,8 +257,9 @@ TEST_F(MetaordbokNormaliserEdits, AnArticleChangedElsewhereSinceListedKeepsTheOt
         setSearch(QStringLiteral("Oppslag (%)"), prefix + form.section(u'/', 0, 0));
         search();
         ASSERT_EQ(window->Tree()->topLevelCount(), 1);
-        for (const QString& statement : QString::fromUtf8(c.elsewhere).split(u';'))
-            demo->execute(statement.arg(id, prefix));
+        // Not arg(): most statements name the article only, and arg() warns of the unused prefix.
+        for (QString statement : QString::fromUtf8(c.elsewhere).split(u';'))
+            demo->execute(statement.replace(QLatin1String("%1"), id).replace(QLatin1String("%2"), prefix));
         demo->commit();
 
         const qsizetype told = boxes.messages().size();

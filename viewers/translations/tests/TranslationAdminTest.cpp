@@ -18,7 +18,11 @@ protected:
         demo = testsupport::connectedSession(QStringLiteral("demo"));
         admin.setSession(demo.get());
     }
-    void TearDown() override { demo->rollback(); }
+    // No session when SetUp failed to connect.
+    void TearDown() override {
+        if (demo)
+            demo->rollback();
+    }
     QString translations(const char* id) {
         return demo->execute(QStringLiteral("select coalesce(string_agg(lang_code || ':' || string, ',' order by lang_code), '') "
                                             "from zyl_translation.v_zyl_trans_translations where id = '%1'")
