@@ -3,8 +3,8 @@
 //   ReportRunStep200/Ours    the viewer (application -1's table 2000) on a report of the
 //                            session's user with 200 runs, each with a page, the "HTML" tab
 //                            in front; each step moves to the next run (ShowRun)
-//   ReportRunStep200/Libpq   the two selects ShowRun sends per run (the run's MIME types, the
-//                            tab's document) with PQexec
+//   ReportRunStep200/Libpq   the two selects a step needs (the run's MIME types, the tab's
+//                            document) with PQexec; ShowRun sends them as one
 //   ReportIsDirty/Ours       IsDirty on a search form of 200 text fields
 //   ReportIsDirty/Libxml2    the same generation data built bare with libxml2
 // The report and its runs are made once for the run and removed at its end.

@@ -149,7 +149,8 @@ TZYLRapport::TZYLRapport(QObject* owner, TZYL_MetaController* metaController, in
     searchForm_->setObjectName(QStringLiteral("HtmlViewSokjeskjema"));
     (new QVBoxLayout(searchPage_))->addWidget(searchForm_);
     runPages_->addTab(searchPage_, QStringLiteral("Søkjeskjema"));
-    runPages_->addTab(CreateRunAdministration(runPages_), QStringLiteral("Administrasjon"));
+    runAdministrationPage_ = CreateRunAdministration(runPages_);
+    runPages_->addTab(runAdministrationPage_, QStringLiteral("Administrasjon"));
     outputTabs_ = {new TZYLRapportTabsheetText(runPages_), new TZYLRapportTabsheetXML(runPages_),
                    new TZYLRapportTabsheetHTML(runPages_), new TZYLRapportTabsheetPDF(runPages_)};
     for (TZYLRapportTabsheet* tab : outputTabs_) {
@@ -158,6 +159,7 @@ TZYLRapport::TZYLRapport(QObject* owner, TZYL_MetaController* metaController, in
     }
     runPages_->setCurrentWidget(searchPage_);
     connect(runPages_, &QTabWidget::currentChanged, this, [this] {
+        FollowRunAccess();
         auto* tab = qobject_cast<TZYLRapportTabsheet*>(runPages_->currentWidget());
         if (tab && runs_->isActive() && !runs_->isEmpty())
             tab->Load(CurrentRunId());
@@ -376,10 +378,12 @@ void TZYLRapport::BrowserChanged() {
         return;
     services->AssignConnectionToAll(this);
     LoadObject();
-    for (platform::DataSet* dataSet : {reportAccess_, runAccess_, accessTypes_, formFormats_, runs_}) {
+    runAccess_->close();
+    for (platform::DataSet* dataSet : {reportAccess_, accessTypes_, formFormats_, runs_}) {
         dataSet->close();
         dataSet->open();
     }
+    FollowRunAccess();
     for (TZYLRapportTabsheet* tab : outputTabs_)
         tab->SetDBServices(services);
     ShowDefinition();
@@ -462,20 +466,53 @@ void TZYLRapport::ShowOutputs() {
     const zyl::Ref<IZylDBServices> services = GetDBServices();
     const bool hasRun =
         services && HasCurrentRun() && !runs_->fieldByName(QStringLiteral("RAPPORT_GEN_ID"))->isNull() && runs_->state() != platform::dsInsert;
-    TStringList types;
-    if (hasRun)
-        services->SelectIntoStrings(
-            QStringLiteral("select mimetype from v_zylrpt_dokument where rapport_gen_id = %1").arg(CurrentRunId()), &types, false,
-            0);
+    auto* front = qobject_cast<TZYLRapportTabsheet*>(runPages_->currentWidget());
+    QStringList types;
+    QByteArray document;
+    QString documentType;
+    if (hasRun) {
+        // The run's MIME types and the document of the tab in front in one round trip.
+        platform::Query query;
+        services->AssignConnectionTo(&query);
+        query.setSql(QStringLiteral("select mimetype, case when mimetype in (%1) then dokument end from v_zylrpt_dokument "
+                                    "where rapport_gen_id = :rapport_gen_id order by lopenummer")
+                         .arg(front ? front->MimeTypeList() : QStringLiteral("null")));
+        query.declareVariable(QStringLiteral("rapport_gen_id"), platform::otInteger);
+        query.setVariable(QStringLiteral("rapport_gen_id"), CurrentRunId());
+        query.execute();
+        for (; !query.eof(); query.next()) {
+            types << query.fieldAsString(0);
+            if (query.fieldIsNull(1))
+                continue;
+            document = query.field(1).toByteArray();
+            documentType = query.fieldAsString(0);
+        }
+        query.close();
+    }
     for (TZYLRapportTabsheet* tab : outputTabs_) {
         bool visible = false;
         for (const QString& type : tab->MimeTypes())
-            visible = visible || (hasRun && types.indexOf(type) >= 0);
+            visible = visible || (hasRun && types.contains(type));
         runPages_->setTabVisible(runPages_->indexOf(tab), visible);
         tab->Clear();
-        if (visible && runPages_->currentWidget() == tab)
+        if (!visible || runPages_->currentWidget() != tab)
+            continue;
+        // A tab that came to the front as another was hidden reads its own document.
+        if (tab == front)
+            tab->Take(CurrentRunId(), document, documentType);
+        else
             tab->Load(CurrentRunId());
     }
+}
+
+// The run's access list is read only while its page is in front, so stepping through the
+// runs elsewhere sends no select for it. A row being edited keeps it open and following.
+void TZYLRapport::FollowRunAccess() {
+    const bool shown = runPages_->currentWidget() == runAdministrationPage_;
+    if (shown && !runAccess_->isActive() && GetDBServices())
+        runAccess_->open();
+    else if (!shown && runAccess_->isActive() && runAccess_->state() == platform::dsBrowse && !runAccess_->updatesPending())
+        runAccess_->close();
 }
 
 bool TZYLRapport::IsDirty() {

@@ -66,6 +66,7 @@ private:
     QWidget* CreateRunAdministration(QWidget* parent);
     QWidget* CreateAccessGrid(QWidget* parent, const char* name, platform::DataSet* dataSet, const char* keyField);
     void ShowDefinition();
+    void FollowRunAccess();
     QString BuiltGenerationData() const;
     bool HasCurrentRun() const;
     qint64 CurrentRunId() const;
@@ -86,6 +87,7 @@ private:
     QWidget* accessPage_ = nullptr;
     QWidget* administrationPage_ = nullptr;
     QWidget* searchPage_ = nullptr;
+    QWidget* runAdministrationPage_ = nullptr;
     platform::HtmlFormView* searchForm_ = nullptr;
     QCheckBox* repeat_ = nullptr;
     QList<TZYLRapportTabsheet*> outputTabs_;

@@ -2,9 +2,11 @@
 
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_Errors.h"
+#include "platform/FieldType.h"
 #include "platform/HtmlFormView.h"
 #include "platform/PdfView.h"
 #include "platform/Query.h"
+#include "schema/ZYL_SQLText.h"
 
 #include <QFile>
 #include <QFrame>
@@ -45,25 +47,41 @@ void TZYLRapportTabsheet::Clear() {
 bool TZYLRapportTabsheet::Load(qint64 runId) {
     if (loaded_ && runId == runId_)
         return false;
-    Clear();
-    QStringList quoted;
-    for (const QString& type : mimeTypes_)
-        quoted << u'\'' + type + u'\'';
-    query_->setSql(QStringLiteral("select lopenummer, dokument, mimetype from v_zylrpt_dokument where rapport_gen_id = %1 "
-                                  "and mimetype in (%2)")
-                       .arg(runId)
-                       .arg(quoted.join(QStringLiteral(", "))));
+    query_->setSql(QStringLiteral("select dokument, mimetype from v_zylrpt_dokument where rapport_gen_id = :rapport_gen_id "
+                                  "and mimetype in (%1) order by lopenummer")
+                       .arg(MimeTypeList()));
+    query_->declareVariable(QStringLiteral("rapport_gen_id"), platform::otInteger);
+    query_->setVariable(QStringLiteral("rapport_gen_id"), runId);
     query_->execute();
+    QByteArray bytes;
+    QString mimeType;
     for (; !query_->eof(); query_->next()) {
-        if (query_->fieldIsNull(1))
+        if (query_->fieldIsNull(0))
             continue;
-        bytes_ = query_->field(1).toByteArray();
-        mimeType_ = query_->fieldAsString(2);
+        bytes = query_->field(0).toByteArray();
+        mimeType = query_->fieldAsString(1);
     }
     query_->close();
+    return Take(runId, bytes, mimeType);
+}
+
+bool TZYLRapportTabsheet::Take(qint64 runId, const QByteArray& bytes, const QString& mimeType) {
+    if (loaded_ && runId == runId_)
+        return false;
+    Clear();
+    bytes_ = bytes;
+    mimeType_ = mimeType;
     runId_ = runId;
     loaded_ = true;
+    Display();
     return true;
+}
+
+QString TZYLRapportTabsheet::MimeTypeList() const {
+    QStringList quoted;
+    for (const QString& type : mimeTypes_)
+        quoted << ZylQuotedSQLText(type);
+    return quoted.join(QStringLiteral(", "));
 }
 
 TZYLRapportTabsheetMemo::TZYLRapportTabsheetMemo(QWidget* parent, const QString& caption, const QStringList& mimeTypes)
@@ -81,12 +99,7 @@ void TZYLRapportTabsheetMemo::Clear() {
     memo_->clear();
 }
 
-bool TZYLRapportTabsheetMemo::Load(qint64 runId) {
-    if (!TZYLRapportTabsheet::Load(runId))
-        return false;
-    memo_->setPlainText(AsText());
-    return true;
-}
+void TZYLRapportTabsheetMemo::Display() { memo_->setPlainText(AsText()); }
 
 TZYLRapportTabsheetText::TZYLRapportTabsheetText(QWidget* parent)
     : TZYLRapportTabsheetMemo(parent, QStringLiteral("Tekst"), {QStringLiteral("text/plain")}) {}
@@ -113,12 +126,7 @@ void TZYLRapportTabsheetHTML::Clear() {
     view_->clear();
 }
 
-bool TZYLRapportTabsheetHTML::Load(qint64 runId) {
-    if (!TZYLRapportTabsheet::Load(runId))
-        return false;
-    view_->setHtml(bytes_);
-    return true;
-}
+void TZYLRapportTabsheetHTML::Display() { view_->setHtml(bytes_); }
 
 TZYLRapportTabsheetPDF::TZYLRapportTabsheetPDF(QWidget* parent)
     : TZYLRapportTabsheet(parent, QStringLiteral("PDF"), {QStringLiteral("application/pdf")}) {
@@ -145,9 +153,7 @@ void TZYLRapportTabsheetPDF::Clear() {
         ZylInternalError(QStringLiteral("Kan ikkje slette midlertidig PDF-fil"), QStringLiteral("TZYLRapportTabsheet.Clear"));
 }
 
-bool TZYLRapportTabsheetPDF::Load(qint64 runId) {
-    if (!TZYLRapportTabsheet::Load(runId))
-        return false;
+void TZYLRapportTabsheetPDF::Display() {
     if (!view_) {
         view_ = new platform::PdfView(this);
         view_->setObjectName(QStringLiteral("PdfView"));
@@ -162,5 +168,4 @@ bool TZYLRapportTabsheetPDF::Load(qint64 runId) {
     file.close();
     fileName_ = fileName;
     view_->load(fileName_);
-    return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The output tabs of a report run, one per kind of document: plain text, XML, HTML and
-// PDF. A tab loads the run's documents of its MIME types once per run; the last one
-// with a document wins.
+// PDF. A tab loads the run's documents of its MIME types once per run, by itself or from
+// rows its viewer read; the last one with a document wins.
 
 #include "foundation/ZYL_Basis.h"
 
@@ -29,7 +29,12 @@ public:
     // Forgets the loaded document and empties the display.
     virtual void Clear();
     // Reads the run's documents unless that run is loaded already; true when it read.
-    virtual bool Load(qint64 runId);
+    bool Load(qint64 runId);
+    // Shows the run's document read by the caller (empty: the run has none of the tab's
+    // types) unless that run is loaded already; true when it showed it.
+    bool Take(qint64 runId, const QByteArray& bytes, const QString& mimeType);
+    // The tab's MIME types as a list of quoted SQL literals.
+    QString MimeTypeList() const;
 
     QString Caption() const { return caption_; }
     const QStringList& MimeTypes() const { return mimeTypes_; }
@@ -39,6 +44,9 @@ public:
     QString AsText() const { return QString::fromUtf8(bytes_); }
 
 protected:
+    // Shows bytes_, just taken.
+    virtual void Display() {}
+
     QByteArray bytes_;
 
 private:
@@ -56,8 +64,10 @@ class TZYLRapportTabsheetMemo : public TZYLRapportTabsheet {
 public:
     TZYLRapportTabsheetMemo(QWidget* parent, const QString& caption, const QStringList& mimeTypes);
     void Clear() override;
-    bool Load(qint64 runId) override;
     QPlainTextEdit* Memo() const { return memo_; }
+
+protected:
+    void Display() override;
 
 private:
     QPlainTextEdit* memo_;
@@ -80,8 +90,10 @@ class TZYLRapportTabsheetHTML : public TZYLRapportTabsheet {
 public:
     explicit TZYLRapportTabsheetHTML(QWidget* parent);
     void Clear() override;
-    bool Load(qint64 runId) override;
     platform::HtmlFormView* View() const { return view_; }
+
+protected:
+    void Display() override;
 
 private:
     platform::HtmlFormView* view_;
@@ -95,9 +107,11 @@ public:
     explicit TZYLRapportTabsheetPDF(QWidget* parent);
     ~TZYLRapportTabsheetPDF() override;
     void Clear() override;
-    bool Load(qint64 runId) override;
     platform::PdfView* View() const { return view_; }
     QString FileName() const { return fileName_; }
+
+protected:
+    void Display() override;
 
 private:
     platform::PdfView* view_ = nullptr;

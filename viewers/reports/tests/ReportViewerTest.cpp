@@ -142,6 +142,18 @@ TEST_F(ReportViewer, ShowsTheDefinitionTheRunsAndTheirOutputs) {
     EXPECT_EQ(viewer->SearchForm()->formData(0),
               QStringList({QStringLiteral("ordklasse=subst"), QStringLiteral("ordklasse=verb"), QStringLiteral("grunnform="),
                            QStringLiteral("format=tekst")}));
+    // The run's access list is read while its page is in front, or while it holds an edit.
+    platform::DataSet* runAccess = viewer->RunAccess();
+    EXPECT_FALSE(runAccess->isActive());
+    viewer->RunPages()->setCurrentIndex(1);
+    ASSERT_TRUE(runAccess->isActive());
+    runAccess->append();
+    viewer->RunPages()->setCurrentIndex(0);
+    EXPECT_TRUE(runAccess->isActive()) << "an edit keeps it";
+    runAccess->cancel();
+    viewer->RunPages()->setCurrentIndex(1);
+    viewer->RunPages()->setCurrentIndex(0);
+    EXPECT_FALSE(runAccess->isActive());
     EXPECT_EQ(visibleRunPages(), QStringList({QStringLiteral("Søkjeskjema"), QStringLiteral("Administrasjon"),
                                               QStringLiteral("Tekst"), QStringLiteral("XML"), QStringLiteral("HTML")}));
     // An output tab loads when it comes to the front, once per run.
