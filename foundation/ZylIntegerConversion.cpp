@@ -37,6 +37,15 @@ int ZylVariantToInteger(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:
         return value.toBool() ? 1 : 0;
+    case QMetaType::Int:
+        return value.toInt();
+    case QMetaType::LongLong: {
+        // Read straight, without a detour through text; the same error as the text's.
+        const long long v = value.toLongLong();
+        if (!inIntRange(v))
+            notAnInteger(value.toString());
+        return int(v);
+    }
     case QMetaType::Float:
     case QMetaType::Double: {
         const double v = value.toDouble();
@@ -45,7 +54,7 @@ int ZylVariantToInteger(const QVariant& value) {
         return int(v);
     }
     default:
-        // Integer types and texts alike: their text is checked digit by digit.
+        // Other integer types and texts alike: their text is checked digit by digit.
         return ZylStrToInt(value.toString());
     }
 }

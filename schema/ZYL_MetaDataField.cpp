@@ -3,8 +3,8 @@
 #include "foundation/L1DBMisc.h"
 #include "foundation/ZYL_Errors.h"
 #include "platform/DataSet.h"
-#include "platform/Field.h"
 #include "schema/ZYL_MetaDataColumns.h"
+#include "schema/ZYL_MetaDataResultRow.h"
 #include "schema/ZYL_MetaDataTable.h"
 
 namespace col = metadatacolumns;
@@ -87,31 +87,31 @@ TZylMetaData_ImageInfoForField* TZylMetaData_Field::CreateImageInfo()
     return imageInfo_.get();
 }
 
-void TZylMetaData_Field::LoadFromDataset(platform::DataSet* dataset)
+void TZylMetaData_Field::LoadFromRow(const TZylMetaDataResultRow& row)
 {
-    displayName_ = col::text(dataset, "DISPLAY_NAVN");
-    defaultWidth_ = col::integer(dataset, "DEFAULT_BREDDE");
-    dataTypeName_ = col::text(dataset, "DATA_TYPE");
+    displayName_ = row.Text("DISPLAY_NAVN");
+    defaultWidth_ = row.Integer("DEFAULT_BREDDE");
+    dataTypeName_ = row.Text("DATA_TYPE");
     fieldType_ = L1FieldTypeNameToFieldType(dataTypeName_);
-    dataLength_ = col::integer(dataset, "DATA_LENGDE");
-    ignore_ = col::text(dataset, "IGNORER") == u"1";
-    isContextField_ = L1FieldAsBoolean(col::field(dataset, "ER_KONTEKST_FELT"), false);
-    includeInCopy_ = L1FieldAsBoolean(col::field(dataset, "INKLUDER_I_KOPIERING"), false);
-    mandatory_ = L1FieldAsBoolean(col::field(dataset, "ER_OBLIGATORISK"), false);
+    dataLength_ = row.Integer("DATA_LENGDE");
+    ignore_ = row.Text("IGNORER") == u"1";
+    isContextField_ = row.Boolean("ER_KONTEKST_FELT", false);
+    includeInCopy_ = row.Boolean("INKLUDER_I_KOPIERING", false);
+    mandatory_ = row.Boolean("ER_OBLIGATORISK", false);
 
-    const int letterCase = col::integer(dataset, "BOKSTAV_TYPE");
+    const int letterCase = row.Integer("BOKSTAV_TYPE");
     ZYL_ASSERT_MSG(letterCase >= ecNormal && letterCase <= ecLowerCase,
                    QStringLiteral("unknown charcase (BOKSTAV_TYPE)"));
     letterCase_ = TEditCharCase(letterCase);
 
-    const int searchKind = col::integer(dataset, "DEFAULT_SOEKE_TYPE");
+    const int searchKind = row.Integer("DEFAULT_SOEKE_TYPE");
     ZYL_ASSERT_MSG(searchKind >= 0 && searchKind <= 3,
                    QStringLiteral("unknown default search type. (DEFAULT_SOEKE_TYPE)"));
     defaultSearchKind_ = searchKind <= 1 ? 0 : searchKind - 1;
 
-    popupQuery_ = col::text(dataset, "POPUP_QUERY");
-    popupType_ = col::integer(dataset, "POPUP_TYPE");
+    popupQuery_ = row.Text("POPUP_QUERY");
+    popupType_ = row.Integer("POPUP_TYPE");
     ZYL_ASSERT(popupType_ >= 0 && popupType_ <= 2);
-    shortDescription_ = col::text(dataset, "BESKRIVELSE_KORT");
-    sortNo_ = col::integer(dataset, "SORTERINGSNR");
+    shortDescription_ = row.Text("BESKRIVELSE_KORT");
+    sortNo_ = row.Integer("SORTERINGSNR");
 }

@@ -14,6 +14,7 @@ class DataSet;
 }
 
 class TZylMetaData_Table;
+class TZylMetaDataResultRow;
 
 // The editor letter case of a field.
 enum TEditCharCase { ecNormal = 0, ecUpperCase = 1, ecLowerCase = 2 };
@@ -77,8 +78,8 @@ public:
     void EnsureLoaded();
     // Replaces the picture record with a new, empty one.
     TZylMetaData_ImageInfoForField* CreateImageInfo();
-    // Reads the attributes from the current row of the field query.
-    void LoadFromDataset(platform::DataSet* dataset);
+    // Reads the attributes from a row of the field query.
+    void LoadFromRow(const TZylMetaDataResultRow& row);
 
 private:
     TZylMetaData_Table* table_;

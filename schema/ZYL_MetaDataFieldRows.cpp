@@ -3,7 +3,6 @@
 #include "foundation/L1TraceBlock.h"
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_Errors.h"
-#include "schema/ZYL_MetaDataColumns.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_MetaDataRead.h"
 #include "schema/ZYL_MetaDataTable.h"
@@ -18,24 +17,13 @@ TZylMetaDataFieldRows::TZylMetaDataFieldRows(IZYLMetaData* metaData) : metaData_
 TZylMetaDataFieldRows::~TZylMetaDataFieldRows() = default;
 
 void TZylMetaDataFieldRows::TakeRowsOfTable(const TZylMetaData_Table* table,
-                                            const std::function<void(platform::DataSet*)>& readRow)
+                                            const std::function<void(const TZylMetaDataResultRow&)>& readRow)
 {
     if (!rows_.contains(table->TableID()))
         ReadRowsOfTablesNotLoaded(table);
-    // A table's rows lie together (the read is ordered by table): one search for the
-    // first, then the next ones in turn, instead of a search through the read per row.
-    const QList<RowPlace> places = rows_.take(table->TableID());
-    if (places.isEmpty())
-        return;
-    platform::DataSet* dataset = places.first().first;
-    // Tables asked in the read's order find the dataset on their first row already.
-    if (dataset->bookmark() != places.first().second)
-        dataset->gotoBookmark(places.first().second);
-    for (const RowPlace& place : places) {
-        ZYL_ASSERT(dataset->bookmark() == place.second);
-        readRow(dataset);
-        dataset->next();
-    }
+    const RowRange range = rows_.take(table->TableID());
+    for (int row = range.first; row < range.first + range.count; ++row)
+        readRow(TZylMetaDataResultRow(*range.read, row));
 }
 
 void TZylMetaDataFieldRows::ReadRowsOfTablesNotLoaded(const TZylMetaData_Table* asking)
@@ -53,15 +41,22 @@ void TZylMetaDataFieldRows::ReadRowsOfTablesNotLoaded(const TZylMetaData_Table* 
         idTexts << QString::number(id);
     const zyl::Ref<IZylDBServices> services = metaData_->GetDBServices();
     ZYL_ASSERT(services);
-    std::unique_ptr<platform::DataSet> dataset = ZylReadMetaDataRows(services.get(),
+    auto read = std::make_unique<TZylMetaDataResult>(ZylReadMetaDataResult(services.get(),
         QStringLiteral("SELECT FELT_ID, TABELL_ID, NAVN, DISPLAY_NAVN, DEFAULT_BREDDE, DATA_TYPE, DATA_LENGDE, "
                        "IGNORER, ER_KONTEKST_FELT, INKLUDER_I_KOPIERING, ER_OBLIGATORISK, BOKSTAV_TYPE, "
                        "DEFAULT_SOEKE_TYPE, MIME_TYPE, POPUP_QUERY, POPUP_TYPE, BESKRIVELSE_KORT, SORTERINGSNR "
                        "FROM SKJEMA__FELT WHERE TABELL_ID = ANY ('{%1}'::integer[]) ORDER BY TABELL_ID")
-            .arg(idTexts.join(u',')));
+            .arg(idTexts.join(u','))));
     for (int id : tableIds)
-        rows_.insert(id, {});
-    for (dataset->first(); !dataset->eof(); dataset->next())
-        rows_[metadatacolumns::integer(dataset.get(), "TABELL_ID")].append({dataset.get(), dataset->bookmark()});
-    reads_.push_back(std::move(dataset));
+        rows_.insert(id, {read.get(), 0, 0});
+    const int rowCount = read->Result().rowCount();
+    for (int row = 0; row < rowCount;) {
+        const int tableId = TZylMetaDataResultRow(*read, row).Integer("TABELL_ID");
+        int end = row + 1;
+        while (end < rowCount && TZylMetaDataResultRow(*read, end).Integer("TABELL_ID") == tableId)
+            ++end;
+        rows_.insert(tableId, {read.get(), row, end - row});
+        row = end;
+    }
+    reads_.push_back(std::move(read));
 }

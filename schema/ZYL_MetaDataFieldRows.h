@@ -2,16 +2,15 @@
 // The attribute rows of many tables' fields, read together: the first table that needs
 // its field attributes reads those of every table not read yet with one statement, and
 // each table takes its own rows only when it first needs them, so a bad row still fails
-// only the getters of its own table.
+// only the getters of its own table. The rows stay as the server sent them until a
+// table takes them: a value is converted once, into the field that keeps it.
 
-#include "platform/DataSet.h"
+#include "schema/ZYL_MetaDataResultRow.h"
 
 #include <QHash>
-#include <QList>
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 class IZYLMetaData;
@@ -25,17 +24,23 @@ public:
     TZylMetaDataFieldRows(const TZylMetaDataFieldRows&) = delete;
     TZylMetaDataFieldRows& operator=(const TZylMetaDataFieldRows&) = delete;
 
-    // Hands each row of the table to readRow, the dataset standing on it. The rows are
-    // read first when no earlier read covered the table, and handed out once.
-    void TakeRowsOfTable(const TZylMetaData_Table* table, const std::function<void(platform::DataSet*)>& readRow);
+    // Hands each row of the table to readRow. The rows are read first when no earlier
+    // read covered the table, and handed out once.
+    void TakeRowsOfTable(const TZylMetaData_Table* table,
+                         const std::function<void(const TZylMetaDataResultRow&)>& readRow);
 
 private:
     void ReadRowsOfTablesNotLoaded(const TZylMetaData_Table* asking);
 
-    using RowPlace = std::pair<platform::DataSet*, platform::DataSet::Bookmark>;
+    // A table's rows lie together in one read (it is ordered by table).
+    struct RowRange {
+        const TZylMetaDataResult* read = nullptr;
+        int first = 0;
+        int count = 0;
+    };
 
     IZYLMetaData* metaData_;
-    std::vector<std::unique_ptr<platform::DataSet>> reads_;
+    std::vector<std::unique_ptr<TZylMetaDataResult>> reads_;
     // Per table id read and not yet taken: its rows (none for a table without fields).
-    QHash<int, QList<RowPlace>> rows_;
+    QHash<int, RowRange> rows_;
 };

@@ -5,6 +5,8 @@
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "platform/DataSet.h"
+#include "platform/PgResult.h"
+#include "platform/Session.h"
 
 std::unique_ptr<platform::DataSet> ZylReadMetaDataRows(IZylDBServices* services, const QString& sql)
 {
@@ -17,6 +19,16 @@ std::unique_ptr<platform::DataSet> ZylReadMetaDataRows(IZylDBServices* services,
     const ZylDOAHourglass hourglass(true);
     dataset->open();
     return dataset;
+}
+
+platform::PgResult ZylReadMetaDataResult(IZylDBServices* services, const QString& sql)
+{
+    const zyl::Ref<IZylOracleDOADBServices> doaServices = zyl::queryInterface<IZylOracleDOADBServices>(services);
+    ZYL_ASSERT(doaServices);
+    platform::Session* session = doaServices->GetSession();
+    ZYL_ASSERT(session);
+    const ZylDOAHourglass hourglass(true);
+    return session->execute(sql);
 }
 
 void ZylOpenMetaDataQuery(IL1QueryDataset* query, const QString& sql)

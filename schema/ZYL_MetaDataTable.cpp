@@ -207,12 +207,12 @@ void TZylMetaData_Table::LoadFieldMetadata()
     // Set first: a load that fails is not tried again.
     fieldsLoaded_ = true;
     ZYL_ASSERT(fieldRows_);
-    fieldRows_->TakeRowsOfTable(this, [this](platform::DataSet* dataset) {
-        TZylMetaData_Field* field = FindFieldByID(col::integer(dataset, "FELT_ID"));
+    fieldRows_->TakeRowsOfTable(this, [this](const TZylMetaDataResultRow& row) {
+        TZylMetaData_Field* field = FindFieldByID(row.Integer("FELT_ID"));
         if (!field)
             ZylInternalError(QStringLiteral("Felt under innlesing av tabell: ") + GetQualifiedName()
                              + QStringLiteral(" ble ikke funnet"));
-        field->LoadFromDataset(dataset);
+        field->LoadFromRow(row);
     });
 }
 
