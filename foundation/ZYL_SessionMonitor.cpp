@@ -78,12 +78,15 @@ void TZylDoaSessionMonitor::Shutdown() {
     if (broadcastThread_.joinable())
         broadcastThread_.join();
     std::vector<std::unique_ptr<Listener>> listeners;
+    std::vector<std::unique_ptr<Listener>> listenersAhead;
     {
         // A handler still running finds no listener of its own and returns.
         std::lock_guard monitorLock(monitorLock_);
         listeners = std::move(listeners_);
+        listenersAhead = std::move(listenersAhead_);
     }
     listeners.clear();
+    listenersAhead.clear();
     std::lock_guard monitorLock(monitorLock_);
     std::lock_guard listLock(listLock_);
     for (const auto& holder : sessions_)
@@ -138,6 +141,39 @@ void TZylDoaSessionMonitor::RemoveSession(Session* session) {
     sessions_.erase(found);
 }
 
+void TZylDoaSessionMonitor::ConnectAhead(const QString& username, const QString& password,
+                                         const QString& database) {
+    std::lock_guard monitorLock(monitorLock_);
+    if (shutDown_)
+        return;
+    for (const auto& listener : listeners_)
+        if (listener->database == database)
+            return;
+    // A second attempt for the database replaces the first, whose connections close.
+    TakeListenerAhead(database);
+    auto listener = std::make_unique<Listener>();
+    listener->database = database;
+    listener->lookup = std::make_unique<Session>();
+    listener->lookup->setLogonUsername(username);
+    listener->lookup->setLogonPassword(password);
+    listener->lookup->setLogonDatabase(database);
+    listener->lookup->connectAhead();
+    listener->event = std::make_unique<platform::Event>();
+    listener->event->connectAhead(username, password, database);
+    listenersAhead_.push_back(std::move(listener));
+}
+
+// Under the monitor lock.
+std::unique_ptr<TZylDoaSessionMonitor::Listener> TZylDoaSessionMonitor::TakeListenerAhead(const QString& database) {
+    const auto found = std::find_if(listenersAhead_.begin(), listenersAhead_.end(),
+                                    [&](const auto& listener) { return listener->database == database; });
+    if (found == listenersAhead_.end())
+        return nullptr;
+    std::unique_ptr<Listener> listener = std::move(*found);
+    listenersAhead_.erase(found);
+    return listener;
+}
+
 // Under the monitor lock. A listener keeps its own connections, so it serves its
 // database for the program's life whatever becomes of the session it was made from.
 void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
@@ -146,16 +182,23 @@ void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
         if (listener->database == database)
             return;
 
-    blockingSignalName_ =
-        selectText(session, QStringLiteral("select zyl_session_info.get_blocking_signal_name()"));
-    broadcastSignalName_ =
-        selectText(session, QStringLiteral("select zyl_session_info.get_broadcast_msg_signal_name()"));
+    // One round trip for what the listener needs to know.
+    const platform::PgResult names = session->executeUnguarded(
+        QStringLiteral("select zyl_session_info.get_blocking_signal_name(), "
+                       "zyl_session_info.get_broadcast_msg_signal_name(), zyl_session_info.last_broadcast_id()"),
+        {});
+    blockingSignalName_ = names.value(0, 0).toString();
+    broadcastSignalName_ = names.value(0, 1).toString();
 
-    auto listener = std::make_unique<Listener>();
-    listener->database = database;
-    listener->lastBroadcast =
-        selectText(session, QStringLiteral("select zyl_session_info.last_broadcast_id()")).toLongLong();
-    listener->lookup = std::make_unique<Session>();
+    // Connections opened ahead for this database are taken when the logon is still theirs.
+    std::unique_ptr<Listener> listener = TakeListenerAhead(database);
+    if (!listener) {
+        listener = std::make_unique<Listener>();
+        listener->database = database;
+        listener->lookup = std::make_unique<Session>();
+        listener->event = std::make_unique<platform::Event>();
+    }
+    listener->lastBroadcast = names.value(0, 2).toLongLong();
     listener->lookup->setLogonUsername(session->logonUsername());
     listener->lookup->setLogonPassword(session->logonPassword());
     listener->lookup->setLogonDatabase(database);
@@ -165,7 +208,6 @@ void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
     std::future<void> lookupLogon =
         std::async(std::launch::async, [lookup = listener->lookup.get()] { lookup->logOn(); });
 
-    listener->event = std::make_unique<platform::Event>();
     platform::Event* event = listener->event.get();
     event->setSession(session);
     event->setKind(platform::Event::Alert);

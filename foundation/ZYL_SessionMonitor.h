@@ -56,6 +56,10 @@ public:
     // the listener reach the caller.
     void AddSession(platform::Session* session);
     void RemoveSession(platform::Session* session);
+    // Opens a listener's two connections for this logon on threads of their own while
+    // the caller goes on: the listener made for its database takes them if its
+    // session's logon is still this one. Does nothing once that database has one.
+    void ConnectAhead(const QString& username, const QString& password, const QString& database);
     // Runs on the listener's thread.
     void AlertReceived(platform::Event* listener, const QString& alertName, const QVariantList& info);
 
@@ -78,6 +82,7 @@ private:
     struct Listener;
 
     void EnsureAlertListener(platform::Session* session);
+    std::unique_ptr<Listener> TakeListenerAhead(const QString& database);
     void AskAboutBlockedSession(platform::Event* listener, const QString& message);
     void ReadBroadcasts(platform::Event* listener, const QString& message);
     Listener* listenerOf(platform::Event* event) const;
@@ -91,6 +96,7 @@ private:
     mutable std::mutex listLock_;
     std::vector<std::unique_ptr<TZylDoaSessionHolder>> sessions_;
     std::vector<std::unique_ptr<Listener>> listeners_;
+    std::vector<std::unique_ptr<Listener>> listenersAhead_;   // connecting; not listening yet
     QString blockingSignalName_;
     QString broadcastSignalName_;
     std::atomic<bool> broadcastListening_{true};

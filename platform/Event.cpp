@@ -3,6 +3,7 @@
 #include "platform/AlertReceiver.h"
 #include "platform/Exception.h"
 #include "platform/PgConnect.h"
+#include "platform/PgConnectAhead.h"
 #include "platform/PipeReceiver.h"
 #include "platform/Session.h"
 #include "platform/WakePipe.h"
@@ -35,6 +36,12 @@ Event::~Event() {
     joinListener();
     if (!onListenerThread())
         closeConnection();
+}
+
+void Event::connectAhead(const QString& username, const QString& password, const QString& database) {
+    if (conn_ || isStarted())
+        return;
+    connectAhead_ = std::make_unique<ConnectAhead>(username, password, database);
 }
 
 void Event::start() {
@@ -79,7 +86,10 @@ void Event::ensureConnection() {
     if (conn_ && (logon != connectedLogon_ || PQstatus(conn_) != CONNECTION_OK))
         closeConnection();
     if (!conn_) {
-        conn_ = openConnection(logon.at(0), logon.at(1), logon.at(2));
+        if (const std::unique_ptr<ConnectAhead> ahead = std::move(connectAhead_))
+            conn_ = ahead->take(logon.at(0), logon.at(1), logon.at(2));
+        if (!conn_)
+            conn_ = openConnection(logon.at(0), logon.at(1), logon.at(2));
         connectedLogon_ = logon;
     }
 }

@@ -26,6 +26,7 @@ typedef struct pg_conn PGconn;
 
 namespace platform {
 
+class ConnectAhead;
 class EventReceiver;
 class Session;
 class WakePipe;
@@ -57,6 +58,10 @@ public:
     // Set the handlers while stopped: the listener thread may call them at any time.
     void setOnEvent(Handler handler) { onEvent_ = std::move(handler); }
     void setOnError(ErrorHandler handler) { onError_ = std::move(handler); }
+
+    // Opens the listening connection for this logon on a thread of its own while the
+    // caller goes on; the next start() takes it when its session's logon is this one.
+    void connectAhead(const QString& username, const QString& password, const QString& database);
 
     // Connects (or reuses the kept connection) and registers before it returns, so
     // nothing sent afterwards is missed. Raises DatabaseError when the logon fails and
@@ -90,6 +95,7 @@ private:
 
     PGconn* conn_ = nullptr;
     QStringList connectedLogon_;   // the logon the kept connection was made with
+    std::unique_ptr<ConnectAhead> connectAhead_;   // until ensureConnection() takes it
     std::unique_ptr<WakePipe> wake_;
     std::unique_ptr<EventReceiver> receiver_;
     std::thread listener_;

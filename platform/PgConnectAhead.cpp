@@ -6,12 +6,18 @@
 
 namespace platform {
 
-ConnectAhead::ConnectAhead(const QString& username, const QString& password, const QString& database)
+ConnectAhead::ConnectAhead(const QString& username, const QString& password, const QString& database,
+                           std::function<void(PGconn*)> setUp)
     : username_(username), password_(password), database_(database),
-      opening_(std::async(std::launch::async, [username, password, database]() -> PGconn* {
+      opening_(std::async(std::launch::async, [username, password, database, setUp = std::move(setUp)]() -> PGconn* {
+          PGconn* conn = nullptr;
           try {
-              return openConnection(username, password, database);
+              conn = openConnection(username, password, database);
+              if (setUp)
+                  setUp(conn);
+              return conn;
           } catch (...) {
+              PQfinish(conn);
               return nullptr;   // the logon's own attempt tells the user why
           }
       })) {}

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <future>
 
 typedef struct pg_conn PGconn;
@@ -16,7 +17,10 @@ namespace platform {
 
 class ConnectAhead {
 public:
-    ConnectAhead(const QString& username, const QString& password, const QString& database);
+    // setUp, when given, runs on the same thread once connected (the connection's own
+    // settings and prepared commands); an attempt whose set-up throws counts as failed.
+    ConnectAhead(const QString& username, const QString& password, const QString& database,
+                 std::function<void(PGconn*)> setUp = {});
     ~ConnectAhead();
     ConnectAhead(const ConnectAhead&) = delete;
     ConnectAhead& operator=(const ConnectAhead&) = delete;

@@ -55,6 +55,21 @@ bool succeeded(const PGresult* r) {
 
 void ignoreNotice(void*, const char*) {}
 
+// What every connection of a session needs before its first statement: its encoding,
+// the changed-rows counts and the guard's commands. Raises DatabaseError.
+void setUpConnection(PGconn* conn) {
+    PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+    PQsetClientEncoding(conn, "UTF8");
+    const PgResult counters(PQexec(conn, kPrepareCounters));
+    if (counters.isNull() || PQstatus(conn) != CONNECTION_OK) throw DatabaseError::fromConnection(conn);
+    if (!succeeded(counters.raw())) throw DatabaseError::fromResult(counters.raw());
+    for (const auto& command : kGuardCommands) {
+        const PgResult prepared(PQprepare(conn, command.name, command.sql, 0, nullptr));
+        if (prepared.isNull()) throw DatabaseError::fromConnection(conn);
+        if (!succeeded(prepared.raw())) throw DatabaseError::fromResult(prepared.raw());
+    }
+}
+
 // A command that reports rows it inserted, updated or deleted has written.
 bool wroteRows(const PGresult* r) {
     const QByteArray tag(PQcmdStatus(const_cast<PGresult*>(r)));
@@ -150,7 +165,8 @@ Session::~Session() {
 void Session::connectAhead() {
     std::lock_guard lock(mutex_);
     if (conn_) return;
-    connectAhead_ = std::make_unique<ConnectAhead>(logonUsername_, logonPassword_, logonDatabase_);
+    // The connection is set up on its thread too: the logon that takes it has no round trip left.
+    connectAhead_ = std::make_unique<ConnectAhead>(logonUsername_, logonPassword_, logonDatabase_, setUpConnection);
 }
 
 void Session::logOn() {
@@ -163,18 +179,12 @@ void Session::logOn() {
     if (beforeLogOn) beforeLogOn(this);
     if (const std::unique_ptr<ConnectAhead> ahead = std::move(connectAhead_))
         conn_ = ahead->take(logonUsername_, logonPassword_, logonDatabase_);
+    const bool setUpAhead = conn_ != nullptr;
     if (!conn_) conn_ = openConnection(logonUsername_, logonPassword_, logonDatabase_);
-    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
-    PQsetClientEncoding(conn_, "UTF8");
     backendPid_ = PQbackendPID(conn_);
     setCancel(PQgetCancel(conn_));
     try {
-        exec(QString::fromLatin1(kPrepareCounters));
-        for (const auto& command : kGuardCommands) {
-            const PgResult prepared(PQprepare(conn_, command.name, command.sql, 0, nullptr));
-            if (prepared.isNull()) throw DatabaseError::fromConnection(conn_);
-            if (!succeeded(prepared.raw())) throw DatabaseError::fromResult(prepared.raw());
-        }
+        if (!setUpAhead) setUpConnection(conn_);
     } catch (...) {
         closeConnection();
         throw;

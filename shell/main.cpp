@@ -54,13 +54,15 @@ void startAndRun() {
     // Before any session is registered: the monitor's boxes are shown by the alert box
     // program this one carries, so they appear while the program waits on a lock.
     ZylSetAlertPresenter(zyl::Ref<IZylAlertPresenter>(new TZylProcessAlertPresenter(QStringLiteral(":/ZYLALERTBOX"))));
-    const std::future<void> imagePlugins = ZylLoadImagePluginsAhead();
-    // The splash shows before any database work, so the logon dialog appears over it.
-    ShowSplashScreen();
     {
         const TL1TraceBlock trace(QStringLiteral("Create ZYLF_DMain"));
         ZYLFdmMain = new TZYLFdmMain;
     }
+    // The connections open while the splash, the fonts and the image plugins load.
+    ZYLFdmMain->ConnectAheadFromCommandLine();
+    const std::future<void> imagePlugins = ZylLoadImagePluginsAhead();
+    // The splash shows before the logon, so the logon dialog appears over it.
+    ShowSplashScreen();
     const auto initialized = [] {
         const TL1TraceBlock trace(QStringLiteral("Initialize ZYLF_DMain"));
         return ZYLFdmMain->Initialize(-1);

@@ -15,6 +15,8 @@
 #include "tests/support/TestSession.h"
 
 #include <QCoreApplication>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -58,6 +60,46 @@ TEST(SessionMonitor, RecordsIdsOfConnectedSessionsAndKeepsOneListenerPerDatabase
     Session* gone = second.get();
     second.reset();
     EXPECT_EQ(monitor.SessionIDOf(gone), QString()) << "a freed session leaves the register";
+}
+
+TEST(SessionMonitor, AListenerTakesTheConnectionsOpenedAheadForItsDatabase) {
+    // A database named for this test alone, so its server processes can be told apart.
+    const QString tag = testsupport::uniqueName(QStringLiteral("zyl_monitor_ahead"));
+    const QString database = testsupport::conninfo() + QStringLiteral(" application_name=") + tag;
+    auto observer = testsupport::connectedSession();
+    // The last statement of each of the database's server processes, by process id.
+    const auto lastStatements = [&] {
+        observer->rollback();   // the server's activity is read once per transaction
+        const platform::PgResult r = observer->execute(
+            QStringLiteral("select pid, query from pg_stat_activity where application_name = $1"), {{tag}});
+        QMap<int, QString> statements;
+        for (int row = 0; row < r.rowCount(); ++row)
+            statements.insert(r.value(row, 0).toInt(), r.value(row, 1).toString());
+        return statements;
+    };
+    TZylDoaSessionMonitor& monitor = ZylSessionMonitor();
+    monitor.ConnectAhead(QStringLiteral("demo"), QStringLiteral("demo"), database);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastStatements().size() == 2; }, 60000));
+    const QList<int> ahead = lastStatements().keys();
+
+    Session session;
+    session.setLogonUsername(QStringLiteral("demo"));
+    session.setLogonPassword(QStringLiteral("demo"));
+    session.setLogonDatabase(database);
+    const auto services = servicesOver(&session);
+    services->SetConnected(true);
+    EXPECT_EQ(monitor.ListenerDatabases().count(database), 1);
+    // Both are the listener's now: the listening one subscribed, the lookup logged on.
+    const QMap<int, QString> statements = lastStatements();
+    QStringList aheadStatements;
+    for (int pid : ahead)
+        aheadStatements << statements.value(pid);
+    EXPECT_EQ(aheadStatements.filter(QRegularExpression(QStringLiteral("^listen "))).size(), 1)
+        << aheadStatements.join(u'|').toStdString();
+    EXPECT_EQ(aheadStatements.filter(QRegularExpression(QStringLiteral("."))).size(), 2)
+        << aheadStatements.join(u'|').toStdString();
+    // No third connection was made for the listener: the session, the two, the detector's.
+    EXPECT_LE(statements.size(), 4);
 }
 
 // One session holds a lock that another, on a thread of its own, waits for.

@@ -261,6 +261,47 @@ TEST_F(EventTest, AHandlerFaultOnTheListenerThreadIsReportedAndListeningGoesOn) 
     EXPECT_TRUE(event.isStarted());
 }
 
+// --- a connection opened ahead --------------------------------------------------------
+
+// The listener's server processes, found by the tag its logon carries.
+QList<int> taggedBackends(const QString& tag) {
+    PGconn* observer = PQconnectdb(testsupport::conninfo().toUtf8().constData());
+    const QByteArray name = tag.toUtf8();
+    const char* values[] = {name.constData()};
+    PGresult* r = PQexecParams(observer, "select pid from pg_stat_activity where application_name = $1 order by pid",
+                               1, nullptr, values, nullptr, nullptr, 0);
+    QList<int> pids;
+    for (int row = 0; row < PQntuples(r); ++row)
+        pids << QByteArray(PQgetvalue(r, row, 0)).toInt();
+    PQclear(r);
+    PQfinish(observer);
+    return pids;
+}
+
+TEST_F(EventTest, AStartTakesTheConnectionOpenedAheadForItsLogonOnly) {
+    const QString name = testsupport::uniqueName(QStringLiteral("zylahead"));
+    event.setObjectNames(name);
+    event.connectAhead(session.logonUsername(), session.logonPassword(), session.logonDatabase());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends(listenerTag).size() == 1; }, 60000));
+    const QList<int> opened = taggedBackends(listenerTag);
+    event.start();
+    EXPECT_EQ(taggedBackends(listenerTag), opened) << "the start made a connection of its own";
+    send(QStringLiteral("select pg_notify('%1', 'ja')").arg(name));
+    ASSERT_EQ(waitForDeliveries(1).size(), 1u);
+
+    // The attempt ahead failed: the start makes its own and listens all the same.
+    event.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends(listenerTag).isEmpty(); }, 60000));
+    Event other;
+    other.setSession(&session);
+    other.setObjectNames(name);
+    other.connectAhead(session.logonUsername(), QStringLiteral("wrong"), session.logonDatabase());
+    other.start();
+    EXPECT_TRUE(other.isStarted());
+    EXPECT_EQ(taggedBackends(listenerTag).size(), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 TEST_F(EventTest, StartRefusesWhatCannotListen) {
     struct Case {
         const char* what;

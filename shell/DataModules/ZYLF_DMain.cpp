@@ -5,6 +5,7 @@
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZYL_SessionMonitor.h"
 #include "foundation/ZylImageList.h"
 #include "foundation/ZylIntegerConversion.h"
 #include "foundation/ZylMessage.h"
@@ -167,15 +168,7 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
     if (registerViewerOpenDialog_)
         registerViewerOpenDialog_->setDirectory(registerViewerDirectory_);
     try {
-        if (SetLogonFromCommandLine(mainSession, QStringLiteral("u"), TCharSet("-/"), true)) {
-            // The logon is known: both sessions' connections open side by side while the
-            // start goes on, and the logon and the list session's clone take them.
-            mainSession->connectAhead();
-            listSession->setLogonUsername(mainSession->logonUsername());
-            listSession->setLogonPassword(mainSession->logonPassword());
-            listSession->setLogonDatabase(mainSession->logonDatabase());
-            listSession->connectAhead();
-        }
+        ConnectAheadFromCommandLine();
         {
             const TL1TraceBlock trace(QStringLiteral("Logon"));
             if (!mainLogon->execute() || !mainSession->isConnected())
@@ -219,6 +212,22 @@ TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId)
         ZylShowMessage(QString::fromUtf8(e.what()));
     }
     return TInitializeResult::Continue;
+}
+
+void TZYLFdmMain::ConnectAheadFromCommandLine() {
+    if (std::exchange(connectedAhead_, true))
+        return;
+    if (!SetLogonFromCommandLine(mainSession, QStringLiteral("u"), TCharSet("-/"), true))
+        return;
+    // The logon and the list session's clone take these; the monitor's listener for the
+    // database, made when the list session connects, takes its two.
+    mainSession->connectAhead();
+    listSession->setLogonUsername(mainSession->logonUsername());
+    listSession->setLogonPassword(mainSession->logonPassword());
+    listSession->setLogonDatabase(mainSession->logonDatabase());
+    listSession->connectAhead();
+    ZylSessionMonitor().ConnectAhead(mainSession->logonUsername(), mainSession->logonPassword(),
+                                     mainSession->logonDatabase());
 }
 
 bool TZYLFdmMain::UpgradeModulesAtStartUp() {

@@ -50,6 +50,10 @@ public:
     // id and loads the table-to-viewer registry. An error ends the start-up steps with a
     // message; the program still runs.
     TInitializeResult Initialize(int defaultApplicationId);
+    // When the command line names the logon: both sessions' connections and the session
+    // monitor's open on threads of their own while the start goes on, and the logon
+    // takes them. Initialize does it itself unless done before; once per module.
+    void ConnectAheadFromCommandLine();
 
     // The application.
     zyl::Ref<IZYLMetaControllerEx> GetMetaController() override { return interfacedMetaController_; }
@@ -149,6 +153,7 @@ private:
     ZylMethodList<QObject*> exitSizeMoveHandlers_;
     QLocale userLocale_ = QLocale::system();
     std::optional<int> activatedApplicationId_;
+    bool connectedAhead_ = false;   // ConnectAheadFromCommandLine ran
     std::function<void()> linkPackages_;
 };
 

@@ -38,14 +38,14 @@ void browse(const zyl::Ref<IZYLMetaControllerEx>& metaController, const zyl::Ref
 }
 
 void walk(QMenu* parent, TZylMetaData_TableCategory* category, const zyl::Ref<IZYLMetaControllerEx>& metaController,
-          const zyl::Ref<IZYLMetaData>& metaData) {
+          const zyl::Ref<IZYLMetaData>& metaData, const QIcon& folderIcon) {
     TImageList* images = metaController->GetSmallImages();
     for (int s = category->GetSubCategoryCount() - 1; s >= 0; --s) {
         TZylMetaData_TableCategory* sub = category->GetSubCategory(s);
         if (!sub->HasTables())
             continue;
         auto* menu = new QMenu(parent);
-        menu->setIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+        menu->setIcon(folderIcon);
         QAction* item = insertFirst(parent, menu->menuAction());
         item->setProperty(kPlainName, sub->Name());
         for (int t = sub->GetTableCount() - 1; t >= 0; --t) {
@@ -59,7 +59,7 @@ void walk(QMenu* parent, TZylMetaData_TableCategory* category, const zyl::Ref<IZ
                              [metaController, metaData, id = table->TableID()] { browse(metaController, metaData, id); });
             insertFirst(menu, tableItem);
         }
-        walk(menu, sub, metaController, metaData);
+        walk(menu, sub, metaController, metaData, folderIcon);
     }
 }
 
@@ -69,8 +69,10 @@ void ZylAddTableCategories(QMenu* startMenu, IZYLMetaControllerEx* metaControlle
     if (!metaController || !metaController->GetActive() || !metaData)
         return;
     insertFirst(startMenu, new QAction(startMenu))->setSeparator(true);
+    // The style reads its icon's files anew on every call: one icon serves every category.
     if (TZylMetaData_TableCategory* root = metaData->GetRootCategory())
-        walk(startMenu, root, zyl::Ref<IZYLMetaControllerEx>(metaController), zyl::Ref<IZYLMetaData>(metaData));
+        walk(startMenu, root, zyl::Ref<IZYLMetaControllerEx>(metaController), zyl::Ref<IZYLMetaData>(metaData),
+             QApplication::style()->standardIcon(QStyle::SP_DirIcon));
     ZylAssignMnemonics(startMenu);
 }
 
