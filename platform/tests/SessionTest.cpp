@@ -6,6 +6,7 @@
 
 #include "platform/DatabaseError.h"
 #include "platform/PgConnect.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QElapsedTimer>
@@ -355,7 +356,7 @@ TEST_F(SessionTest, AStatementThatOpensTheBlockNeedsNoSavepoint) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         session->breakExecution();
         return done.load();
-    }, 15000));
+    }, testsupport::kPatienceMs));
     worker.join();
     EXPECT_EQ(code, kCancelledErrorCode);
     EXPECT_FALSE(session->inTransaction());
