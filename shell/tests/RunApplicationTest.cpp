@@ -7,6 +7,7 @@
 #include "shell/Forms/ZYLF_FSplash.h"
 #include "shell/Forms/ZYLF_FVersionInfo.h"
 #include "shell/Units/ZYLF_UApplicationUnits.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
@@ -86,7 +87,7 @@ TEST_F(RunApplicationTest, TheAboutBoxIsMadeWhenFirstAskedAndShownByItsAction) {
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(FormVersionInfo, nullptr);
         QTimer::singleShot(0, [&] {
-            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == FormVersionInfo; }));
+            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == FormVersionInfo; }, testsupport::kPatienceMs));
             caption = FormVersionInfo->windowTitle();
             modules = FormVersionInfo->VersionInfo->toPlainText();
             FormVersionInfo->accept();
