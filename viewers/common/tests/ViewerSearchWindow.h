@@ -10,6 +10,7 @@
 #include "schema/ZYL_QuerySystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,9 @@ Viewer* openSearchWindow(const char* table, const char* schema, const char* sear
             && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QString::fromLatin1(searchField))
             ZylInspectorRow_SetSearchText(row, QStringLiteral("%"));
     window->acExecuteSearch->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, testsupport::kPatienceMs));
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }));
+        QTest::qWaitFor([&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }, testsupport::kPatienceMs));
     return viewer;
 }
 

@@ -8,6 +8,7 @@
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/Zyl_MultiObjectViewer.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
 #include "viewers/slips/Fra_LeksSetel.h"
@@ -185,7 +186,7 @@ TEST_F(BrimlexTilvisingOfSlips, TheAttestationOfASenseShowsItsSlip) {
 
     editor->SubSorterar()->SetFocus();
     editor->GetTreeview()->SetFocusedNode(attestation);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(editor->SubTilvising()->ZylMultiObjectViewer->ViewerOfTableId(1200)); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(editor->SubTilvising()->ZylMultiObjectViewer->ViewerOfTableId(1200)); }, testsupport::kPatienceMs));
     EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
     const zyl::Ref<IZYLObjectViewer> slips = editor->SubTilvising()->ZylMultiObjectViewer->ViewerOfTableId(1200);
     auto* viewer = dynamic_cast<TLeksCardViewer*>(slips->GetControl());

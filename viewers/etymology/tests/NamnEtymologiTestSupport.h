@@ -23,6 +23,7 @@
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/etymology/ZYLP_InitZYLNamnEtymologi.h"
@@ -90,10 +91,10 @@ protected:
             if (ZylInspectorRow_HasNodeField(row) && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QStringLiteral("KATEGORI"))
                 ZylInspectorRow_SetSearchText(row, QStringLiteral("%"));
         window->acExecuteSearch->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, testsupport::kPatienceMs));
         // The window shows the first row it found once it rests; the test's slip after that.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }));
+            [&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }, testsupport::kPatienceMs));
         show(slipId);
         return viewer;
     }
@@ -127,7 +128,7 @@ protected:
     }
     // Waits for the idle cycle to bring the action to the enabled state.
     void waitEnabled(QAction* action, bool enabled = true) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }, testsupport::kPatienceMs))
             << action->text().toStdString();
     }
 

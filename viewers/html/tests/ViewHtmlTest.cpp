@@ -11,6 +11,7 @@
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestBrowser.h"
 #include "viewers/html/Fra_ViewHTML.h"
@@ -125,7 +126,7 @@ TEST_F(ViewHtml, AnAttachedBrowserFeedsThePanelAndTheFirstObjectShowsItsPage)
 
     // Previous and next follow the browser on the idle cycle.
     viewer->SetBrowser({});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !viewer->ActionNext->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !viewer->ActionNext->isEnabled(); }); }, testsupport::kPatienceMs));
     EXPECT_FALSE(viewer->ActionPrevious->isEnabled());
 }
 

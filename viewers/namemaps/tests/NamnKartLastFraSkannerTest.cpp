@@ -13,6 +13,7 @@
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestScanners.h"
 #include "tests/support/TestSession.h"
@@ -377,7 +378,7 @@ TEST_F(NamnKartLastFraSkanner, AnEmptyPictureIsRefusedAndTheCloseQuestionKeepsAn
     EXPECT_FALSE(window->IsSaved());
     messages.answerNext(QStringLiteral("Forkast forrige"));
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, testsupport::kPatienceMs));
 }
 
 TEST_F(NamnKartLastFraSkanner, RotatingCroppingAndUndoWorkOnTheShownPicture) {

@@ -22,6 +22,7 @@
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
@@ -79,8 +80,8 @@ protected:
             if (ZylInspectorRow_HasNodeField(row) && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QStringLiteral("TITTEL"))
                 ZylInspectorRow_SetSearchText(row, QStringLiteral("%"));
         window->acExecuteSearch->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, testsupport::kPatienceMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }, testsupport::kPatienceMs));
         viewer->ShowObject(QStringLiteral("1"), {});
     }
     void TearDown() override {
@@ -129,7 +130,7 @@ protected:
         return nullptr;
     }
     void waitEnabled(QAction* action, bool enabled = true) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }, testsupport::kPatienceMs))
             << action->text().toStdString();
     }
 
@@ -256,7 +257,7 @@ TEST_F(ReportViewer, AChangedFormIsSavedAsTheRunsDataAndRunsAndCopiesShowTheirOu
     ASSERT_TRUE(L1DebugWindow().Active());
     viewer->Runs()->append();
     // Other lines may come first: waited for by what they say.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !server.received(0).filter(QStringLiteral("NewRecord")).isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server.received(0).filter(QStringLiteral("NewRecord")).isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_EQ(server.received(0).filter(QStringLiteral("NewRecord")),
               QStringList({QStringLiteral("Print|I  OracleDataSetGenererteRapporarNewRecord")}));
     EXPECT_EQ(viewer->SearchForm()->formData(0), QStringList({QStringLiteral("grunnform="), QStringLiteral("format=tekst")}));

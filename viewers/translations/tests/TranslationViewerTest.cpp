@@ -20,6 +20,7 @@
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZYL_RecordActions.h"
@@ -64,8 +65,8 @@ protected:
             if (ZylInspectorRow_HasNodeField(row) && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QStringLiteral("ID"))
                 ZylInspectorRow_SetSearchText(row, QStringLiteral("%"));
         window->acExecuteSearch->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, testsupport::kPatienceMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->CurrentObjectID().isEmpty() && !window->ChangeNodeTimer->isActive(); }, testsupport::kPatienceMs));
         viewer->ShowObject(QStringLiteral("MENY_FIL"), {});
     }
     void TearDown() override {
@@ -113,7 +114,7 @@ protected:
         viewer->DSetTranslations->post();
     }
     void waitEnabled(QAction* action, bool enabled = true) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }, testsupport::kPatienceMs))
             << action->text().toStdString();
     }
 
