@@ -121,7 +121,7 @@ TEST(ProgramProcess, StartsLogsOnAndNamesBothSessions) {
     environment.insert("ZYL_TRACE_SOCKET", trace.name());
     program.setProcessEnvironment(environment);
     program.start(buildDir + "/zylvard", {"-u", "demo/demo@" + testsupport::serviceName()});
-    ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
+    ASSERT_TRUE(program.waitForStarted(testsupport::kPatienceMs)) << program.errorString().toStdString();
 
     platform::Query names;
     names.setSession(observer.get());
@@ -142,10 +142,16 @@ TEST(ProgramProcess, StartsLogsOnAndNamesBothSessions) {
     EXPECT_EQ(seen, "Zylvard - Hovudsesjon;Zylvard - Listesesjon") << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.state(), QProcess::Running);
     // The demo program is not registered: it says so and starts all the same.
-    const QStringList traced = trace.received(1 << 20);
-    EXPECT_TRUE(std::any_of(traced.begin(), traced.end(), [](const QString& line) {
-        return line.contains("Modulen [ZYLVARD] finnes ikke");
-    })) << traced.join('\n').toStdString();
+    QStringList traced;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            traced = trace.received(0);
+            return std::any_of(traced.begin(), traced.end(), [](const QString& line) {
+                return line.contains("Modulen [ZYLVARD] finnes ikke");
+            });
+        },
+        testsupport::kPatienceMs))
+        << traced.join('\n').toStdString();
     program.terminate();
     if (!program.waitForFinished(10000))
         program.kill();
