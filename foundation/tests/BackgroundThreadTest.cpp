@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 
@@ -191,7 +192,7 @@ TEST_F(BackgroundWindow, CancelStopsOnlyWhenTheUserSaysStopAndFailuresAreShownOn
                                0)
                            == 1;
                 },
-                10000));
+                testsupport::kPatienceMs));
             boxes.answerNext(QString::fromLatin1(c.answer));
             window->findChild<QToolButton*>(QStringLiteral("cancel"))->click();
         }

@@ -9,6 +9,7 @@
 #include "platform/Session.h"
 #include "platform/SessionWorker.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -74,7 +75,7 @@ protected:
         return r.value(0, 0).toInt() == 1;
     }
 
-    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 30000); }
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, testsupport::kPatienceMs); }
 
     std::unique_ptr<Session> session;
     testsupport::MessageRecorder messages;

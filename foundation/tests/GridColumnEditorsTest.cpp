@@ -8,6 +8,7 @@
 #include "platform/PgResult.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -94,7 +95,7 @@ TEST(GridColumnEditors, CellsAreEditedThroughTheirEditorsAndPostedOrRefused) {
     auto* atOnce = qobject_cast<QComboBox*>(atOnceEditor.get());
     atOnce->show();
     longerEditor->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return atOnce->view()->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return atOnce->view()->isVisible(); }, testsupport::kPatienceMs));
     atOnce->hidePopup();
     EXPECT_FALSE(qobject_cast<QComboBox*>(longerEditor.get())->view()->isVisible()) << "only when asked";
     grid.column(2)->setDropDownAtOnce(false);

@@ -13,6 +13,7 @@
 #include "platform/Field.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestSession.h"
 
 #include <QApplication>
@@ -390,7 +391,7 @@ TEST(GridFetchOnDemand, ScrollingReadsTheRestBlockByBlockAndGroupModeReadsAll) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         grid.scrollToBottom();
         return grid.rowCount() == 250;
-    }));
+    }, testsupport::kPatienceMs));
     for (int row : {0, firstBlock - 1, firstBlock, 249})
         EXPECT_EQ(grid.cellValue(row, 0).toInt(), row + 1) << row;
     EXPECT_EQ(grid.findChild<QLabel*>(QStringLiteral("footer"))->text(), QStringLiteral(" Antall: 250"));

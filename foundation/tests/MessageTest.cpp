@@ -1,5 +1,6 @@
 #include "foundation/ZylMessage.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ TEST(ZylMessageBox, RealBoxEscapeAndEnterAnswerCancelAndDefault) {
     for (const Case c : {Case{Qt::Key_Escape, 2}, Case{Qt::Key_Return, 1}}) {
         QTimer::singleShot(0, [key = c.key] {
             // Wait for the box itself: the timer may fire before it is shown.
-            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, testsupport::kPatienceMs));
             QTest::keyClick(QApplication::activeModalWidget(), key);
         });
         EXPECT_EQ(ZylMessageBox(ZylMessageType::Warning, QString(), QStringLiteral("Fortsette?"), yesNoCancel, 1, 2),
@@ -72,7 +73,7 @@ TEST(ZylMessageBox, WorkerThreadIsAnsweredOnTheGuiThread) {
         result = ZylMessageBox(ZylMessageType::Confirmation, QString(), QStringLiteral("Fra tråd"), yesNoCancel, 0, 2);
         done = true;
     });
-    const bool answered = QTest::qWaitFor([&] { return done.load(); }, 10000);
+    const bool answered = QTest::qWaitFor([&] { return done.load(); }, testsupport::kPatienceMs);
     worker.join();
     ASSERT_TRUE(answered);
     EXPECT_EQ(result, 1);

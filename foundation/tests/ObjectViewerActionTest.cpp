@@ -4,6 +4,7 @@
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZylObjectViewer.h"
 #include "foundation/ZylObjectViewerAction.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -72,7 +73,7 @@ TEST_P(ObjectViewerActionTest, KeysStepTheFocusedViewer) {
         viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new FakeBrowser));
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
 
     QLineEdit* focused = GetParam().focus == Focus::OutsideViewers ? outside : viewer->editor;
     focused->setFocus();

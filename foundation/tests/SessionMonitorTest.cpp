@@ -9,6 +9,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/RecordingAlertPresenter.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestDatabase.h"
@@ -416,7 +417,7 @@ TEST(SessionMonitorDetection, AKeyHeldElsewhereDoesNotStopTheDetection) {
             caller->commit();
             return !sent.isNull();
         },
-        30000);
+        testsupport::kPatienceMs);
     holder->execute(QStringLiteral("select pg_advisory_unlock_all()"));
     holder->commit();
     EXPECT_TRUE(ran) << "the detection never ran";

@@ -1,6 +1,7 @@
 // The wide-caption speed button and the drop-down menu button.
 #include "foundation/UnicodeSpeedButton.h"
 #include "foundation/ZylDropdownMenuButton.h"
+#include "tests/support/Patience.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,7 +143,7 @@ TEST(SpeedButton, DropdownPopsUpUnderItsLeftEdgeAfterTheClick) {
     QObject::connect(button, &QAbstractButton::clicked, [&] { menuShownAtClick = menu.isVisible(); });
     button->SetDropdownMenu(&menu);
     button->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, testsupport::kPatienceMs));
     EXPECT_FALSE(menuShownAtClick);
     EXPECT_EQ(menu.pos(), button->mapToGlobal(QPoint(-1, button->height())));
     menu.hide();

@@ -3,6 +3,7 @@
 // gone make it report nothing.
 #include "foundation/L1StatusReporter.h"
 #include "platform/StatusBar.h"
+#include "tests/support/Patience.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -65,7 +66,7 @@ TEST_P(StatusReporterTest, StatusTextIsPaintedAtOnceWithoutRunningEvents) {
     QLabel* panel = status.addPanel(200);
     status.setSimplePanel(simplePanel);
     status.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&status, testsupport::kPatienceMs));
     TL1ProgressBarStatusReporter reporter;
     reporter.SetStatusBar(&status);
     QLabel* shown = simplePanel ? status.simpleLabel() : panel;
@@ -77,7 +78,7 @@ TEST_P(StatusReporterTest, StatusTextIsPaintedAtOnceWithoutRunningEvents) {
     EXPECT_EQ(shown->text(), "Lagrar");
     EXPECT_GE(probe.paints, 1);
     EXPECT_EQ(probe.posted, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.posted == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.posted == 1; }, testsupport::kPatienceMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, StatusReporterTest, ::testing::Bool(),

@@ -1,5 +1,6 @@
 // The MDI task bar: its arithmetic as tables, and a bar kept in step with a real area.
 #include "foundation/llTaskBar.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -170,10 +171,10 @@ TEST(TaskBar, FollowsTheAreasWindows) {
     f.open(QStringLiteral("Artikkel"));
     f.open(QStringLiteral("Setel"));
     QMdiSubWindow* third = f.open(QStringLiteral("Kjelde"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->Buttons().size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->Buttons().size() == 3; }, testsupport::kPatienceMs));
     EXPECT_EQ(f.captions(), (QStringList{"Artikkel", "Setel", "Kjelde"}));
     EXPECT_EQ(f.bar->Buttons()[0]->objectName(), QStringLiteral("TaskBarllTaskButton1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.buttonOf("Kjelde")->Down(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.buttonOf("Kjelde")->Down(); }, testsupport::kPatienceMs));
     EXPECT_TRUE(f.buttonOf("Kjelde")->font().bold());
     EXPECT_FALSE(f.buttonOf("Setel")->font().bold());
 
@@ -183,7 +184,7 @@ TEST(TaskBar, FollowsTheAreasWindows) {
 
     // Closing the middle window removes its button.
     f.area->subWindowList(QMdiArea::CreationOrder)[1]->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->Buttons().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->Buttons().size() == 2; }, testsupport::kPatienceMs));
     EXPECT_EQ(f.captions(), (QStringList{"Artikkel", "Kjelder"}));
 }
 
@@ -191,22 +192,22 @@ TEST(TaskBar, ClickingTheActiveButtonHidesAndRestoresItsWindow) {
     Frame f;
     f.open(QStringLiteral("Artikkel"));
     QMdiSubWindow* second = f.open(QStringLiteral("Setel"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->Buttons().size() == 2 && f.buttonOf("Setel")->Down(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->Buttons().size() == 2 && f.buttonOf("Setel")->Down(); }, testsupport::kPatienceMs));
 
     QTest::mouseClick(f.buttonOf("Setel"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->isHidden(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->isHidden(); }, testsupport::kPatienceMs));
     EXPECT_TRUE(second->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(f.bar->Buttons().size(), 2); // the button is the hidden window's trace
 
     QTest::mouseClick(f.buttonOf("Setel"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->isVisible(); }, testsupport::kPatienceMs));
     EXPECT_FALSE(second->windowState() & Qt::WindowMinimized);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.area->activeSubWindow() == second; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.area->activeSubWindow() == second; }, testsupport::kPatienceMs));
 
     // Another window's button brings that one to the front.
     QTest::mouseClick(f.buttonOf("Artikkel"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.area->activeSubWindow() == f.area->subWindowList()[0]; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.buttonOf("Artikkel")->Down() && !f.buttonOf("Setel")->Down(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.area->activeSubWindow() == f.area->subWindowList()[0]; }, testsupport::kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.buttonOf("Artikkel")->Down() && !f.buttonOf("Setel")->Down(); }, testsupport::kPatienceMs));
 }
 
 TEST(TaskBar, PagesWhenTheButtonsDoNotFit) {
@@ -214,8 +215,8 @@ TEST(TaskBar, PagesWhenTheButtonsDoNotFit) {
     f.window.resize(200, 400);
     for (int i = 0; i < 12; ++i)
         f.open(QStringLiteral("Vindauge %1").arg(i));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->Buttons().size() == 12; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->ScrollBar()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->Buttons().size() == 12; }, testsupport::kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->ScrollBar()->isVisible(); }, testsupport::kPatienceMs));
     EXPECT_EQ(f.bar->ButtonWidth(), 22);
     EXPECT_TRUE(f.bar->Buttons().last()->isVisible()); // the active one is shown
     EXPECT_FALSE(f.bar->Buttons().first()->isVisible());
@@ -234,7 +235,7 @@ TEST(TaskBar, ButtonWidthLimits) {
     EXPECT_EQ(f.bar->MaxButtonWidth(), 150);
     f.bar->SetMaxButtonWidth(60);
     f.open(QStringLiteral("Artikkel"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->Buttons().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bar->Buttons().size() == 1; }, testsupport::kPatienceMs));
     EXPECT_EQ(f.bar->Buttons()[0]->width(), 60);
 }
 

@@ -1,6 +1,7 @@
 // Drag detection on a shown, active window: the events that decide it are posted
 // before the detection starts and arrive while it waits.
 #include "foundation/ZylDragDetect.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(DragDetectPlus, DecidesByDistanceButtonAndWindow) {
         w->resize(300, 300);
         w->show();
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w, testsupport::kPatienceMs));
         c.post(w);
         EXPECT_EQ(DragDetectPlus(w, start), c.expected);
         if (guard) {

@@ -11,6 +11,7 @@
 #include "platform/PgResult.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -44,7 +45,7 @@ protected:
         grid.setEditButtonsAlwaysShown(true);
         grid.resize(400, 200);
         grid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid, testsupport::kPatienceMs));
     }
 
     QString stored() {
@@ -71,13 +72,13 @@ TEST_F(GridButtonColumn, TheEllipsisOfAnyEditableRowOpensItsEditorAndReportsButt
     for (int row : {2, 0}) {
         const QModelIndex cell = grid.model()->index(row, 0);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, buttonOf(row, 0));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.indexWidget(cell) != nullptr; })) << "row " << row;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.indexWidget(cell) != nullptr; }, testsupport::kPatienceMs)) << "row " << row;
         EXPECT_EQ(grid.currentIndex().row(), row);
         auto* line = grid.indexWidget(cell)->findChild<QLineEdit*>();
         ASSERT_TRUE(line);
         EXPECT_EQ(line->text(), row == 2 ? QStringLiteral("TRE") : QStringLiteral("EN"));
         QTest::keyClick(line, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.indexWidget(cell) == nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.indexWidget(cell) == nullptr; }, testsupport::kPatienceMs));
     }
     EXPECT_EQ(reported, (QStringList{"0:tre", "0:en"}));
     EXPECT_EQ(stored(), QStringLiteral("EN,to,TRE"));

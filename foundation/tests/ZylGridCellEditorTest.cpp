@@ -10,6 +10,7 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/Session.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestSession.h"
 
 #include <QComboBox>
@@ -57,7 +58,7 @@ protected:
         window.resize(600, 300);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
     }
     void TearDown() override {
         grid.setParent(nullptr);
@@ -70,7 +71,7 @@ protected:
         grid.setCurrentIndex(grid.model()->index(row, column));
         grid.setCurrentIndex(grid.model()->index(row, column));
         grid.edit(grid.currentIndex());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.editingCell(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.editingCell(); }, testsupport::kPatienceMs));
     }
     QWidget* editor() const { return grid.indexWidget(grid.currentIndex()); }
     QString value(int row, const char* field) {
@@ -99,7 +100,7 @@ TEST_F(GridCellEditor, MemoCellsEditSeveralLinesAndEnterEndsTheEdit) {
     memo->moveCursor(QTextCursor::End);
     QTest::keyClicks(memo, QStringLiteral(" og meir"));
     QTest::keyClick(memo, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }, testsupport::kPatienceMs));
     EXPECT_EQ(value(0, "MERKNAD"), "linje 1 og meir") << "Enter breaks no line";
 }
 
@@ -113,7 +114,7 @@ TEST_F(GridCellEditor, APickListOffersItsStringsAndTakesAnyText) {
     EXPECT_EQ(choices->currentText(), "i sms");
     choices->setEditText(QStringLiteral("hertil"));
     QTest::keyClick(choices->lineEdit(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }, testsupport::kPatienceMs));
     EXPECT_EQ(value(0, "TYPE"), "hertil");
 
     // The list is read as each editor opens.
@@ -134,7 +135,7 @@ TEST_F(GridCellEditor, AListOnlyPickListTakesNoneButItsOwnStrings) {
     ASSERT_EQ(choices->count(), 2);
     choices->setCurrentIndex(1);
     QTest::keyClick(choices, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }, testsupport::kPatienceMs));
     EXPECT_EQ(value(0, "TYPE"), "hertil");
 
     // The editor opens on the cell's own item; leaving it unchanged keeps the value.
@@ -143,7 +144,7 @@ TEST_F(GridCellEditor, AListOnlyPickListTakesNoneButItsOwnStrings) {
     ASSERT_TRUE(choices);
     EXPECT_EQ(choices->currentText(), "hertil");
     QTest::keyClick(choices, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }, testsupport::kPatienceMs));
     EXPECT_EQ(value(0, "TYPE"), "hertil");
 }
 
@@ -185,7 +186,7 @@ TEST_F(GridCellEditor, TheOpenEditorsTextAndSelectionAreReadAndSet) {
         EXPECT_EQ(grid.cellEditorText(), "æøå! <x/> bundne") << "inserts at the caret";
         EXPECT_EQ(grid.cellEditorSelStart(), 4);
         other->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }, testsupport::kPatienceMs));
         EXPECT_EQ(grid.cellEditorText(), QString());
     }
 }
@@ -209,18 +210,18 @@ TEST_F(GridCellEditor, EnteringTheGridIsToldAsTheReverseOfLeavingIt) {
     QObject::connect(&grid, &TZylGrid::gridEntered, [&] { ++entries; });
     QObject::connect(&grid, &TZylGrid::gridExited, [&] { ++exits; });
     other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, testsupport::kPatienceMs));
     const int before = entries;
     grid.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entries == before + 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entries == before + 1; }, testsupport::kPatienceMs));
     // Moving into the grid's own cell editor is no entry.
     grid.setCurrentIndex(grid.model()->index(0, Tekst));
     grid.edit(grid.currentIndex());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.editingCell() && QApplication::focusWidget() != &grid; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.editingCell() && QApplication::focusWidget() != &grid; }, testsupport::kPatienceMs));
     EXPECT_EQ(entries, before + 1);
     const int exitsBefore = exits;
     other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return exits == exitsBefore + 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits == exitsBefore + 1; }, testsupport::kPatienceMs));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/Field.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestSession.h"
 
 #include <QDialog>
@@ -98,7 +99,7 @@ TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
     layout->addWidget(&grid);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
     int validations = 0;
     const auto validate = [&](TZylGridColumn&, QString& text) {
         ++validations;
@@ -145,11 +146,11 @@ TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
         grid.edit(cell);
         auto* line = grid.viewport()->findChild<QLineEdit*>();
         ASSERT_TRUE(line);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, testsupport::kPatienceMs));
         validations = 0;
         line->setText(QString::fromUtf8(c.typed));
         QTest::keyClick(line, leave);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == shown + 1; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == shown + 1; }, testsupport::kPatienceMs));
         EXPECT_EQ(boxes.texts().last(), QString::fromUtf8(c.box));
         ++shown;
         EXPECT_EQ(validations, 1);
@@ -160,13 +161,13 @@ TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
         EXPECT_EQ(line->text(), QString::fromUtf8(c.typed));
         EXPECT_EQ(value(col.field), QString::fromLatin1(col.stored));
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, testsupport::kPatienceMs));
         // A good text then closes the cell and is stored, validated once.
         validations = 0;
         line->setText(QStringLiteral("god"));
         QTest::keyClick(line, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }, testsupport::kPatienceMs));
         EXPECT_EQ(value(col.field), QStringLiteral("god"));
         EXPECT_EQ(validations, 1);
         dataSet.cancel();
@@ -183,23 +184,23 @@ TEST_F(GridEditRules, TabMovesOnFromACellWhoseValidationFillsTheNewRow) {
     layout->addWidget(&grid);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
     grid.column(1)->setOnValidate([&](TZylGridColumn&, QString& text) {
         dataSet.fieldByName(QStringLiteral("NAVN"))->setAsString(QStringLiteral("fylt"));
         text = text.toUpper();
     });
     grid.setFocus();
     dataSet.append();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.focusedRow() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.focusedRow() == 1; }, testsupport::kPatienceMs));
     const QModelIndex cell = grid.model()->index(1, 1);
     grid.setCurrentIndex(cell);
     grid.edit(cell);
     QPointer<QLineEdit> line = grid.indexWidget(cell)->findChild<QLineEdit*>();
     ASSERT_TRUE(line);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, testsupport::kPatienceMs));
     line->setText(QStringLiteral("k"));
     QTest::keyClick(line, Qt::Key_Tab);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() != cell; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.currentIndex() != cell; }, testsupport::kPatienceMs));
     EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 2));
     EXPECT_FALSE(grid.indexWidget(cell));
     EXPECT_EQ(value("KODE"), QStringLiteral("K"));
@@ -256,7 +257,7 @@ TEST_F(GridEditRules, AButtonColumnsEditorReportsItsButtonAndTakesTheChosenText)
     EXPECT_EQ(line->text(), QStringLiteral("valt"));
     // Return commits as in the other columns, once the line edit has seen the key.
     QTest::keyClick(line, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }, testsupport::kPatienceMs));
     EXPECT_EQ(value("KODE"), QStringLiteral("valt"));
 }
 
@@ -272,7 +273,7 @@ TEST_F(GridEditRules, AButtonCellLeftForAnotherWidgetCommitsItsText) {
     layout->addWidget(other);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
     QPointer<QLineEdit> line;
     grid.column(1)->setOnEditButtonClick([&](TZylGridColumn&, int, QString& text) {
         QDialog dialog(&window);
@@ -293,18 +294,18 @@ TEST_F(GridEditRules, AButtonCellLeftForAnotherWidgetCommitsItsText) {
     grid.edit(cell);
     line = grid.viewport()->findChild<QLineEdit*>();
     ASSERT_TRUE(line);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, testsupport::kPatienceMs));
     grid.viewport()->findChild<QToolButton*>()->click();
     ASSERT_TRUE(line);
     EXPECT_TRUE(grid.editingCell());
     EXPECT_EQ(line->text(), QStringLiteral("valt"));
     EXPECT_EQ(value("KODE"), QStringLiteral("x"));
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
     line->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line && line->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line && line->hasFocus(); }, testsupport::kPatienceMs));
     other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editingCell(); }, testsupport::kPatienceMs));
     EXPECT_EQ(value("KODE"), QStringLiteral("valt"));
 }
 
@@ -343,39 +344,39 @@ TEST_F(GridEditRules, LeavingTheGridIsToldAndDropsAnUntouchedNewRowButNotForADia
     layout->addWidget(other);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
     int exits = 0;
     QObject::connect(&grid, &TZylGrid::gridExited, [&] { ++exits; });
 
     grid.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, testsupport::kPatienceMs));
     dataSet.append();
     // A dialog taking the focus is not leaving.
     QDialog dialog(&window);
     auto* inDialog = new QLineEdit(&dialog);
     dialog.show();
     dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { inDialog->setFocus(); return inDialog->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { inDialog->setFocus(); return inDialog->hasFocus(); }, testsupport::kPatienceMs));
     EXPECT_EQ(exits, 0);
     EXPECT_EQ(dataSet.state(), platform::dsInsert);
     dialog.hide();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
     grid.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, testsupport::kPatienceMs));
 
     // Leaving drops the untouched row ...
     other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return exits == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits == 1; }, testsupport::kPatienceMs));
     EXPECT_EQ(dataSet.state(), platform::dsBrowse);
     EXPECT_EQ(dataSet.recordCount(), 1);
     // ... and keeps one typed in.
     grid.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, testsupport::kPatienceMs));
     dataSet.append();
     dataSet.fieldByName(QStringLiteral("NAVN"))->setAsString(QStringLiteral("ny"));
     other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return exits == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits == 2; }, testsupport::kPatienceMs));
     EXPECT_EQ(dataSet.state(), platform::dsInsert);
     dataSet.cancel();
     grid.setParent(nullptr);

@@ -9,6 +9,7 @@
 #include "platform/Field.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 
@@ -184,7 +185,7 @@ TEST_F(GridEditing, TypingInTheViewEditsTheFocusedCell) {
     ASSERT_TRUE(editor && editor != &grid);
     QTest::keyClick(editor, 'y');
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dataSet->state() == platform::dsEdit; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dataSet->state() == platform::dsEdit; }, testsupport::kPatienceMs));
     EXPECT_EQ(dataSet->fieldByName("NAVN")->asString(), "ny");
     EXPECT_EQ(shown(), "10|ny,20|b,30|c");
 }

@@ -8,6 +8,7 @@
 #include "platform/Field.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -136,7 +137,7 @@ TEST_F(GridLookupButton, AButtonAtTheLeftOfAReadOnlyColumnReportsItsRowAndEditsN
     });
     grid.resize(600, 300);
     grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid, testsupport::kPatienceMs));
     ASSERT_TRUE(qobject_cast<TZylGridCellButtonDelegate*>(grid.itemDelegateForColumn(2)));
 
     const QRect cell = grid.visualRect(grid.model()->index(1, 2));

@@ -1,6 +1,7 @@
 // A read-only inspector row shows its value and never opens an editor, by key, by click
 // or by code; a category likewise; an ordinary row beside them still edits.
 #include "foundation/ZylInspector.h"
+#include "tests/support/Patience.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ TEST(ZylInspectorReadOnlyRow, ShowsItsValueAndOpensNoEditor)
     inspector.addRow(free, category);
     inspector.resize(300, 200);
     inspector.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector, testsupport::kPatienceMs));
 
     EXPECT_FALSE(inspector.editRow(category));
     EXPECT_FALSE(inspector.editRow(fixed));

@@ -4,6 +4,7 @@
 #include "foundation/ZylInspector.h"
 #include "platform/Exception.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ TEST(ZylInspectorRows, ASpinRowKeepsToItsRangeAndStepAndACheckDecidesAnEdit)
     inspector.expandAll();
     inspector.resize(300, 200);
     inspector.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector, testsupport::kPatienceMs));
 
     ASSERT_TRUE(inspector.editRow(spin));
     auto* box = qobject_cast<QDoubleSpinBox*>(inspector.openEditor());

@@ -5,6 +5,7 @@
 #include "platform/LogonHistory.h"
 #include "platform/ServiceFile.h"
 #include "platform/Session.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestSession.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ QStringList comboItems(const QComboBox* box) {
 void whenLogonWindowShows(std::function<void(QDialog*)> step) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(testsupport::kPatienceMs);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, deadline, step] {
         auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!window && !deadline.hasExpired())

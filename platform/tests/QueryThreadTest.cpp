@@ -6,6 +6,7 @@
 
 #include "platform/DatabaseError.h"
 #include "platform/SessionWorker.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
             codes << e.errorCode();
         });
     }
-    bool replied() { return QTest::qWaitFor([&] { return finished + errors.size() > 0; }, 20000); }
+    bool replied() { return QTest::qWaitFor([&] { return finished + errors.size() > 0; }, testsupport::kPatienceMs); }
     // Until another session sees this one's backend run the statement.
     bool runningOnServer() {
         const std::unique_ptr<platform::Session> other = connectedSession();
@@ -50,7 +51,7 @@ protected:
                            .text(0, 0)
                        == u"1";
             },
-            20000);
+            testsupport::kPatienceMs);
     }
 
     std::unique_ptr<platform::Session> session;

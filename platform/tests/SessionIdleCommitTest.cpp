@@ -5,6 +5,7 @@
 
 #include "platform/DataSet.h"
 #include "platform/Field.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QTest>
@@ -58,7 +59,7 @@ TEST_F(SessionIdleCommitTest, AReadEndsItsBlockOnceTheSessionIsIdle) {
     session->execute(QStringLiteral("select set_config('application_name', 'Zylvard - Ledig', false)"));
     session->execute(QStringLiteral("select count(*) from %1").arg(table()));
     EXPECT_EQ(serverState(), QStringLiteral("idle in transaction"));
-    ASSERT_TRUE(becomesIdle(5000));
+    ASSERT_TRUE(becomesIdle(testsupport::kPatienceMs));
     EXPECT_FALSE(session->inTransaction());
     EXPECT_EQ(selectValue(*session, QStringLiteral("select current_setting('application_name')")).toString(),
               QStringLiteral("Zylvard - Ledig"));
@@ -81,7 +82,7 @@ TEST_F(SessionIdleCommitTest, WrittenWorkATransactionIdOrASavepointKeepTheBlock)
         EXPECT_EQ(session->inTransaction(), c.pending) << c.label;
     }
     session->rollback();
-    EXPECT_TRUE(becomesIdle(5000));
+    EXPECT_TRUE(becomesIdle(testsupport::kPatienceMs));
 }
 
 TEST_F(SessionIdleCommitTest, UnreadRowsHoldTheBlockUntilTheLongerIdle) {
@@ -89,14 +90,14 @@ TEST_F(SessionIdleCommitTest, UnreadRowsHoldTheBlockUntilTheLongerIdle) {
     all.setSession(session.get());
     all.setSql(QStringLiteral("select g from generate_series(1, 5) g"));
     all.open();   // every row read: its cursor is closed
-    ASSERT_TRUE(becomesIdle(5000));
+    ASSERT_TRUE(becomesIdle(testsupport::kPatienceMs));
 
     DataSet partly;
     partly.setSession(session.get());
     partly.setSql(QStringLiteral("select g from generate_series(1, 5000) g"));
     partly.open();
     EXPECT_FALSE(becomesIdle(5 * kReadsIdleMs));
-    ASSERT_TRUE(becomesIdle(kCursorsIdleMs + 5000));
+    ASSERT_TRUE(becomesIdle(testsupport::kPatienceMs));
     partly.last();   // the cursor outlived the commit
     EXPECT_EQ(partly.fieldByName(QStringLiteral("G"))->asInteger(), 5000);
 }

@@ -6,8 +6,10 @@
 
 #include "platform/DatabaseError.h"
 #include "platform/PgConnect.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMap>
@@ -355,7 +357,7 @@ TEST_F(SessionTest, AStatementThatOpensTheBlockNeedsNoSavepoint) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         session->breakExecution();
         return done.load();
-    }, 15000));
+    }, testsupport::kPatienceMs));
     worker.join();
     EXPECT_EQ(code, kCancelledErrorCode);
     EXPECT_FALSE(session->inTransaction());
@@ -510,7 +512,7 @@ TEST_F(SessionTest, ALostConnectionMakesEveryCallRaise) {
     insert(1);
     auto killer = connectedSession();
     killer->execute(QStringLiteral("select pg_terminate_backend($1)"), {{session->backendPid(), otInteger}});
-    for (int i = 0; i < 50 && session->checkConnection(); ++i)
+    for (QDeadlineTimer deadline(testsupport::kPatienceMs); !deadline.hasExpired() && session->checkConnection();)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(session->checkConnection());
     EXPECT_TRUE(killer->checkConnection());
@@ -589,7 +591,7 @@ TEST_F(SessionTest, PendingChangesOfALostConnectionRaise) {
     auto killer = connectedSession();
     killer->execute(QStringLiteral("select pg_terminate_backend($1)"), {{session->backendPid(), otInteger}});
     bool raised = false;
-    for (int i = 0; i < 100 && !raised; ++i) {
+    for (QDeadlineTimer deadline(testsupport::kPatienceMs); !deadline.hasExpired() && !raised;) {
         try {
             session->inTransaction();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

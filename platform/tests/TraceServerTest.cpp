@@ -2,9 +2,11 @@
 // window's server answers the version question with 2 and passes the rest on.
 #include "platform/TraceProtocol.h"
 #include "platform/TraceServer.h"
+#include "tests/support/Patience.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QMutex>
 #include <QThread>
@@ -60,21 +62,18 @@ TEST(TraceServer, AnswersVersionTwoAndPassesLinesOn) {
 
     QLocalSocket client;
     client.connectToServer(name);
-    ASSERT_TRUE(client.waitForConnected(2000));
+    ASSERT_TRUE(client.waitForConnected(testsupport::kPatienceMs));
     client.write(trace::encodeMessage("Print", "one") + trace::encodeMessage(trace::kVersionQuery, QString()));
     std::optional<int> version;
-    while (!version && client.waitForReadyRead(2000))
+    while (!version && client.waitForReadyRead(testsupport::kPatienceMs))
         version = trace::readAnswer(client);
     EXPECT_EQ(version, 2);
     client.write(trace::encodeMessage("xBegin", "block"));
-    client.waitForBytesWritten(2000);
-    for (int i = 0; i < 200; ++i) {
-        {
-            QMutexLocker lock(&mutex);
-            if (received.size() == 2)
-                break;
-        }
-        QThread::msleep(10);
+    client.waitForBytesWritten(testsupport::kPatienceMs);
+    for (QDeadlineTimer deadline(testsupport::kPatienceMs); !deadline.hasExpired(); QThread::msleep(10)) {
+        QMutexLocker lock(&mutex);
+        if (received.size() == 2)
+            break;
     }
     client.disconnectFromServer();
     thread.quit();

@@ -4,6 +4,7 @@
 // veto of the user's moves, editing in place (a line edit or a drop-down per column, a
 // refusal kept in the open editor) and the rows removals tell of.
 #include "platform/TreeList.h"
+#include "tests/support/Patience.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -26,7 +27,7 @@ protected:
     {
         list.resize(300, 400);
         list.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list, testsupport::kPatienceMs));
         tester = std::make_unique<QAbstractItemModelTester>(list.model(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
@@ -354,7 +355,7 @@ TEST_F(TreeListTest, AnEditableCellIsEditedWhereAllowedAndTheCommitMayRefuse)
         ASSERT_TRUE(line);
         line->setText(text);
         QTest::keyClick(line, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor(); }, testsupport::kPatienceMs));
     };
 
     // Not allowed: the caption opens no editor on F2 or a click on the focused row.
@@ -366,10 +367,10 @@ TEST_F(TreeListTest, AnEditableCellIsEditedWhereAllowedAndTheCommitMayRefuse)
 
     // Refused by the commit: the cell keeps its text, the error is told.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(second).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr; }, testsupport::kPatienceMs));
     refuse = true;
     typeAndCommit("ny");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errors == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors == 1; }, testsupport::kPatienceMs));
     EXPECT_EQ(a->text(1), "gamal");
 
     // Accepted through F2.
@@ -425,13 +426,13 @@ TEST_F(TreeListTest, ADropDownColumnOffersItsItemsAndARefusalKeepsTheEditorOpenW
 
     // Esc leaves it; a taken text closes it.
     QTest::keyClick(box(), Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !box(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box(); }, testsupport::kPatienceMs));
     EXPECT_EQ(a->text(1), "m");
     QTest::keyClick(&list, Qt::Key_F2);
     ASSERT_TRUE(box());
     box()->setEditText("f");
     QTest::keyClick(box(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !box(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box(); }, testsupport::kPatienceMs));
     EXPECT_EQ(a->text(1), "f");
     EXPECT_EQ(list.editorMessage(), QString());
     EXPECT_EQ(errors, 0);

@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_EditActions.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -214,7 +215,7 @@ TEST(Actions, FocusDecidesBetweenHandlerAndEditCopy) {
     formHandler.OnExecute = [&](QAction* action, QObject*) { calls << (action == &print ? "form print" : "form copy"); };
 
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testsupport::kPatienceMs));
     const auto focusOn = [&](QWidget* widget) {
         QApplication::setActiveWindow(&form);
         widget->setFocus();
@@ -276,10 +277,10 @@ TEST(Actions, UnhandledControlOffersTheFormOfItsMdiChild) {
     }
 
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, testsupport::kPatienceMs));
     QApplication::setActiveWindow(&main);
     control->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control; }, testsupport::kPatienceMs));
     print.updateForFocus();
     EXPECT_TRUE(print.isEnabled());
     print.trigger();
@@ -308,7 +309,7 @@ TEST(Actions, HandlerUpdateRunsNoEvents) {
     handler.UpdateAction(&copy, &component);
     EXPECT_EQ(delivered, 0);
     EXPECT_TRUE(copy.isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == 1; }, testsupport::kPatienceMs));
 }
 
 TEST(Actions, PrintAndDeleteWithoutHandlerAreNeverEnabled) {
@@ -499,10 +500,10 @@ TEST(Actions, UpdateHooksRunWhileTheFocusLiesInTheirWidget) {
     }
     // The command's own update runs them for the focused target.
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, testsupport::kPatienceMs));
     QApplication::setActiveWindow(&form);
     inside->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inside->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inside->hasFocus(); }, testsupport::kPatienceMs));
     calls.clear();
     copy.updateForFocus();
     EXPECT_EQ(calls, (QStringList{QStringLiteral("panel"), QStringLiteral("form")}));

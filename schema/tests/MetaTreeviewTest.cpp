@@ -20,6 +20,7 @@
 #include "schema/ZYL_Treeview_DXTreeList.h"
 #include "foundation/L1StringList.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "foundation/L1DebugWindow.h"
 
@@ -109,7 +110,7 @@ protected:
         services = new CountingServices(session.get(), false);
         frame = std::make_unique<TfraMetaTreeview>();
         frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get(), testsupport::kPatienceMs));
         view = frame->CreateTreeview(services, QStringLiteral("ZYL_DEMO_ORDBOK"));
         view->GetEventSystem()->AddHandler(listener);
     }
@@ -636,7 +637,7 @@ TEST_F(MetaTreeview, APressAndAMoveBeyondTheStartDistanceStartTheDrag)
     const QPoint from = list()->visualRect(list()->indexOf(NativeNodeOf(child(noun, "lesar")))).center();
     QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, from);
     QTest::mouseMove(list()->viewport(), from + QPoint(QApplication::startDragDistance() + 2, 0));
-    ASSERT_TRUE(QTest::qWaitFor([] { return platform::DragEngine::instance().isDragging(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return platform::DragEngine::instance().isDragging(); }, testsupport::kPatienceMs));
     auto* drag = dynamic_cast<TZylTreeviewDragControlObject_SingleType*>(TZylDragControlObject::Current());
     ASSERT_TRUE(drag);
     EXPECT_EQ(idsOf(drag->GetObjectIDs()), QStringList{"4"});
@@ -666,7 +667,7 @@ TEST_F(MetaTreeviewTrace, EachLoadOfSensesWarnsOfTheOlderColumnsWithTheStoredTem
     ASSERT_TRUE(QTest::qWaitFor([&] {
         warnings = server.received(0).filter("Trenode henter barn");
         return warnings.size() >= 4;
-    }));
+    }, testsupport::kPatienceMs));
     EXPECT_EQ(warnings, QStringList({id, caption, id, caption}));
     EXPECT_TRUE(stored.contains("[%ParentID%]"));
 }

@@ -8,6 +8,7 @@
 #include "schema/ZYL_InterfacedMetaControllerImp.h"
 #include "schema/Zyl_MultiObjectViewer.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 
 #include <QPointer>
 #include <QTest>
@@ -273,7 +274,7 @@ TEST_F(MultiObjectViewer, DestructionFreesTheViewersBeforeTheirSessions) {
         return session->execute(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(clonePid))
                    .value(0, 0).toInt() == 0;
     };
-    ASSERT_TRUE(QTest::qWaitFor(cloneGone));
+    ASSERT_TRUE(QTest::qWaitFor(cloneGone, testsupport::kPatienceMs));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/DemoIds.h"
+#include "tests/support/Patience.h"
 
 #include <QTest>
 
@@ -350,7 +351,7 @@ TEST_F(ObjectLockAction, OwnTimerReadsAgain) {
     int refreshes = 0;
     a->OnRefresh = [&](TZylObjectLockAction*) { ++refreshes; };
     a->SetAutoRefreshInterval(20);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes >= 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes >= 2; }, testsupport::kPatienceMs));
 }
 
 TEST_F(ObjectLockAction, FailingAutomaticReadIsShownOnceUntilItSucceedsOrTheObjectChanges) {

@@ -11,6 +11,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/DemoIds.h"
+#include "tests/support/Patience.h"
 
 #include <QAction>
 #include <QApplication>
@@ -295,7 +296,7 @@ TEST_F(ObjectViewHTML, AFailedPictureIsShownOnceAndAnswersNoBytes) {
     EXPECT_EQ(view->browser()->loadResource(QTextDocument::ImageResource, QUrl(broken)), QVariant(QByteArray()));
     EXPECT_EQ(view->browser()->loadResource(QTextDocument::ImageResource, QUrl(broken)), QVariant(QByteArray()));
     EXPECT_TRUE(recorder.messages().isEmpty());   // queued, not inside the browser's call
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.messages().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.messages().isEmpty(); }, testsupport::kPatienceMs));
     QCoreApplication::processEvents();
     ASSERT_EQ(recorder.messages().size(), 1);
     EXPECT_TRUE(recorder.texts().first().contains(QLatin1String("division by zero"))) << recorder.texts().first().toStdString();
@@ -306,7 +307,7 @@ TEST_F(ObjectViewHTML, CopiesPrintsAndKeepsItsFont) {
     view->SetPrimaryKey(QStringLiteral("O'Brien"));
     view->show();
     view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), testsupport::kPatienceMs));
     view->browser()->setFocus();
     QMenu* menu = view->popupMenu();
     const auto item = [menu](const QString& text) -> QAction* {

@@ -8,6 +8,7 @@
 #include "platform/Session.h"
 #include "schema/Fra_CommonBasicObjectViewer.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestSession.h"
 
 #include <QPointer>
@@ -278,7 +279,7 @@ TEST_F(ObjectViewerFrame, ALostConnectionIsToldOnceAndThenNeverAskedAgain) {
         } catch (const std::exception&) {
             return true;
         }
-    }));
+    }, testsupport::kPatienceMs));
     testsupport::MessageRecorder messages;
     // Past the interval each time: the first check finds the connection gone.
     for (int i = 1; i <= 3; ++i) {

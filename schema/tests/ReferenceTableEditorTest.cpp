@@ -21,6 +21,7 @@
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/DemoIds.h"
+#include "tests/support/Patience.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -263,7 +264,7 @@ TEST_F(ReferenceTableEditor, ClosingWithPendingChangesAsks) {
     recorder.answerNext("Nei");
     platform::Session* s = editorSession();
     EXPECT_TRUE(editor->close());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, testsupport::kPatienceMs));
     (void)s;
     EXPECT_EQ(value(*observer, "select namn from zyl_demo_ordbok.ordklasse where ordklasse_id = 2"), "verb");
 }
@@ -327,7 +328,7 @@ TEST_F(ReferenceTableEditor, ClosingDuringASearchBreaksItAndClosesAfterItsComple
     editor->acExecuteSearchExecute();
     ASSERT_TRUE(editor->Searching());
     EXPECT_FALSE(editor->close());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, testsupport::kPatienceMs));
     EXPECT_LE(recorder.texts().size(), 1);   // the stopped search, when the break reached it
 }
 

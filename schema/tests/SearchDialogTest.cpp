@@ -8,6 +8,7 @@
 #include "platform/DataSet.h"
 #include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_SearchDialog.h"
+#include "tests/support/Patience.h"
 
 #include <QAction>
 #include <QApplication>
@@ -280,7 +281,7 @@ TEST_F(SearchDialog, EnterSearchesInTheBoxAndChoosesInTheGrid) {
     dialog->SetSearchText(QStringLiteral("subst%"));
     bool chosen = false;
     const bool result = execute([&] {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window(), testsupport::kPatienceMs));
         auto* edit = control<QLineEdit>("EditSearchText");
         auto* ok = control<QPushButton>("ButtonOK");
         // No rows yet: the box has the focus and the action searches.
@@ -307,7 +308,7 @@ TEST_F(SearchDialog, EnterSearchesInTheBoxAndChoosesInTheGrid) {
     // An empty result leaves "&Velge" disabled in the grid; the search text is kept.
     dialog->SetSearchText(QStringLiteral("ingen%"));
     execute([&] {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window(), testsupport::kPatienceMs));
         // The earlier rows are still there: the window opens in the grid.
         EXPECT_TRUE(dialog->grid()->hasFocus());
         control<QLineEdit>("EditSearchText")->setFocus();
@@ -457,7 +458,7 @@ TEST_F(SearchDialog, ReopensRelativeToAMovedMdiChild) {
         QMdiSubWindow* child = area->addSubWindow(form);
         child->setGeometry(10, 10, 500, 400);
         main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, testsupport::kPatienceMs));
 
         TZylSearchDialog owned(frame);
         owned.SetReopenPosition(reopen);

@@ -12,6 +12,7 @@
 #include "schema/ZYL_TreeNodeType.h"
 #include "schema/ZYL_TreeQueryTemplates.h"
 
+#include "tests/support/Patience.h"
 #include "tests/support/RecordingTraceServer.h"
 
 #include <QMap>
@@ -563,7 +564,7 @@ TEST_F(TreeNodeTraceTest, ChildrenReadThroughTheOlderColumnNamesWarnOncePerLoad)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         warnings = server.received(0).filter("Trenode henter barn");
         return warnings.size() >= 4;
-    }));
+    }, testsupport::kPatienceMs));
     const QString suffix = QStringLiteral(". Query:") + kCrLf + query + QStringLiteral("   [")
         + L1DebugWindow().ApplicationName() + QStringLiteral("]");
     const QString idWarning = "Warning|Trenode henter barn via \"ID\", og ikke \"NODE_ID\"" + suffix;

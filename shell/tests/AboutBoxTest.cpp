@@ -4,6 +4,7 @@
 #include "foundation/ZylLoadedModules.h"
 #include "foundation/Zyl_Misc.h"
 #include "shell/Forms/ZYLF_FVersionInfo.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(AboutBox, ShowsTheVersionAndABlockPerLoadedModuleTheProgramFirst) {
     EXPECT_EQ(box.Pages->tabText(1), "Programmoduler");
 
     box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, testsupport::kPatienceMs));
     const QString before = box.VersionInfo->toPlainText();
     EXPECT_TRUE(before.startsWith(blockOf(program) + "\n")) << before.toStdString();
     EXPECT_FALSE(before.contains(fixture));
@@ -83,7 +84,7 @@ TEST(AboutBox, ThePictureClosesItAndTheLinkGoesToTheOpener) {
     });
     TFormVersionInfo box;
     box.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, testsupport::kPatienceMs));
     const QString link = QStringLiteral("https://zylvard.no/");
     EXPECT_TRUE(box.LblHttpLink->text().contains(link));
     emit box.LblHttpLink->linkActivated(link);

@@ -6,6 +6,7 @@
 #include "schema/Zyl_Actions.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingTraceServer.h"
 
@@ -184,7 +185,7 @@ TEST_F(ApplicationIdle, APassRunsNoEvents) {
     window.show();
     QApplication::setActiveWindow(&window);
     grid->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }, testsupport::kPatienceMs));
 
     PostedEventProbe probe;
     int timerFired = 0;
@@ -213,7 +214,7 @@ TEST_F(ApplicationIdle, APassRunsNoEvents) {
     ZYLFdmMain->AddIdleHandler({&updater, &Handler::idle});
     runLoop(loop);
     ZYLFdmMain->RemoveIdleHandler({&updater, &Handler::idle});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return probe.delivered == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe.delivered == 1; }, testsupport::kPatienceMs));
     EXPECT_EQ(deliveredInPass, 0);
     EXPECT_EQ(firedInPass, 0);
 
@@ -228,7 +229,7 @@ TEST_F(ApplicationIdle, APassRunsNoEvents) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         lines = server.received(0).filter(QStringLiteral("Tomgangshandsamaren"));
         return lines.size() >= 2;
-    })) << lines.join('\n').toStdString();
+    }, testsupport::kPatienceMs)) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("EventRunningHandler"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Warning|Tomgangshandsamaren TZYLFdmMain.ApplicationIdle køyrde ")))
         << lines[1].toStdString();

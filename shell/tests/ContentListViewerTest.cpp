@@ -4,6 +4,7 @@
 #include "platform/DragEngine.h"
 #include "shell/Units/ZYL_ExplorerListViewer.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ protected:
         viewer->setGeometry(0, 0, 300, 400);
         viewer->SetDirectoryController(&controller);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatienceMs));
     }
 
     QWidget* viewport() const { return viewer->GetListView()->currentView()->viewport(); }
@@ -158,7 +159,7 @@ TEST_F(ContentListViewer, RenamingInPlaceReachesBothViewersOfTheDirectory) {
     editor->selectAll();
     QTest::keyClicks(editor, "nytt");
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x->GetName() == "nytt"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x->GetName() == "nytt"; }, testsupport::kPatienceMs));
     EXPECT_EQ(viewer->GetListView()->item(viewer->GetListView()->rowOf(x)).caption, "nytt");
     EXPECT_EQ(second->GetListView()->item(second->GetListView()->rowOf(x)).caption, "nytt");
 
@@ -181,7 +182,7 @@ TEST_F(ContentListViewer, ARenameThatRaisesKeepsTheObjectsName) {
     ASSERT_TRUE(editor);
     editor->setText("nei");
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_TRUE(messages.texts().first().contains("Ulovlig namn"));
     EXPECT_EQ(z->GetName(), "z");
     EXPECT_EQ(viewer->GetListView()->item(viewer->GetListView()->rowOf(z)).caption, "z");
@@ -464,14 +465,14 @@ TEST_F(ContentListViewer, ALeftDragWithTheMouseToAnotherViewer) {
     ASSERT_TRUE(platform::DragEngine::instance().isDragging());
     QApplication::postEvent(to, new QMouseEvent(QEvent::MouseMove, onB2, to->mapToGlobal(onB2), Qt::NoButton,
                                                 Qt::LeftButton, Qt::NoModifier));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::DragEngine::instance().target() == second; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::DragEngine::instance().target() == second; }, testsupport::kPatienceMs));
     input.set(Qt::NoButton);
     QApplication::postEvent(to, new QMouseEvent(QEvent::MouseButtonRelease, onB2, to->mapToGlobal(onB2),
                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_EQ(log.lines, QStringList{"B2:drop:Move:x"});
     EXPECT_EQ(ended, QStringList{"target"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dragObject.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dragObject.isNull(); }, testsupport::kPatienceMs));
 }
 
 TEST_F(ContentListViewer, DeletingTheShownDirectoryMovesEveryViewerUp) {

@@ -22,6 +22,7 @@
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "shell/Units/ZylDBListThumbnailMaker.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/DemoIds.h"
@@ -387,7 +388,7 @@ TEST_F(DBListWindow, ThumbnailsComeAfterTheIconsAndFollowTheSize) {
         return maker->PendingCount() == 0 && !maker->NeedsRequest(slip(1)->ThumbKey()) &&
                !maker->NeedsRequest(slip(2)->ThumbKey()) && !maker->NeedsRequest(slip(4)->ThumbKey());
     };
-    ASSERT_TRUE(QTest::qWaitFor(settled));
+    ASSERT_TRUE(QTest::qWaitFor(settled, testsupport::kPatienceMs));
     EXPECT_EQ(maker->Thumbnail(slip(1)->ThumbKey()).size(), QSize(60, 44));
     EXPECT_EQ(maker->Thumbnail(slip(2)->ThumbKey()).size(), QSize(44, 60));
     EXPECT_EQ(maker->Thumbnail(slip(3)->ThumbKey()).size(), QSize(12, 8));
@@ -431,17 +432,17 @@ TEST_F(DBListWindow, ThumbnailsComeAfterTheIconsAndFollowTheSize) {
     }
     EXPECT_EQ(form->ThumbProperties()->MaxWidth(), 128);
     EXPECT_EQ(form->ListView()->iconBoxSize(), QSize(128, 128));
-    ASSERT_TRUE(QTest::qWaitFor(settled));
+    ASSERT_TRUE(QTest::qWaitFor(settled, testsupport::kPatienceMs));
     EXPECT_EQ(maker->Thumbnail(slip(1)->ThumbKey()).size(), QSize(124, 92));
     EXPECT_EQ(maker->Thumbnail(slip(2)->ThumbKey()).size(), QSize(92, 124));
 
     // Closing while thumbnails are on their way: late results go nowhere.
     form->RefreshThumbnails();
     form->ListView()->iconView()->viewport()->grab();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PicturesWanted() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PicturesWanted() == 0; }, testsupport::kPatienceMs));
     QPointer<TZylDBListViewForm> closing(form);
     form->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testsupport::kPatienceMs));
 }
 
 TEST_F(DBListWindow, ShiftMovesBetweenWindowsOnlyWhenTheTargetTookEverything) {
@@ -515,7 +516,7 @@ TEST_F(DBListWindow, ClosingAsksTheViewersAndRemovingTakesObjectsOut) {
     viewerNamed(QStringLiteral("ARTIKKEL"))->closeAnswer = caFree;
     QPointer<TZylDBListViewForm> gone(form);
     EXPECT_TRUE(form->close());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, testsupport::kPatienceMs));
 }
 
 TEST(DBListWindowCompare, NorwegianOrderByColumn) {
@@ -709,7 +710,7 @@ TEST_F(DBListWindowTrace, AMultiTableListTracesItsTableZero) {
     ASSERT_TRUE(L1DebugWindow().Active());
     TZylDBListViewForm* form = show(23);
     EXPECT_EQ(form->ListView()->count(), 8);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.received(0).filter("Fann ikkje tabelltype").isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.received(0).filter("Fann ikkje tabelltype").isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_EQ(server.received(0).filter("Fann ikkje tabelltype"), QStringList{"Print|Fann ikkje tabelltype 0"});
 }
 
@@ -762,7 +763,7 @@ TEST_F(DBListWindow, AutoArrangeAndRefreshingThumbnails) {
         view->iconView()->viewport()->grab();
         return form->PicturesWanted() == 0 && maker->PendingCount() == 0 && !maker->NeedsRequest(slip->ThumbKey());
     };
-    ASSERT_TRUE(QTest::qWaitFor(settled));
+    ASSERT_TRUE(QTest::qWaitFor(settled, testsupport::kPatienceMs));
     EXPECT_EQ(maker->Thumbnail(slip->ThumbKey()).size(), QSize(48, 64));
     // Thumbnails off: the large icons are the table icons again.
     {

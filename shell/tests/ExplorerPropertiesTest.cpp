@@ -7,6 +7,7 @@
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_MetaDataTable.h"
 #include "tests/support/DemoIds.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,7 +36,7 @@ struct Shown {
 };
 
 // Once the properties dialog shows, records it, lets change edit it, then clicks the
-// button; fails the test and rejects the dialog when none shows within ten seconds.
+// button; fails the test when none shows in time.
 class DialogAnswer {
 public:
     DialogAnswer(QString button, std::function<void(QDialog*)> change = {})
@@ -53,7 +54,7 @@ private:
     void poll() {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || dialog->objectName() != u"ZylPropertiesDialog") {
-            if (deadline_.elapsed() > 10000) {
+            if (deadline_.elapsed() > testsupport::kPatienceMs) {
                 timer_.stop();
                 ADD_FAILURE() << "no properties dialog showed";
             }

@@ -2,6 +2,7 @@
 // window, and how its writer behaves with a good and a bad path.
 
 #include "shell/Units/ZylGeometryMap.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>
@@ -63,7 +64,7 @@ protected:
         hidden->hide();
         window.resize(400, 300);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatienceMs));
         table->setCurrentIndex(tableModel.index(1, 0));
     }
 
@@ -156,9 +157,9 @@ TEST_F(GeometryMap, TheWriterKeepsTheFileUpToDateOnlyWhenAsked) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(text);
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mapShows(QStringLiteral("\tLagre\t")); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapShows(QStringLiteral("\tLagre\t")); }, testsupport::kPatienceMs));
     button->setText(QStringLiteral("Lagra"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mapShows(QStringLiteral("\tLagra\t")); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapShows(QStringLiteral("\tLagra\t")); }, testsupport::kPatienceMs));
 }
 
 TEST_F(GeometryMap, APathThatCannotBeWrittenIsReportedOnceAndNoMapIsWritten) {
@@ -170,7 +171,7 @@ TEST_F(GeometryMap, APathThatCannotBeWrittenIsReportedOnceAndNoMapIsWritten) {
     QTimer* timer = ZylStartGeometryMap(&owner);
     qunsetenv("ZYL_TEST_GEOMETRY");
     ASSERT_NE(timer, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, testsupport::kPatienceMs));
     const QString text = captured.text();
     EXPECT_EQ(text.count(QLatin1Char('\n')), 1) << text.toStdString();
     EXPECT_TRUE(text.contains(path)) << text.toStdString();

@@ -6,6 +6,7 @@
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "shell/Units/ZYL_ListerPakke.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 
@@ -330,7 +331,7 @@ TEST_F(ListCatalogueRights, ConcurrentMovesMakeNoCycle) {
         return secondPid != 0
                && values("zyltest", QStringLiteral("select count(*) from pg_locks where pid = %1 and not granted").arg(secondPid.load()))
                       == QStringList{"1"};
-    });
+    }, testsupport::kPatienceMs);
     as("demo")->commit();
     second.join();
     EXPECT_TRUE(waited) << "the second move never waited for the first";

@@ -11,6 +11,7 @@
 #include "schema/ZYL_QuerySystem_Imp.h"
 #include "shell/Units/ZYL_ListQuery.h"
 #include "shell/Units/ZYL_ListerPakke.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 #include "tests/support/DemoIds.h"
@@ -239,7 +240,7 @@ TEST_F(ListCatalogueTest, StoredSqlSendsNoNotice) {
             PQfreemem(n);
         }
         return heard.contains(QStringLiteral("merke"));
-    }));
+    }, testsupport::kPatienceMs));
     EXPECT_EQ(heard, QStringList{QStringLiteral("merke")});
     PQfinish(listener);
 }

@@ -11,6 +11,7 @@
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/tests/MainWindowFixture.h"
 #include "shell/tests/StartedDataModule.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QComboBox>
@@ -69,7 +70,7 @@ TEST_F(MainWindowExplorer, ExplorerWindowsOpenInTheWorkspaceAndExploringReusesTh
     window->ObjectOperation(explorer, userRoot, &other, handled);
     EXPECT_FALSE(handled);
     window->MdiArea->closeAllSubWindows();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->MdiArea->subWindowList().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->MdiArea->subWindowList().isEmpty(); }, testsupport::kPatienceMs));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "shell/Forms/ZYLF_FMain.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/tests/StartedDataModule.h"
+#include "tests/support/Patience.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
         window = std::make_unique<TFormMain>();
         FormMain = window.get();
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testsupport::kPatienceMs));
     }
     void TearDown() override {
         window.reset();

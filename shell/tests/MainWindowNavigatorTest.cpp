@@ -18,6 +18,7 @@
 #include "shell/Units/Zyl_DBregister.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/tests/StartedDataModule.h"
+#include "tests/support/Patience.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -61,7 +62,7 @@ protected:
         window = std::make_unique<TFormMain>();
         FormMain = window.get();
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testsupport::kPatienceMs));
     }
 
     TZylDirectoryDCOutBar* bar() const { return window->ZylDirectoryDCOutBar; }

@@ -14,6 +14,7 @@
 #include "shell/Forms/ZYLF_FMain.h"
 #include "shell/Units/Zyl_DBregister.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
@@ -151,7 +152,7 @@ TEST_F(MainWindowTest, ActionsStandInTheirMenusWithTheirCaptionsAndKeys) {
 TEST_F(MainWindowTest, DeveloperMenuTogglesAndItsKeysWorkWhileHidden) {
     makeWindow();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testsupport::kPatienceMs));
     QAction* developer = window->Menu("&Developer")->menuAction();
     EXPECT_FALSE(developer->isVisible());
     QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
@@ -182,7 +183,7 @@ TEST_F(MainWindowTest, HintsGoToPanelZeroAndEditActionsFollowASelectionWhileIdle
     makeWindow();
     auto* edit = new QLineEdit("ord og ord", window->MdiArea);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testsupport::kPatienceMs));
     QStatusTipEvent tip(window->Action("ActionViewStatusBar")->statusTip());
     QApplication::sendEvent(edit, &tip);
     EXPECT_EQ(window->StatusPanel(0)->text(), "Vis statusfelt");
@@ -212,7 +213,7 @@ TEST_F(MainWindowTest, StatusPanelsFollowTheBarsWidth) {
         SCOPED_TRACE(c.width);
         window->resize(c.width, 500);
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->StatusBar->width() > 0 &&
-                                              window->StatusPanel(0)->width() == window->StatusBar->width() / 2; }));
+                                              window->StatusPanel(0)->width() == window->StatusBar->width() / 2; }, testsupport::kPatienceMs));
         const int third = window->StatusBar->width() / 3;
         EXPECT_EQ(window->StatusPanel(1)->width() == third, c.middleWhole) << window->StatusPanel(1)->width();
         EXPECT_LE(window->StatusPanel(1)->width(), third);
@@ -253,13 +254,13 @@ TEST_F(MainWindowTest, StartMenuListsTheCategoriesInFrontOfTheFixedEntries) {
 TEST_F(MainWindowTest, WindowButtonsKeepTheToolBarsAtTheTop) {
     makeWindow();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testsupport::kPatienceMs));
     QLayout* layout = window->centralWidget()->layout();
     layout->removeWidget(window->MainControlBar);
     layout->addWidget(window->MainControlBar);
     window->Action("ActionViewWindowButtons")->trigger();
     EXPECT_EQ(layout->indexOf(window->MainControlBar), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->MainControlBar->y() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->MainControlBar->y() == 0; }, testsupport::kPatienceMs));
     // Once more changes nothing.
     window->Action("ActionViewWindowButtons")->trigger();
     EXPECT_EQ(layout->indexOf(window->MainControlBar), 0);
@@ -315,7 +316,7 @@ TEST_F(MainWindowTest, ABlankBroadcastIsNotSentAQuotedOneArrivesUnchangedOnItsOw
     ZYLFdmMain->GetDBRegister()->writeAsBoolean(pending, true);
     const auto send = [&](const QString& text) {
         QTimer::singleShot(0, [&, text] {
-            ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<TBroadcastMessageDialog*>(QApplication::activeModalWidget()); }));
+            ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<TBroadcastMessageDialog*>(QApplication::activeModalWidget()); }, testsupport::kPatienceMs));
             auto* dialog = qobject_cast<TBroadcastMessageDialog*>(QApplication::activeModalWidget());
             EXPECT_EQ(dialog->windowTitle(), "Driftsmelding");
             dialog->Message->setPlainText(text);
@@ -361,7 +362,7 @@ TEST_F(MainWindowTest, LayoutIsReadFromTheRegisterAndKeptAtClose) {
         }
         makeWindow();
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testsupport::kPatienceMs));
         EXPECT_EQ(window->isMaximized(), c.maximized);
         EXPECT_EQ(window->StatusBar->isVisible(), c.statusBar);
         EXPECT_EQ(window->Action("ActionViewStatusBar")->isChecked(), c.statusBar);
@@ -421,7 +422,7 @@ TEST_F(MainWindowTest, ChangePasswordShowsTheLogonWindowAndKeepsTheSessionUnless
 TEST_F(MainWindowTest, TilingPlacesTheChildrenAcrossOrDownTheAreaAndTheWindowMenuListsThem) {
     makeWindow();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testsupport::kPatienceMs));
     for (const QString& title : {"a", "b", "c"}) {
         auto* child = new QWidget;
         child->setWindowTitle(title);

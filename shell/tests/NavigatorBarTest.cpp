@@ -5,6 +5,7 @@
 
 #include "foundation/ZylImageList.h"
 #include "shell/Units/ZYL_ExplorerOutBar.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -53,7 +54,7 @@ protected:
         second = group("D2", d2);
         window.resize(300, 500);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatienceMs));
     }
 
     TZylDirectoryDCOutBarVertListView* group(const QString& caption, TZylDirectoryObject* directory) {

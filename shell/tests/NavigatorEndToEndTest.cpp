@@ -29,6 +29,7 @@
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestSession.h"
 
 #include <QApplication>
@@ -130,7 +131,7 @@ protected:
     // login's pick list, chosen in the save dialog; ids are theirs.
     void saveTwoRowsInOwnPickList(TfrmObjektRedigering* search, QStringList& ids) {
         search->acExecuteSearch->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(search->ResultDataSet()->session()); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(search->ResultDataSet()->session()); }, testsupport::kPatienceMs));
         TZylGrid* grid = search->Grid();
         int key = -1;
         for (int c = 0; c < grid->columnCount(); ++c)
@@ -145,7 +146,7 @@ protected:
         }
         QApplication::setActiveWindow(FormMain);
         grid->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return FormMain->ActionSave->isEnabled(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FormMain->ActionSave->isEnabled(); }, testsupport::kPatienceMs));
 
         TZylDirectorySaveDialog* dialog = FormMain->ZylDirectorySaveDialog;
         TZylDirectoryContentObject* own = nullptr;
@@ -206,7 +207,7 @@ TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
         QListWidgetItem* shortcut = itemOf(bar->GetGroupView(0), QStringLiteral("Søk i artiklar"));
         ASSERT_NE(shortcut, nullptr);
         clickOn(bar->GetGroupView(0), shortcut);
-        ASSERT_TRUE(QTest::qWaitFor([] { return FormMain->MdiArea->activeSubWindow() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FormMain->MdiArea->activeSubWindow() != nullptr; }, testsupport::kPatienceMs));
         auto* search = qobject_cast<TfrmObjektRedigering*>(FormMain->MdiArea->activeSubWindow()->widget());
         ASSERT_NE(search, nullptr);
         EXPECT_EQ(search->GetTableID(), 101);
@@ -225,7 +226,7 @@ TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
         // A typed name makes a pick list of the window's table beside it, with the rows.
         QApplication::setActiveWindow(FormMain);
         search->Grid()->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search->Grid(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search->Grid(); }, testsupport::kPatienceMs));
         FormMain->ActionSave->updateForFocus();
         ASSERT_TRUE(FormMain->ActionSave->isEnabled());
         FormMain->ZylDirectorySaveDialog->GetExplorer()->NameEdit->setText(kNewListName);
@@ -256,7 +257,7 @@ TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QApplication::setActiveWindow(FormMain);
         grid->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, testsupport::kPatienceMs));
         static_cast<platform::TargetAction*>(saveInOwn)->updateForFocus();
         ASSERT_TRUE(saveInOwn->isEnabled());
         saveInOwn->trigger();
@@ -271,7 +272,7 @@ TEST_F(NavigatorEndToEnd, TheFirstStartMakesTheNavigatorAndShowsItsGroups) {
             QMdiSubWindow* active = FormMain->MdiArea->activeSubWindow();
             explorer = active ? qobject_cast<TZylDirectoryExplorer*>(active->widget()) : nullptr;
             return explorer != nullptr;
-        }));
+        }, testsupport::kPatienceMs));
         QStringList shown;
         for (TZylDirectoryContentObject* obj : explorer->GetDirectory()->SubDirectoryList().Items())
             shown << obj->GetName();

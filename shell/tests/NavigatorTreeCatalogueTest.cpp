@@ -10,6 +10,7 @@
 #include "shell/Units/ZYL_ExplorerNavigators.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "tests/support/DemoIds.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -45,7 +46,7 @@ protected:
         ASSERT_NE(parent, nullptr);
         viewer->SetDirectory(parent);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatienceMs));
         tree->GetTreeView()->expandItem(node(parent));
         first = explorer.lists->FindDirectory(firstId);
         second = explorer.lists->FindDirectory(secondId);
@@ -95,7 +96,7 @@ TEST_F(NavigatorTreeCatalogue, RenamingAListDirectoryIsCommittedAndTheDataSource
     ASSERT_TRUE(editor);
     editor->setText(QStringLiteral("Omdøypt"));
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->GetName() == QStringLiteral("Omdøypt"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->GetName() == QStringLiteral("Omdøypt"); }, testsupport::kPatienceMs));
     EXPECT_EQ(observer.seen(QStringLiteral("select namn from lister__katalog where katalog_id = %1").arg(firstId)),
               (QStringList{QStringLiteral("Omdøypt")}));
     EXPECT_EQ(explorer.sources->GetName(), QStringLiteral("Datakilder"));
@@ -135,7 +136,7 @@ TEST_F(NavigatorTreeCatalogue, ADroppedListDirectoryIsMovedOrGetsAShortcutAsChos
         engine.drop();
         ASSERT_EQ(popups.menus.size(), 1) << cs.name;
         EXPECT_EQ(menuTexts(popups.lastMenu), (QStringList{"Flytt", "Lag snarvei"})) << cs.name;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->GetDragObject(); })) << cs.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->GetDragObject(); }, testsupport::kPatienceMs)) << cs.name;
         EXPECT_EQ(parentOf(secondId), cs.parentAfter) << cs.name;
         EXPECT_EQ(observer.seen(QStringLiteral("select snarvegtype from lister__liste where katalog_id = %1 "
                                                "and snarveg_til_katalog_id = %2")

@@ -6,6 +6,7 @@
 #include "shell/Units/ZYL_ExplorerListViewer.h"
 #include "shell/Units/ZYL_ExplorerNavigators.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ protected:
                                                   static_cast<TZylDirectoryNavigator*>(tree)})
             navigator->SetContentViewer(viewer);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatienceMs));
     }
 
     TestDirectory* dir(const QString& name, TZylDirectoryObject* parent) {
@@ -139,7 +140,7 @@ TEST_F(Navigators, TheTreeHoldsThePathAndShowsASelectedNodeHalfASecondLater) {
 
     tree->GetTreeView()->setCurrentItem(node(b));
     EXPECT_EQ(viewer->GetDirectory(), d);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->GetDirectory() == b; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->GetDirectory() == b; }, testsupport::kPatienceMs));
 
     QStringList heard;
     tree->OnObjectOperation = [&](QObject*, TZylDirectoryContentObject* obj, TZylDirectoryOperation* op, bool& handled) {
@@ -147,7 +148,7 @@ TEST_F(Navigators, TheTreeHoldsThePathAndShowsASelectedNodeHalfASecondLater) {
         handled = true;
     };
     tree->GetTreeView()->setCurrentItem(node(b2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_EQ(heard, QStringList{"B2:ZylDirectoryOperationExplore"});
     EXPECT_EQ(viewer->GetDirectory(), b);
 }
@@ -241,13 +242,13 @@ TEST_F(Navigators, RenamingInPlaceIsAskedForAndAFailureRestoresTheName) {
     ASSERT_TRUE(editor);
     editor->setText("X");
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c->GetName() == "X"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c->GetName() == "X"; }, testsupport::kPatienceMs));
     EXPECT_EQ(node(c)->text(0), "X");
     EXPECT_EQ(comboTexts().at(2), "      X");
 
     c->renameError = "Ulovlig namn";
     node(c)->setText(0, "Y");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_TRUE(messages.texts().first().contains("Ulovlig namn"));
     EXPECT_EQ(c->GetName(), "X");
     EXPECT_EQ(node(c)->text(0), "X");
@@ -290,7 +291,7 @@ TEST_F(Navigators, DropsOnTheTreeFollowTheButtonThatStartedTheDrag) {
         engine.drop();
         EXPECT_EQ(popups.menus, cs.menus) << cs.name;
         EXPECT_EQ(log.lines, cs.ran) << cs.name;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->GetDragObject(); })) << cs.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->GetDragObject(); }, testsupport::kPatienceMs)) << cs.name;
     }
 }
 

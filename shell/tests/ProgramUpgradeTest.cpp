@@ -148,7 +148,7 @@ TEST(ProgramUpgrade, ACopyInstallsItsNewVersionAndLibraryAndRestartsWithItsArgum
     const bool ended = copy.waitForFinished(60000);
     if (!ended)
         copy.kill();
-    ASSERT_TRUE(ended) << trace.received(1 << 20).join('\n').toStdString();
+    ASSERT_TRUE(ended) << trace.received(0).join('\n').toStdString();
     EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(copy.exitCode(), 0) << copy.readAllStandardError().toStdString();
 

@@ -1,6 +1,7 @@
 // The progress dialog of main-thread loops: its layout, and a cancel seen only at the
 // next property access while the rest of the program keeps still.
 #include "shell/Units/ZYL_ProgressDialog.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -44,7 +45,7 @@ protected:
         };
         dialog.SetMax(100);
         dialog.SetVisible(true);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Window(), testsupport::kPatienceMs));
     }
 
     static void post(QWidget* target, QEvent::Type type, QPoint at) {
@@ -86,7 +87,7 @@ TEST_F(ProgressLoop, KeysCancel) {
     }
     EXPECT_EQ(cancels, 3);
     dialog.CancelButton()->animateClick(); // its mnemonic's effect: a click of the button
-    ASSERT_TRUE(QTest::qWaitFor([&] { dialog.Position(); return cancels == 4; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { dialog.Position(); return cancels == 4; }, testsupport::kPatienceMs));
 }
 
 TEST_F(ProgressLoop, OtherWindowsInputIsDroppedAndTimersWait) {
@@ -106,7 +107,7 @@ TEST_F(ProgressLoop, OtherWindowsInputIsDroppedAndTimersWait) {
     EXPECT_EQ(otherClicks, 0);
     EXPECT_FALSE(timerFired);
     // Once the loop lets the event loop run, the timer runs; the clicks were lost.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return timerFired; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timerFired; }, testsupport::kPatienceMs));
     EXPECT_EQ(otherClicks, 0);
 }
 
@@ -117,7 +118,7 @@ TEST_F(ProgressLoop, WithoutCancelNothingIsTaken) {
     post(dialog.CancelButton(), QEvent::MouseButtonPress, QPoint(5, 5));
     dialog.StepIt();
     EXPECT_FALSE(timerFired); // no event was processed at all
-    ASSERT_TRUE(QTest::qWaitFor([&] { return timerFired; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timerFired; }, testsupport::kPatienceMs));
 }
 
 } // namespace

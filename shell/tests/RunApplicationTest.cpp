@@ -7,6 +7,7 @@
 #include "shell/Forms/ZYLF_FSplash.h"
 #include "shell/Forms/ZYLF_FVersionInfo.h"
 #include "shell/Units/ZYLF_UApplicationUnits.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
@@ -86,7 +87,7 @@ TEST_F(RunApplicationTest, TheAboutBoxIsMadeWhenFirstAskedAndShownByItsAction) {
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(FormVersionInfo, nullptr);
         QTimer::singleShot(0, [&] {
-            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == FormVersionInfo; }));
+            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == FormVersionInfo; }, testsupport::kPatienceMs));
             caption = FormVersionInfo->windowTitle();
             modules = FormVersionInfo->VersionInfo->toPlainText();
             FormVersionInfo->accept();
@@ -120,7 +121,7 @@ TEST(ProgramProcess, StartsLogsOnAndNamesBothSessions) {
     environment.insert("ZYL_TRACE_SOCKET", trace.name());
     program.setProcessEnvironment(environment);
     program.start(buildDir + "/zylvard", {"-u", "demo/demo@" + testsupport::serviceName()});
-    ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
+    ASSERT_TRUE(program.waitForStarted(testsupport::kPatienceMs)) << program.errorString().toStdString();
 
     platform::Query names;
     names.setSession(observer.get());
@@ -141,10 +142,16 @@ TEST(ProgramProcess, StartsLogsOnAndNamesBothSessions) {
     EXPECT_EQ(seen, "Zylvard - Hovudsesjon;Zylvard - Listesesjon") << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.state(), QProcess::Running);
     // The demo program is not registered: it says so and starts all the same.
-    const QStringList traced = trace.received(1 << 20);
-    EXPECT_TRUE(std::any_of(traced.begin(), traced.end(), [](const QString& line) {
-        return line.contains("Modulen [ZYLVARD] finnes ikke");
-    })) << traced.join('\n').toStdString();
+    QStringList traced;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            traced = trace.received(0);
+            return std::any_of(traced.begin(), traced.end(), [](const QString& line) {
+                return line.contains("Modulen [ZYLVARD] finnes ikke");
+            });
+        },
+        testsupport::kPatienceMs))
+        << traced.join('\n').toStdString();
     program.terminate();
     if (!program.waitForFinished(10000))
         program.kill();

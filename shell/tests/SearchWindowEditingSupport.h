@@ -26,6 +26,7 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/tests/StartedDataModule.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ protected:
         return form;
     }
     static void waitForSearch(TfrmObjektRedigering* form) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(form->ResultDataSet()->session()); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(form->ResultDataSet()->session()); }, testsupport::kPatienceMs));
     }
     static int keyColumn(TfrmObjektRedigering* form) {
         for (int c = 0; c < form->Grid()->columnCount(); ++c)

@@ -14,6 +14,7 @@
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "shell/Units/ZylDBListDialogs.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/DemoIds.h"
 
@@ -77,7 +78,7 @@ TEST_F(SearchWindowListActions, RowsGoIntoAPickListAndTheSearchIntoASearchList) 
     // The pick list wants the focused grid and a selection; the search list the form.
     QApplication::setActiveWindow(search);
     search->Grid()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search->Grid(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search->Grid(); }, testsupport::kPatienceMs));
     search->Grid()->clearSelection();
     pick->updateForFocus();
     EXPECT_FALSE(pick->isEnabled());
@@ -148,7 +149,7 @@ TEST_F(SearchWindowListActions, TheSaveDialogAndTheSaveIntoOneListEntriesTakeRow
     TfrmObjektRedigering* search = open("ARTIKKEL");
     QApplication::setActiveWindow(search);
     search->Grid()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search->Grid(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search->Grid(); }, testsupport::kPatienceMs));
     save.updateForFocus();
     EXPECT_TRUE(save.isEnabled());
     EXPECT_EQ(pickLists.GetTableId(), 101);

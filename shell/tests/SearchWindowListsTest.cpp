@@ -10,6 +10,7 @@
 #include "schema/Zyl_ClipBrd.h"
 #include "shell/Units/ZYL_ObjectViewerBrowser.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QClipboard>
@@ -38,7 +39,7 @@ protected:
     static void focusGrid(TfrmObjektRedigering* form) {
         QApplication::setActiveWindow(form);
         form->Grid()->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form->Grid(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form->Grid(); }, testsupport::kPatienceMs));
     }
     static QStringList clipboardIds(int tableId) {
         TZylTableObjectsClipboardObject set;

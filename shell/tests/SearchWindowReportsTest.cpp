@@ -29,6 +29,7 @@
 #include "shell/Units/ZYL_ListQuery.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "tests/support/PreviewCloser.h"
@@ -167,7 +168,7 @@ protected:
         return nullptr;
     }
     static void waitForSearch(TfrmObjektRedigering* form) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(form->ResultDataSet()->session()); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(form->ResultDataSet()->session()); }, testsupport::kPatienceMs));
     }
     QStringList column(const QString& sql) {
         const platform::PgResult result = second->execute(sql);
@@ -266,7 +267,7 @@ TEST_F(SearchWindowReports, AReportOfAllRowsKeepsTheCurrentRowAndTheViewersObjec
     showAndSelect(form, ids, {});
     const int row = rowOf(form, ids.at(1));
     form->Grid()->setFocusedRow(row);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->shown.isEmpty() && viewer->shown.last() == ids.at(1); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->shown.isEmpty() && viewer->shown.last() == ids.at(1); }, testsupport::kPatienceMs));
     const QStringList shownBefore = viewer->shown;
     int moves = 0;
     QObject counting;

@@ -31,6 +31,7 @@
 #include "shell/Units/ZYL_DBList.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
@@ -123,7 +124,7 @@ protected:
         return IsSessionSearching(form->ResultDataSet()->session());
     }
     static void waitForSearch(TfrmObjektRedigering* form) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !searching(form); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !searching(form); }, testsupport::kPatienceMs));
     }
     // The key column of every grid row.
     static QStringList shownIds(TfrmObjektRedigering* form) {
@@ -388,7 +389,7 @@ TEST_F(SearchWindow, StopBreaksASlowSearchShowsTheCancelOnceAndTheNextSearchRuns
     const int pid = form->ResultDataSet()->session()->backendPid();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return column(QStringLiteral("select state from pg_stat_activity where pid = %1").arg(pid)) == QStringList{"active"};
-    }, 10000));
+    }, testsupport::kPatienceMs));
     testsupport::MessageRecorder recorder;
     EXPECT_TRUE(form->acTerminateQuery->isEnabled());
     form->acTerminateQuery->trigger();
@@ -616,7 +617,7 @@ TEST_F(SearchWindowFixtureTables, AResultOfManyBlocksShowsTheFirstAndReadsTheRes
     ASSERT_TRUE(QTest::qWaitFor([&] {
         grid->scrollToBottom();
         return grid->rowCount() == 250;
-    }));
+    }, testsupport::kPatienceMs));
     EXPECT_EQ(shownIds(form), column(QStringLiteral("select m.id::text from zyl_test_soek.mange m order by m.id")));
     EXPECT_EQ(grid->summaryText(), QStringLiteral(" Antall: 250"));
 }

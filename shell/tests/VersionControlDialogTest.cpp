@@ -17,6 +17,7 @@
 #include "shell/Units/ZylIniFile.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VersionRecordFixture.h"
@@ -131,7 +132,7 @@ TEST_F(VersionControlDialog, RegistersTheProgramAndDeletesAVersionWithItsLinksOn
     // The grids show what their datasets read.
     const QList<TZylGrid*> grids{gridOf(dlg, dlg.ApplicationDataSet), gridOf(dlg, dlg.ApplicationRequiredPackagesDataSet)};
     ASSERT_TRUE(grids[0] && grids[1]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grids[0]->rowCount() == 1 && grids[1]->rowCount() == linked; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grids[0]->rowCount() == 1 && grids[1]->rowCount() == linked; }, testsupport::kPatienceMs));
     EXPECT_EQ(grids[0]->cellValue(0, 1).toString(), "3.1.4.1");
 
     // A second registration of the same version is refused and leaves nothing open.
@@ -181,7 +182,7 @@ TEST_F(VersionControlDialog, PackagesRegisterTheirViewersOnceAndADeletedPackageT
     // The versions' grid follows the package row.
     TZylGrid* versionGrid = gridOf(dlg, dlg.PackageVersionDataSet);
     ASSERT_TRUE(versionGrid);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return versionGrid->rowCount() == 1 && versionGrid->cellValue(0, 1) == "1.0.0.1"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return versionGrid->rowCount() == 1 && versionGrid->cellValue(0, 1) == "1.0.0.1"; }, testsupport::kPatienceMs));
     dlg.ShowAllPackages(true);
     const int all = dlg.PackagesDataSet->recordCount();
     dlg.PackagesDataSet->last();
@@ -236,7 +237,7 @@ TEST_F(VersionControlDialog, AViewerKeepsItsTablesWhenRenamedAndLooksUpTheirName
     // Through the grids: the table chosen from the drop-down, the priority in a spin box.
     const QList<TZylGrid*> grids{gridOf(dlg, dlg.ViewerDataSet), gridOf(dlg, tables)};
     ASSERT_TRUE(grids[0] && grids[1]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grids[1]->rowCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grids[1]->rowCount() == 1; }, testsupport::kPatienceMs));
     EXPECT_EQ(grids[1]->cellValue(0, 0).toString(), "ZYL_DEMO_ORDBOK - ARTIKKEL");
     QAbstractItemModel* model = grids[1]->model();
     QStyleOptionViewItem option;

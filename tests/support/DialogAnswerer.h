@@ -4,6 +4,7 @@
 // one of their buttons from the event loop (clickInNextModal).
 
 #include "foundation/ZylMessage.h"
+#include "tests/support/Patience.h"
 
 #include <QList>
 #include <QString>
@@ -52,11 +53,11 @@ int buttonIndex(const ZylMessageRequest& request, const QString& buttonCaption);
 //
 // A modal widget answered by either of these that is still the active one a minute
 // later fails the test and is closed too.
-void clickInNextModal(const QString& buttonText, int timeoutMs = 10000);
+void clickInNextModal(const QString& buttonText, int timeoutMs = kPatienceMs);
 
 // Runs act on the next modal widget once it shows and is active. Without one within the time-out: a
 // test failure, or, when shown is given, shown := false and nothing else.
-void inNextModal(const std::function<void(QWidget*)>& act, int timeoutMs = 10000, bool* shown = nullptr);
+void inNextModal(const std::function<void(QWidget*)>& act, int timeoutMs = kPatienceMs, bool* shown = nullptr);
 
 // Accepts a file dialog with the file, as a user typing its name would. The dialog's own
 // checks run: a name it does not take leaves it open.

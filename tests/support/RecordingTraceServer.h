@@ -5,8 +5,10 @@
 
 #include "foundation/L1DebugWindow.h"
 #include "platform/TraceProtocol.h"
+#include "tests/support/Patience.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -52,15 +54,12 @@ public:
 
     const QString& name() const { return name_; }
 
-    // What arrived once `count` messages did (or what there is after waiting).
+    // What arrived once `count` messages did (or what there is after the patience).
     QStringList received(int count) {
-        for (int i = 0; i < 300; ++i) {
-            {
-                QMutexLocker lock(&mutex_);
-                if (messages_.size() >= count)
-                    return messages_;
-            }
-            QThread::msleep(10);
+        for (QDeadlineTimer deadline(kPatienceMs); !deadline.hasExpired(); QThread::msleep(10)) {
+            QMutexLocker lock(&mutex_);
+            if (messages_.size() >= count)
+                return messages_;
         }
         QMutexLocker lock(&mutex_);
         return messages_;

@@ -11,6 +11,7 @@
 #include "platform/Field.h"
 #include "schema/Zyl_ObjectLockAction.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/bibliography/Fra_BibliografiFelt.h"
 #include "viewers/bibliography/Fra_BibliografiHoved.h"
 
@@ -56,7 +57,7 @@ protected:
     bool pending() { return services->HasPendingChanges(viewer, true); }
     // As the user does: once the idle cycle has enabled the action.
     void run(QAction* action) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bibliographytest::afterIdle([&] { return action->isEnabled(); }); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bibliographytest::afterIdle([&] { return action->isEnabled(); }); }, testsupport::kPatienceMs))
             << action->objectName().toStdString();
         action->trigger();
     }
@@ -104,7 +105,7 @@ TEST_P(BibliographyEmptyText, IsRefusedAndTheFocusStays) {
     changeSubField("b", GetParam().text, false);
     testsupport::MessageRecorder boxes;
     viewer->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer, testsupport::kPatienceMs));
     viewer->CardStructure()->setFocus();
     QTest::keyClick(viewer->CardStructure(), Qt::Key_Down);
     EXPECT_EQ(viewer->CardStructure()->focusedNode(), title);
@@ -135,7 +136,7 @@ TEST_F(BibliographyEditing, LeavingTheGridDropsOnlyARowNobodyTypedInto) {
 TEST_F(BibliographyEditing, CtrlDeleteDeletesTheFocusedNodeInTheTreeAndTheRowInTheGrid) {
     TFrameBibliografiFelt* frame = showField("[245]");
     viewer->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer, testsupport::kPatienceMs));
     testsupport::MessageRecorder boxes;
     frame->DBGridSubFields()->setFocus();
     QTest::keyClick(frame->DBGridSubFields(), Qt::Key_Delete, Qt::ControlModifier);

@@ -15,6 +15,7 @@
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestSession.h"
 #include "viewers/bibliography/Fra_Bibliografi.h"
 #include "viewers/bibliography/Fra_BibliografiFelt.h"
@@ -76,12 +77,12 @@ protected:
                 && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == QStringLiteral("FORFATTAR_TITTEL"))
                 ZylInspectorRow_SetSearchText(row, QStringLiteral("%"));
         window->acExecuteSearch->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, testsupport::kPatienceMs));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return viewer->CurrentBiblId() != -1 && !window->ChangeNodeTimer->isActive(); }));
+            [&] { return viewer->CurrentBiblId() != -1 && !window->ChangeNodeTimer->isActive(); }, testsupport::kPatienceMs));
         viewer->ShowObject(QStringLiteral("990651"), {});
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, testsupport::kPatienceMs));
     }
 
     std::unique_ptr<platform::Session> second;
@@ -107,7 +108,7 @@ TEST_F(BibliographySearchWindow, ClosingWithChangesAsksAndAvbrytKeepsTheWindow) 
     EXPECT_EQ(tree->topLevelNode(0)->child(0)->caption(), QStringLiteral("[245] Dør")) << "posted, kept";
     boxes.answerNext(QStringLiteral("&Lagre"));
     window->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, testsupport::kPatienceMs));
     EXPECT_EQ(second->execute(QStringLiteral("select forfattar_tittel from zyl_leks_setlark.v_bibliografi where bibl_id = 990651"))
                   .text(0, 0),
               QStringLiteral("Dør"));

@@ -4,6 +4,7 @@
 #include "viewers/common/ZylImageView.h"
 
 #include "foundation/ZylImageResample.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
         view.setFrameShape(QFrame::NoFrame);
         view.setGeometry(0, 0, 400, 300);
         host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, testsupport::kPatienceMs));
         ASSERT_EQ(view.maximumViewportSize(), QSize(400, 300));
     }
     void TearDown() override { ZylImageView::SetScreenDpi(0); }

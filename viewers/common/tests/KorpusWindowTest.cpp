@@ -19,6 +19,7 @@
 #include "schema/Zyl_ClipBrd.h"
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
@@ -124,7 +125,7 @@ protected:
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QApplication::setActiveWindow(window.get());
         grid->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->hasFocus(); }));
+        EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->hasFocus(); }, testsupport::kPatienceMs));
         EXPECT_EQ(grid->selectedRowCount(), rows.size());
     }
     QString excerptCount() {
@@ -198,7 +199,7 @@ TEST_F(KorpusWindow, ASearchFillsTheGridAndTheDetailsFollowTheFocusedLine) {
     EXPECT_EQ(cell(0, "LEFTCONTEXT_SMARTSORT"), SmartSortKey(cell(0, "LEFTCONTEXT")));
 
     grid->setFocusedRow(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->LineText()->toPlainText().contains(cell(1, "SEARCHED")); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->LineText()->toPlainText().contains(cell(1, "SEARCHED")); }, testsupport::kPatienceMs));
     const QString sentence = window->LineText()->toPlainText();
     EXPECT_TRUE(window->LineText()->toHtml().contains("font-weight")) << "the line's sentence in bold";
     EXPECT_TRUE(window->LineInfo()->toPlainText().contains(cell(1, "REFID")));
@@ -410,7 +411,7 @@ TEST_F(KorpusWindow, EachOpeningWorksOnASessionOfItsOwn) {
     EXPECT_EQ(first->Results()->session()->execute(QStringLiteral("show lock_timeout")).text(0, 0), "5s");
     first->close();
     second->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !first && !second; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !first && !second; }, testsupport::kPatienceMs));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/TreeList.h"
 #include "schema/ZYL_StackedPanelControl.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -144,7 +145,7 @@ protected:
         first = new TZylBasicTreeNodeObjectViewerFrame(stack);
         second = new TZylBasicTreeNodeObjectViewerFrame(stack);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testsupport::kPatienceMs));
     }
 
     QWidget window;
@@ -206,7 +207,7 @@ TEST_F(TreeNodeFrameTest, TheFirstControlTakingTheTabKeyGetsTheFocusWithItsTextS
     TZylTestFieldObject object(second, &window);
     object.Show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
     object.Focus();
     EXPECT_TRUE(target->hasFocus());
     EXPECT_EQ(target->selectedText(), "Ordsamling");

@@ -18,6 +18,7 @@
 #include "foundation/ZylInspector.h"
 #include "platform/DataSet.h"
 #include "tests/support/GeneratedDictionary.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -78,7 +79,7 @@ protected:
         EXPECT_GE(sortIndex, 0) << sort.toStdString();
         window->cboSortering->setCurrentIndex(sortIndex);
         window->acExecuteSearch->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, testsupport::kPatienceMs));
         return window->GetResultSQL();
     }
 

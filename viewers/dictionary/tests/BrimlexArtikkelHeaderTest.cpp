@@ -11,6 +11,7 @@
 #include "platform/Exception.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 
 #include <QComboBox>
@@ -125,7 +126,7 @@ TEST_F(BrimlexArtikkelHeader, EditsStayInTheArticlesTransactionAndTheTypeReaches
               QStringLiteral("ETTERLEDDARTIKKEL"));
     EXPECT_EQ(seen(QStringLiteral("select sortform || artikkeltype from zyl_leks_brimlex.artikkel where artikkel_id = 1")),
               QStringLiteral("bokNORMALARTIKKEL"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }, testsupport::kPatienceMs));
     editor->ActionRollback()->trigger();
     EXPECT_EQ(header()->DBEditSortform->text(), QStringLiteral("bok"));
 
@@ -303,7 +304,7 @@ TEST_F(BrimlexArtikkelHeader, EndreRedaktorListsTheEditorsCommitsAndTurnsTheArti
     TZylSearchDialog* dialog = header()->ZylSearchDialogFinnRedaktor;
     QStringList listed;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, testsupport::kPatienceMs));
         platform::DataSet* rows = dialog->dataSet();
         for (rows->first(); !rows->eof(); rows->next())
             listed << rows->field(0)->asString();

@@ -11,6 +11,7 @@
 #include "platform/DatabaseError.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelLaas.h"
+#include "tests/support/Patience.h"
 
 #include <QSet>
 
@@ -81,7 +82,7 @@ protected:
                     return text(watching, QStringLiteral("select cardinality(pg_blocking_pids(%1)) > 0").arg(pid))
                            == QLatin1String("t");
                 },
-                20000);
+                testsupport::kPatienceMs);
         }
         ~Waiter() {
             if (thread_.joinable()) thread_.join();

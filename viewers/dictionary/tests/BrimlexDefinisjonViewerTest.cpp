@@ -20,6 +20,7 @@
 #include "schema/Zyl_ClipBrd.h"
 #include "schema/Zyl_MultiObjectViewer.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +59,7 @@ protected:
     void openCell(TZylGrid* grid, const char* field) {
         grid->window()->show();
         grid->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(grid->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid->window(), testsupport::kPatienceMs));
         grid->setFocus();
         int column = -1;
         for (int c = 0; c < grid->columnCount(); ++c)
@@ -69,7 +70,7 @@ protected:
         grid->setCurrentIndex(grid->model()->index(row, column));
         grid->setCurrentIndex(grid->model()->index(row, column));
         grid->edit(grid->currentIndex());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->editingCell(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->editingCell(); }, testsupport::kPatienceMs));
     }
     static void copy(std::initializer_list<std::pair<int, const char*>> objects) {
         TZylTableObjectsClipboardObject set;
@@ -175,7 +176,7 @@ TEST_F(BrimlexDefinisjon, ANewNumberMovesTheBlockAndReloadsTheSenseList) {
     EXPECT_EQ(senses()->GetChild(0)->GetID(), QStringLiteral("102")) << "the former second sense comes first";
 
     // "Angre" puts the senses back in their order.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }, testsupport::kPatienceMs))
         << "the move is a pending change";
     editor->ActionRollback()->trigger();
     ASSERT_TRUE(senses());
@@ -243,7 +244,7 @@ TEST_F(BrimlexDefinisjon, TagsWrapTheSelectionOfColumnsThatTakeThem) {
     // No editor open, or read-only: no tags.
     frame->window()->setFocus();
     grid->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }, testsupport::kPatienceMs));
     frame->UpdateTagActions();
     EXPECT_FALSE(frame->ActionOrdform->isEnabled());
 
@@ -288,7 +289,7 @@ TEST_F(BrimlexDefinisjon, TagsWrapTheSelectionOfColumnsThatTakeThem) {
         EXPECT_TRUE(p.frame->DBGridLitteratur->cellEditorText().startsWith(QStringLiteral("<maal></maal>")));
         EXPECT_TRUE(current(literature, "SPESIFISERING").startsWith(QStringLiteral("<maal></maal>")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.frame->DBGridLitteratur->editingCell(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.frame->DBGridLitteratur->editingCell(); }, testsupport::kPatienceMs));
         if (literature->state() != platform::dsBrowse)
             literature->cancel();
     }
@@ -544,11 +545,11 @@ TEST_F(BrimlexDefinisjon, ARefusedPlaceStaysInEditWhetherLeftByTabOrReturn) {
         // The line edit of this cell's editor (a closed one may not be gone yet).
         QPointer<QLineEdit> line = grid->indexWidget(cell)->findChild<QLineEdit*>();
         ASSERT_TRUE(line);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, testsupport::kPatienceMs));
         line->setText(QStringLiteral("Qx"));
         testsupport::clickInNextModal(QStringLiteral("Avbryt"));
         QTest::keyClick(line, leave);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == shown + 1; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == shown + 1; }, testsupport::kPatienceMs));
         ++shown;
         EXPECT_EQ(boxes.texts().last(), QStringLiteral("Ingen data er valgt. Trykk 'Esc'-knappen for å angre endringar"));
         ASSERT_TRUE(line);
@@ -559,10 +560,10 @@ TEST_F(BrimlexDefinisjon, ARefusedPlaceStaysInEditWhetherLeftByTabOrReturn) {
         EXPECT_EQ(grid->cellEditorText(), QStringLiteral("Qx"));
         EXPECT_TRUE(current(frame->DataSetTydingHeimfesting, "STAD_ID").isEmpty());
         grid->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(grid->window()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return line && line->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid->window(), testsupport::kPatienceMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line && line->hasFocus(); }, testsupport::kPatienceMs));
         QTest::keyClick(line, Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }, testsupport::kPatienceMs));
         frame->DataSetTydingHeimfesting->cancel();
     }
     EXPECT_EQ(shown, 2);
@@ -599,22 +600,22 @@ TEST_F(BrimlexDefinisjon, ACodeOrPlaceLeftByTabIsPickedAtOnceAndTheEditMovesOn) 
         SCOPED_TRACE(c.typed);
         // The row is appended in the grid that has the focus, as Down on its last row does.
         c.grid->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.grid->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.grid->hasFocus(); }, testsupport::kPatienceMs));
         c.dataSet->append();
         openCell(c.grid, c.field);
         const QModelIndex cell = c.grid->currentIndex();
         QPointer<QLineEdit> line = c.grid->indexWidget(cell)->findChild<QLineEdit*>();
         ASSERT_TRUE(line);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, testsupport::kPatienceMs));
         line->setText(QString::fromUtf8(c.typed));
         QTest::keyClick(line, Qt::Key_Tab);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.grid->currentIndex() != cell; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.grid->currentIndex() != cell; }, testsupport::kPatienceMs));
         EXPECT_EQ(c.grid->currentIndex().row(), cell.row());
         EXPECT_EQ(current(c.dataSet, c.field), QString::fromUtf8(c.shown));
         EXPECT_FALSE(current(c.dataSet, c.keyField).isEmpty());
         if (c.grid->editingCell())
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.grid->editingCell(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.grid->editingCell(); }, testsupport::kPatienceMs));
         c.dataSet->cancel();
     }
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
@@ -641,10 +642,10 @@ TEST_F(BrimlexDefinisjon, ATextRecordWithoutItsNodeShowsOneBoxAtIdle) {
     testsupport::MessageRecorder boxes;
     frame->DBGridTyding->window()->show();
     frame->DBGridTyding->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->DBGridTyding->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->DBGridTyding->window(), testsupport::kPatienceMs));
     frame->DBGridTyding->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->DBGridTyding->hasFocus(); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !boxes.texts().isEmpty(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->DBGridTyding->hasFocus(); }, testsupport::kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !boxes.texts().isEmpty(); }); }, testsupport::kPatienceMs));
     for (int pass = 0; pass < 5; ++pass)
         afterIdle([] { return true; });
     const QString box = QStringLiteral("Kan ikkje lokalisere tydingsnode");
@@ -656,7 +657,7 @@ TEST_F(BrimlexDefinisjon, ATextRecordWithoutItsNodeShowsOneBoxAtIdle) {
         afterIdle([] { return true; });
     EXPECT_EQ(boxes.texts().size(), 1);
     ASSERT_TRUE(texts->locate(QStringLiteral("TYDING_ID"), id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return boxes.texts().size() == 2; }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return boxes.texts().size() == 2; }); }, testsupport::kPatienceMs));
     for (int pass = 0; pass < 3; ++pass)
         afterIdle([] { return true; });
     EXPECT_EQ(boxes.texts().size(), 2);
@@ -792,9 +793,9 @@ TEST_F(BrimlexDefinisjon, AnArticleOfAnotherEditorTakesNoTypingPastingOrTags) {
     copy({{1000, "2"}});
     frame->DBGridTyding->window()->show();
     frame->DBGridTyding->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->DBGridTyding->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->DBGridTyding->window(), testsupport::kPatienceMs));
     frame->DBGridTyding->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->DBGridTyding->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->DBGridTyding->hasFocus(); }, testsupport::kPatienceMs));
     TZylActionPaste paste(nullptr);
     bool handles = true;
     frame->ZylActionHandlerTyding->OnHandlesAction(&paste, frame->DBGridTyding, handles);
@@ -972,7 +973,7 @@ TEST_F(BrimlexDefinisjonCompounds, ASavedNewCompoundArticleIsSeenByAnotherSessio
                        "where m.mo_artikkel_id = 8 and k.ref_tabell_id = 1000");
     EXPECT_EQ(caption(seenArticle), QStringLiteral("0"));
     EXPECT_EQ(caption(seenCompound), QStringLiteral("0"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }, testsupport::kPatienceMs));
     editor->ActionCommit()->trigger();
     EXPECT_EQ(caption(seenArticle), QStringLiteral("1"));
     EXPECT_EQ(caption(seenCompound), QStringLiteral("1"));

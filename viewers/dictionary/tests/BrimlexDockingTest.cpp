@@ -8,6 +8,7 @@
 #include "platform/Field.h"
 #include "platform/Session.h"
 #include "schema/tests/TreeTestDoubles.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "tests/support/RaisedMessage.h"
@@ -80,10 +81,10 @@ TEST_F(BrimlexDocking, PanelsTakeMembersHalvingTheLastAndGiveTheSpaceBack) {
         editor.DockSubViewer(first, c.position);
         EXPECT_EQ(tabTexts(tabs), QStringList{"Andre"});
         EXPECT_FALSE(c.panel->isHidden());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !c.outerHandle->isHidden(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !c.outerHandle->isHidden(); }, testsupport::kPatienceMs));
         ASSERT_EQ(c.panel->count(), 1);
         EXPECT_EQ(editor.sites->ClientOf(c.panel), first);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.panel->sizes().value(0) > 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.panel->sizes().value(0) > 0; }, testsupport::kPatienceMs));
         const int whole = c.panel->sizes().value(0);
 
         editor.DockSubViewer(second, c.position);
@@ -91,7 +92,7 @@ TEST_F(BrimlexDocking, PanelsTakeMembersHalvingTheLastAndGiveTheSpaceBack) {
         ASSERT_EQ(c.panel->count(), 2);
         EXPECT_EQ(c.panel->widget(0), first);
         EXPECT_EQ(c.panel->widget(1), second);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !c.panel->handle(1)->isHidden(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !c.panel->handle(1)->isHidden(); }, testsupport::kPatienceMs));
         EXPECT_EQ(editor.sites->ClientOf(c.panel), second);
         EXPECT_NEAR(c.panel->sizes().value(0), whole / 2, c.panel->handleWidth());
         EXPECT_NEAR(c.panel->sizes().value(1), whole / 2, c.panel->handleWidth());
@@ -102,12 +103,12 @@ TEST_F(BrimlexDocking, PanelsTakeMembersHalvingTheLastAndGiveTheSpaceBack) {
         ASSERT_EQ(c.panel->count(), 1);
         EXPECT_EQ(editor.sites->ClientOf(c.panel), first);
         EXPECT_FALSE(c.panel->isHidden());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(c.panel->sizes().value(0) - whole) <= c.panel->handleWidth(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(c.panel->sizes().value(0) - whole) <= c.panel->handleWidth(); }, testsupport::kPatienceMs));
 
         editor.DockSubViewer(first, 0);
         EXPECT_EQ(tabTexts(tabs), (QStringList{"Andre", "Forste"}));
         EXPECT_TRUE(c.panel->isHidden());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c.outerHandle->isHidden(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.outerHandle->isHidden(); }, testsupport::kPatienceMs));
         EXPECT_EQ(c.panel->count(), 0);
     }
 }

@@ -12,6 +12,7 @@
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/ZYL_TreeviewEventArgs.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
@@ -68,10 +69,10 @@ protected:
     // Triggers "Ny artikkel" once the idle cycle enabled it, the dialog answered with
     // headword; waits for the window's rest after the list stepped onto the new row.
     void newArticle(const QString& headword) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNew()->isEnabled(); }); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNew()->isEnabled(); }); }, testsupport::kPatienceMs));
         answerNewArticle(headword);
         editor->ActionNew()->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive(); }, testsupport::kPatienceMs));
     }
     QString committedCount(const QString& id) {
         return caption(QStringLiteral("select count(*) from zyl_leks_brimlex.artikkel where artikkel_id = ") + id);
@@ -228,7 +229,7 @@ TEST_F(BrimlexEditor, ConnectingMakesSubEditorsTreePasteTargetsAndActions) {
         EXPECT_EQ(h.action->toolTip(), QString::fromUtf8(h.tip));
         EXPECT_EQ(h.action->statusTip(), QString::fromUtf8(h.status));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNew()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNew()->isEnabled(); }); }, testsupport::kPatienceMs));
     EXPECT_FALSE(editor->ActionCommit()->isEnabled());
     EXPECT_FALSE(editor->ActionRollback()->isEnabled());
     EXPECT_TRUE(editor->ActionPrevious()->isEnabled());
@@ -348,7 +349,7 @@ TEST_F(BrimlexEditor, CreatesInTheOpenTransactionAndSavesOnLagre) {
     EXPECT_EQ(editor->ArticleNode()->GetCaption(), word);
     EXPECT_EQ(captions(editor->ArticleNode()), (QStringList{word, "Hakeparentes", "Tydingar"}));
     EXPECT_FALSE(editor->IsReadOnly());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }, testsupport::kPatienceMs));
     EXPECT_TRUE(editor->ActionRollback()->isEnabled());
     EXPECT_FALSE(editor->ActionNew()->isEnabled());
 
@@ -359,7 +360,7 @@ TEST_F(BrimlexEditor, CreatesInTheOpenTransactionAndSavesOnLagre) {
                                      "where a.artikkel_id = ")
                       + id),
               QStringLiteral("Ny ASH"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNew()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNew()->isEnabled(); }); }, testsupport::kPatienceMs));
     EXPECT_FALSE(editor->ActionCommit()->isEnabled());
     EXPECT_EQ(recorder.texts().size(), 1);
 }
@@ -381,7 +382,7 @@ TEST_F(BrimlexEditor, NyArtikkelAddsTheRowAfterTheCurrentOneAndAsksNothingUntilS
     EXPECT_EQ(window->Grid()->focusedRow(), 1);
     EXPECT_EQ(captions(editor->RootNode()), QStringList{word});
     EXPECT_EQ(captions(editor->ArticleNode()), (QStringList{word, "Hakeparentes", "Tydingar"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }, testsupport::kPatienceMs));
     EXPECT_TRUE(editor->ActionRollback()->isEnabled());
     EXPECT_FALSE(editor->ActionNew()->isEnabled());
     EXPECT_EQ(committedCount(id), QStringLiteral("0"));
@@ -389,7 +390,7 @@ TEST_F(BrimlexEditor, NyArtikkelAddsTheRowAfterTheCurrentOneAndAsksNothingUntilS
     EXPECT_EQ(committedCount(id), QStringLiteral("1"));
 
     // Cancelling the dialog leaves nothing shown.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNew()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNew()->isEnabled(); }); }, testsupport::kPatienceMs));
     testsupport::clickInNextModal(QStringLiteral("Avbryt"));
     editor->ActionNew()->trigger();
     EXPECT_EQ(editor->CurrentObjectID(), QString());
@@ -402,14 +403,14 @@ TEST_F(BrimlexEditor, NyArtikkelAddsTheRowAfterTheCurrentOneAndAsksNothingUntilS
     ASSERT_FALSE(undone.isEmpty());
     ASSERT_NE(undone, id);
     ASSERT_TRUE(listedIds().contains(undone));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }, testsupport::kPatienceMs));
     editor->ActionRollback()->trigger();
     EXPECT_FALSE(listedIds().contains(undone));
     EXPECT_EQ(editorSession()
                   ->execute(QStringLiteral("select count(*) from zyl_leks_brimlex.artikkel where artikkel_id = ") + undone)
                   .text(0, 0),
               QStringLiteral("0"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive(); }, testsupport::kPatienceMs));
     EXPECT_NE(editor->CurrentObjectID(), undone);
 
     // "Neste" with a new article pending asks: "Avbryt" keeps it, "Forkast" goes on.
@@ -419,7 +420,7 @@ TEST_F(BrimlexEditor, NyArtikkelAddsTheRowAfterTheCurrentOneAndAsksNothingUntilS
     const int row = window->Grid()->focusedRow();
     recorder.answerNext(QStringLiteral("Avbryt"));
     editor->ActionNext()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive() && !recorder.texts().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive() && !recorder.texts().isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("Objektet er endret. Vil du lagre endringer?")});
     EXPECT_EQ(editor->CurrentObjectID(), pending);
     EXPECT_EQ(editorSession()
@@ -429,7 +430,7 @@ TEST_F(BrimlexEditor, NyArtikkelAddsTheRowAfterTheCurrentOneAndAsksNothingUntilS
     window->Grid()->setFocusedRow(row);
     recorder.answerNext(QStringLiteral("Forkast"));
     editor->ActionNext()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->CurrentObjectID() == listedIds().value(row + 1); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->CurrentObjectID() == listedIds().value(row + 1); }, testsupport::kPatienceMs));
     EXPECT_EQ(editorSession()
                   ->execute(QStringLiteral("select count(*) from zyl_leks_brimlex.artikkel where artikkel_id = ") + pending)
                   .text(0, 0),
@@ -442,7 +443,7 @@ TEST_F(BrimlexEditor, AngreReloadsTheSameArticleAndEmptiesForOneItTookAway) {
     editor->ShowObject(QStringLiteral("1"), {});
     editor->GetBrowser()->GetDBServices()->ExecSQL(
         QStringLiteral("update v_artikkel set sortform = 'endra' where artikkel_id = 1"), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }, testsupport::kPatienceMs));
     editor->ActionRollback()->trigger();
     EXPECT_EQ(editor->CurrentObjectID(), QStringLiteral("1"));
     EXPECT_EQ(editor->ArticleNode()->GetCaption(), QStringLiteral("bok"));
@@ -473,12 +474,12 @@ TEST_F(BrimlexEditor, NesteWithPendingChangesAsksToSave) {
     ASSERT_EQ(editor->CurrentObjectID(), QStringLiteral("1"));
     editor->GetBrowser()->GetDBServices()->ExecSQL(
         QStringLiteral("update v_artikkel set sortform = 'endra' where artikkel_id = 1"), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNext()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionNext()->isEnabled(); }); }, testsupport::kPatienceMs));
 
     testsupport::MessageRecorder recorder;
     recorder.answerNext(QStringLiteral("Avbryt"));
     editor->ActionNext()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive() && recorder.messages().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive() && recorder.messages().size() == 1; }, testsupport::kPatienceMs));
     EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("Objektet er endret. Vil du lagre endringer?")});
     EXPECT_EQ(editor->CurrentObjectID(), QStringLiteral("1"));
     EXPECT_EQ(editorSession()->execute(QStringLiteral("select sortform from zyl_leks_brimlex.artikkel where artikkel_id = 1"))
@@ -487,7 +488,7 @@ TEST_F(BrimlexEditor, NesteWithPendingChangesAsksToSave) {
 
     recorder.answerNext(QStringLiteral("Forkast"));
     editor->ActionNext()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->CurrentObjectID() == listedIds().value(2); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->CurrentObjectID() == listedIds().value(2); }, testsupport::kPatienceMs));
     EXPECT_EQ(recorder.messages().size(), 2);
     EXPECT_EQ(editorSession()->execute(QStringLiteral("select sortform from zyl_leks_brimlex.artikkel where artikkel_id = 1"))
                   .text(0, 0),

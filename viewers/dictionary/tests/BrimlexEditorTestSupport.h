@@ -24,6 +24,7 @@
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RaisedMessage.h"
 #include "tests/support/TestSession.h"
@@ -119,7 +120,7 @@ protected:
                 && ZylInspectorRow_GetNodeField(row)->GetField()->Name() == fieldName)
                 ZylInspectorRow_SetSearchText(row, text);
         window->acExecuteSearch->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, testsupport::kPatienceMs));
     }
     int keyColumn() {
         for (int c = 0; c < window->Grid()->columnCount(); ++c)
@@ -138,7 +139,7 @@ protected:
     // Focuses the row and waits for the window's rest before the viewer shows it.
     void focusRow(int row) {
         window->Grid()->setFocusedRow(row);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ChangeNodeTimer->isActive(); }, testsupport::kPatienceMs));
     }
 
     QString caption(const QString& sql) {

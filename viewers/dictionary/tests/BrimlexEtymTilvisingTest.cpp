@@ -17,6 +17,7 @@
 #include "platform/Session.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/Zyl_ClipBrd.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/dictionary/tests/BrimlexTestEditor.h"
@@ -75,9 +76,9 @@ protected:
         grid->refresh();
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
         grid->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }, testsupport::kPatienceMs));
     }
     void TearDown() override {
         handler.reset();
@@ -193,7 +194,7 @@ TEST_F(BrimlexEtymTilvising, OnlyTheFocusedGridOfAnOpenListWithAnArticleTakesThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus() != (QApplication::focusWidget() == elsewhere); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus() != (QApplication::focusWidget() == elsewhere); }, testsupport::kPatienceMs));
         EXPECT_FALSE(handler->HandlesAction(&paste, grid));
         EXPECT_FALSE(handler->HandlesAction(&copyAction, grid));
         c.restore();
@@ -211,7 +212,7 @@ TEST_F(BrimlexEtymTilvising, AnOpenCellEditorKeepsItsTextCommandsButTakesPastedR
         ++column;
     grid->setCurrentIndex(grid->model()->index(0, column));
     grid->edit(grid->currentIndex());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->cellEditorColumn() >= 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->cellEditorColumn() >= 0; }, testsupport::kPatienceMs));
     QWidget* editor = QApplication::focusWidget();
     ASSERT_TRUE(grid->isAncestorOf(editor));
     grid->selectionModel()->select(grid->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);

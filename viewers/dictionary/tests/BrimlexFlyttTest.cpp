@@ -6,6 +6,7 @@
 #include "foundation/ZylProperties.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexMoveRules.h"
 
@@ -96,7 +97,7 @@ protected:
     // Whether the enable rule, run by the idle cycle, brings the action to the state
     // expected (a wrong state fails only once the wait is over).
     bool settlesEnabled(QAction* action, bool expected = true) {
-        return QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == expected; }); });
+        return QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == expected; }); }, testsupport::kPatienceMs);
     }
     void focus(const Node& node) { editor->GetTreeview()->SetFocusedNode(node); }
     // As the user does it: the enable rule has run before the click.

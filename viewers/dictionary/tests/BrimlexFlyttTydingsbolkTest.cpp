@@ -4,6 +4,7 @@
 #include "BrimlexEditorTestSupport.h"
 
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexDialogFlyttTilTydingsbolk.h"
 
 #include <QAction>
@@ -34,7 +35,7 @@ TEST(BrimlexFlyttTydingsbolkDialog, FocusOkAndClosingFollowTheEmptyFields) {
         dialog.SetOppslag(QString::fromUtf8(c.oppslag));
         dialog.EditTydingsbolk->setText(QString::fromUtf8(c.tydingsbolk));
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testsupport::kPatienceMs));
         EXPECT_EQ(dialog.size(), QSize(274, 146));
         EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
                   QString::fromUtf8(c.focus));
@@ -74,13 +75,13 @@ protected:
     }
     // Runs the action and answers its dialog with the fields given (null: left as shown).
     void moveTo(const char* homografnr, const char* oppslag, const char* tydingsbolk, bool ok = true) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionFlyttTilTydingsbolk->isEnabled(); }); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionFlyttTilTydingsbolk->isEnabled(); }); }, testsupport::kPatienceMs));
         testsupport::inNextModal([&](QWidget* widget) {
             auto* dialog = qobject_cast<TDialogFlyttTilTydingsbolk*>(widget);
             ASSERT_TRUE(dialog);
             // The focus goes to the dialog once the window system has activated it, which
             // a loaded machine may do only after the dialog shows.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, testsupport::kPatienceMs));
             shownDefaults = dialog->EditHomografnr->text() + u'|' + dialog->EditOppslag->text() + u'|'
                             + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()) + u'|'
                             + (dialog->ButtonOK->isEnabled() ? u'1' : u'0');

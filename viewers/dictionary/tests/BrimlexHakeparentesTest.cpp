@@ -9,6 +9,7 @@
 #include "platform/Package.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 
 #include <QAction>
@@ -153,7 +154,7 @@ TEST_F(BrimlexHakeparentes, SavingCommitsANewPronunciationAndUndoingDropsIt) {
     EXPECT_EQ(captions(root).last(), saved);
     EXPECT_TRUE(hp()->HTMLViewerHakeparentesTekst->toPlainText().contains(saved));
     EXPECT_EQ(seen(count.arg(saved)), QStringLiteral("0"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionCommit()->isEnabled(); }); }, testsupport::kPatienceMs));
     editor->ActionCommit()->trigger();
     EXPECT_EQ(seen(count.arg(saved)), QStringLiteral("1"));
     second->execute(QStringLiteral("delete from zyl_leks_brimlex.hp_uttale where uttale = '%1'").arg(saved));
@@ -165,7 +166,7 @@ TEST_F(BrimlexHakeparentes, SavingCommitsANewPronunciationAndUndoingDropsIt) {
     uttale->append();
     uttale->fieldByName(QStringLiteral("UTTALE"))->setAsString(QStringLiteral("bóg"));
     uttale->post();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }, testsupport::kPatienceMs));
     editor->ActionRollback()->trigger();
     EXPECT_FALSE(captions(findBelow(editor->ArticleNode(), BrimlexNode::HPUttaleRot)).contains(QStringLiteral("bóg")));
     EXPECT_FALSE(column(hp()->DataSetUttale, "UTTALE").contains(QStringLiteral("bóg")));
@@ -308,7 +309,7 @@ TEST_F(BrimlexHakeparentes, OrdformWrapsTheSelectionOfAnOpenTagField) {
                 g->setCurrentIndex(g->model()->index(qMax(0, g->focusedRow()), c));
                 g->edit(g->currentIndex());
             }
-        return QTest::qWaitFor([&] { return g->cellEditorColumn() >= 0; });
+        return QTest::qWaitFor([&] { return g->cellEditorColumn() >= 0; }, testsupport::kPatienceMs);
     };
     const auto enabled = [&] {
         hp()->UpdateOrdformAction();

@@ -8,6 +8,7 @@
 #include "viewers/dictionary/tests/BrimlexEditorTestSupport.h"
 
 #include "platform/Exception.h"
+#include "tests/support/Patience.h"
 
 namespace brimlextest {
 
@@ -60,9 +61,9 @@ protected:
     void focusGrid(TZylGrid* grid) {
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::kPatienceMs));
         grid->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }, testsupport::kPatienceMs));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "schema/Zyl_ClipBrd.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexEtymTilvisingHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
+#include "tests/support/Patience.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -219,7 +220,7 @@ TEST_F(BrimlexHakeparentesTre, MovingInAGridFocusesTheRowsNodeSilently) {
         dataSet->last();
         const Node expected = rowNode(liste);
         ASSERT_TRUE(expected);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == expected; }); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == expected; }); }, testsupport::kPatienceMs));
         EXPECT_TRUE(expected->GetSelected());
         // No node change reached the editor: the bound node and the front page stay.
         EXPECT_EQ(hp()->GetTreeNode(), bracket);
@@ -230,7 +231,7 @@ TEST_F(BrimlexHakeparentesTre, MovingInAGridFocusesTheRowsNodeSilently) {
     ASSERT_NO_FATAL_FAILURE(focusGrid(hp()->DBGridUttale));
     hp()->DataSetUttale->first();
     const Node bok = rowNode(Uttale);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == bok; }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == bok; }); }, testsupport::kPatienceMs));
 
     // A new row in insert leaves the tree where it is.
     hp()->DataSetUttale->append();
@@ -238,7 +239,7 @@ TEST_F(BrimlexHakeparentesTre, MovingInAGridFocusesTheRowsNodeSilently) {
     hp()->DataSetUttale->cancel();
 
     // In the steady state an idle pass sends nothing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == bok; }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == bok; }); }, testsupport::kPatienceMs));
     const QString before = lastStatementStart();
     ASSERT_FALSE(before.isEmpty());
     for (int i = 0; i < 100; ++i)

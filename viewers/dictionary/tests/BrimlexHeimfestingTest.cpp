@@ -5,6 +5,7 @@
 
 #include "foundation/ZylProperties.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexAutoekpanderHeimfesting.h"
 
 #include <QAction>
@@ -31,7 +32,7 @@ protected:
     // Runs the action; the dialog's recursion box as "ticked/enabled" is kept, then the
     // dialog is answered with the button and the delete box set as given.
     void run(const char* button, bool deleteOld = true) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionEkspanderHeimfesting->isEnabled(); }); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionEkspanderHeimfesting->isEnabled(); }); }, testsupport::kPatienceMs));
         testsupport::inNextModal([&](QWidget* widget) {
             auto* dialog = qobject_cast<TZYLV_BrimlexAutoekspanderHeimfestingar*>(widget);
             ASSERT_TRUE(dialog);

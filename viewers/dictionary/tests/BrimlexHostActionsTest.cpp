@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
@@ -190,7 +191,7 @@ TEST_F(BrimlexHostActions, ArrangePanesSplitsTheRightPanelInThirds) {
     ASSERT_TRUE(open());
     window->resize(1600, 800);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, testsupport::kPatienceMs));
     editor->ShowObject(QStringLiteral("1"), {});
     // The editor's page of the window in front.
     for (QWidget* page = editor; page && page->parentWidget(); page = page->parentWidget())
@@ -242,7 +243,7 @@ TEST_F(BrimlexHostActions, ThePreviewShowsTheArticleByTheChosenSheetAndNothingWi
     TZylSearchDialog* dialog = editor->SearchDialogStylesheet;
     QStringList listed;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, testsupport::kPatienceMs));
         platform::DataSet* rows = dialog->dataSet();
         for (rows->first(); !rows->eof(); rows->next())
             listed << rows->field(0)->asString();
@@ -310,7 +311,7 @@ TEST_F(BrimlexHostActions, TheStatusMenuOffersThePossibleStatusesAndAllOnRequest
     EXPECT_TRUE(editor->GetDBServices()->HasPendingChanges(editor, true));
     EXPECT_EQ(seen(id, "sortform"), QStringLiteral("prøveord") + suffix());
     // Bulk creation commits on its own: not while the editor holds changes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !editor->ActionOpprettMange->isEnabled(); }); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !editor->ActionOpprettMange->isEnabled(); }); }, testsupport::kPatienceMs));
 
     // A possible one commits everything at once.
     editor->SetStatus(QStringLiteral("Under arbeid"));
@@ -318,7 +319,7 @@ TEST_F(BrimlexHostActions, TheStatusMenuOffersThePossibleStatusesAndAllOnRequest
     EXPECT_EQ(seen(id, "sortform"), QStringLiteral("venta"));
     EXPECT_EQ(editor->GetStatus(), QStringLiteral("Under arbeid"));
     EXPECT_EQ(editor->SubArtikkel()->DBEditStatus->text(), QStringLiteral("Under arbeid"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !editor->ActionCommit()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !editor->ActionCommit()->isEnabled(); }); }, testsupport::kPatienceMs));
 }
 
 TEST_F(BrimlexHostActions, TemporaryTextsAndTheTreesReloadAndExpansion) {

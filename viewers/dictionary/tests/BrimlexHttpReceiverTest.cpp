@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RaisedMessage.h"
 
@@ -168,7 +169,7 @@ TEST(BrimlexHttpReceiver, AnswersOthersDuringASlowFetch) {
         receiver.GetStream(server.url(QStringLiteral("/treg")).toString());
         slowDone = true;
     });
-    const bool slowAsked = QTest::qWaitFor([&] { return server.requestCount(QStringLiteral("/treg")) == 1; }, 10000);
+    const bool slowAsked = QTest::qWaitFor([&] { return server.requestCount(QStringLiteral("/treg")) == 1; }, testsupport::kPatienceMs);
     std::atomic<int> answered{0};
     std::thread quick([&] {
         if (receiver.GetStream(server.url(QStringLiteral("/snogg")).toString()) == "snøgt")
@@ -176,7 +177,7 @@ TEST(BrimlexHttpReceiver, AnswersOthersDuringASlowFetch) {
         if (receiver.GetStream(other.url(QStringLiteral("/anna")).toString()) == "anna")
             ++answered;
     });
-    const bool quickDone = QTest::qWaitFor([&] { return answered == 2; }, 10000);
+    const bool quickDone = QTest::qWaitFor([&] { return answered == 2; }, testsupport::kPatienceMs);
     const bool slowWasWaiting = !slowDone;
     release.set_value();
     quick.join();
@@ -276,7 +277,7 @@ TEST_F(BrimlexHtmlView, PanesShareTheFetchedPicturesAndAFailureShowsOneBox) {
     layOut(one);
     EXPECT_TRUE(boxes.messages().isEmpty());   // not while laying out
     EXPECT_EQ(one.document()->begin().text().left(3), QStringLiteral("Før"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.messages().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.messages().size() == 1; }, testsupport::kPatienceMs));
     EXPECT_TRUE(boxes.texts().value(0).contains(missing.toString())) << boxes.texts().value(0).toStdString();
     layOut(one);
     QTest::qWait(50);

@@ -18,6 +18,7 @@
 #include "schema/ZYL_TableObjectsDragObject.h"
 #include "platform/DragEngine.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 
 #include "foundation/ZylGridButtonDelegate.h"
 #include "foundation/ZylGridCellButtonDelegate.h"
@@ -157,12 +158,12 @@ TEST_F(BrimlexLemmaViewer, RowMovesFocusTheMatchingNodeSilently) {
     routed(boka);
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::kPatienceMs));
     lemma()->DBGridBoyingsform->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return GetActiveDataSet(lemma()) == lemma()->DataSetBoyingsform; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return GetActiveDataSet(lemma()) == lemma()->DataSetBoyingsform; }, testsupport::kPatienceMs));
     const Node bound = lemma()->GetTreeNode();
     lemma()->DataSetBoyingsform->next();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == boker; }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == boker; }); }, testsupport::kPatienceMs));
     EXPECT_EQ(frontTab(), QStringLiteral("Oppslag"));
     // The editor heard of no node change: the bound node stays.
     EXPECT_EQ(lemma()->GetTreeNode(), bound);
@@ -333,7 +334,7 @@ TEST_F(BrimlexLemmaValidation, WordClassAndStateAreCheckedAndChosenThroughTheirD
         QStringList seenRows;
         QString seenText;
         QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, testsupport::kPatienceMs));
             seenText = lemma()->ZylSearchDialogOrdklasse->SearchText();
             seenRows = listed(lemma()->ZylSearchDialogOrdklasse, "ORDKLASSE");
         });
@@ -366,11 +367,11 @@ TEST_F(BrimlexLemmaValidation, ARefusedWordClassLeavesItsCellInEditWithTheTypedT
     routed(findBelow(editor->ArticleNode(), BrimlexNode::Lemma));
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::kPatienceMs));
     platform::DataSet* grammar = lemma()->DataSetGrammatikk;
     TZylGrid* grid = lemma()->DBGridGrammatikk;
     grid->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }, testsupport::kPatienceMs));
     grammar->append();
     const QModelIndex cell = grid->model()->index(grid->rowCount() - 1, 0);
     ASSERT_EQ(grid->column(0)->fieldName(), QStringLiteral("ORDKLASSE"));
@@ -382,7 +383,7 @@ TEST_F(BrimlexLemmaValidation, ARefusedWordClassLeavesItsCellInEditWithTheTypedT
     testsupport::MessageRecorder boxes;
     testsupport::clickInNextModal(QStringLiteral("Avbryt"));
     QTest::keyClick(line, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts().isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ingen ordklasse valgt")});
     EXPECT_TRUE(grid->editingCell());
     EXPECT_EQ(grid->viewport()->findChild<QLineEdit*>(), line);
@@ -391,7 +392,7 @@ TEST_F(BrimlexLemmaValidation, ARefusedWordClassLeavesItsCellInEditWithTheTypedT
 
     line->setText(QStringLiteral("preposisjon"));
     QTest::keyClick(line, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }, testsupport::kPatienceMs));
     EXPECT_EQ(current(grammar, "ORDKLASSE"), QStringLiteral("preposisjon"));
     EXPECT_EQ(boxes.texts().size(), 1);
     grammar->cancel();
@@ -405,7 +406,7 @@ TEST_F(BrimlexLemmaValidation, TheStateButtonListsTheWordClassesStatesAndRestore
     ASSERT_TRUE(dialog->AutoReturn());
     QStringList seenRows;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, testsupport::kPatienceMs));
         seenRows = listed(dialog, "TILSTAND");
     });
     testsupport::clickInNextModal(QStringLiteral("Avbryt"));
@@ -546,7 +547,7 @@ TEST_F(BrimlexLemmaReferences, ButtonsShowInEveryRowAndOneClickActs) {
     forms->fieldByName(QStringLiteral("BOYINGSFORM"))->setAsString(QStringLiteral("bokstaven"));
     forms->post();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, testsupport::kPatienceMs));
     const struct {
         const char* name;
         TZylGrid* grid;
@@ -575,7 +576,7 @@ TEST_F(BrimlexLemmaReferences, ButtonsShowInEveryRowAndOneClickActs) {
         QString seenCaption;
         if (!reference) {
             QTimer::singleShot(0, [&] {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, testsupport::kPatienceMs));
                 seenCaption = QApplication::activeModalWidget()->windowTitle();
             });
             testsupport::clickInNextModal(QStringLiteral("Avbryt"));
@@ -585,7 +586,7 @@ TEST_F(BrimlexLemmaReferences, ButtonsShowInEveryRowAndOneClickActs) {
             EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
             EXPECT_EQ(editor->SubTilvising()->ShownObjectKey(), QStringLiteral("3"));
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !seenCaption.isEmpty(); }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !seenCaption.isEmpty(); }, testsupport::kPatienceMs));
             EXPECT_EQ(seenCaption, QString::fromUtf8(c.dialogCaption));
             // Cancelled: the cell's editor stays open with the text it had.
             if (auto* line = grid->editingCell() ? grid->viewport()->findChild<QLineEdit*>() : nullptr)
@@ -689,7 +690,7 @@ TEST_F(BrimlexLemmaViewer, PostedRowsStayInTheEditorsTransactionUntilSaved) {
     EXPECT_TRUE(lemma()->HTMLViewerOppslagTekst->toPlainText().contains(QStringLiteral("bøkjene")));
     EXPECT_EQ(seen(count.arg(id, QStringLiteral("bøkjene"))), QStringLiteral("0"));
     // "Angre", once the editor has seen the pending change.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionRollback()->isEnabled(); }); }, testsupport::kPatienceMs));
     editor->ActionRollback()->trigger();
     const Node grammarNode = findBelow(editor->ArticleNode(), BrimlexNode::Grammatikk);
     ASSERT_TRUE(grammarNode);
@@ -712,26 +713,26 @@ TEST_F(BrimlexLemmaViewer, LeavingAGridPostsTheEditorsPendingEdits) {
     routed(boker);
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::kPatienceMs));
     QWidget* tree = editor->GetTreeview()->GetControl();
     platform::DataSet* forms = lemma()->DataSetBoyingsform;
     testsupport::MessageRecorder boxes;
 
     lemma()->DBGridBoyingsform->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lemma()->DBGridBoyingsform->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lemma()->DBGridBoyingsform->hasFocus(); }, testsupport::kPatienceMs));
     forms->edit();
     forms->fieldByName(QStringLiteral("BOYINGSFORM"))->setAsString(QStringLiteral("bøkar"));
     tree->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return forms->state() == platform::dsBrowse; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return forms->state() == platform::dsBrowse; }, testsupport::kPatienceMs));
     EXPECT_EQ(current(forms, "BOYINGSFORM"), QStringLiteral("bøkar"));
 
     // A row the database refuses stays in insert, its box shown once, nothing committed.
     lemma()->DBGridBoyingsform->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lemma()->DBGridBoyingsform->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lemma()->DBGridBoyingsform->hasFocus(); }, testsupport::kPatienceMs));
     forms->append();
     forms->fieldByName(QStringLiteral("BOYINGSFORM"))->setAsString(QStringLiteral("utan tilstand"));
     tree->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == 1; }, testsupport::kPatienceMs));
     EXPECT_EQ(forms->state(), platform::dsInsert);
     forms->cancel();
     EXPECT_EQ(seen(QStringLiteral("select count(*) from zyl_leks_brimlex.v_boyingsform where boyingsform = 'bøkar'")),

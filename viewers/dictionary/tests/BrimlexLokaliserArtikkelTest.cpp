@@ -2,6 +2,7 @@
 // with both fields given, and every way of cancelling.
 #include "viewers/dictionary/ZYLV_LeksBrimlexDialogLokaliserArtikkel.h"
 
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(BrimlexLokaliserArtikkel, PresetWithZeroShowsItAndFocusesTheHeadword) {
     dialog.SetHomografnr(0);
     dialog.SetOppslag(QString());
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testsupport::kPatienceMs));
     EXPECT_EQ(field(dialog, "EditHomografnr")->text(), QStringLiteral("0"));
     EXPECT_TRUE(field(dialog, "EditOppslag")->hasFocus());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lokaliser artikkel"));
@@ -56,7 +57,7 @@ TEST(BrimlexLokaliserArtikkel, PresetWithZeroShowsItAndFocusesTheHeadword) {
 
     TDialogLokaliserArtikkel empty;
     empty.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&empty));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&empty, testsupport::kPatienceMs));
     EXPECT_TRUE(field(empty, "EditHomografnr")->hasFocus());
 }
 
@@ -64,7 +65,7 @@ TEST(BrimlexLokaliserArtikkel, OkNeedsBothFieldsAndEveryCancelCloses) {
     TDialogLokaliserArtikkel dialog;
     dialog.SetHomografnr(0);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testsupport::kPatienceMs));
     EXPECT_FALSE(dialog.OkButton()->isEnabled());
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());   // refused while the headword is empty
@@ -90,7 +91,7 @@ TEST(BrimlexLokaliserArtikkel, OkNeedsBothFieldsAndEveryCancelCloses) {
     for (const auto& c : cancels) {
         TDialogLokaliserArtikkel d;   // both fields empty
         d.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d, testsupport::kPatienceMs));
         c.cancel(d);
         EXPECT_FALSE(d.isVisible()) << c.name;
         EXPECT_EQ(d.result(), QDialog::Rejected) << c.name;

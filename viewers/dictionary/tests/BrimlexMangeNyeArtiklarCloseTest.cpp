@@ -7,6 +7,7 @@
 #include "schema/Zyl_MultiObjectViewer.h"
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST_F(BrimlexMangeNyeArtiklarClose, AViewerThatHoldsItsEditsKeepsTheDialogOpen)
     dialog->Headword()->setText(QStringLiteral("sol"));
     dialog->UpdateActions();
     dialog->SearchAction()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }, testsupport::kPatienceMs));
     dialog->ShowArticle();
     ASSERT_TRUE(viewer);
     EXPECT_FALSE(viewer->shown.isEmpty()) << "the row's meta article";

@@ -15,6 +15,7 @@
 #include "platform/PgResult.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -56,7 +57,7 @@ protected:
         dialog->UpdateActions();
         ASSERT_TRUE(dialog->SearchAction()->isEnabled());
         dialog->SearchAction()->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }, testsupport::kPatienceMs));
         ASSERT_TRUE(dialog->Results()->isActive());
     }
     // The grid row of a headword (the dataset, and so the grid's focus, moves there);
@@ -110,7 +111,7 @@ TEST_F(BrimlexMangeNyeArtiklar, TheSearchListsTheFormsWithTheirStatusAndReason) 
     // Closing while the search runs is refused without a word.
     dialog->reject();
     EXPECT_TRUE(dialog->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }, testsupport::kPatienceMs));
     EXPECT_TRUE(dialog->Headword()->isEnabled());
     EXPECT_TRUE(dialog->OkButton()->isEnabled());
 
@@ -231,14 +232,14 @@ TEST_F(BrimlexMangeNyeArtiklar, TicksTypesAndTheViewersBrowser) {
     grid->setCurrentIndex(typeCell);
     grid->setCurrentIndex(typeCell);
     grid->edit(typeCell);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->editingCell(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->editingCell(); }, testsupport::kPatienceMs));
     auto* choices = qobject_cast<QComboBox*>(grid->indexWidget(grid->currentIndex()));
     ASSERT_TRUE(choices);
     EXPECT_FALSE(choices->isEditable());
     EXPECT_EQ(choices->currentText(), types.constLast()) << "the grid shows the type the menu set";
     choices->setCurrentIndex(choices->findText(QStringLiteral("Normalartikkel")));
     QTest::keyClick(choices, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->editingCell(); }, testsupport::kPatienceMs));
     EXPECT_EQ(value(QStringLiteral("skog"), "ARTIKKELTYPE"), "Normalartikkel");
     EXPECT_EQ(value(QStringLiteral("sol"), "ARTIKKELTYPE"), types.constLast());
 
@@ -281,7 +282,7 @@ TEST_F(BrimlexMangeNyeArtiklar, DiscardingRollsTheRunBackAndTheDialogStaysForThe
             bulk->Headword()->setText(QStringLiteral("sol"));
             bulk->UpdateActions();
             bulk->SearchAction()->trigger();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !bulk->Searching(); }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !bulk->Searching(); }, testsupport::kPatienceMs));
             bulk->Grid()->selectAll();
             bulk->UpdateActions();
             bulk->TickAction()->trigger();
@@ -322,7 +323,7 @@ TEST_F(BrimlexMangeNyeArtiklar, OkLagreCommitsTheRunForEveryone) {
         bulk->Headword()->setText(QStringLiteral("sol"));
         bulk->UpdateActions();
         bulk->SearchAction()->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !bulk->Searching(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !bulk->Searching(); }, testsupport::kPatienceMs));
         bulk->Results()->edit();
         bulk->Results()->fieldByName(QStringLiteral("GENERER"))->setValue(1);
         bulk->Results()->fieldByName(QStringLiteral("HOMOGRAFNUMMER"))->setValue(QStringLiteral("1 2"));
@@ -359,12 +360,12 @@ TEST_F(BrimlexMangeNyeArtiklar, AvbrytBreaksASearchHeldBackByALock) {
                                  .arg(backend)).text(0, 0);
         watcher->rollback();   // the activity view is read once per transaction
         return waiting == "1";
-    }, 15000)) << "the search waits for the lock";
+    }, testsupport::kPatienceMs)) << "the search waits for the lock";
     dialog->UpdateActions();
     ASSERT_TRUE(dialog->BreakAction()->isEnabled());
     EXPECT_FALSE(dialog->SearchAction()->isEnabled());
     dialog->BreakAction()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }, testsupport::kPatienceMs));
     holder->rollback();
     EXPECT_TRUE(dialog->Headword()->isEnabled());
     EXPECT_EQ(dialog->Results()->isActive() ? dialog->Results()->recordCount() : 0, 0);

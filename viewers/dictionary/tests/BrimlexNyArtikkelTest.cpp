@@ -9,6 +9,7 @@
 #include "platform/Session.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -160,7 +161,7 @@ TEST_F(BrimlexNyArtikkel, TheChosenMetaArticleSurvivesTheReturnToTheDialog) {
     radio("Normal")->click();
     QString chosenArticle;
     find([&](TZylSearchDialog* search) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(search->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(search->window(), testsupport::kPatienceMs));
         EXPECT_EQ(search->Caption(), QStringLiteral("Finn metaordboksartikkel"));
         TZylGrid* grid = search->grid();
         ASSERT_EQ(grid->rowCount(), 2);

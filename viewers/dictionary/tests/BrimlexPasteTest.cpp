@@ -9,6 +9,7 @@
 #include "schema/Fra_MetaTreeview.h"
 #include "schema/Zyl_ClipBrd.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/dictionary/ZYLV_FormZYLLeksBrimlexVelgTrenode.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
@@ -52,7 +53,7 @@ protected:
                 tables << table;
         }
         clipboard.SaveToClipboard();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ZylClipboardTableIds() == tables; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ZylClipboardTableIds() == tables; }, testsupport::kPatienceMs));
     }
     QString inEditor(const QString& sql) {
         const platform::PgResult r = editorSession()->execute(sql);
@@ -162,7 +163,7 @@ TEST_F(BrimlexPaste, TargetsListsAndThePasteTestFollowTheRules) {
     editor->SetReadOnlyAll(false);
     // Something else on the clipboard: nothing to paste.
     QGuiApplication::clipboard()->setText(QStringLiteral("1000#4#"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ZylClipboardTableIds().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ZylClipboardTableIds().isEmpty(); }, testsupport::kPatienceMs));
     editor->GetTreeview()->SetFocusedNode(text);
     EXPECT_FALSE(editor->CanPasteToTreeView());
 }
@@ -202,7 +203,7 @@ TEST_F(BrimlexPaste, ATextTakesCrossReferencesAndAttestationsAndSkipsTheRest) {
     editor->GetTreeview()->ClearSelection();
     crossReference->SetSelected(true);
     editor->CopyFromTreeViewToClipboard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ZylClipboardTableIds() == QList<int>{1000}; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ZylClipboardTableIds() == QList<int>{1000}; }, testsupport::kPatienceMs));
     const Node secondText = childWithId(childWithId(sense->GetParent(), QStringLiteral("102")), QStringLiteral("1003"));
     ASSERT_TRUE(secondText);
     editor->GetTreeview()->SetFocusedNode(secondText);
@@ -319,7 +320,7 @@ TEST_F(BrimlexPaste, CopyPutsOneLinePerTableAndRefusesNodesWithoutOne) {
     crossReference->SetSelected(true);
     metaLink->SetSelected(true);
     editor->CopyFromTreeViewToClipboard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ZylClipboardTableIds().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ZylClipboardTableIds().size() == 2; }, testsupport::kPatienceMs));
     TZylTableObjectsClipboardObject clipboard;
     clipboard.LoadFromClipboard();
     EXPECT_EQ(clipboard.Lines(), (QStringList{"1000#3#", "1100#1#"}));
@@ -336,7 +337,7 @@ TEST_F(BrimlexPaste, TheTreesKeysServeTheTreeOnlyWhileItHasTheFocus) {
     openBok();
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::kPatienceMs));
     QWidget* control = editor->GetTreeview()->GetControl();
     // Their keys belong to the tree frame and what lies in it.
     for (QAction* action : {editor->ZylActionCopy, editor->ZylActionCut, editor->ZylActionPaste, editor->ActionSlettFraTre}) {
@@ -352,14 +353,14 @@ TEST_F(BrimlexPaste, TheTreesKeysServeTheTreeOnlyWhileItHasTheFocus) {
     for (QWidget* w = editor; w; w = w->parentWidget())
         if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
             tabs->setCurrentWidget(w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return control->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->isVisible(); }, testsupport::kPatienceMs));
     editor->GetTreeview()->SetFocusedNode(text);
     copyToClipboard({{1200, "1873"}});
     // Outside the tree "Lim inn" serves nothing.
     QLineEdit outside(window);
     outside.show();
     outside.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outside.hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outside.hasFocus(); }, testsupport::kPatienceMs));
     editor->UpdateTreeActions();
     EXPECT_FALSE(editor->ZylActionPaste->isEnabled());
     QTest::keyClick(&outside, Qt::Key_P, Qt::ControlModifier);
@@ -370,7 +371,7 @@ TEST_F(BrimlexPaste, TheTreesKeysServeTheTreeOnlyWhileItHasTheFocus) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         editor->UpdateTreeActions();
         return editor->ZylActionPaste->isEnabled();
-    }));
+    }, testsupport::kPatienceMs));
     QTest::keyClick(control, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(references("v_def_tyding_belegg", "tyding_id = 1001"), QStringLiteral("1200:1873"));
 

@@ -12,6 +12,7 @@
 #include "platform/Field.h"
 #include "platform/Session.h"
 #include "schema/Zyl_ClipBrd.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
@@ -105,7 +106,7 @@ TEST(BrimlexReferenceList, TracesItsEnd) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         lines = server.received(0).filter(QStringLiteral("Lista vert sletta"));
         return !lines.isEmpty();
-    }));
+    }, testsupport::kPatienceMs));
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Print|Lista vert sletta"))) << lines.first().toStdString();
 }
 

@@ -11,6 +11,7 @@
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/tests/StartedDataModule.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexReferanser.h"
 
@@ -54,7 +55,7 @@ TEST_F(BrimlexSearchClipboard, CopiedArticlesBecomeReferencesInTheOrderTheyWereS
     ASSERT_TRUE(window);
     // The demo's "bok" is article 1, "lese" article 4.
     window->SearchForObjects({QStringLiteral("1"), QStringLiteral("4")}, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, testsupport::kPatienceMs));
     for (const char* id : {"4", "1"}) {
         const int row = rowOf(QString::fromLatin1(id));
         ASSERT_GE(row, 0) << id;

@@ -9,6 +9,7 @@
 #include "schema/ZYL_MetaDataTable.h"
 #include "schema/Zyl_MultiObjectViewer.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubTilvising.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexMangeNyeArtiklarDialog.h"
@@ -191,7 +192,7 @@ TEST_F(BrimlexTilvisingLinked, TheAttestationOfASenseShowsItsSlip) {
 
     editor->SubSorterar()->SetFocus();
     editor->GetTreeview()->SetFocusedNode(attestation);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(editor->SubTilvising()->ZylMultiObjectViewer->ViewerOfTableId(1200)); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(editor->SubTilvising()->ZylMultiObjectViewer->ViewerOfTableId(1200)); }, testsupport::kPatienceMs));
     EXPECT_EQ(frontTab(), QStringLiteral("Tilvising"));
     const zyl::Ref<IZYLObjectViewer> slips = editor->SubTilvising()->ZylMultiObjectViewer->ViewerOfTableId(1200);
     auto* viewer = dynamic_cast<TLeksCardViewer*>(slips->GetControl());
@@ -258,7 +259,7 @@ TEST_F(BrimlexTilvisingLinked, AMetaArticleShowsInItsViewerOnThePageAndInTheGene
             dialog->CancelButton()->click();
         },
         60000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionOpprettMange->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->ActionOpprettMange->isEnabled(); }); }, testsupport::kPatienceMs));
     editor->ActionOpprettMange->trigger();
     EXPECT_TRUE(shownInDialog);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();

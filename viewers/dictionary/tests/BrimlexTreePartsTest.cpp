@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 
@@ -188,7 +189,7 @@ TEST_F(BrimlexTreeParts, ReferencesAreDeletedByTheirStatement) {
     ASSERT_GT(inflections, 0);
     const Node inflection = grammar->GetChild(0);
     editor->GetTreeview()->SetFocusedNode(inflection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->SubLemma()->GetTreeNode() == inflection; }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return editor->SubLemma()->GetTreeNode() == inflection; }); }, testsupport::kPatienceMs));
     ASSERT_TRUE(enabledOn(editor->ActionSlettFraTre, inflection));
     editor->ActionSlettFraTre->trigger();
     EXPECT_EQ(grammar->GetChildCount(), inflections - 1);
@@ -330,7 +331,7 @@ TEST_F(BrimlexTreeParts, SlettOnATextRecordGoesThroughTheSenseBlockSubEditor) {
     const Node example = childWithId(sense, QStringLiteral("1002"));
     ASSERT_TRUE(example);
     editor->GetTreeview()->SetFocusedNode(example);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return frontTab() == QStringLiteral("Tydingsbolk"); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return frontTab() == QStringLiteral("Tydingsbolk"); }); }, testsupport::kPatienceMs));
     ASSERT_TRUE(enabledOn(editor->ActionSlettFraTre, example));
     editor->ActionSlettFraTre->trigger();
     editor->PostPendingEdits();

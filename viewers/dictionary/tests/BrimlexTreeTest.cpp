@@ -12,6 +12,7 @@
 #include "platform/DataSet.h"
 #include "schema/Fra_MetaTreeview.h"
 #include "schema/tests/MetaDataTestSupport.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -331,11 +332,11 @@ TEST(BrimlexActiveDataSet, IsTheDataSetOfTheFocusedControlInTheFrame) {
     for (QWidget* w : std::initializer_list<QWidget*>{grid, bound, plain}) frameLayout->addWidget(w);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
 
     const auto focusOn = [](QWidget* w) {
         w->setFocus();
-        return QTest::qWaitFor([w] { return QApplication::focusWidget() == w; });
+        return QTest::qWaitFor([w] { return QApplication::focusWidget() == w; }, testsupport::kPatienceMs);
     };
     ASSERT_TRUE(focusOn(grid));
     EXPECT_EQ(GetActiveDataSet(frame), &lemmas);

@@ -4,6 +4,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -419,7 +420,7 @@ TEST_F(BrimlexUtskriftDatabase, RendersTakeTurnsAndATerminatedRenderLeavesNothin
     EXPECT_EQ(value(QStringLiteral("select pg_terminate_backend($1)"), {BoundValue(first->session->backendPid())}), "t");
     EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 120000))
         << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->done(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->done(); }, testsupport::kPatienceMs));
     EXPECT_FALSE(first->finished);
 
     // A render waits for the running one's turn, and goes on once its backend is gone.
@@ -431,7 +432,7 @@ TEST_F(BrimlexUtskriftDatabase, RendersTakeTurnsAndATerminatedRenderLeavesNothin
             return value(QStringLiteral("select wait_event_type from pg_stat_activity where pid = $1"),
                          {BoundValue(waiting->session->backendPid())}) == "Lock";
         },
-        30000));
+        testsupport::kPatienceMs));
     EXPECT_EQ(value(QStringLiteral("select pg_terminate_backend($1)"), {BoundValue(running->session->backendPid())}), "t");
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->done(); }, 120000));
     EXPECT_TRUE(waiting->finished) << waiting->error.toStdString();

@@ -12,6 +12,7 @@
 #include "schema/ZYL_TableObjectIterators.h"
 #include "schema/tests/MetaDataTestSupport.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -316,9 +317,9 @@ TEST_F(PrintWindow, ABusyWindowRefusesASecondRequestAndClosingAndCancelsTheFetch
                                {{locker->backendPid(), platform::otInteger}, {fetcher, platform::otInteger}})
             .value(0, 0)
             .toBool();
-    }, 10000));
+    }, testsupport::kPatienceMs));
     window()->ActionCancel->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window()->IsBusy(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window()->IsBusy(); }, testsupport::kPatienceMs));
     ASSERT_EQ(messages.messages().size(), 3);
     EXPECT_EQ(messages.messages().at(2).caption, "Feil i henting av data");
     EXPECT_EQ(opened(), 0);

@@ -10,6 +10,7 @@
 #include "foundation/ZylInspector.h"
 #include "platform/StatusBar.h"
 #include "shell/Forms/ZYLF_FMain.h"
+#include "tests/support/Patience.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -70,7 +71,7 @@ TEST_F(Clipping, StatusBarShowsUserAndDatabaseWholeAtTheDesignSize) {
     panel->setText(QStringLiteral("demo@zylvard"));
     main.StatusBar->show();
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, testsupport::kPatienceMs));
     ASSERT_EQ(main.size(), QSize(908, 692));
     const auto whole = [&] {
         return panel->isVisible() && panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text())
@@ -79,7 +80,7 @@ TEST_F(Clipping, StatusBarShowsUserAndDatabaseWholeAtTheDesignSize) {
     for (const char* logon : {"demo@zylvard", "demo@zylvard_test", "zyltest_redaktor@zylvard_test_with_a_name_of_some_length"}) {
         SCOPED_TRACE(logon);
         panel->setText(QString::fromUtf8(logon));
-        ASSERT_TRUE(QTest::qWaitFor(whole));
+        ASSERT_TRUE(QTest::qWaitFor(whole, testsupport::kPatienceMs));
         // The panels before it never overlap it.
         EXPECT_LE(main.StatusPanel(1)->geometry().right(), panel->geometry().left());
         EXPECT_LE(main.StatusPanel(0)->geometry().right(), main.StatusPanel(1)->geometry().left());
@@ -87,7 +88,7 @@ TEST_F(Clipping, StatusBarShowsUserAndDatabaseWholeAtTheDesignSize) {
     const int w = main.StatusBar->width();
     ASSERT_LT(main.StatusPanel(1)->width(), w / 3);
     panel->setText(QStringLiteral("demo@zylvard"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.StatusPanel(1)->width() == w / 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.StatusPanel(1)->width() == w / 3; }, testsupport::kPatienceMs));
     EXPECT_EQ(main.StatusPanel(0)->width(), w / 2);
     EXPECT_TRUE(whole());
 }

@@ -20,6 +20,7 @@
 #include "schema/ZYL_QuerySystem.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/common/tests/ViewerFixture.h"
@@ -107,7 +108,7 @@ protected:
     }
     // Waits for the idle cycle to bring the action to the enabled state.
     void waitEnabled(QAction* action, bool enabled = true) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }, testsupport::kPatienceMs))
             << action->text().toStdString();
     }
 

@@ -6,6 +6,7 @@
 #include "schema/ZYL_SearchDialog.h"
 #include "schema/Zyl_Actions.h"
 #include "viewers/common/ZYL_RecordActions.h"
+#include "tests/support/Patience.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,12 +109,12 @@ TEST_F(NamnEtymologiViewer, LeavingTheCategoryEditChecksItAndARefusalKeepsTheFoc
     testsupport::MessageRecorder boxes;
     ShowWatcher watcher(viewer->CategoryDialog()->window());
     viewer->CategoryEdit()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->CategoryEdit()->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->CategoryEdit()->hasFocus(); }, testsupport::kPatienceMs));
     viewer->CategoryEdit()->setText(QStringLiteral("x"));
     viewer->ArchiveEdit()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts().size() == 1; }, testsupport::kPatienceMs));
     EXPECT_TRUE(watcher.shown);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->CategoryEdit()->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->CategoryEdit()->hasFocus(); }, testsupport::kPatienceMs));
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("Ugyldig kategori")}));
     EXPECT_EQ(viewer->CategoryEdit()->text(), QStringLiteral("x"));
     EXPECT_EQ(slipValue("KATEGORI"), QStringLiteral("gardsnamn"));

@@ -10,6 +10,7 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestBrowser.h"
 #include "viewers/html/Fra_ViewHTML.h"
@@ -99,7 +100,7 @@ TEST_F(ViewHtml, AnAttachedBrowserFeedsThePanelAndTheFirstObjectShowsItsPage)
 
     // Previous and next follow the browser on the idle cycle.
     viewer->SetBrowser({});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !viewer->ActionNext->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !viewer->ActionNext->isEnabled(); }); }, testsupport::kPatienceMs));
     EXPECT_FALSE(viewer->ActionPrevious->isEnabled());
 }
 

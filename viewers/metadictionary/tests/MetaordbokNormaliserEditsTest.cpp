@@ -2,6 +2,7 @@
 // headword divided, divided anew and undivided (asking first), a grammar by name or short
 // form, every refusal with its message, and an article another session changed since it
 // was listed left as that session wrote it, each checked on a second session.
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "viewers/metadictionary/tests/NormaliserFixture.h"
@@ -210,7 +211,7 @@ TEST_F(MetaordbokNormaliserEdits, TheGrammarCellOffersTheGrammarAndKeepsARefused
     EXPECT_EQ(tree->editorMessage(), QStringLiteral("Kan ikkje redigere 0 grammatikkar (trykk Esc for å avbryte)"));
     box()->setEditText(QStringLiteral("m"));
     QTest::keyClick(box(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !box(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box(); }, testsupport::kPatienceMs));
     EXPECT_EQ(shown(TFormLeksMetaordbokNormaliser::ColumnGrammatikk), QStringLiteral("m"));
     EXPECT_EQ(committed(id), prefix + QStringLiteral("husvegg [] subst. m roots=0"));
     EXPECT_TRUE(boxes.texts().isEmpty());

@@ -6,6 +6,7 @@
 // its own session, so what it changes is articles this process makes under a prefix of
 // its own, connected to demo slips and deleted again.
 #include "platform/KeyboardState.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
 #include "viewers/metadictionary/tests/NormaliserFixture.h"
@@ -53,7 +54,7 @@ TEST_F(MetaordbokNormaliser, SearchListsTheArticlesSortedWhileTheFirstPanelTells
     EXPECT_EQ(panel(0), QStringLiteral("Utfører søk"));
     EXPECT_FALSE(window->Tree()->isEnabled());
     EXPECT_TRUE(window->ActionStop()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, testsupport::kPatienceMs));
     // Double letters count once, so "gamal" and "gammal" sort as one.
     EXPECT_EQ(rows(), (QStringList{"gamal|adj|ok|1", "gammal|adj||0", "gard|m|ok|1"}));
     EXPECT_EQ(panel(0), QString());
@@ -63,7 +64,7 @@ TEST_F(MetaordbokNormaliser, SearchListsTheArticlesSortedWhileTheFirstPanelTells
 
     window->Count();
     EXPECT_EQ(panel(0), QStringLiteral("Teller"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, testsupport::kPatienceMs));
     EXPECT_EQ(panel(2), QStringLiteral("Søket vil finne 3 artiklar"));
     EXPECT_EQ(panel(0), QString());
 }
@@ -353,7 +354,7 @@ TEST_F(MetaordbokNormaliser, ExpandingReadsOnTheWorkerAndArticlesExpandedMeanwhi
     window->Status()->panel(2)->clear();
     tree->setExpanded(tree->topLevelNode(0), true);
     tree->setExpanded(tree->topLevelNode(1), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, testsupport::kPatienceMs));
     EXPECT_EQ(rows(tree->topLevelNode(0)).size(), 2);
     EXPECT_EQ(window->ConnectionRowOf(tree->topLevelNode(0)->child(1))->keyValues, QStringList{"1873"});
     EXPECT_EQ(tree->topLevelNode(0)->child(1)->text(2), QStringLiteral("feil"));
@@ -424,7 +425,7 @@ TEST_F(MetaordbokNormaliser, AStoppedCountKeepsTheList)
     EXPECT_TRUE(window->ActionCount()->isEnabled());
     // The session answers again.
     window->Count();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, testsupport::kPatienceMs));
     EXPECT_EQ(panel(2), QStringLiteral("Søket vil finne 0 artiklar"));
 }
 

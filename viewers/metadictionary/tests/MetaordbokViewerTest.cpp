@@ -11,6 +11,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestSession.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
@@ -630,7 +631,7 @@ TEST_F(MetaordbokViewer, TheArticleRowDragsOutAsTheArticleTablesObject)
     show(id);
     viewer->resize(600, 400);
     viewer->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer, testsupport::kPatienceMs));
     platform::TreeList* tree = viewer->ArticleStructure();
     const auto dragFrom = [&](platform::TreeListNode* node) {
         const QPoint from = tree->visualRect(tree->indexOf(node)).center();

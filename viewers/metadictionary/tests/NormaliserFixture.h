@@ -11,6 +11,7 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestBrowser.h"
 #include "tests/support/TestSession.h"
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliser.h"
@@ -46,7 +47,7 @@ protected:
         window = findWindow();
         ASSERT_TRUE(window);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::kPatienceMs));
         window->SetSliceSize(2);
         demo = testsupport::connectedSession(QStringLiteral("demo"));
         prefix = QStringLiteral("znorm%1x").arg(QCoreApplication::applicationPid());
@@ -106,13 +107,13 @@ protected:
     void search()
     {
         window->Search();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, testsupport::kPatienceMs));
     }
     // Expands the article and waits until its rows are in.
     void expand(TreeListNode* node)
     {
         window->Tree()->setExpanded(node, true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, testsupport::kPatienceMs));
     }
     // "Oppslag|Grammatikk|K-status|Antal" per top row, or per child of a row.
     QStringList rows(TreeListNode* parent = nullptr) const

@@ -10,6 +10,7 @@
 #include "platform/Session.h"
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestScanners.h"
 #include "tests/support/TestSession.h"
@@ -122,7 +123,7 @@ TEST_F(NamnKortarkivViewer, CardOneOpensOnQuickRegistrationWithItsHeadwordAndHis
     EXPECT_EQ(viewer->CurrentStatusEdit()->text(), QStringLiteral("Registrert"));
     // Demo follows the history.
     EXPECT_FALSE(viewer->HistoryGrid()->isHidden());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->NewHeadwordAction()->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->NewHeadwordAction()->isEnabled(); }); }, testsupport::kPatienceMs));
     EXPECT_FALSE(viewer->RecordActions()->SaveAction->isEnabled());
 
     // The locality type is chosen from a drop-down of twenty rows.
@@ -176,7 +177,7 @@ TEST_F(NamnKortarkivViewer, WriteAccessDecidesWhatCanBeChanged) {
                 return viewer->NewHeadwordAction()->isEnabled() == !c.readOnly
                        && viewer->RecordActions()->DeleteAction->isEnabled() == !c.readOnly;
             });
-        }));
+        }, testsupport::kPatienceMs));
     }
 }
 
@@ -220,16 +221,16 @@ TEST_F(NamnKortarkivViewer, UntickedAStatusWaitsWithTheCardsEditsAndTakesTheActi
     EXPECT_EQ(viewer->CardDataSet()->fieldByName(QStringLiteral("STADNAMN_ID"))->asString(), QStringLiteral("1"));
     EXPECT_EQ(committed(QStringLiteral("select status from zyl_namn_kortarkiv.v_status_gjeldande where stadnamn_id = 1")),
               QStringLiteral("Registrert"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->SaveAction->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->SaveAction->isEnabled(); }); }, testsupport::kPatienceMs));
 }
 
 TEST_F(NamnKortarkivViewer, TickedAStatusIsCommittedWithTheNoteAndTheNextCardShown) {
     const QStringList cards{makeOwnCard(), makeOwnCard()};
     // The list holds the two cards; the window shows its first row.
     viewer->GetBrowser()->BrowseObjects(cards);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(window->ResultDataSet()->session()); }, testsupport::kPatienceMs));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return cards.contains(viewer->CurrentObjectID()) && !window->ChangeNodeTimer->isActive(); }));
+        [&] { return cards.contains(viewer->CurrentObjectID()) && !window->ChangeNodeTimer->isActive(); }, testsupport::kPatienceMs));
     const QString first = viewer->CurrentObjectID();
     const QString second = cards.at(1 - cards.indexOf(first));
     ASSERT_FALSE(viewer->ReadOnlyCard());
@@ -241,7 +242,7 @@ TEST_F(NamnKortarkivViewer, TickedAStatusIsCommittedWithTheNoteAndTheNextCardSho
                                        "from zyl_namn_kortarkiv.v_status_gjeldande where stadnamn_id = %1").arg(first)),
               QStringLiteral("Kontrollert/DEMO/Kari's merknad"));
     // Saved, it went on to the next card of the list, with the notes emptied.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->CurrentObjectID() == second; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->CurrentObjectID() == second; }, testsupport::kPatienceMs));
     EXPECT_TRUE(viewer->CardNoteMemo()->toPlainText().isEmpty());
     EXPECT_TRUE(viewer->QuickNoteMemo()->toPlainText().isEmpty());
     EXPECT_EQ(committed(QStringLiteral("select status from zyl_namn_kortarkiv.v_status_gjeldande where stadnamn_id = %1")
@@ -361,7 +362,7 @@ TEST_F(NamnKortarkivViewer, RotatingAPictureKeepsItsAngleWithTheCardAndOnlyTurns
     viewer->RotateAction()->trigger();
     EXPECT_EQ(viewer->ShownAngle(), 180);
     EXPECT_EQ(committed(angle), QStringLiteral("0"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->SaveAction->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->SaveAction->isEnabled(); }); }, testsupport::kPatienceMs));
     viewer->Commit();
     EXPECT_EQ(committed(angle), QStringLiteral("180"));
     // Twice the first angle again, from the angle the viewer wrote.
@@ -408,14 +409,14 @@ TEST_F(NamnKortarkivViewer, DeletingACardWaitsForLagreAndAngreBringsItBack) {
     show(QStringLiteral("1"));
     testsupport::MessageRecorder messages;
     messages.answerNext(QStringLiteral("&Slett"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->DeleteAction->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->DeleteAction->isEnabled(); }); }, testsupport::kPatienceMs));
     viewer->RecordActions()->DeleteAction->trigger();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].caption, QStringLiteral("Slett objekt"));
     EXPECT_TRUE(viewer->CardDataSet()->isEmpty());
     EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id = 1")),
               QStringLiteral("1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->UndoAction->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->UndoAction->isEnabled(); }); }, testsupport::kPatienceMs));
     viewer->RecordActions()->UndoAction->trigger();
     ASSERT_EQ(viewer->CardDataSet()->recordCount(), 1);
     EXPECT_EQ(viewer->CardDataSet()->fieldByName(QStringLiteral("STADNAMN_ID"))->asString(), QStringLiteral("1"));

@@ -8,6 +8,7 @@
 #include "platform/Sane.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestScanners.h"
 #include "tests/support/TestSession.h"
@@ -363,7 +364,7 @@ TEST_F(NamnKartLastFraSkanner, AnEmptyPictureIsRefusedAndTheCloseQuestionKeepsAn
     EXPECT_FALSE(scanning->IsSaved());
     messages.answerNext(QStringLiteral("Forkast forrige"));
     scanning->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scanning.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanning.isNull(); }, testsupport::kPatienceMs));
 }
 
 TEST_F(NamnKartLastFraSkanner, RotatingCroppingAndUndoWorkOnTheShownPicture) {

@@ -9,6 +9,7 @@
 #include "platform/Session.h"
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/PreviewCloser.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestScanners.h"
@@ -155,7 +156,7 @@ TEST_F(NamnKartViewer, MapTwoShowsItsFieldsAndStandardPictureWhichSavesAndPrints
 
     // "Ny" makes no map.
     testsupport::MessageRecorder messages;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->NewAction->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->NewAction->isEnabled(); }); }, testsupport::kPatienceMs));
     viewer->RecordActions()->NewAction->trigger();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Metoden er ikke implementert")});
 }
@@ -164,13 +165,13 @@ TEST_F(NamnKartViewer, DeletingAMapWaitsForLagreAndAngreBringsItBack) {
     show(QStringLiteral("2"));
     testsupport::MessageRecorder messages;
     messages.answerNext(QStringLiteral("&Slett"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->DeleteAction->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->DeleteAction->isEnabled(); }); }, testsupport::kPatienceMs));
     viewer->RecordActions()->DeleteAction->trigger();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].caption, QStringLiteral("Slett objekt"));
     EXPECT_TRUE(viewer->MapDataSet()->isEmpty());
     EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kart.v_kart where kart_id = 2")), QStringLiteral("1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->UndoAction->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->UndoAction->isEnabled(); }); }, testsupport::kPatienceMs));
     viewer->RecordActions()->UndoAction->trigger();
     ASSERT_EQ(viewer->MapDataSet()->recordCount(), 1);
     EXPECT_EQ(field("KART_NAMN"), QStringLiteral("Kvam utskifting 1880"));
@@ -188,7 +189,7 @@ TEST_F(NamnKartViewer, ASavedCommentIsCommittedAndAMapWithoutTypeStaysInEdit) {
     platform::DataSet* maps = viewer->MapDataSet();
     maps->edit();
     maps->fieldByName(QStringLiteral("KOMMENTAR"))->setValue(QStringLiteral("Teikna med blyant"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->SaveAction->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->SaveAction->isEnabled(); }); }, testsupport::kPatienceMs));
     viewer->RecordActions()->SaveAction->trigger();
     EXPECT_EQ(committed(QStringLiteral("select kommentar from zyl_namn_kart.v_kart where kart_id = %1").arg(map)),
               QStringLiteral("Teikna med blyant"));
@@ -214,7 +215,7 @@ TEST_F(NamnKartViewer, TheScannerButtonOpensTheScanningWindowOnASessionOfItsOwn)
     EXPECT_EQ(scanning->Archive()->count(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return scanning->DevicesListed(); }, 60000));
     scanning->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scanning.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanning.isNull(); }, testsupport::kPatienceMs));
 }
 
 } // namespace

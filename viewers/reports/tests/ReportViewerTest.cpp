@@ -19,6 +19,7 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
@@ -113,7 +114,7 @@ protected:
         return nullptr;
     }
     void waitEnabled(QAction* action, bool enabled = true) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }, testsupport::kPatienceMs))
             << action->text().toStdString();
     }
 
@@ -250,7 +251,7 @@ TEST_F(ReportViewer, AChangedFormIsSavedAsTheRunsDataAndRunsAndCopiesShowTheirOu
     ASSERT_TRUE(L1DebugWindow().Active());
     viewer->Runs()->append();
     // Other lines may come first: waited for by what they say.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !server.received(0).filter(QStringLiteral("NewRecord")).isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server.received(0).filter(QStringLiteral("NewRecord")).isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_EQ(server.received(0).filter(QStringLiteral("NewRecord")),
               QStringList({QStringLiteral("Print|I  OracleDataSetGenererteRapporarNewRecord")}));
     EXPECT_EQ(viewer->SearchForm()->formData(0), QStringList({QStringLiteral("grunnform="), QStringLiteral("format=tekst")}));

@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "schema/Zyl_Actions.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/PreviewCloser.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/common/ZylImageView.h"
@@ -36,7 +37,7 @@ protected:
         viewer->CardStructure()->setFocusedNode(child(kFacsimileOf1871));
         frame = viewer->FrameFaksimile();
         ASSERT_TRUE(frame);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible() && frame->ImageView()->HasImage(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible() && frame->ImageView()->HasImage(); }, testsupport::kPatienceMs));
     }
     void TearDown() override
     {
@@ -73,7 +74,7 @@ TEST_F(FacsimileFrame, TheCardIsFittedAndShowingItAgainKeepsTheUsersZoom)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QSize room = view->maximumViewportSize();
         return std::abs(view->Zoom() - 100 * std::min(room.width() / 1500.0, room.height() / 900.0)) < 1e-9;
-    }));
+    }, testsupport::kPatienceMs));
     const int shownId = frame->ShownFaksimileId();
     EXPECT_GT(shownId, 0);
 
@@ -82,7 +83,7 @@ TEST_F(FacsimileFrame, TheCardIsFittedAndShowingItAgainKeepsTheUsersZoom)
     const int renders = view->RenderCount();
     viewer->CardStructure()->setFocusedNode(child(0));
     viewer->CardStructure()->setFocusedNode(child(kFacsimileOf1871));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }, testsupport::kPatienceMs));
     EXPECT_EQ(frame->ShownFaksimileId(), shownId);
     EXPECT_EQ(view->Zoom(), 77);
     EXPECT_EQ(view->RenderCount(), renders);   // not read nor drawn again

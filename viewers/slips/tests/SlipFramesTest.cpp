@@ -7,6 +7,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/Field.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/slips/Fra_LeksSetelFlagg.h"
 #include "viewers/slips/Fra_LeksSetelKommentar.h"
@@ -156,7 +157,7 @@ TEST_F(SlipFrames, ANewWordHasItsFormSelectedAndAnEditedWordIsWrittenOnLeaving)
     viewer->window()->show();
     viewer->NewWord();
     QLineEdit* ordform = viewer->FrameOrd()->OrdformEdit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ordform->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ordform->hasFocus(); }, testsupport::kPatienceMs));
     EXPECT_EQ(ordform->selectedText(), QStringLiteral("(nytt ord)"));
     ordform->setText(QStringLiteral("bokleg"));
     Q_EMIT ordform->textEdited(ordform->text());

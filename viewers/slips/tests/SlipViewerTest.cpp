@@ -13,6 +13,7 @@
 #include "platform/PgResult.h"
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestSession.h"
@@ -184,11 +185,11 @@ TEST_F(SlipViewer, APlaceFoundByItsBeginningGoesLastAndARepeatKeepsTheEarlierWor
             edit->setFocus();
             // Return searches only from the focused edit; until the dialog's window is
             // active the focus, and so its action, stays on the earlier result.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, testsupport::kPatienceMs));
             QTest::keyClick(edit, Qt::Key_Return);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->FindPlaceDialog()->dataSet()->recordCount() == 1; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->FindPlaceDialog()->dataSet()->recordCount() == 1; }, testsupport::kPatienceMs));
             grid->setFocus();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }, testsupport::kPatienceMs));
             QTest::keyClick(grid, Qt::Key_Return);
         });
     };
@@ -455,7 +456,7 @@ TEST_F(SlipViewerDestroy, TracesItsBeginningAndEndAndRollsBackWhatWasPending)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         lines = server.received(0).filter(QStringLiteral("TLeksCardViewer.Destroy"));
         return lines.size() >= 2;
-    }));
+    }, testsupport::kPatienceMs));
     ASSERT_EQ(lines.size(), 2);
     for (const QString& line : lines)
         EXPECT_TRUE(line.startsWith(QStringLiteral("Print|TLeksCardViewer.Destroy"))) << line.toStdString();

@@ -25,6 +25,7 @@
 #include "shell/Units/ZYL_Application.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZYL_RecordActions.h"
@@ -58,7 +59,7 @@ using testsupport::afterIdle;
 
 // Waits for the idle cycle to enable the action and triggers it.
 void trigger(QAction* action) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled(); }); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled(); }); }, testsupport::kPatienceMs))
         << action->text().toStdString();
     action->trigger();
 }
@@ -98,7 +99,7 @@ protected:
     // Runs a search and waits for its end.
     void search() {
         window->acExecuteSearch->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !searching(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !searching(); }, testsupport::kPatienceMs));
     }
     int gridColumnOf(const QString& fieldName) {
         for (int c = 0; c < window->Grid()->columnCount(); ++c)
@@ -157,7 +158,7 @@ TEST_F(SearchWindowMainRoad, OpensSearchesShowsTheFocusedCaseStepsAndSaves) {
     EXPECT_TRUE(window->acTerminateQuery->isEnabled());
     EXPECT_FALSE(window->Inspector()->isEnabled());
     EXPECT_FALSE(window->cboLayout->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !searching(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !searching(); }, testsupport::kPatienceMs));
     EXPECT_FALSE(window->acTerminateQuery->isEnabled());
     EXPECT_TRUE(window->Inspector()->isEnabled());
     platform::Session* windowSession = window->ResultDataSet()->session();
@@ -195,18 +196,18 @@ TEST_F(SearchWindowMainRoad, OpensSearchesShowsTheFocusedCaseStepsAndSaves) {
     for (int i = 0; i < 10; ++i)
         window->Grid()->setFocusedRow(i % 2 == 0 ? 1 : 0);
     window->Grid()->setFocusedRow(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown > 0 && !window->ChangeNodeTimer->isActive(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown > 0 && !window->ChangeNodeTimer->isActive(); }, testsupport::kPatienceMs));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(caseNumber->text(), window->Grid()->cellValue(0, keyColumn).toString());
 
     // The viewer's "Neste" shows the next row's case.
     trigger(viewer->RecordActions()->NextAction);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caseNumber->text() == window->Grid()->cellValue(1, keyColumn).toString(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caseNumber->text() == window->Grid()->cellValue(1, keyColumn).toString(); }, testsupport::kPatienceMs));
     EXPECT_EQ(window->Grid()->focusedRow(), 1);
 
     // "Lagre" commits the change to the test's own case on the window's session.
     window->Grid()->setFocusedRow(ownRow);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caseNumber->text() == QString::number(ownCase); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caseNumber->text() == QString::number(ownCase); }, testsupport::kPatienceMs));
     auto* proposal = viewer->findChild<QPlainTextEdit*>(QStringLiteral("ed_forslag"));
     ASSERT_TRUE(proposal);
     proposal->setFocus();
@@ -246,7 +247,7 @@ TEST_F(SearchWindowMainRoad, ARowAnotherSessionHoldsRefusesTheViewersEditAtOnce)
     auto* proposal = viewer->findChild<QPlainTextEdit*>(QStringLiteral("ed_forslag"));
     ASSERT_TRUE(caseNumber && proposal);
     window->Grid()->setFocusedRow(ownRow);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caseNumber->text() == QString::number(ownCase); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caseNumber->text() == QString::number(ownCase); }, testsupport::kPatienceMs));
 
     second->execute(QStringLiteral("select 1 from zyl_system.systemsak where saksnr = %1 for update").arg(ownCase));
     proposal->setFocus();
@@ -273,7 +274,7 @@ TEST_F(SearchWindowMainRoad, F5WhileASearchRunsIsRefusedAndClosingWaitsForTheSea
     EXPECT_TRUE(searching()) << "the running search goes on";
     // Closing breaks and waits; the window then goes.
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, testsupport::kPatienceMs));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestBrowser.h"
 #include "tests/support/TestSession.h"
@@ -112,7 +113,7 @@ protected:
     }
     // Waits for the idle cycle to bring the action to the state and triggers it.
     void trigger(QAction* action) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled(); }); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled(); }); }, testsupport::kPatienceMs))
             << action->text().toStdString();
         action->trigger();
     }
@@ -156,14 +157,14 @@ TEST_F(SystemSakViewer, ShowsEditsCreatesAndSavesCases) {
              viewer->SetBrowser({});
              ASSERT_TRUE(QTest::qWaitFor([&] {
                  return afterIdle([&] { return !actions->PreviousAction->isEnabled() && !actions->NextAction->isEnabled(); });
-             }));
+             }, testsupport::kPatienceMs));
          }},
         {"previous_and_next_enabled_with_a_browser",
          [&] {
              viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new testsupport::TestBrowser(services)));
              ASSERT_TRUE(QTest::qWaitFor([&] {
                  return afterIdle([&] { return actions->PreviousAction->isEnabled() && actions->NextAction->isEnabled(); });
-             }));
+             }, testsupport::kPatienceMs));
          }},
         {"status_offers_bug_and_ok",
          [&] {
@@ -193,7 +194,7 @@ TEST_F(SystemSakViewer, ShowsEditsCreatesAndSavesCases) {
              trigger(actions->SaveAction);
              EXPECT_EQ(committed(QStringLiteral("select forslag from zyl_system.systemsak where saksnr = %1").arg(ownCase)),
                        QStringLiteral("Lag ein knapp"));
-             ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return actions->NewAction->isEnabled(); }); }));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return actions->NewAction->isEnabled(); }); }, testsupport::kPatienceMs));
          }},
     };
     for (const Step& step : steps) {
@@ -207,13 +208,13 @@ TEST_F(SystemSakViewer, NewIsDisabledWhileChangesArePending) {
     ASSERT_TRUE(openViewer());
     viewer->ShowObject(QStringLiteral("1"), {});
     QAction* newAction = viewer->RecordActions()->NewAction;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return newAction->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return newAction->isEnabled(); }); }, testsupport::kPatienceMs));
     QTest::keyClicks(child<QPlainTextEdit>("ed_objekter"), QStringLiteral("x"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !newAction->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !newAction->isEnabled(); }); }, testsupport::kPatienceMs));
     EXPECT_TRUE(viewer->RecordActions()->SaveAction->isEnabled());
     // Undo leaves the demo case as it was.
     viewer->RecordActions()->UndoAction->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return newAction->isEnabled(); }); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return newAction->isEnabled(); }); }, testsupport::kPatienceMs));
 }
 
 TEST_F(SystemSakViewer, AnIdThatIsNoWholeNumberFailsByName) {
@@ -272,7 +273,7 @@ TEST_F(SystemSakViewer, AGivenRuleEnablesSaveAndUndoInsteadOfThePendingChanges) 
                 return actions->SaveAction->isEnabled() == saveAndUndo && actions->UndoAction->isEnabled() == saveAndUndo
                        && actions->NewAction->isEnabled() == !saveAndUndo;
             });
-        });
+        }, testsupport::kPatienceMs);
     };
     ASSERT_TRUE(states(true));
     dirty = false;

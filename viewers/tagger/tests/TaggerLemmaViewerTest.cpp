@@ -9,6 +9,7 @@
 #include "schema/ZYL_SearchDialog.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/tagger/ZYLV_FrameZYLLeksTaggerViewer.h"
+#include "tests/support/Patience.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,7 +155,7 @@ TEST_F(TaggerLemmaViewer, ANewLemmaWaitsInTheViewersTransactionWithItsBaseFormSe
     EXPECT_EQ(edit("ed_grunnform")->text(), QStringLiteral("(nytt ord)"));
     EXPECT_EQ(viewer->findChild<QComboBox*>(QStringLiteral("ed_funksjon"))->currentText(), QStringLiteral("lemma"));
     EXPECT_EQ(edit("ed_grunnform")->selectedText(), QStringLiteral("(nytt ord)"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit("ed_grunnform"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit("ed_grunnform"); }, testsupport::kPatienceMs));
     waitEnabled(viewer->RecordActions()->SaveAction);
     EXPECT_FALSE(viewer->RecordActions()->NewAction->isEnabled());
     EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_leks_tagger.v_lemma where lemma_id = %1")

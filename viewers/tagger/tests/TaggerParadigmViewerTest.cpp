@@ -6,6 +6,7 @@
 #include "foundation/ZylDOABackgroundThread.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/tagger/ZYLV_FrameZYLLeksTaggerParadigmeViewer.h"
+#include "tests/support/Patience.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -137,7 +138,7 @@ TEST_F(TaggerParadigmViewer, ANewParadigmAndItsGroupPicks) {
     EXPECT_EQ(text("ed_paradigme_id"), QStringLiteral("???"));
     EXPECT_EQ(text("ed_ordklasse"), QStringLiteral("adjektiv"));
     EXPECT_EQ(viewer->GroupBox()->currentText(), QStringLiteral("adjektiv"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == viewer->findChild<QLineEdit*>("ed_paradigme_id"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == viewer->findChild<QLineEdit*>("ed_paradigme_id"); }, testsupport::kPatienceMs));
     EXPECT_EQ(pattern("BOY_NUMMER"), QStringLiteral("1,2,3,4,5,6"));
     EXPECT_EQ(pattern("BOY_UTTRYKK"), QStringLiteral(",,,,,"));
     waitEnabled(viewer->RecordActions()->SaveAction);
@@ -247,7 +248,7 @@ TEST_F(TaggerParadigmViewer, FullFormsAreMadeInTheBackgroundFromWhatIsSaved) {
     EXPECT_TRUE(labels.contains(QStringLiteral("Regenerer fullformer for alle lemma som bøyes etter paradigme [%1]")
                                     .arg(ownParadigmId())))
         << labels.join(u'|').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !work->IsRunning(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !work->IsRunning(); }, testsupport::kPatienceMs));
     EXPECT_EQ(work->windowTitle(), QStringLiteral("Ferdig - Regenerer alle"));
     // Three linked lemmas with four forms each, two with their special line.
     EXPECT_EQ(committed(forms), QStringLiteral("14"));

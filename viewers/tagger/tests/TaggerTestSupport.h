@@ -16,6 +16,7 @@
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/common/tests/ViewerSearchWindow.h"
@@ -86,7 +87,7 @@ protected:
     }
     // Waits for the idle cycle to bring the action to the enabled state.
     void waitEnabled(QAction* action, bool enabled = true) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }, testsupport::kPatienceMs))
             << action->text().toStdString();
     }
     // A column's values, row by row, joined by ",".

@@ -17,6 +17,7 @@
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "tests/support/AfterIdle.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 #include "viewers/common/ZYL_RecordActions.h"
@@ -97,7 +98,7 @@ protected:
         viewer->DSetTranslations->post();
     }
     void waitEnabled(QAction* action, bool enabled = true) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return action->isEnabled() == enabled; }); }, testsupport::kPatienceMs))
             << action->text().toStdString();
     }
 
