@@ -4,6 +4,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/Event.h"
 #include "platform/Session.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,21 @@ protected:
         EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
             << sql.toStdString() << ": " << PQerrorMessage(sender);
         PQclear(r);
+    }
+
+    // Whether the listener's own server process has run a statement that listens: its
+    // connection is up and nothing of its start is left to be cut.
+    bool listenerListens() {
+        if (!sender)
+            send(QStringLiteral("select 1"));
+        const QByteArray sql = QStringLiteral("select count(*) from pg_stat_activity where application_name = '%1' "
+                                              "and (query ilike 'listen %' or query like '%receive_message%')")
+                                   .arg(listenerTag)
+                                   .toUtf8();
+        PGresult* r = PQexec(sender, sql.constData());
+        const bool listens = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) != "0";
+        PQclear(r);
+        return listens;
     }
 
     void sendPipeMessage(const QString& pipe, const QStringList& packedItems) {
@@ -218,7 +234,7 @@ TEST_P(EventLostConnection, EndsTheListenerWithTheReasonAndAStartReconnects) {
     event.setObjectNames(name);
     event.setKeepConnection(true);
     event.start();
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listenerListens(); }, testsupport::kPatienceMs));
     send(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where application_name = '%1'")
              .arg(listenerTag));
 
