@@ -17,4 +17,10 @@ std::unique_ptr<platform::Session> connectedSession(const QString& user) {
     return session;
 }
 
+std::unique_ptr<platform::Session> connectedSessionWithLockTimeout(const QString& user) {
+    auto session = connectedSession(user);
+    session->execute(QStringLiteral("set lock_timeout = '20s'"));
+    return session;
+}
+
 } // namespace testsupport

@@ -17,4 +17,8 @@ QString serviceName();
 // A new session logged on as user (password = user name, as the test roles have).
 std::unique_ptr<platform::Session> connectedSession(const QString& user = QStringLiteral("demo"));
 
+// The same, giving up after 20 s on a row another session holds: a held row fails the test
+// instead of hanging it.
+std::unique_ptr<platform::Session> connectedSessionWithLockTimeout(const QString& user = QStringLiteral("demo"));
+
 } // namespace testsupport

@@ -64,8 +64,7 @@ protected:
                                  zylbibliografi::FinalizePackage}) {}
 
     void SetUp() override {
-        second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        second->execute(QStringLiteral("set lock_timeout = '20s'"));
+        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("zyltest"));
         second->execute(QString::fromLatin1(kRemove));
         second->commit();
         AttachedViewerFixture::SetUp();

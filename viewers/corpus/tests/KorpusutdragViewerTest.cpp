@@ -45,8 +45,7 @@ protected:
     void SetUp() override {
         // The owner of the test's excerpts; the second session plants what demo may not.
         owner = testsupport::connectedSession(QStringLiteral("demo"));
-        second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        second->execute(QStringLiteral("set lock_timeout = '20s'"));
+        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("zyltest"));
         second->execute(QStringLiteral("select zyl_role_admin.enable_roles_for_schema('ZYL_LEKS_BRIMLEX')"));
         ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zyllekskorpus::InitializePackage,
                                                             zyllekskorpus::LinkPackage));

@@ -60,8 +60,7 @@ using testsupport::RaisedMessageOrEmpty;
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        second->execute(QStringLiteral("set lock_timeout = '20s'"));
+        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("zyltest"));
         second->commit();
         if (linkEveryPackage)
             ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), ZylInitializeLinkedPackages,

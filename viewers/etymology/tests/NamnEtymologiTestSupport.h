@@ -53,8 +53,7 @@ protected:
                                 zylnamnetymologi::FinalizePackage}) {}
 
     void SetUp() override {
-        second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        second->execute(QStringLiteral("set lock_timeout = '20s'"));
+        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("zyltest"));
         second->execute(QString::fromLatin1(kRemove));
         second->commit();
         BrowsedViewerFixture::SetUp();

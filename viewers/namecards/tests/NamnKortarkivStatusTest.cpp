@@ -27,8 +27,7 @@ protected:
         logOn(QStringLiteral("demo"));
         build(-1);
         cards = table(1700);
-        check = testsupport::connectedSession(QStringLiteral("zyltest"));
-        check->execute(QStringLiteral("set lock_timeout = '20s'"));
+        check = testsupport::connectedSessionWithLockTimeout(QStringLiteral("zyltest"));
         check->commit();
     }
     void TearDown() override {

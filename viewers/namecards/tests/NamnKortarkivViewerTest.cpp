@@ -62,8 +62,7 @@ protected:
 
     void SetUp() override {
         testsupport::useTestScanners();
-        second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        second->execute(QStringLiteral("set lock_timeout = '20s'"));
+        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("zyltest"));
         BrowsedViewerFixture::SetUp();
         if (HasFatalFailure())
             return;

@@ -69,8 +69,7 @@ protected:
         // Small scans are quick.
         device->setValue("br-x", 40);
         device->setValue("br-y", 30);
-        second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        second->execute(QStringLiteral("set lock_timeout = '20s'"));
+        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("zyltest"));
         BrowsedViewerFixture::SetUp();
         if (HasFatalFailure())
             return;

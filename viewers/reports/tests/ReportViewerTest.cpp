@@ -65,8 +65,7 @@ protected:
         : BrowsedViewerFixture({zylrapport::InitializePackage, zylrapport::LinkPackage, zylrapport::FinalizePackage}) {}
 
     void SetUp() override {
-        second = testsupport::connectedSession(QStringLiteral("demo"));
-        second->execute(QStringLiteral("set lock_timeout = '20s'"));
+        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("demo"));
         BrowsedViewerFixture::SetUp();
         if (HasFatalFailure())
             return;

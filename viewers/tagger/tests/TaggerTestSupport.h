@@ -45,8 +45,7 @@ inline int ownLemmaId() { return 100000 + int(getpid()); }
 class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        second = testsupport::connectedSession(QStringLiteral("zyltest"));
-        second->execute(QStringLiteral("set lock_timeout = '20s'"));
+        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("zyltest"));
         removeOwn();
         ASSERT_TRUE(testsupport::startDataModuleWithPackage(QStringLiteral("demo"), zyllekstaggerpackage::InitializePackage,
                                                             zyllekstaggerpackage::LinkPackage));

@@ -50,8 +50,7 @@ protected:
                                 zyltranslation::FinalizePackage}) {}
 
     void SetUp() override {
-        second = testsupport::connectedSession(QStringLiteral("demo"));
-        second->execute(QStringLiteral("set lock_timeout = '20s'"));
+        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("demo"));
         BrowsedViewerFixture::SetUp();
         if (HasFatalFailure())
             return;
