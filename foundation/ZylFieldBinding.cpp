@@ -4,9 +4,11 @@
 #include "foundation/ZylDataSource.h"
 #include "platform/Field.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,6 +40,9 @@ TZylFieldBinding::TZylFieldBinding(QWidget* editor, TZylDataSource* dataSource, 
         kind_ = Kind::Date;
         date->setSpecialValueText(emptyDateText);
         connect(date, &QDateTimeEdit::dateTimeChanged, this, &TZylFieldBinding::UserChanged);
+        date->installEventFilter(this);
+        if (date->calendarPopup())
+            date->calendarWidget()->installEventFilter(this);
     } else if (qobject_cast<QLabel*>(editor)) {
         kind_ = Kind::Label;
     } else {
@@ -133,6 +138,30 @@ void TZylFieldBinding::UserChanged() {
     if (dataSet->state() != platform::dsEdit && dataSet->state() != platform::dsInsert)
         dataSet->edit();
     field->setValue(EditorValue());
+}
+
+// An empty date would step, scroll and open its calendar from its smallest date, 1752:
+// it starts from today instead.
+bool TZylFieldBinding::eventFilter(QObject* watched, QEvent* event) {
+    auto* date = static_cast<QDateTimeEdit*>(editor_);
+    if (date->dateTime() != date->minimumDateTime() || date->isReadOnly())
+        return false;
+    const QDate today = QDate::currentDate();
+    if (watched != date) {
+        if (event->type() == QEvent::Show)
+            static_cast<QCalendarWidget*>(watched)->setCurrentPage(today.year(), today.month());
+        return false;
+    }
+    bool steps = event->type() == QEvent::Wheel;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        steps = !(key->modifiers() & Qt::AltModifier)
+                && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp
+                    || key->key() == Qt::Key_PageDown);
+    }
+    if (steps)
+        date->setDate(today);
+    return steps;
 }
 
 QVariant TZylFieldBinding::EditorValue() const {

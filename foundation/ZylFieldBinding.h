@@ -46,6 +46,9 @@ public:
     // Shows the current row's value; empty without an open dataset, a row or the field.
     void ShowValue();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum class Kind { Line, PlainText, Combo, Date, Label, Lookup, CheckBox };
 

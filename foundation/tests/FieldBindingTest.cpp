@@ -6,11 +6,13 @@
 #include "platform/Field.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -37,7 +39,8 @@ struct BindingCase {
 
 void PrintTo(const BindingCase& c, std::ostream* os) { *os << c.name; }
 
-class FieldBinding : public ::testing::TestWithParam<BindingCase> {
+// Two rows of a temporary table: the first with every value, the second without a date.
+class BoundRows : public ::testing::Test {
 protected:
     void SetUp() override {
         session = testsupport::connectedSession();
@@ -68,6 +71,8 @@ protected:
     std::unique_ptr<platform::DataSet> dataSet;
     TZylDataSource source;
 };
+
+class FieldBinding : public BoundRows, public ::testing::WithParamInterface<BindingCase> {};
 
 TEST_P(FieldBinding, ShowsFollowsEditsAndPosts) {
     const BindingCase& c = GetParam();
@@ -108,6 +113,36 @@ QComboBox* comboBox() {
     auto* combo = new QComboBox;
     combo->setEditable(true);
     return combo;
+}
+
+// An empty date steps, and opens its calendar, from today rather than from its smallest date.
+TEST_F(BoundRows, AnEmptyDateStartsFromToday) {
+    const std::unique_ptr<QDateEdit> editor(dateEdit());
+    editor->setCalendarPopup(true);
+    ZylBindField(editor.get(), &source, QStringLiteral("DATO"));
+    dataSet->open();
+    dataSet->next();
+    const QDate today = QDate::currentDate();
+
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    // The popup's arrow lies at the right end.
+    QTest::mouseClick(editor.get(), Qt::LeftButton, {}, QPoint(editor->width() - 4, editor->height() / 2));
+    QCalendarWidget* calendar = editor->calendarWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, testsupport::kPatienceMs));
+    EXPECT_EQ(calendar->yearShown(), today.year());
+    EXPECT_EQ(calendar->monthShown(), today.month());
+    EXPECT_EQ(editor->text().trimmed(), QString()) << "opening the calendar chooses nothing";
+    calendar->window()->hide();
+    EXPECT_EQ(dataSet->state(), platform::dsBrowse);
+
+    QTest::keyClick(editor.get(), Qt::Key_Down);
+    EXPECT_EQ(editor->date(), today);
+    EXPECT_EQ(dataSet->fieldByName(QStringLiteral("DATO"))->value().toDate(), today);
+    // From a date, the keys step as always.
+    QTest::keyClick(editor.get(), Qt::Key_Down);
+    EXPECT_LT(editor->date(), today);
+    dataSet->cancel();
 }
 
 INSTANTIATE_TEST_SUITE_P(
