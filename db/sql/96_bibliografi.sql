@@ -270,6 +270,26 @@ select feltkode, indikator, indikator_forklaring from zyl_leks_setlark.bibl_norm
 create or replace view zyl_leks_setlark.v_bibl_normarc_sokefelt as
 select sokefelt, forklaring from zyl_leks_setlark.bibl_normarc_sokefelt;
 
+-- A new record's id. Two users making a record at one moment get two ids: the highest id
+-- plus one, as the records were numbered before, would give both the same, and the second
+-- would wait on the first's unsaved row and then fail. An id a record already holds, one
+-- given by hand, is passed over.
+create sequence if not exists zyl_leks_setlark.seq_bibliografi start with 10000;
+create or replace function zyl_leks_setlark.ny_bibl_id() returns bigint
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  ny bigint;
+begin
+  loop
+    ny := pg_catalog.nextval('zyl_leks_setlark.seq_bibliografi');
+    exit when not exists (select 1 from zyl_leks_setlark.bibliografi b where b.bibl_id = ny);
+  end loop;
+  return ny;
+end
+$$;
+revoke all on function zyl_leks_setlark.ny_bibl_id() from public;
+grant execute on function zyl_leks_setlark.ny_bibl_id() to zyl_brukar;
+
 grant select on zyl_leks_setlark.v_bibliografi, zyl_leks_setlark.v_bibl_litt_felt,
   zyl_leks_setlark.v_bibl_litt_felt_kp, zyl_leks_setlark.v_bibl_litt_delfelt,
   zyl_leks_setlark.v_bibl_litt_delfelt_forste, zyl_leks_setlark.v_bibl_litt_linjeformat,

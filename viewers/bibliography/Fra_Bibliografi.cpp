@@ -114,7 +114,7 @@ TBibliographyViewer::TBibliographyViewer(QObject* owner, TZYL_MetaController* me
     newFieldQuery_->declareVariable(QStringLiteral("feltkode"), platform::otString);
     newFieldQuery_->declareVariable(QStringLiteral("lpnr_felt"), platform::otInteger);
     newRecordQuery_->setSql(QStringLiteral(
-        "begin select nvl(max(bibl_id) + 1, 0) into :bibl_id from zyl_leks_setlark.v_bibliografi;"
+        "begin select zyl_leks_setlark.ny_bibl_id() into :bibl_id;"
         " insert into zyl_leks_setlark.v_bibliografi (bibl_id) values (:bibl_id); end;"));
     newRecordQuery_->declareVariable(QStringLiteral("bibl_id"), platform::otInteger);
 }

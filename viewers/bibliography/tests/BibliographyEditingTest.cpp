@@ -178,12 +178,18 @@ TEST_F(BibliographyEditing, ASecondAttachmentBuildsTheNewFieldMenuOnce) {
     EXPECT_EQ(viewer->TreePopupMenu()->actions().size(), 7);
 }
 
-TEST_F(BibliographyEditing, ANewRecordIsShownWithoutAskingToSaveIt) {
+// Another user holds an unsaved record with the id after the highest: the new record gets
+// an id of its own instead of waiting on that row and then failing.
+TEST_F(BibliographyEditing, ANewRecordIsShownWithoutAskingToSaveItUnderAnIdOfItsOwn) {
     const qint64 highest = committed(QStringLiteral("select max(bibl_id) from zyl_leks_setlark.v_bibliografi")).toLongLong();
+    second->execute(QStringLiteral("insert into zyl_leks_setlark.v_bibliografi (bibl_id) values (%1)").arg(highest + 1));
     testsupport::MessageRecorder boxes;
     viewer->ActionNewBook->trigger();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
-    EXPECT_EQ(viewer->CurrentBiblId(), highest + 1);
+    const qint64 made = viewer->CurrentBiblId();
+    EXPECT_NE(made, highest + 1);
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_leks_setlark.v_bibliografi where bibl_id = %1").arg(made)),
+              "0");
     EXPECT_EQ(viewer->CardStructure()->topLevelCount(), 1);
     EXPECT_EQ(viewer->CardStructure()->focusedNode(), viewer->CardStructure()->topLevelNode(0));
     EXPECT_TRUE(pending());
