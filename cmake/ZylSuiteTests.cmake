@@ -6,7 +6,9 @@
 # takes only in part, and a case that needs a process of its own, stay one test per case.
 # The list is made again only when the program is newer than it.
 
-# CTest reads this without a project's policies; if() needs IN_LIST below.
+# CTest reads this without a project's policies; if() needs IN_LIST below. The functions
+# keep the policy they were defined under; the file that includes this one keeps its own.
+cmake_policy(PUSH)
 cmake_policy(SET CMP0057 NEW)
 
 # The cases "<Suite>.<case>" that `filter` takes (every case for an empty filter).
@@ -98,3 +100,5 @@ function(zyl_suite_tests)
   endforeach()
   file(WRITE "${ARG_CTEST_FILE}" "${script}")
 endfunction()
+
+cmake_policy(POP)
