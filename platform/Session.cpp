@@ -21,7 +21,7 @@ namespace {
 
 // The count of rows changed in user tables (zyl_metadata.changed_rows), and the question
 // asked after a statement (zyl_metadata.changed_rows_if_written: the newest transaction id
-// this backend holds, and the count only when a statement of ours took a newer one than
+// handed out so far, and the count only when a statement of ours took a newer one than
 // the id the client passes). Both prepared once per connection. The question's routine is
 // called only while the transaction has an id: a plan that reads the lock table or
 // pg_class, even one never run, costs its executor start and locks on every statement,
@@ -284,8 +284,8 @@ PgResult Session::exec(const QString& sql) {
     return r;
 }
 
-// A NULL count: nothing was written since the last one. The newest id seen is kept
-// for the next statement's question.
+// A NULL count: nothing was written since the last one. The newest id handed out is
+// kept for the next statement's question.
 void Session::takeBaseline(const PgResult& count) {
     if (!count.valueIsNull(0, 0)) newestId_ = count.text(0, 0).toLatin1();
     if (!count.valueIsNull(0, 1)) baseline_ = count.value(0, 1).toLongLong();

@@ -140,30 +140,44 @@ begin
 end
 $$;
 
--- Asked inside the statement savepoint once the transaction has an id: the newest
--- transaction id this backend holds a lock on, and the count of changed rows only when
--- that id is newer than `seen` (the newest the session saw before; '0' forces the count).
--- A statement that writes a row gets its savepoint an id of its own, newer than every id
--- before it, while one that only reads gets none (an id a function's failed inner block
--- took is gone with its lock, but the savepoint got one first). Both NULL when the server
--- has handed out no id after `seen`: then no statement of ours took one, and the lock
--- table, whose read costs about 100 us whatever this backend holds, is not read. `age`
--- compares ids across a wraparound. The session asks it only while its transaction has an
--- id, so that a statement in a transaction without one pays for no plan of the lock
--- table or of the count.
+-- Asked inside the statement savepoint once the transaction has an id. `seen` is the
+-- newest transaction id the session knew handed out after its last question ('0' forces
+-- the count). A statement that writes a row gets its savepoint an id of its own, newer
+-- than every id before it, while one that only reads gets none (an id a function's failed
+-- inner block took is gone with its lock, but the savepoint got one first). So the rows
+-- are counted only when this backend holds a lock on an id newer than `seen`. Both NULL
+-- when the server has handed out no id after `seen`: then no statement of ours took one,
+-- and the lock table, whose read costs about 100 us whatever this backend holds, is not
+-- read. Else `newest` is the newest id handed out as far as the lock table (running ids)
+-- and the snapshot (completed ones) show: the next question starts from there, so an id
+-- another session took (autovacuum analysing the catalogues after tables were made, say)
+-- sends only one question to the lock table, not every one for the rest of the
+-- transaction. Any id a later statement of ours takes is newer than it. `age` compares
+-- ids across a wraparound. The session asks it only while its transaction has an id, so
+-- that a statement in a transaction without one pays for no plan of the lock table or
+-- of the count.
 create or replace function zyl_metadata.changed_rows_if_written(seen xid)
 returns zyl_metadata.changed_rows_answer
 language plpgsql volatile as $$
 declare
   answer zyl_metadata.changed_rows_answer;
+  own xid;
+  completed xid;
 begin
   if seen <> '0'::xid and not zyl_metadata.xid_handed_out_after(seen) then
     return answer;
   end if;
-  answer.newest := (select l.transactionid from pg_catalog.pg_lock_status() l
-                    where l.locktype = 'transactionid' and l.pid = pg_catalog.pg_backend_pid()
-                    order by pg_catalog.age(l.transactionid) limit 1);
-  if pg_catalog.age(answer.newest) < pg_catalog.age(seen) then
+  completed := ((pg_catalog.pg_snapshot_xmax(pg_catalog.pg_current_snapshot())::text::bigint - 1)::text::xid8)::xid;
+  select (pg_catalog.array_agg(l.transactionid order by pg_catalog.age(l.transactionid))
+            filter (where l.pid = pg_catalog.pg_backend_pid()))[1],
+         (pg_catalog.array_agg(l.transactionid order by pg_catalog.age(l.transactionid)))[1]
+    into own, answer.newest
+    from pg_catalog.pg_lock_status() l
+   where l.locktype = 'transactionid';
+  if answer.newest is null or pg_catalog.age(completed) < pg_catalog.age(answer.newest) then
+    answer.newest := completed;
+  end if;
+  if pg_catalog.age(own) < pg_catalog.age(seen) then
     answer.changed := zyl_metadata.changed_rows();
   end if;
   return answer;

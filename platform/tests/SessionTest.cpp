@@ -208,6 +208,32 @@ TEST_F(SessionTest, PendingChangesAreFoundWhileOtherSessionsTakeTransactionIds) 
     }
 }
 
+// An id another session holds while ours only reads is handed out but is not ours: the
+// reads stay without pending work, and a write after them is found although the newest
+// id the question saw is the other session's.
+TEST_F(SessionTest, PendingChangesAreFoundPastAnIdAnotherSessionHolds) {
+    auto other = connectedSession();
+    const QString writer = QString::fromLatin1(kWriter).replace(QStringLiteral("%T"), table());
+    session->execute(writer);
+    insert(50);
+    session->commit();
+    session->execute(QStringLiteral("select id from %1 where id = 50 for update").arg(table()));
+    other->execute(QStringLiteral("select pg_current_xact_id()"));
+    session->execute(QStringLiteral("select count(*) from %1").arg(table()));
+    session->execute(QStringLiteral("select 1"));
+    EXPECT_FALSE(session->inTransaction()) << "reads past the other session's running id";
+    other->commit();
+    session->execute(QStringLiteral("select 1"));
+    EXPECT_FALSE(session->inTransaction()) << "a read after the other session ended";
+    other->execute(QStringLiteral("select pg_current_xact_id()"));
+    session->execute(QStringLiteral("select pg_temp.zyl_probe_write()"));
+    EXPECT_TRUE(session->inTransaction()) << "a function that writes while the other holds its id";
+    other->rollback();
+    session->rollback();
+    session->execute(QStringLiteral("delete from %1").arg(table()));
+    session->commit();
+}
+
 // Two statements in one round trip are guarded as one: the second's result comes back, a
 // failure of either undoes both and leaves the transaction usable, a write in either is
 // pending work.
