@@ -135,7 +135,7 @@ void writeSlips(const QDir& root) {
                           QStringLiteral("Ola Vik, Voss 1875")};
     const SlipText onTable{QStringLiteral("bok"), QStringLiteral("«boki låg open på bordet»"), QStringLiteral("1880")};
     const SlipText pencilled{QStringLiteral("bok, lese"), QStringLiteral("«ho las i ei gamal bok»"),
-                        QStringLiteral("Sogndal, Leikanger 1891"), true};
+                              QStringLiteral("Sogndal, Leikanger 1891"), true};
     const QString folder = QStringLiteral("setlar");
     const QList<Drawn> drawn{
         {QStringLiteral("faksimile-1.png"), DrawSlip(bought, 1500, 900, 300), 1},
