@@ -99,15 +99,25 @@ ReportBenchIds reportBenchMake(platform::Session& session) {
     return ids;
 }
 
+// The viewer in a browser on the benchmarks' reports, its session in the reports' schema
+// as the search window's is.
+struct ReportBenchViewer {
+    explicit ReportBenchViewer(platform::Session& session)
+        : ids(reportBenchMake(session)),
+          schema(session),
+          browser(session, kReportTable, {1000, 700}, zylrapport::InitializePackage, zylrapport::FinalizePackage) {}
+    TZYLRapport& viewer() { return browser.viewer(); }
+
+    const ReportBenchIds ids;
+    const ReportBenchSchema schema;
+    bench::ViewerInBrowser<TZYLRapport> browser;
+};
+
 void ReportRunStepOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
-        platform::Session& session = bench::idleSession();
-        const ReportBenchIds ids = reportBenchMake(session);
-        const ReportBenchSchema schema(session);
-        bench::ViewerInBrowser<TZYLRapport> shown(session, kReportTable, {1000, 700}, zylrapport::InitializePackage,
-                                                  zylrapport::FinalizePackage);
+        ReportBenchViewer shown(bench::idleSession());
         TZYLRapport& viewer = shown.viewer();
-        viewer.ShowObject(ids.runs, {});
+        viewer.ShowObject(shown.ids.runs, {});
         platform::DataSet* runs = viewer.Runs();
         runs->last();
         runs->first();
@@ -149,13 +159,9 @@ void ReportRunStepLibpq(benchmark::State& state) {
 
 void ReportIsDirtyOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
-        platform::Session& session = bench::idleSession();
-        const ReportBenchIds ids = reportBenchMake(session);
-        const ReportBenchSchema schema(session);
-        bench::ViewerInBrowser<TZYLRapport> shown(session, kReportTable, {1000, 700}, zylrapport::InitializePackage,
-                                                  zylrapport::FinalizePackage);
+        ReportBenchViewer shown(bench::idleSession());
         TZYLRapport& viewer = shown.viewer();
-        viewer.ShowObject(ids.form, {});
+        viewer.ShowObject(shown.ids.form, {});
         for (auto _ : state)
             if (viewer.IsDirty())
                 throw std::runtime_error("the stored data differs from the form's");

@@ -163,23 +163,26 @@ TEST_F(BackgroundWindow, ShowsTheReportsAndRemovesItsPipeWhenClosed) {
 TEST_F(BackgroundWindow, CancelStopsOnlyWhenTheUserSaysStopAndFailuresAreShownOnce) {
     struct Case {
         const char* what;
-        const char* sql;          // %1: a tag that finds the running statement
+        const char* sql;          // %1: the key of a lock the test holds, naming a tag that finds the statement
         const char* answer;       // empty: nobody presses the stop button
+        bool endsWhileLocked;     // ends before the test lets go of its lock
         const char* caption;
         int errorBoxes;
     };
     const Case cases[] = {
-        {"stop", "select pg_sleep(60) /* %1 */", "&Stopp", "Avbrutt - Jobb", 0},
-        {"continue", "select pg_sleep(1) /* %1 */", "&Fortsett", "Ferdig - Jobb", 0},
-        {"failure", "select 1 / 0 /* %1 */", "", "Ferdig - Jobb", 1},
+        {"stop", "select pg_advisory_xact_lock(%1)", "&Stopp", true, "Avbrutt - Jobb", 0},
+        {"continue", "select pg_advisory_xact_lock(%1)", "&Fortsett", false, "Ferdig - Jobb", 0},
+        {"failure", "select 1 / 0 /* %1 */", "", true, "Ferdig - Jobb", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::MessageRecorder boxes;
         const QString tag = testsupport::uniqueName(QStringLiteral("bg_") + QString::fromLatin1(c.what));
-        const QString sql = QString::fromLatin1(c.sql).arg(tag);
+        const QString key = QStringLiteral("hashtext('%1')").arg(tag);
+        // The job waits for this lock, so that only a real cancel ends it while it is held.
+        services->ExecSQL(QStringLiteral("select pg_advisory_lock(%1)").arg(key), false);
         window = qobject_cast<TZylDOADBBackgroundThreadWindow*>(
-            services->RunSQLInBackground(sql.toUtf8(), "Jobb", ""));
+            services->RunSQLInBackground(QString::fromLatin1(c.sql).arg(key).toUtf8(), "Jobb", ""));
         ASSERT_TRUE(window);
         if (*c.answer) {
             EXPECT_TRUE(QTest::qWaitFor(
@@ -196,8 +199,12 @@ TEST_F(BackgroundWindow, CancelStopsOnlyWhenTheUserSaysStopAndFailuresAreShownOn
             boxes.answerNext(QString::fromLatin1(c.answer));
             window->findChild<QToolButton*>(QStringLiteral("cancel"))->click();
         }
-        // Well inside the long sleep: only a real cancel ends it in time.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsRunning(); }, 20000));
+        if (c.endsWhileLocked)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsRunning(); }, testsupport::kPatienceMs));
+        else
+            EXPECT_TRUE(window->IsRunning());
+        services->ExecSQL(QStringLiteral("select pg_advisory_unlock(%1)").arg(key), false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsRunning(); }, testsupport::kPatienceMs));
         EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.caption));
         int errors = 0;
         for (const ZylMessageRequest& r : boxes.messages())

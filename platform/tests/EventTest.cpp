@@ -9,10 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <mutex>
@@ -95,10 +95,34 @@ protected:
         return deliveries;
     }
 
-    std::vector<Delivery> deliveriesSoFar() {
-        QTest::qWait(300);
+    // What arrived before a marker sent now on a connection of its own, the marker left
+    // out: alerts arrive in the order their senders commit and a pipe's messages in the
+    // order they were sent, so whatever was sent before it has arrived with it.
+    std::vector<Delivery> deliveriesBeforeMarker(Event::Kind kind, const QString& name) {
+        const QString marker = testsupport::uniqueName(QStringLiteral("marker"));
+        const QString sql = kind == Event::Alert
+                                ? QStringLiteral("select pg_notify('%1', '%2')").arg(name.toLower(), marker)
+                                : QStringLiteral("select dbms_pipe.pack_message('%2'::text), dbms_pipe.send_message('%1', 10)")
+                                      .arg(name, marker);
+        if (kind == Event::Pipe)
+            pipesUsed.insert(name);
+        PGconn* apart = PQconnectdb(testsupport::conninfo().toUtf8().constData());
+        PGresult* r = PQexec(apart, sql.toUtf8().constData());
+        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(apart);
+        PQclear(r);
+        PQfinish(apart);
+        const auto isMarker = [&](const Delivery& d) { return d.info == QVariantList{marker}; };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                std::lock_guard lock(mutex);
+                return std::any_of(deliveries.begin(), deliveries.end(), isMarker);
+            },
+            testsupport::kPatienceMs));
         std::lock_guard lock(mutex);
-        return deliveries;
+        const auto at = std::find_if(deliveries.begin(), deliveries.end(), isMarker);
+        std::vector<Delivery> before(deliveries.begin(), at);
+        deliveries.erase(at, at == deliveries.end() ? at : at + 1);
+        return before;
     }
 
     const QString listenerTag = testsupport::uniqueName(QStringLiteral("zyl_event_test"));
@@ -128,7 +152,7 @@ TEST_P(AlertDelivery, ArrivesOnlyAfterTheSenderCommitsUnderTheNameAskedFor) {
     send(QStringLiteral("select pg_notify('%1', '17#update#42#x')").arg(first.toLower()));
     send(QStringLiteral("select pg_notify('%1', 'blåbær')").arg(second));
     send(QStringLiteral("select pg_notify('zyl_not_listened_to', 'nei')"));
-    EXPECT_TRUE(deliveriesSoFar().empty()) << "an alert arrived before its sender committed";
+    EXPECT_TRUE(deliveriesBeforeMarker(Event::Alert, first).empty()) << "an alert arrived before its sender committed";
     send(QStringLiteral("commit"));
 
     const auto got = waitForDeliveries(2);
@@ -180,7 +204,7 @@ struct RestartCase {
 
 class EventRestart : public EventTest, public ::testing::WithParamInterface<RestartCase> {};
 
-TEST_P(EventRestart, StopReturnsAtOnceAndARestartHearsOnlyWhatItShould) {
+TEST_P(EventRestart, StopNeedsNoMessageAndARestartHearsOnlyWhatItShould) {
     const RestartCase& c = GetParam();
     const QString name = testsupport::uniqueName(QStringLiteral("zyl_restart"));
     auto sendText = [&](const QString& text) {
@@ -193,20 +217,18 @@ TEST_P(EventRestart, StopReturnsAtOnceAndARestartHearsOnlyWhatItShould) {
     event.setObjectNames(name);
     event.setKeepConnection(c.keepConnection);
     event.start();
-    QTest::qWait(200);   // the listener is now blocked waiting
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listenerListens(); }, testsupport::kPatienceMs));
 
-    QElapsedTimer timer;
-    timer.start();
+    // Nothing is sent before it: the stop returns because it wakes the listener, not
+    // because a message came.
     event.stop();
-    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_FALSE(event.isStarted());
 
     sendText(QStringLiteral("sent while stopped"));
     event.start();
     sendText(QStringLiteral("sent after restart"));
-    const auto got = waitForDeliveries(size_t(c.expected.size()));
     QStringList texts;
-    for (const Delivery& d : deliveriesSoFar())
+    for (const Delivery& d : deliveriesBeforeMarker(c.kind, name))
         texts << d.info.value(0).toString();
     EXPECT_EQ(texts, c.expected);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();

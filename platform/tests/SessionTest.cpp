@@ -10,7 +10,6 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMap>
 #include <QTest>
@@ -314,24 +313,31 @@ TEST_F(SessionTest, SessionSettingsSurviveRollbacks) {
 
 TEST_F(SessionTest, BreakExecutionFromAnotherThreadCancelsAndTheTransactionGoesOn) {
     insert(1);
+    // The statement waits for a lock another session holds, so only a cancel ends it.
+    const QString key = QStringLiteral("hashtext('%1')").arg(testsupport::uniqueName(QStringLiteral("acc_session_break")));
+    const QString lock = QStringLiteral("select pg_advisory_xact_lock(%1)").arg(key);
+    auto locker = connectedSession();
+    locker->execute(QStringLiteral("select pg_advisory_lock(%1)").arg(key));
     std::atomic<bool> done{false};
     int code = -1;
-    QElapsedTimer timer;
-    timer.start();
     std::thread worker([&] {
         try {
-            session->execute(QStringLiteral("select pg_sleep(30)"));
+            session->execute(lock);
         } catch (const DatabaseError& e) {
             code = e.errorCode();
         }
         done = true;
     });
-    while (!done && timer.elapsed() < 15000) {
+    // Breaks again until it lands: the first may come before the statement is sent.
+    for (QDeadlineTimer patience(testsupport::kPatienceMs); !done && !patience.hasExpired();) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         session->breakExecution();
     }
+    const bool endedWhileLocked = done;
+    // Lets a statement the break missed end, so that the thread can be joined.
+    locker->execute(QStringLiteral("select pg_advisory_unlock(%1)").arg(key));
     worker.join();
-    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_TRUE(endedWhileLocked);
     EXPECT_EQ(code, kCancelledErrorCode);
     EXPECT_TRUE(session->inTransaction());
     insert(2);

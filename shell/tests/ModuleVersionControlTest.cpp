@@ -28,7 +28,6 @@
 #include "shell/Units/ZYL_ProgressDialog.h"
 #include <QBuffer>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <dlfcn.h>
 #include <zlib.h>
@@ -608,7 +607,7 @@ TEST(ModuleRestart, CommandLineAndDirectoryMacros) {
 // visible would keep the program from ending when its main window closes.
 TEST(ModuleProgress, StaysHiddenWhileNothingIsUpgraded) {
     TZylModuleVersionControl control(nullptr);
-    QTest::qWait(300);
+    QCoreApplication::processEvents();   // what the construction queued has run
     EXPECT_FALSE(control.ProgressDialog()->Visible());
 }
 

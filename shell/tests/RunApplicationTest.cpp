@@ -131,7 +131,7 @@ TEST(ProgramProcess, StartsLogsOnAndNamesBothSessions) {
     names.declareVariable("started", platform::otFloat);
     names.setVariable("started", started);
     QString seen;
-    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && program.state() == QProcess::Running;
+    for (QDeadlineTimer deadline(testsupport::kPatienceMs); !deadline.hasExpired() && program.state() == QProcess::Running;
          QThread::msleep(200)) {
         names.execute();
         seen = names.fieldAsString(0);

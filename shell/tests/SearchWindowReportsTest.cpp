@@ -282,7 +282,8 @@ TEST_F(SearchWindowReports, AReportOfAllRowsKeepsTheCurrentRowAndTheViewersObjec
     EXPECT_EQ(form->Grid()->focusedRow(), row);
     EXPECT_EQ(form->GetCurrentID(), ids.at(1));
     EXPECT_EQ(moves, 0);
-    QTest::qWait(150);   // past the viewer's 100 ms rest: nothing new is shown
+    // No change of row waits for the viewer's rest, nor was one shown.
+    EXPECT_FALSE(form->ChangeNodeTimer->isActive());
     EXPECT_EQ(viewer->shown, shownBefore);
 
     // A walk broken off puts the row back when its iterator goes.

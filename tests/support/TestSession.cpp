@@ -1,5 +1,6 @@
 #include "tests/support/TestSession.h"
 
+#include "platform/DatabaseError.h"
 #include "platform/Session.h"
 
 namespace testsupport {
@@ -21,6 +22,15 @@ std::unique_ptr<platform::Session> connectedSessionWithLockTimeout(const QString
     auto session = connectedSession(user);
     session->execute(QStringLiteral("set lock_timeout = '20s'"));
     return session;
+}
+
+std::pair<QString, QString> failure(platform::Session& session, const QString& sql) {
+    try {
+        session.execute(sql);
+    } catch (const platform::DatabaseError& e) {
+        return {e.sqlState(), e.message()};
+    }
+    return {};
 }
 
 } // namespace testsupport

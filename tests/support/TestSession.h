@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace platform {
 class Session;
@@ -20,5 +21,9 @@ std::unique_ptr<platform::Session> connectedSession(const QString& user = QStrin
 // The same, giving up after 20 s on a row another session holds: a held row fails the test
 // instead of hanging it.
 std::unique_ptr<platform::Session> connectedSessionWithLockTimeout(const QString& user = QStringLiteral("demo"));
+
+// The SQLSTATE and message of the error the statement raises on the session; both empty
+// when it runs.
+std::pair<QString, QString> failure(platform::Session& session, const QString& sql);
 
 } // namespace testsupport

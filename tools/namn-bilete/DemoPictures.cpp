@@ -1,5 +1,6 @@
 #include "DemoPictures.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QImageWriter>
 #include <QPainter>
@@ -48,6 +49,19 @@ QFont handwritten(int pixelSize) {
     font.setPixelSize(pixelSize);
     font.setStyleHint(QFont::Cursive);
     return font;
+}
+
+// The fixture's header as SQL comments.
+QString comment(const QStringList& header) {
+    QString sql;
+    for (const QString& line : header)
+        sql += line.isEmpty() ? QStringLiteral("--\n") : QStringLiteral("-- %1\n").arg(line);
+    return sql;
+}
+
+// The psql command that reads a file under db/demo/ into the variable, as base64.
+QString readInto(const QString& variable, const QString& file) {
+    return QStringLiteral("\\set %1 `base64 -w0 :'demo_kjelde'/%2`\n").arg(variable, file);
 }
 
 } // namespace
@@ -181,21 +195,54 @@ QImage DrawMap(int width, int height, int dpi, int variant) {
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
-void WriteTiff(const QImage& image, const QString& path) {
-    QImageWriter writer(path, "tiff");
-    writer.setCompression(1); // LZW
+QImage DrawSlip(const SlipText& text, int width, int height, int dpi) {
+    QImage image = paper(width, height, dpi, QColor(250, 243, 224));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QColor print(120, 90, 60);
+    const int inset = width / 50;
+    painter.setPen(QPen(print, std::max(2, width / 500)));
+    painter.drawRect(QRect(inset, inset, width - 2 * inset, height - 2 * inset));
+    const int margin = width / 14;
+    const int room = width - 2 * margin;
+    painter.setFont(printed(height / 28, true));
+    painter.drawText(QRect(margin, inset, room, height / 9), Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("SETELARKIVET"));
+
+    const QColor writing = text.pencil ? QColor(85, 85, 85) : QColor(30, 40, 110);
+    painter.setPen(writing);
+    const QRect headword(margin, height / 8, room, height / 5);
+    painter.setFont(handwritten(height / 7));
+    QRect written;
+    painter.drawText(headword, Qt::AlignLeft | Qt::AlignBottom, text.headword, &written);
+    const int under = headword.bottom() + height / 60;
+    painter.setPen(QPen(writing, std::max(2, height / 150)));
+    painter.drawLine(written.left(), under, written.right() + width / 40, under);
+    painter.setPen(writing);
+
+    painter.setFont(handwritten(height / 12));
+    painter.drawText(QRect(margin + width / 20, height * 2 / 5, room - width / 20, height / 3),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text.quotation);
+    painter.setFont(handwritten(height / 15));
+    painter.drawText(QRect(margin, height * 3 / 4, room, height / 7), Qt::AlignRight | Qt::AlignVCenter, text.source);
+    painter.end();
+    return image;
+}
+
+void WritePicture(const QImage& image, const QString& path) {
+    QImageWriter writer(path);
+    if (QFileInfo(path).suffix() == QLatin1String("tif"))
+        writer.setCompression(1); // LZW
     if (!writer.write(image))
         throw std::runtime_error(QStringLiteral("%1: %2").arg(path, writer.errorString()).toStdString());
 }
 
 QString FixtureSql(const QStringList& header, const QList<StoredPicture>& pictures) {
-    QString sql;
-    for (const QString& line : header)
-        sql += QStringLiteral("-- %1\n").arg(line).replace(QStringLiteral("-- \n"), QStringLiteral("--\n"));
-    sql += QStringLiteral("\n\\ir lib/demo_mediefil.sql\n");
+    QString sql = comment(header) + QStringLiteral("\n\\ir lib/demo_mediefil.sql\n");
     auto quoted = [](QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
     for (const StoredPicture& picture : pictures) {
-        sql += QStringLiteral("\n\\set fil `base64 -w0 :'demo_kjelde'/%1`\n").arg(picture.file);
+        sql += QLatin1Char('\n') + readInto(QStringLiteral("fil"), picture.file);
         sql += QStringLiteral("select pg_temp.demo_mediefil(%1, %2, %3, decode(:'fil', 'base64'), %4, %5, %6, %7, %8);\n")
                    .arg(quoted(picture.schema))
                    .arg(picture.tableId)
@@ -206,6 +253,23 @@ QString FixtureSql(const QStringList& header, const QList<StoredPicture>& pictur
                    .arg(quoted(picture.file))
                    .arg(quoted(picture.process));
     }
+    return sql;
+}
+
+QString FacsimileFixtureSql(const QStringList& header, const QList<Facsimile>& facsimiles) {
+    QString sql = comment(header) + QLatin1Char('\n');
+    QStringList rows;
+    for (const Facsimile& facsimile : facsimiles) {
+        const QString variable = QStringLiteral("faksimile_%1").arg(facsimile.id);
+        sql += readInto(variable, facsimile.file);
+        rows << QStringLiteral("  (%1, decode(:'%2', 'base64'))").arg(facsimile.id).arg(variable);
+    }
+    sql += QStringLiteral("\nwith v(faksimile_id, faksimile) as (values\n%1)\n"
+                          "insert into zyl_leks_setlark.faksimile as t (faksimile_id, faksimile)\n"
+                          "select faksimile_id, faksimile from v\n"
+                          "on conflict (faksimile_id) do update set faksimile = excluded.faksimile\n"
+                          " where t.faksimile is distinct from excluded.faksimile;\n")
+               .arg(rows.join(QStringLiteral(",\n")));
     return sql;
 }
 

@@ -1,8 +1,9 @@
-// Draws the demo pictures of the place-name card archive into db/demo/namnekort/ and of the
-// place-name maps into db/demo/kart/, and writes the fixtures that load them,
-// db/fixtures/99_namnkort_20_bilete.sql and 99_stadnamn_kart_20_bilete.sql. Run by hand
-// from the repository's root (or with it as the argument) after changing a picture, and
-// commit what it writes.
+// Draws the demo pictures of the place-name card archive into db/demo/namnekort/, of the
+// place-name maps into db/demo/kart/ and of the slip archive's facsimiles into
+// db/demo/setlar/, and writes the fixtures that load them, db/fixtures/
+// 99_namnkort_20_bilete.sql, 99_stadnamn_kart_20_bilete.sql and 96_setlar_faksimile.sql.
+// Run by hand from the repository's root (or with it as the argument) after changing a
+// picture, and commit what it writes.
 
 #include "DemoPictures.h"
 
@@ -21,6 +22,7 @@ namespace {
 constexpr int dpi = 100;
 
 // One drawn picture and the row it belongs to; a row of 0 marks a file to load by hand.
+// The file's suffix names its format.
 struct Drawn {
     QString file;
     QImage image;
@@ -38,20 +40,30 @@ struct PictureSet {
     QStringList header;
 };
 
-// Writes the set's pictures and its fixture; throws std::runtime_error on failure.
-void write(const QDir& root, const PictureSet& set) {
-    if (!root.mkpath(QStringLiteral("db/demo/") + set.folder))
-        throw std::runtime_error(QStringLiteral("cannot make db/demo/%1").arg(set.folder).toStdString());
-    QList<StoredPicture> stored;
-    for (const Drawn& picture : set.drawn) {
-        const QString relative = set.folder + QLatin1Char('/') + picture.file;
-        WriteTiff(picture.image, root.filePath(QStringLiteral("db/demo/") + relative));
-        if (picture.rowId != 0)
-            stored << StoredPicture{relative, set.schema, set.tableId, picture.rowId, set.process, picture.image.size()};
-    }
-    QFile fixture(root.filePath(QStringLiteral("db/fixtures/") + set.fixture));
-    if (!fixture.open(QIODevice::WriteOnly | QIODevice::Truncate) || fixture.write(FixtureSql(set.header, stored).toUtf8()) < 0)
+// Writes the pictures into db/demo/<folder>/; throws std::runtime_error on failure.
+void writePictures(const QDir& root, const QString& folder, const QList<Drawn>& drawn) {
+    if (!root.mkpath(QStringLiteral("db/demo/") + folder))
+        throw std::runtime_error(QStringLiteral("cannot make db/demo/%1").arg(folder).toStdString());
+    for (const Drawn& picture : drawn)
+        WritePicture(picture.image, root.filePath(QStringLiteral("db/demo/%1/%2").arg(folder, picture.file)));
+}
+
+// Writes db/fixtures/<name>; throws std::runtime_error on failure.
+void writeFixture(const QDir& root, const QString& name, const QString& sql) {
+    QFile fixture(root.filePath(QStringLiteral("db/fixtures/") + name));
+    if (!fixture.open(QIODevice::WriteOnly | QIODevice::Truncate) || fixture.write(sql.toUtf8()) < 0)
         throw std::runtime_error(fixture.errorString().toStdString());
+}
+
+// Writes the set's pictures and the fixture that registers them in the media store.
+void write(const QDir& root, const PictureSet& set) {
+    writePictures(root, set.folder, set.drawn);
+    QList<StoredPicture> stored;
+    for (const Drawn& picture : set.drawn)
+        if (picture.rowId != 0)
+            stored << StoredPicture{set.folder + QLatin1Char('/') + picture.file, set.schema, set.tableId,
+                                    picture.rowId, set.process, picture.image.size()};
+    writeFixture(root, set.fixture, FixtureSql(set.header, stored));
 }
 
 CardText card(const QString& name, const QString& district, const QString& farm, const QString& informant,
@@ -114,6 +126,34 @@ PictureSet maps() {
              QStringLiteral("changed.")}};
 }
 
+// The scanned slips, each drawn from what its slip says: facsimile 1 (slips 1871 and 1873)
+// at 300 dpi and 2 (slip 1872) at 150 dpi as colour PNGs, 3 (slip 1873's pencilled slip) at
+// 200 dpi as a grey TIFF, so the viewer meets both formats and several resolutions. Their
+// rows are written by id: the picture of an existing row is replaced, its links stay.
+void writeSlips(const QDir& root) {
+    const SlipText bought{QStringLiteral("bok"), QStringLiteral("«han kjøpte ei bok på marknaden»"),
+                          QStringLiteral("Ola Vik, Voss 1875")};
+    const SlipText onTable{QStringLiteral("bok"), QStringLiteral("«boki låg open på bordet»"), QStringLiteral("1880")};
+    const SlipText pencilled{QStringLiteral("bok, lese"), QStringLiteral("«ho las i ei gamal bok»"),
+                              QStringLiteral("Sogndal, Leikanger 1891"), true};
+    const QString folder = QStringLiteral("setlar");
+    const QList<Drawn> drawn{
+        {QStringLiteral("faksimile-1.png"), DrawSlip(bought, 1500, 900, 300), 1},
+        {QStringLiteral("faksimile-2.png"), DrawSlip(onTable, 750, 450, 150), 2},
+        {QStringLiteral("faksimile-3.tif"), DrawSlip(pencilled, 1500, 900, 200).convertToFormat(QImage::Format_Grayscale8), 3}};
+    writePictures(root, folder, drawn);
+    QList<Facsimile> facsimiles;
+    for (const Drawn& picture : drawn)
+        facsimiles << Facsimile{folder + QLatin1Char('/') + picture.file, int(picture.rowId)};
+    writeFixture(root, QStringLiteral("96_setlar_faksimile.sql"),
+                 FacsimileFixtureSql({QStringLiteral("Written by tools/namn-bilete: the scanned cards of the demo slips, under"),
+                                      QStringLiteral("db/demo/setlar/ (1 a PNG at 300 dpi, 2 a PNG at 150 dpi, 3 a grey LZW TIFF at"),
+                                      QStringLiteral("200 dpi), read through db/setup's variable demo_kjelde. The rows keep their ids, so"),
+                                      QStringLiteral("an existing database keeps them and their links to the slips; a changed picture"),
+                                      QStringLiteral("is restored to its file.")},
+                                     facsimiles));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +162,7 @@ int main(int argc, char** argv) {
     try {
         write(root, cards());
         write(root, maps());
+        writeSlips(root);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "namn-bilete: %s\n", e.what());
         return 1;

@@ -5,6 +5,7 @@
 #include "tools/korpus-server/KorpusServer.h"
 
 #include "platform/HttpClient.h"
+#include "tests/support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -217,16 +218,19 @@ TEST(KorpusServer, ClosesAConnectionSilentForTenSeconds)
     korpus::KorpusServer server(kSentences);
     for (const QByteArray& sent : {QByteArray(), QByteArray("GET /om HTTP/1.1\r\nHost: ")}) {
         SCOPED_TRACE(sent.constData());
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, server.port());
-        ASSERT_TRUE(socket.waitForConnected(5000));
-        socket.write(sent);
-        socket.waitForBytesWritten(1000);
+        // Started before the server can start its own wait, so however slow the machine,
+        // a close that came early shows as too short a time here.
         QElapsedTimer idle;
         idle.start();
-        // The deadline only bounds the wait; the check is that it closed, and not early.
-        EXPECT_TRUE(socket.waitForDisconnected(30000));
-        EXPECT_GE(idle.elapsed(), 9000);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server.port());
+        ASSERT_TRUE(socket.waitForConnected(testsupport::kPatienceMs));
+        socket.write(sent);
+        socket.waitForBytesWritten(testsupport::kPatienceMs);
+        // The deadline only bounds the wait; the check is that it closed, and not early (a
+        // coarse timer may fire up to a twentieth of its time before it).
+        EXPECT_TRUE(socket.waitForDisconnected(testsupport::kPatienceMs));
+        EXPECT_GE(idle.elapsed(), korpus::kIdleTimeoutMs * 19 / 20);
     }
 }
 

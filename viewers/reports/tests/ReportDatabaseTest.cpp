@@ -3,7 +3,6 @@
 // rolls back, but the visibility test, which commits a report of zyltest and deletes it.
 #include "viewers/reports/ZYLV_FrameZYLRapportGenerationData.h"
 
-#include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
@@ -34,15 +33,6 @@ protected:
                                             "<input name=\"a\"><value>1</value><value>2</value></input>"
                                             "<input name=\"b\"><value>x</value></input></form></data>') "
                                             "returning rapport_gen_id").arg(report));
-    }
-    // The error the statement raises: its state and message.
-    static std::pair<QString, QString> failure(platform::Session* session, const QString& sql) {
-        try {
-            session->execute(sql);
-        } catch (const platform::DatabaseError& e) {
-            return {e.sqlState(), e.message()};
-        }
-        return {};
     }
     std::unique_ptr<platform::Session> zyltest;
 };
@@ -102,7 +92,7 @@ TEST_F(ReportDatabase, ABadScheduleRaisesNamingIt) {
         SCOPED_TRACE(plan);
         const QString shown = text(QStringLiteral("select %1").arg(QString::fromUtf8(plan)));
         const auto [state, message] =
-            failure(zyltest.get(), QStringLiteral("select zylrpt_dato.neste_dato('2024-01-01', %1)").arg(QString::fromUtf8(plan)));
+            testsupport::failure(*zyltest, QStringLiteral("select zylrpt_dato.neste_dato('2024-01-01', %1)").arg(QString::fromUtf8(plan)));
         EXPECT_EQ(message, QStringLiteral("Ugyldig tidsplan: ") + shown);
     }
 }
@@ -144,7 +134,7 @@ TEST_F(ReportDatabase, AProcedureTextIsOnlyLookedUpInTheReportSchema) {
         zyltest->execute(QStringLiteral("update zylrpt.v_zylrpt_rapport set prosedyre = '%1' "
                                         "where rapport_id = (select rapport_id from zylrpt.v_zylrpt_generert "
                                         "where rapport_gen_id = %2)").arg(QString::fromUtf8(procedure), run));
-        const auto [state, message] = failure(zyltest.get(), QStringLiteral("select zylrpt_public.kjor_rapport(%1)").arg(run));
+        const auto [state, message] = testsupport::failure(*zyltest, QStringLiteral("select zylrpt_public.kjor_rapport(%1)").arg(run));
         EXPECT_EQ(message, QStringLiteral("Ukjend rapportprosedyre: ") + QString::fromUtf8(procedure));
         EXPECT_EQ(text(QStringLiteral("select count(*) from zylrpt.v_zylrpt_dokument where rapport_gen_id = %1").arg(run)),
                   QStringLiteral("0"));
@@ -292,7 +282,7 @@ TEST_F(ReportVisibility, TheOwnerAndThoseTheAccessListNamesSeeAReportAndItsRuns)
         EXPECT_EQ(sees(guest.get()), c.guestSees);
         // Unseen runs are unknown ones.
         if (!c.demoSees) {
-            EXPECT_EQ(failure(demo.get(), QStringLiteral("select zylrpt_public.kopier_generering(%1)").arg(run)).second,
+            EXPECT_EQ(testsupport::failure(*demo, QStringLiteral("select zylrpt_public.kopier_generering(%1)").arg(run)).second,
                       QStringLiteral("Ukjend rapportgenerering: ") + run);
         }
         demo->rollback();
@@ -317,7 +307,7 @@ TEST_F(ReportVisibility, OnlyTheOwnerChangesAReportAndOnlyARunsOwnersChangeTheRu
     };
     for (const QString& sql : refused) {
         SCOPED_TRACE(sql.toStdString());
-        const QString state = failure(demo.get(), sql).first;
+        const QString state = testsupport::failure(*demo, sql).first;
         EXPECT_TRUE(state == QStringLiteral("42501")) << state.toStdString();
     }
     // A run of demo's own, which the server says is demo's whatever the client sends.

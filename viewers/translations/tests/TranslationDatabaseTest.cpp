@@ -1,7 +1,6 @@
 // The translatable strings on the server as the program's developers change them through
 // zyl_translation_admin, each test in a transaction rolled back; a user who is no
 // developer changes nothing.
-#include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
@@ -21,15 +20,6 @@ protected:
             demo->rollback();
     }
     QString text(const QString& sql) { return demo->execute(sql).text(0, 0); }
-    // The state and message the statement raises.
-    static std::pair<QString, QString> failure(platform::Session* session, const QString& sql) {
-        try {
-            session->execute(sql);
-        } catch (const platform::DatabaseError& e) {
-            return {e.sqlState(), e.message()};
-        }
-        return {};
-    }
     QString translations(const char* id) {
         return text(QStringLiteral("select coalesce(string_agg(lang_code || ':' || string || ':' || creator, ',' "
                                    "order by lang_code), '') from zyl_translation.v_zyl_trans_translations where id = '%1'")
@@ -65,7 +55,7 @@ TEST_F(TranslationDatabase, BadCallsRaiseAndChangeNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         const auto [state, message] =
-            failure(demo.get(), QStringLiteral("select zyl_translation_admin.") + QString::fromUtf8(c.call));
+            testsupport::failure(*demo, QStringLiteral("select zyl_translation_admin.") + QString::fromUtf8(c.call));
         EXPECT_EQ(state, QString::fromLatin1(c.state));
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << message.toStdString();
     }
@@ -102,7 +92,7 @@ TEST_F(TranslationDatabase, OneWhoIsNoDeveloperChangesNothing) {
     };
     for (const char* sql : statements) {
         SCOPED_TRACE(sql);
-        EXPECT_EQ(failure(editor.get(), QString::fromLatin1(sql)).first, QStringLiteral("42501"));
+        EXPECT_EQ(testsupport::failure(*editor, QString::fromLatin1(sql)).first, QStringLiteral("42501"));
     }
     // A developer writes a string's fields through the view, never its maker.
     EXPECT_EQ(text(QStringLiteral("update zyl_translation.v_zyl_trans_strings set category = 'Knapp', creator = 'X' "
