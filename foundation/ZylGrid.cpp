@@ -549,8 +549,10 @@ void TZylGrid::applyBestFit() {
 }
 
 // How many of a column's longest texts best fit lays out: a shorter text is wider only
-// with much wider characters.
+// with much wider characters. Their lengths are read from the first rows up to a bound
+// that keeps the reading well below what laying out Qt's 1,000 rows costs.
 constexpr int kZylGridLongestTextsMeasured = 100;
+constexpr int kZylGridRowsScannedForFit = 20000;
 
 int TZylGrid::sizeHintForColumn(int column) const {
     const TZylGridColumn* shown = column >= 0 && column < columnCount() ? this->column(column) : nullptr;
@@ -559,8 +561,9 @@ int TZylGrid::sizeHintForColumn(int column) const {
         || shown->columnClass() == TZylGridColumnClass::Check || !groupColumns_.isEmpty())
         return QTableView::sizeHintForColumn(column);
     std::vector<std::pair<qsizetype, int>> rows;   // length of the shown text, row
-    rows.reserve(size_t(model_->rowCount()));
-    for (int r = 0; r < model_->rowCount(); ++r)
+    const int scanned = std::min(model_->rowCount(), kZylGridRowsScannedForFit);
+    rows.reserve(size_t(scanned));
+    for (int r = 0; r < scanned; ++r)
         if (!isRowHidden(r))
             rows.emplace_back(model_->index(r, column).data(Qt::DisplayRole).toString().size(), r);
     if (rows.size() > size_t(kZylGridLongestTextsMeasured)) {
