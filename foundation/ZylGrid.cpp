@@ -548,6 +548,40 @@ void TZylGrid::applyBestFit() {
     }
 }
 
+// How many of a column's longest texts best fit lays out: a shorter text is wider only
+// with much wider characters. Their lengths are read from the first rows up to a bound
+// that keeps the reading well below what laying out Qt's 1,000 rows costs.
+constexpr int kZylGridLongestTextsMeasured = 100;
+constexpr int kZylGridRowsScannedForFit = 20000;
+
+int TZylGrid::sizeHintForColumn(int column) const {
+    const TZylGridColumn* shown = column >= 0 && column < columnCount() ? this->column(column) : nullptr;
+    // Pictures and check boxes are no texts; a group row's text spans the columns.
+    if (!shown || shown->columnClass() == TZylGridColumnClass::Graphic
+        || shown->columnClass() == TZylGridColumnClass::Check || !groupColumns_.isEmpty())
+        return QTableView::sizeHintForColumn(column);
+    std::vector<std::pair<qsizetype, int>> rows;   // length of the shown text, row
+    const int scanned = std::min(model_->rowCount(), kZylGridRowsScannedForFit);
+    rows.reserve(size_t(scanned));
+    for (int r = 0; r < scanned; ++r)
+        if (!isRowHidden(r))
+            rows.emplace_back(model_->index(r, column).data(Qt::DisplayRole).toString().size(), r);
+    if (rows.size() > size_t(kZylGridLongestTextsMeasured)) {
+        const auto longer = [](const auto& a, const auto& b) { return a.first > b.first; };
+        std::nth_element(rows.begin(), rows.begin() + kZylGridLongestTextsMeasured, rows.end(), longer);
+        rows.resize(size_t(kZylGridLongestTextsMeasured));
+    }
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int hint = 0;
+    for (const auto& [length, row] : rows) {
+        const QModelIndex index = model_->index(row, column);
+        hint = std::max(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return showGrid() ? hint + 1 : hint;
+}
+
 void TZylGrid::rebuild() {
     pendingRebuild_ = false;
     selectedRows_.clear();

@@ -175,6 +175,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Qt lays out the texts of up to 1,000 rows to find a column's widest; of a column of
+    // texts only its longest are laid out, the widest being among them.
+    int sizeHintForColumn(int column) const override;
     // A header dragged away carries its column to the group panel; a grouping column
     // dropped on the header is ungrouped.
     bool eventFilter(QObject* watched, QEvent* event) override;

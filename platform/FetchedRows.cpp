@@ -2,7 +2,6 @@
 
 #include "platform/PgResult.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <libpq-fe.h>
 
@@ -13,8 +12,6 @@ namespace {
 // A block holds at most this many values (64 KiB of them), so that its array comes from
 // the heap the next read reuses rather than from fresh pages of its own.
 constexpr qsizetype kValuesPerBlock = 2048;
-// Characters of a text buffer: many short texts share one.
-constexpr qsizetype kCharsPerBuffer = 32 * 1024;
 
 } // namespace
 
@@ -26,28 +23,6 @@ struct FetchedRows::Block {
 
 FetchedRows::FetchedRows() = default;
 FetchedRows::~FetchedRows() = default;
-
-// The text as a QString cut from the current character buffer: the string takes a
-// reference to the buffer instead of an allocation of its own. A string changed later
-// while others still share the buffer copies itself first, as any shared QString does.
-QString FetchedRows::text(QByteArrayView utf8) {
-    const qsizetype needed = utf8.size() + 1;   // UTF-16 never needs more units than UTF-8 bytes
-    if (needed > textsLeft_) {
-        const qsizetype capacity = std::max(kCharsPerBuffer, needed);
-        texts_ = QString::DataPointer(QTypedArrayData<char16_t>::allocate(capacity));
-        if (!texts_.data()) qBadAlloc();
-        textsLeft_ = capacity;
-    }
-    char16_t* begin = texts_.data() + texts_.size;
-    static thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    char16_t* end = reinterpret_cast<char16_t*>(decoder.appendToBuffer(reinterpret_cast<QChar*>(begin), utf8));
-    *end = u'\0';   // a QString's characters end in a NUL
-    const qsizetype length = end - begin;
-    texts_.size += length + 1;
-    textsLeft_ -= length + 1;
-    texts_.d_ptr()->ref();
-    return QString(QString::DataPointer(texts_.d_ptr(), begin, length));
-}
 
 void FetchedRows::read(const PgResult& result, const std::function<void(RowValues)>& add) {
     const int rows = result.rowCount();
@@ -87,7 +62,7 @@ void FetchedRows::read(const PgResult& result, const std::function<void(RowValue
                     continue;
                 }
                 const QByteArrayView value(PQgetvalue(raw, r, sc), PQgetlength(raw, r, sc));
-                if (isText[size_t(c)]) values.emplace_back(text(value));
+                if (isText[size_t(c)]) values.emplace_back(texts_.text(value));
                 else values.emplace_back(PgResult::convertText(type[size_t(c)], value));
             }
             add(RowValues(QArrayDataPointer<QVariant>::fromRawData(values.data() + start, columns)));

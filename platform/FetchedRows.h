@@ -9,6 +9,7 @@
 // owns what it needs: a text keeps its buffer alive after the store is gone.
 
 #include "platform/DataSetRecord.h"
+#include "platform/TextBuffers.h"
 
 #include <QString>
 #include <QVariant>
@@ -32,12 +33,9 @@ public:
 
 private:
     struct Block;
-    QString text(QByteArrayView utf8);
 
     std::vector<std::unique_ptr<Block>> blocks_;
-    // The character buffer texts are cut from: it holds one reference of its own.
-    QString::DataPointer texts_;
-    qsizetype textsLeft_ = 0;
+    TextBuffers texts_;
 };
 
 } // namespace platform

@@ -592,3 +592,26 @@ TEST_F(GridFixture, BestFitSizesOnlyTheShownColumns) {
     EXPECT_EQ(grid.column(grp)->width(), grid.columnWidth(grp));
     EXPECT_EQ(resets, 0) << "the rows are not read again";
 }
+
+// Of many rows, best fit finds the widest text wherever it lies, also past the first
+// thousand rows, and keeps a caption wider than every text whole.
+TEST_F(GridFixture, BestFitFindsTheWidestTextAmongManyRows) {
+    platform::Query q;
+    q.setSession(session.get());
+    q.setSql(QStringLiteral("create temp table many_rows as select g as id, case when g = 1400 then repeat('W', 60) "
+                            "else 'kort ' || g end as txt, 'x' as smalltext from generate_series(1, 1500) g"));
+    q.execute();
+    dataSet->close();
+    dataSet->setSql(QStringLiteral("select id, txt, smalltext from many_rows order by id"));
+    dataSet->open();
+    grid.setLoadAllRecords(true);
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), true);
+    const int small = columnOf("SMALLTEXT");
+    grid.column(small)->setCaption(QStringLiteral("Ein lang overskrift"));
+    ASSERT_EQ(grid.rowCount(), 1500);
+    L1ExpressGrid_ApplyBestFitAll(&grid);
+    const int txt = columnOf("TXT");
+    EXPECT_GT(grid.columnWidth(txt), grid.fontMetrics().horizontalAdvance(QString(60, u'W')));
+    EXPECT_EQ(grid.column(txt)->width(), grid.columnWidth(txt));
+    EXPECT_EQ(grid.columnWidth(small), grid.horizontalHeader()->sectionSizeHint(small));
+}

@@ -15,16 +15,22 @@ xmlNode* child(xmlNode* parent, const char* name)
     return nullptr;
 }
 
-// The text content of the element; "" when it is missing.
-QString textOf(xmlNode* node)
+QString textOfUtf8(const xmlChar* content, platform::TextBuffers* texts)
+{
+    const char* utf8 = reinterpret_cast<const char*>(content);
+    return texts ? texts->text(QByteArrayView(utf8)) : QString::fromUtf8(utf8);
+}
+
+// The text content of the element, cut from the buffers when given; "" when it is missing.
+QString textOf(xmlNode* node, platform::TextBuffers* texts = nullptr)
 {
     if (!node)
         return {};
     // Nearly always one text node: read in place, without the copy the general path makes.
     if (xmlNode* only = node->children; only && !only->next && only->type == XML_TEXT_NODE)
-        return QString::fromUtf8(reinterpret_cast<const char*>(only->content));
+        return textOfUtf8(only->content, texts);
     xmlChar* content = xmlNodeGetContent(node);
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    const QString text = textOfUtf8(content, texts);
     xmlFree(content);
     return text;
 }
@@ -46,10 +52,10 @@ int offsetOf(const QString& text, int line, int column)
 QString TZylLeksConcordanceHeader::SearchStr() const { return textOf(child(node_, "searchstr")); }
 QString TZylLeksConcordanceHeader::SearchSystem() const { return textOf(child(node_, "searchsystem")); }
 
-QString TZylLeksConcordanceLine::LeftContext() const { return textOf(child(node_, "leftcontext")); }
-QString TZylLeksConcordanceLine::Searched() const { return textOf(child(node_, "searched")); }
-QString TZylLeksConcordanceLine::RightContext() const { return textOf(child(node_, "rightcontext")); }
-QString TZylLeksConcordanceLine::Ref() const { return textOf(child(child(node_, "info"), "ref")); }
+QString TZylLeksConcordanceLine::LeftContext() const { return textOf(child(node_, "leftcontext"), texts_); }
+QString TZylLeksConcordanceLine::Searched() const { return textOf(child(node_, "searched"), texts_); }
+QString TZylLeksConcordanceLine::RightContext() const { return textOf(child(node_, "rightcontext"), texts_); }
+QString TZylLeksConcordanceLine::Ref() const { return textOf(child(child(node_, "info"), "ref"), texts_); }
 
 int TZylLeksConcordanceLine::TextId() const
 {
@@ -65,6 +71,7 @@ void TZylLeksConcordance::Clear()
     lines_.clear();
     header_ = TZylLeksConcordanceHeader();
     doc_.reset();
+    texts_.clear();
 }
 
 void TZylLeksConcordance::Load(const QByteArray& reply)
@@ -88,5 +95,5 @@ void TZylLeksConcordance::Load(const QByteArray& reply)
     header_ = TZylLeksConcordanceHeader(child(root, "concheader"));
     for (xmlNode* n = root->children; n; n = n->next)
         if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST "concline") == 0)
-            lines_.emplace_back(n);
+            lines_.emplace_back(n, &texts_);
 }

@@ -7,6 +7,7 @@
 // </concordance>
 
 #include "platform/Exception.h"
+#include "platform/TextBuffers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,9 +35,10 @@ private:
     xmlNode* node_;
 };
 
+// A line's texts are cut from the concordance's shared buffers.
 class TZylLeksConcordanceLine {
 public:
-    explicit TZylLeksConcordanceLine(xmlNode* node) : node_(node) {}
+    TZylLeksConcordanceLine(xmlNode* node, platform::TextBuffers* texts) : node_(node), texts_(texts) {}
     QString LeftContext() const;
     QString Searched() const;
     QString RightContext() const;
@@ -46,6 +48,7 @@ public:
 
 private:
     xmlNode* node_;
+    platform::TextBuffers* texts_;
 };
 
 class TZylLeksConcordance {
@@ -64,6 +67,9 @@ public:
 
 private:
     std::unique_ptr<platform::XmlDocument> doc_;
+    // The lines' texts: tens of thousands of short texts in few allocations, so a result
+    // is made and freed without a small block per text.
+    platform::TextBuffers texts_;
     TZylLeksConcordanceHeader header_;
     std::vector<TZylLeksConcordanceLine> lines_;
 };

@@ -18,6 +18,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
+#include "platform/TextBuffers.h"
 #include "schema/ZYL_ExportGrid.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_MetaDataTable.h"
@@ -414,15 +415,17 @@ void TZYLFormCorpus::FillResults()
 
     // Built apart and added at once, so a line that fails to convert adds none of them;
     // group mode goes on first, so the grid reads the rows once.
+    // The smart keys share buffers, as the lines' texts do.
     QList<platform::RowValues> rows;
     rows.reserve(concordance_.LineCount());
+    platform::TextBuffers smartKeys;
     for (int i = 0; i < concordance_.LineCount(); ++i) {
         const TZylLeksConcordanceLine& line = concordance_.Line(i);
         const QString leftContext = line.LeftContext();
         platform::RowValues& row = rows.emplace_back();
         row.reserve(std::size(kFields));
         row << line.TextId() << line.Ref() << leftContext << line.Searched() << line.RightContext()
-            << SmartSortKey(leftContext) << tableId << QStringLiteral("0");
+            << smartKeys.text(SmartSortKey(leftContext)) << tableId << QStringLiteral("0");
     }
     if (rows.isEmpty())
         return;
