@@ -8,6 +8,8 @@
 #include "foundation/ZylWait.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
+#include "platform/PgResult.h"
+#include "platform/VariantConvert.h"
 #include "schema/ZYL_GraphicSymbols.h"
 #include "schema/ZYL_TreeHasChildren.h"
 #include "schema/ZYL_TreeQueryTemplates.h"
@@ -72,36 +74,78 @@ platform::Field* findNodeCaptionField(const platform::DataSet& dataSet, const QS
     return findNodeField(dataSet, QStringLiteral("NODE_CAPTION"), QStringLiteral("CAPTION"), queryText, nodeType);
 }
 
-// The columns a node is made from: its id, its caption, and the rest as properties by
-// name, found once per query rather than once per row.
+// The columns a node is made from, as field indices: its id, its caption, and the rest
+// as properties by name, found once per query rather than once per row.
 struct NodeColumns {
-    platform::Field* id;
-    platform::Field* caption;
-    std::vector<std::pair<QString, platform::Field*>> properties;
+    int id;
+    int caption;
+    std::vector<std::pair<QString, int>> properties;
 };
 
 NodeColumns nodeColumns(const platform::DataSet& dataSet, const QString& queryText,
                         const zyl::Ref<IZylTreeNodeType>& nodeType)
 {
-    NodeColumns columns{findNodeIdField(dataSet, queryText, nodeType), findNodeCaptionField(dataSet, queryText, nodeType), {}};
+    const platform::Field* id = findNodeIdField(dataSet, queryText, nodeType);
+    const platform::Field* caption = findNodeCaptionField(dataSet, queryText, nodeType);
+    NodeColumns columns{id->index(), caption->index(), {}};
     for (int i = 0; i < dataSet.fieldCount(); ++i) {
-        platform::Field* field = dataSet.field(i);
-        if (field != columns.id && field != columns.caption)
-            columns.properties.emplace_back(field->fieldName(), field);
+        const platform::Field* field = dataSet.field(i);
+        if (field != id && field != caption)
+            columns.properties.emplace_back(field->fieldName(), i);
     }
     return columns;
 }
 
-void initNodeFromRow(const zyl::Ref<IZylTreeNode>& node, const NodeColumns& columns)
+// Fills a node from one row: `row.value(i)` gives the row's value of field i and
+// `row.text(i)` the text of that value, from the dataset's fields or straight from a
+// result the dataset handed over.
+template <typename Row>
+void initNodeFromRow(const zyl::Ref<IZylTreeNode>& node, const NodeColumns& columns, const Row& row)
 {
-    node->SetCaption(columns.caption->asString());
-    node->SetID(columns.id->asString());
+    node->SetCaption(row.text(columns.caption));
+    node->SetID(row.text(columns.id));
     if (columns.properties.empty())
         return;
     const zyl::Ref<IZylProperties> properties = node->GetProperties();
-    for (const auto& [name, field] : columns.properties)
-        properties->SetValue(name, field->value());
+    for (const auto& [name, index] : columns.properties)
+        properties->SetValue(name, row.value(index));
 }
+
+// The row the dataset's fields show.
+struct TreeShownRow {
+    const platform::DataSet& dataSet;
+    QVariant value(int index) const { return dataSet.field(index)->value(); }
+    QString text(int index) const { return dataSet.field(index)->asString(); }
+};
+
+// A row of a result the dataset handed over, read where libpq keeps it.
+class TreeResultRow {
+public:
+    explicit TreeResultRow(const platform::PgResult& rows) : rows_(rows)
+    {
+        // A text or a whole number reads as the server wrote it: that is the text its
+        // value gives, without converting it there and back.
+        serverText_.resize(size_t(rows.columnCount()));
+        for (int column = 0; column < rows.columnCount(); ++column) {
+            const platform::TFieldType type = rows.columnType(column);
+            serverText_[size_t(column)] = type == platform::ftString || type == platform::ftSmallint
+                                          || type == platform::ftInteger || type == platform::ftLargeint;
+        }
+    }
+    void moveTo(int row) { row_ = row; }
+    QVariant value(int index) const { return rows_.value(row_, index); }
+    QString text(int index) const
+    {
+        if (!serverText_[size_t(index)])
+            return platform::variantAsString(value(index));
+        return rows_.valueIsNull(row_, index) ? QString() : rows_.text(row_, index);
+    }
+
+private:
+    const platform::PgResult& rows_;
+    std::vector<bool> serverText_;
+    int row_ = 0;
+};
 
 QString refreshError(const QString& text) { return QStringLiteral("Problem under treenode.RefreshNode: ") + text; }
 
@@ -207,16 +251,26 @@ int TZylTreeNodeBase::LoadChildrenByQuery(const QString& queryTemplate, const zy
     ZYL_ASSERT(dbServices);
     const std::unique_ptr<platform::DataSet> dataSet = dbServices->OpenDataSet(query);
     const NodeColumns columns = nodeColumns(*dataSet, queryTemplate, childType);
-    // Every row becomes a node: the rest is read in one round trip, not one per block,
-    // and the rows are visited where they lie, without a move and its notices per row.
-    dataSet->readAllRows();
     int created = 0;
-    dataSet->visitReadRows(0, [&](platform::DataSet::Bookmark) {
+    const auto addChild = [&](const auto& row) {
         const zyl::Ref<IZylTreeNode> child = AddChild(childType);
-        initNodeFromRow(child, columns);
+        initNodeFromRow(child, columns, row);
         FireNodeAdded(child);
         ++created;
-    });
+    };
+    // Every row becomes a node. The rest is read first, in one round trip, so a failing
+    // read leaves no node behind; the first block is visited where the dataset keeps it,
+    // without a move and its notices per row, and the rest taken once from the server's
+    // results, without a record or a converted copy of rows the nodes never read again.
+    const std::vector<platform::PgResult> rest = dataSet->takeUnreadRows();
+    dataSet->visitReadRows(0, [&](platform::DataSet::Bookmark) { addChild(TreeShownRow{*dataSet}); });
+    for (const platform::PgResult& rows : rest) {
+        TreeResultRow row(rows);
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            row.moveTo(i);
+            addChild(row);
+        }
+    }
     return created;
 }
 
@@ -260,7 +314,7 @@ void TZylTreeNodeBase::RefreshNode()
     if (dataSet->eof())
         ZylInternalError(refreshError(QStringLiteral("Refresh-query ga ingen rader, skulle ha gitt én rad: ") + kCrLf + kCrLf
                                       + query));
-    initNodeFromRow(self(), nodeColumns(*dataSet, query, nodeType_));
+    initNodeFromRow(self(), nodeColumns(*dataSet, query, nodeType_), TreeShownRow{*dataSet});
     dataSet->next();
     if (!dataSet->eof())
         ZylInternalError(refreshError(QStringLiteral("Refresh-query ga multiple rader: ") + kCrLf + kCrLf + query));

@@ -3,6 +3,7 @@
 #include "platform/tests/DataSetFixture.h"
 
 #include "platform/DatabaseError.h"
+#include "platform/PgResult.h"
 
 #include <thread>
 
@@ -120,6 +121,38 @@ TEST_F(DataSetFixture, EachFetchedRowIsShownAndAPauseEndsTheReadAfterIt) {
     EXPECT_EQ(d->recordCount(), 2);
     d->close();
     EXPECT_FALSE(d->hasUnreadRows());
+}
+
+// Rows handed over as the server's results are not kept: the dataset holds the
+// rows it had read, the cursor is closed, and a handler that would miss rows refuses it.
+TEST_F(DataSetFixture, UnreadRowsTakenAreHandedOverInOrderAndNotKept) {
+    const QString t = table("ds_pass", "id int, name text", "(id, name) select g, 'n' || g from generate_series(1, 250) g");
+    auto d = dataSet(QStringLiteral("select id, name from %1 order by id").arg(t));
+    ASSERT_EQ(d->recordCount(), 100);
+    QList<int> passed;
+    for (const platform::PgResult& rows : d->takeUnreadRows()) {
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const int id = rows.value(row, 0).toInt();
+            passed << id;
+            EXPECT_EQ(rows.value(row, 1), QVariant(QStringLiteral("n%1").arg(id)));
+        }
+    }
+    QList<int> expected;
+    for (int i = 101; i <= 250; ++i) expected << i;
+    EXPECT_EQ(passed, expected);
+    EXPECT_EQ(d->recordCount(), 100);
+    EXPECT_FALSE(d->hasUnreadRows());
+    const QString openCursors = QStringLiteral("select count(*) from pg_cursors where name like 'zyl_dataset%'");
+    EXPECT_EQ(accesstest::selectValue(*session, openCursors).toInt(), 0);
+    int read = 0;
+    for (d->first(); !d->eof(); d->next()) ASSERT_EQ(d->fieldByName("ID")->asInteger(), ++read);
+    EXPECT_EQ(read, 100);
+
+    d->close();
+    d->events().afterFetchRecord = [](DataSet*) { return platform::FetchAction::Continue; };
+    d->open();
+    EXPECT_THROW(d->takeUnreadRows(), platform::EAssertionFailed);
+    EXPECT_TRUE(d->hasUnreadRows());
 }
 
 TEST_F(DataSetFixture, MovingKeepsBofEofAndRecNoAsCallersExpect) {

@@ -362,6 +362,14 @@ TEST_F(TreeNodeTest, AFailingChildQueryEndsTheBracketAndKeepsTheChildrenMadeBefo
     EXPECT_THROW(root->LoadChildren(), Exception);
     EXPECT_FALSE(view->IsUpdating());
     EXPECT_EQ(childIds(root), (QStringList{"", "7", "1", "2"}));
+
+    // A query failing after its first block adds none of its rows.
+    const zyl::Ref<MemoryTreeNode> parent = detachedRoot(rot);
+    EXPECT_THROW(parent->LoadChildrenByQuery(QStringLiteral("select id as node_id, 'C' || id as node_caption,"
+                                                            " 1 / (200 - id) as ekstra from generate_series(1, 250) id"),
+                                             tall),
+                 Exception);
+    EXPECT_EQ(parent->GetChildCount(), 0);
 }
 
 TEST_F(TreeNodeTest, ImageNamesAreResolvedByTheProviderAndIndexesComeFromTheViewsImageList)
