@@ -68,7 +68,7 @@ int DataSet::fetchMore(bool all) {
 std::vector<PgResult> DataSet::takeUnreadRows() {
     requireActive();
     if (events_.afterFetchRecord || !heldRows_.isEmpty())
-        throw EAssertionFailed(QStringLiteral("Datasettet har en afterFetchRecord-handler: radene kan ikke leses forbi den"));
+        throw EAssertionFailed(QStringLiteral("Datasettet har en afterFetchRecord-handler eller holdte rader: radene kan ikke tas forbi dem"));
     std::vector<PgResult> rows;
     while (cursor_ && !cursor_->exhausted()) rows.push_back(cursor_->take(true));
     return rows;
