@@ -95,11 +95,7 @@ TEST_F(ReferenceTableEditor, OpensOnItsOwnCloneWithEveryRowAndItsPages) {
     EXPECT_EQ(value(*editorSession(), "select current_setting('lock_timeout')"), "5s");
     EXPECT_EQ(value(*editorSession(), "select current_schema()"), value(*session, "select current_schema()"));
     EXPECT_EQ(editor->windowTitle(), "Ordklasse");
-    // The row another case of this suite commits for a moment is left out on both sides.
-    int shown = 0;
-    for (int row = 0; row < editor->Grid()->rowCount(); ++row)
-        shown += editor->Grid()->cellValue(row, column("NAMN")).toString() != QStringLiteral("prøveklasse");
-    EXPECT_EQ(shown, value(*observer, "select count(*) from zyl_demo_ordbok.ordklasse where namn <> 'prøveklasse'").toInt());
+    EXPECT_EQ(editor->Grid()->dataRowCount(), value(*observer, "select count(*) from zyl_demo_ordbok.ordklasse").toInt());
     EXPECT_EQ(column("ROWID"), -1);
     EXPECT_EQ(editor->Grid()->keyField(), "ORDKLASSE_ID");
     EXPECT_TRUE(editor->pgMain->isTabVisible(editor->pgMain->indexOf(editor->tshSoeke)));
@@ -190,14 +186,9 @@ TEST_F(ReferenceTableEditor, CountsTheCommittedRows) {
     open(kWordClassTable);
     testsupport::MessageRecorder recorder;
     editor->btnTellAntallClick();
-    // The row another case of this suite commits for a moment is left out of the expected
-    // count, and the count said may hold it or not.
-    const int others =
-        value(*observer, "select count(*) from zyl_demo_ordbok.ordklasse where namn <> 'prøveklasse'").toInt();
-    const QStringList expected{QStringLiteral("Antall rader i tabellen: %1").arg(others),
-                               QStringLiteral("Antall rader i tabellen: %1").arg(others + 1)};
     ASSERT_EQ(recorder.texts().size(), 1);
-    EXPECT_TRUE(expected.contains(recorder.texts().first())) << recorder.texts().first().toStdString();
+    EXPECT_EQ(recorder.texts().first(), QStringLiteral("Antall rader i tabellen: %1")
+                                            .arg(value(*observer, "select count(*) from zyl_demo_ordbok.ordklasse")));
 }
 
 TEST_F(ReferenceTableEditor, MergesTheSelectedRowsIntoTheDestinationOnItsSessionOnly) {
