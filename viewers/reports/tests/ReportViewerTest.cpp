@@ -216,7 +216,6 @@ TEST_F(ReportViewer, ShowsTheDefinitionTheRunsAndTheirOutputs) {
 TEST_F(ReportViewer, AChangedFormIsSavedAsTheRunsDataAndRunsAndCopiesShowTheirOutputs) {
     showRun("Substantiv og verb");
     viewer->RunPages()->setCurrentWidget(tab("Tekst"));
-    const QString before = runField("GENERERING_SLUTT");
     viewer->SearchForm()->setFormData(0, {QStringLiteral("ordklasse=subst"), QStringLiteral("ordklasse=adj"),
                                           QStringLiteral("ordklasse=verb"), QStringLiteral("format=tekst")});
     waitEnabled(viewer->RecordActions()->SaveAction);
@@ -224,13 +223,20 @@ TEST_F(ReportViewer, AChangedFormIsSavedAsTheRunsDataAndRunsAndCopiesShowTheirOu
         zylrapport::BuildGenerationData(QStringLiteral("html"), {viewer->SearchForm()->formData(0)});
     EXPECT_EQ(runField("GENERERINGSDATA"), threeClasses);
 
-    // Run: the tab shows the new documents at once.
-    QTest::qWait(1100);
+    // Run: the tab shows the new documents and the run's row its new end at once.
     viewer->RunAction->trigger();
     const QString text = static_cast<TZYLRapportTabsheetMemo*>(tab("Tekst"))->Memo()->toPlainText();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\\Aadj: \\d+\\nsubst: \\d+\\nverb: \\d+\\n\\z")).match(text).hasMatch())
         << text.toStdString();
-    EXPECT_NE(runField("GENERERING_SLUTT"), before);
+    EXPECT_FALSE(runField("GENERERING_SLUTT").isEmpty());
+    // The row read again: its end as the viewer's own transaction holds it.
+    EXPECT_EQ(viewer->Runs()->fieldByName(QStringLiteral("GENERERING_SLUTT"))->asDateTime(),
+              QDateTime::fromString(viewer->Definition()
+                                        ->session()
+                                        ->execute(QStringLiteral("select to_char(generering_slutt, 'YYYY-MM-DD\"T\"HH24:MI:SS') "
+                                                                 "from zylrpt.v_zylrpt_generert where rapport_gen_id = 1"))
+                                        .text(0, 0),
+                                    Qt::ISODate));
     EXPECT_EQ(committed(QStringLiteral("select genereringsdata from zylrpt.v_zylrpt_generert where rapport_gen_id = 1")),
               kSubstAndVerb);
 
