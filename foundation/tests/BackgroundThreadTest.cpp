@@ -136,7 +136,7 @@ TEST_F(BackgroundWindow, ShowsTheReportsAndRemovesItsPipeWhenClosed) {
     auto* w = start(work);
     ASSERT_TRUE(w);
     auto* bar = w->findChild<QProgressBar*>();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 99; }, 60000)) << bar->value();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 99; }, testsupport::kPatienceMs)) << bar->value();
     EXPECT_EQ(w->windowTitle(), QLocale().toString(99.9) + QStringLiteral("% - Omrekning"));
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("status"))->text(), QStringLiteral("lagrer"));
     const auto memos = w->findChildren<QPlainTextEdit*>();
@@ -151,11 +151,11 @@ TEST_F(BackgroundWindow, ShowsTheReportsAndRemovesItsPipeWhenClosed) {
     ASSERT_FALSE(pipe.isEmpty());
     EXPECT_TRUE(pipeExists(services.get(), pipe));
     work->mayEnd = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, testsupport::kPatienceMs));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ferdig - Omrekning"));
     EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("cancel"))->isEnabled());
     EXPECT_TRUE(w->close());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, testsupport::kPatienceMs));
     EXPECT_FALSE(pipeExists(services.get(), pipe));
     EXPECT_EQ(boxes.texts().size(), 1);
 }
@@ -297,11 +297,11 @@ TEST_F(BackgroundOutcome, SuccessCommitsOnTheWorkerAndFailureOrCancelRollsBack) 
             }));
         ASSERT_TRUE(start(work));
         if (*c.answer) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return sleeping.load(); }, 60000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sleeping.load(); }, testsupport::kPatienceMs));
             boxes.answerNext(QString::fromLatin1(c.answer));
             window->findChild<QToolButton*>(QStringLiteral("cancel"))->click();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsRunning(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsRunning(); }, testsupport::kPatienceMs));
         EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.caption));
         QStringList errors;
         for (const ZylMessageRequest& r : boxes.messages())
@@ -325,7 +325,7 @@ TEST_F(BackgroundWindow, APercentOutsideTheRangeFillsTheBarAndTheCaptionShowsItA
     EXPECT_EQ(w->findChild<QProgressBar*>()->value(), 100);
     EXPECT_EQ(w->windowTitle(), QLocale().toString(150.0) + QStringLiteral("% - Omrekning"));
     work->mayEnd = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, testsupport::kPatienceMs));
 }
 
 TEST_F(BackgroundWindow, OpensAsAChildOfTheMainFormsWorkspace) {
@@ -343,7 +343,7 @@ TEST_F(BackgroundWindow, OpensAsAChildOfTheMainFormsWorkspace) {
     ASSERT_EQ(area->subWindowList().size(), 1);
     EXPECT_EQ(area->subWindowList().first()->widget(), w);
     EXPECT_EQ(w->size(), QSize(420, 150));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, testsupport::kPatienceMs));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ferdig - Test"));
 }
 
@@ -362,7 +362,7 @@ TEST_F(BackgroundWindow, OutsideAWorkspaceCentresOnTheMainForm) {
     // Placed before it shows, when its frame is not known yet: the frame may shift it a little.
     const QPoint offset = w->frameGeometry().center() - mainForm.frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 8) << offset.x() << "," << offset.y();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, testsupport::kPatienceMs));
 }
 
 // A clone that cannot log on asks whether to try again; giving up opens no window.
@@ -429,7 +429,7 @@ TEST(BackgroundListener, ReportsInOrderOnlyWhileActiveAndWithServices) {
     EXPECT_EQ(pipe, services->SelectString(QStringLiteral("select zyl_background.get_pipename()"), QString()));
 
     services->ExecSQL(sendProgressSql({"1", "50", "0", "'en'::text", "2", "'to'::text"}), false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return got.size() >= 3; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return got.size() >= 3; }, testsupport::kPatienceMs));
     EXPECT_EQ(got, (QStringList{"percent 50", "status en", "line to"}));
 
     listener.SetDBServices(services.get());

@@ -3,6 +3,7 @@
 // counts as Retry, and Abort ends a box being shown.
 #include "foundation/ZylProcessAlertPresenter.h"
 #include "platform/alertbox/AlertBoxProtocol.h"
+#include "tests/support/Patience.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,10 +70,10 @@ TEST(ProcessAlertPresenter, AbortEndsTheBoxBeingShownAndEveryLaterOne) {
         answer = presenter->Present(TZylAlertKind::Blocking, QStringLiteral("a"), QStringLiteral("b"));
         answered = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(argsFile); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(argsFile); }, testsupport::kPatienceMs));
     EXPECT_FALSE(answered);
     presenter->Abort();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load(); }, testsupport::kPatienceMs));
     asking.join();
     EXPECT_EQ(answer, TZylAlertAnswer::Retry);
     QFile::remove(argsFile);

@@ -80,7 +80,7 @@ TEST(SessionMonitor, AListenerTakesTheConnectionsOpenedAheadForItsDatabase) {
     };
     TZylDoaSessionMonitor& monitor = ZylSessionMonitor();
     monitor.ConnectAhead(QStringLiteral("demo"), QStringLiteral("demo"), database);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastStatements().size() == 2; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastStatements().size() == 2; }, testsupport::kPatienceMs));
     const QList<int> ahead = lastStatements().keys();
 
     Session session;
@@ -132,7 +132,7 @@ protected:
             }
             waitEnded = true;
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return isWaiting(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isWaiting(); }, testsupport::kPatienceMs));
     }
     void TearDown() override {
         if (!waiter.joinable()) return;   // SetUp stopped before the waiter started
@@ -184,7 +184,7 @@ TEST_F(BlockedSession, AsksAboutTheNamedOrFirstBlockedSessionAndCancelStopsTheWa
     // Names nobody: the first blocked session, answered Cancel.
     boxes.answerNext(TZylAlertAnswer::Cancel);
     signalBlocked(QString());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(waitEnded); }, 60000)) << "cancel must end the wait";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(waitEnded); }, testsupport::kPatienceMs)) << "cancel must end the wait";
     EXPECT_EQ(waitError, platform::kCancelledErrorCode);
     ASSERT_EQ(boxes.alerts().size(), 2) << "none for the session that waits for nothing";
     for (const testsupport::RecordedAlert& box : boxes.alerts()) {
@@ -230,7 +230,7 @@ TEST_F(BlockedSession, DetectionSignalsALongEnoughWaitOnceWithinTheRepeatInterva
     // Runs until a call is not throttled and returns what it sent.
     const auto nextRun = [&](const char* minWait, const char* repeat) {
         QVariant sent;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !(sent = detect(minWait, repeat)).isNull(); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(sent = detect(minWait, repeat)).isNull(); }, testsupport::kPatienceMs));
         return sent.toString();
     };
     struct Case {

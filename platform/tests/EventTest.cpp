@@ -90,7 +90,7 @@ protected:
     // their time.
     std::vector<Delivery> waitForDeliveries(size_t count) {
         [[maybe_unused]] const bool arrived =
-            QTest::qWaitFor([&] { std::lock_guard lock(mutex); return deliveries.size() >= count; }, 60000);
+            QTest::qWaitFor([&] { std::lock_guard lock(mutex); return deliveries.size() >= count; }, testsupport::kPatienceMs);
         std::lock_guard lock(mutex);
         return deliveries;
     }
@@ -260,8 +260,8 @@ TEST_P(EventLostConnection, EndsTheListenerWithTheReasonAndAStartReconnects) {
     send(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where application_name = '%1'")
              .arg(listenerTag));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 60000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !event.isStarted(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, testsupport::kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !event.isStarted(); }, testsupport::kPatienceMs));
     EXPECT_TRUE(errors.first().contains(QStringLiteral("terminat"), Qt::CaseInsensitive)) << errors.first().toStdString();
 
     event.start();
@@ -294,7 +294,7 @@ TEST_F(EventTest, AHandlerFaultOnTheListenerThreadIsReportedAndListeningGoesOn) 
     const auto got = waitForDeliveries(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].info, QVariantList{QStringLiteral("good")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_EQ(errors.first(), QStringLiteral("Ukjent databaseoperasjon [x]"));
     EXPECT_TRUE(event.isStarted());
 }
@@ -320,7 +320,7 @@ TEST_F(EventTest, AStartTakesTheConnectionOpenedAheadForItsLogonOnly) {
     const QString name = testsupport::uniqueName(QStringLiteral("zylahead"));
     event.setObjectNames(name);
     event.connectAhead(session.logonUsername(), session.logonPassword(), session.logonDatabase());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends(listenerTag).size() == 1; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends(listenerTag).size() == 1; }, testsupport::kPatienceMs));
     const QList<int> opened = taggedBackends(listenerTag);
     event.start();
     EXPECT_EQ(taggedBackends(listenerTag), opened) << "the start made a connection of its own";
@@ -329,7 +329,7 @@ TEST_F(EventTest, AStartTakesTheConnectionOpenedAheadForItsLogonOnly) {
 
     // The attempt ahead failed: the start makes its own and listens all the same.
     event.stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends(listenerTag).isEmpty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends(listenerTag).isEmpty(); }, testsupport::kPatienceMs));
     Event other;
     other.setSession(&session);
     other.setObjectNames(name);

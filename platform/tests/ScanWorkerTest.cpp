@@ -3,6 +3,7 @@
 // and while the worker waits for the main thread.
 #include "platform/ScanWorker.h"
 #include "tests/support/TestScanners.h"
+#include "tests/support/Patience.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -43,11 +44,11 @@ protected:
     // Waits for the acquisition's finished, then for a round trip through the worker's queue,
     // after which a second finished would have arrived.
     void waitForFinish() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !finishes.empty(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finishes.empty(); }, testsupport::kPatienceMs));
         bool listed = false;
         const QMetaObject::Connection c = QObject::connect(worker.get(), &ScanWorker::devicesFound, [&] { listed = true; });
         worker->discover();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, testsupport::kPatienceMs));
         QObject::disconnect(c);
         EXPECT_EQ(finishes.size(), 1u);
         EXPECT_FALSE(worker->busy());
@@ -74,7 +75,7 @@ TEST_F(ScanWorkerTest, DiscoveryAnswersOnTheMainThreadWithTheDefault) {
                          mainThread = QThread::currentThread() == qApp->thread() && error.isEmpty();
                      });
     worker->discover();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return defaultIndex != -2; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return defaultIndex != -2; }, testsupport::kPatienceMs));
     EXPECT_EQ(found.size(), 2);
     EXPECT_EQ(defaultIndex, 1);
     EXPECT_TRUE(mainThread);
@@ -101,13 +102,13 @@ TEST_F(ScanWorkerTest, AFeederGivesEveryCardAndEndsNormallyWhenEmptyTwice) {
 TEST_F(ScanWorkerTest, TheNextCardWaitsForTheMainThreadAndStopEndsAfterIt) {
     device->setValue("source", QStringLiteral("Automatic Document Feeder"));
     worker->acquire(device, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pages.size() == 1; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages.size() == 1; }, testsupport::kPatienceMs));
     // Without an answer no second card comes, however long the main thread takes.
     QCoreApplication::processEvents();
     EXPECT_EQ(pages.size(), 1);
     EXPECT_TRUE(finishes.empty());
     worker->goOn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pages.size() == 2; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages.size() == 2; }, testsupport::kPatienceMs));
     worker->stop();
     waitForFinish();
     EXPECT_EQ(finishes[0].status, sane::StatusGood);
@@ -187,7 +188,7 @@ TEST_F(ScanWorkerTest, CancelWhileWaitingForTheMainThreadEndsTheFeed) {
 TEST_F(ScanWorkerTest, DestroyingAWaitingWorkerDoesNotHang) {
     device->setValue("source", QStringLiteral("Automatic Document Feeder"));
     worker->acquire(device, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pages.size() == 1; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages.size() == 1; }, testsupport::kPatienceMs));
     worker.reset();
     SUCCEED();
 }

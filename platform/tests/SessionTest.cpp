@@ -705,7 +705,7 @@ TEST_F(SessionConnectAhead, TheLogonTakesTheConnectionMadeAheadAndRunsItsHandler
     s->connectAhead();
     EXPECT_FALSE(s->isConnected());
     EXPECT_EQ(afterLogOnCalls, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().size() == 1; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().size() == 1; }, testsupport::kPatienceMs));
     const int opened = taggedBackends().value(0);
 
     s->logOn();
@@ -738,16 +738,16 @@ TEST_F(SessionConnectAhead, AChangedOrFailedLogonMakesItsOwnAttemptAndNothingIsL
             EXPECT_TRUE(e.message().contains(u"password authentication failed for user \"demo\"")) << e.what();
         }
         EXPECT_FALSE(s->isConnected());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().isEmpty(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().isEmpty(); }, testsupport::kPatienceMs));
     }
 }
 
 TEST_F(SessionConnectAhead, AConnectionNobodyTookIsClosedWithItsSession) {
     auto s = taggedSession(QStringLiteral("demo"));
     s->connectAhead();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().size() == 1; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().size() == 1; }, testsupport::kPatienceMs));
     s.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().isEmpty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().isEmpty(); }, testsupport::kPatienceMs));
 }
 
 } // namespace

@@ -83,7 +83,7 @@ protected:
         return dynamic_cast<TZylInspectorRow*>(row.get());
     }
     // Bounded only against a hang: a loaded machine may take far longer than QTest's 5 s.
-    void waitForSearch() { ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Searching(); }, 60000)); }
+    void waitForSearch() { ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Searching(); }, testsupport::kPatienceMs)); }
 
     std::unique_ptr<platform::Session> observer;
     QPointer<TfrmReferanseTabellRedigering> editor;

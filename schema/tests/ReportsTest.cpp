@@ -10,6 +10,7 @@
 #include "schema/ZYL_TableObjectIterators.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/PreviewCloser.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -208,7 +209,7 @@ TEST_F(Reports, ARunShowsTheResultOfTheListedObjectsInThePrintPreview)
     EXPECT_EQ(GetHTMLPrintForm()->HTMLViewer1->toPlainText().trimmed(), "Tal på artiklar: 0");
 
     // Every run's session is gone afterwards.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return userBackends() == backends; }, 60000)) << userBackends() << " " << backends;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return userBackends() == backends; }, testsupport::kPatienceMs)) << userBackends() << " " << backends;
     ZylHTMLPrinter()->setPageOrientation(QPageLayout::Portrait);
 }
 
@@ -238,7 +239,7 @@ TEST_F(Reports, FaultsComeWithTheirTextAndNoPreview)
     }
 
     EXPECT_EQ(previews.shown, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return userBackends() == backends; }, 60000)) << userBackends() << " " << backends;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return userBackends() == backends; }, testsupport::kPatienceMs)) << userBackends() << " " << backends;
     // The planted rows are still there: each failure undid only itself.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from zyl_metadata.rapport__rapport where rapportnavn like 'PRØVE%'")), "4");
 }

@@ -13,6 +13,7 @@
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/DemoIds.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -177,7 +178,7 @@ TEST_F(ListActions, ATargetNobodyServesGetsNoDialog) {
     bool shown = true;
     inNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); }, 300, &shown);
     action->ExecuteTarget(&nobody);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown; }, testsupport::kPatienceMs));
     EXPECT_TRUE(menu.actions().isEmpty());
 }
 

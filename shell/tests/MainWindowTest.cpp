@@ -327,7 +327,7 @@ TEST_F(MainWindowTest, ABlankBroadcastIsNotSentAQuotedOneArrivesUnchangedOnItsOw
     send("   \n ");
     send(QStringLiteral("Møte i 'Storsalen' kl. 14 \\"));
     QStringList payloads;
-    ASSERT_TRUE(QTest::qWaitFor([&] { payloads << received(); return !payloads.isEmpty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { payloads << received(); return !payloads.isEmpty(); }, testsupport::kPatienceMs));
     PQfinish(listener);
     // The notice names the stored message, which holds the text and its sender.
     ASSERT_EQ(payloads.size(), 1);

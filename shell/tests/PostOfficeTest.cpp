@@ -10,6 +10,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/Patience.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST(PostOfficeDatabase, AnAlertReachesTheMailboxAfterItsSenderCommits) {
     // While the sender's transaction is open nothing arrives.
     EXPECT_FALSE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 500));
     exec("commit");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_EQ(notices, (QList<Notice>{{"box", 17, 42, "x", 1, true}}));
     PQfinish(sender);
     module.OracleEvent->stop();

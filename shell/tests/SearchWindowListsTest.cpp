@@ -85,7 +85,7 @@ TEST_F(SearchWindowLists, AShiftDragMovesRowsBetweenListsOnlyWhenTheDropTookThem
     to->failure = QStringLiteral("Lista er låst");
     select(source, {"2"});
     EXPECT_TRUE(shiftDrag(source, target));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.texts().isEmpty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.texts().isEmpty(); }, testsupport::kPatienceMs));
     EXPECT_EQ(recorder.texts(), QStringList{"Lista er låst"});
     EXPECT_EQ(shownIds(source), QStringList{"2"});
     EXPECT_EQ(from->ids(), QStringList{"2"});

@@ -10,6 +10,7 @@
 #include "shell/Units/ZYL_ObjectViewerBrowser.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/Patience.h"
 
 #include <QAction>
 #include <QMenu>
@@ -210,7 +211,7 @@ TEST_F(SearchWindowOperations, ADropRunsTheOperationSearchesAddsToTheListOrFails
             EXPECT_EQ(list->ids(), c.listAfter);
         }
         // The failing add is told once, after the drag has ended.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.texts().size() >= c.messages; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.texts().size() >= c.messages; }, testsupport::kPatienceMs));
         QApplication::processEvents();
         EXPECT_EQ(recorder.texts().size(), c.messages) << recorder.texts().join(u'|').toStdString();
         if (c.messages) {

@@ -3,6 +3,7 @@
 #include "shell/Units/ZylIniFile.h"
 #include "shell/Units/ZylPendingUpgrade.h"
 #include "shell/ZylInit/ZylInitHelper.h"
+#include "tests/support/Patience.h"
 
 #include <QDir>
 #include <QFile>
@@ -253,7 +254,7 @@ TEST(ZylInitProgram, MovesTheFileStartsTheProgramWithItsArgumentsAndDeletesTheIn
     EXPECT_FALSE(QFile::exists(ini));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("new.sh"))));
     // The started probe writes its arguments, one a line, once it has run.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, testsupport::kPatienceMs));
     EXPECT_EQ(readAll(record), "-a\n5\n-f\nmi fil.xml\n-u\ndemo/demo@zylvard\n");
 }
 

@@ -245,7 +245,7 @@ TEST_F(BrimlexTilvisingLinked, AMetaArticleShowsInItsViewerOnThePageAndInTheGene
             dialog->Headword()->setText(QStringLiteral("lese"));
             dialog->UpdateActions();
             dialog->SearchAction()->trigger();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }, 60000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->Searching(); }, testsupport::kPatienceMs));
             if (dialog->Results()->isActive() && !dialog->Results()->isEmpty()) {
                 EXPECT_EQ(dialog->Results()->fieldByName(QStringLiteral("OPPSLAGSFORM"))->asString(), QStringLiteral("lese"));
                 dialog->ShowArticle();

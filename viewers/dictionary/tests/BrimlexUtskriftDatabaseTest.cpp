@@ -289,7 +289,7 @@ TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
     const auto resultBeingRead = [&](const QString& job) {
         ASSERT_NO_FATAL_FAILURE(stopFop(job));
         ASSERT_EQ(::kill(-fopGroup(job), SIGKILL), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0; }, testsupport::kPatienceMs));
         QFile::remove(job + QStringLiteral("/out.pdf"));
         ASSERT_EQ(::mkfifo(QFile::encodeName(job + QStringLiteral("/out.pdf")).constData(), 0644), 0);
         QFile status(job + QStringLiteral("/status.tmp"));
@@ -297,7 +297,7 @@ TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
         status.write("0\n");
         status.close();
         ASSERT_TRUE(QFile::rename(status.fileName(), job + QStringLiteral("/status")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reader(job) > 0; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader(job) > 0; }, testsupport::kPatienceMs));
     };
     struct Case {
         const char* name;
@@ -352,7 +352,7 @@ TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
         {"after the reply",
          [&](std::unique_ptr<Render>& render, QString&) {
              render = startRender(xml);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return render->done(); }, 120000));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return render->done(); }, testsupport::kPatienceMs));
          },
          [](const QString&) {}, false},
     };
@@ -363,7 +363,7 @@ TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
         ASSERT_NO_FATAL_FAILURE(c.hold(render, job));
         render->query->breakThread();
         ASSERT_NO_FATAL_FAILURE(c.release(job));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return render->done(); }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return render->done(); }, testsupport::kPatienceMs));
         if (c.cancelled) {
             EXPECT_FALSE(render->finished);
             EXPECT_EQ(render->errorCode, platform::kCancelledErrorCode) << render->error.toStdString();
@@ -375,13 +375,13 @@ TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
         EXPECT_EQ(jobOf(render->session->backendPid()), QString()) << jobsAndProcesses(jobsDirectory());
         if (!job.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(job)) << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0; }, 120000)) << jobsAndProcesses(jobsDirectory());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0; }, testsupport::kPatienceMs)) << jobsAndProcesses(jobsDirectory());
         }
         if (holder) {
             // The render that held the turn goes on and keeps its PDF.
             const QString held = jobOf(holder->session->backendPid());
             ASSERT_EQ(::kill(-fopGroup(held), SIGCONT), 0);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return holder->done(); }, 120000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return holder->done(); }, testsupport::kPatienceMs));
             EXPECT_TRUE(holder->finished) << holder->error.toStdString();
             EXPECT_TRUE(holder->query->field(0).toByteArray().startsWith("%PDF-"));
             EXPECT_FALSE(QFileInfo::exists(held));
@@ -404,7 +404,7 @@ TEST_F(BrimlexUtskriftDatabase, RendersTakeTurnsAndATerminatedRenderLeavesNothin
         EXPECT_TRUE(pdfOf(xml, firstSheet()).startsWith("%PDF-"));
         // This session's transaction goes on without the turn: another session renders now.
         const std::unique_ptr<Render> next = startRender(xml);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return next->done(); }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next->done(); }, testsupport::kPatienceMs));
         EXPECT_TRUE(next->finished) << next->error.toStdString();
         other->execute(QStringLiteral("select pg_advisory_unlock_all()"));
     }
@@ -418,7 +418,7 @@ TEST_F(BrimlexUtskriftDatabase, RendersTakeTurnsAndATerminatedRenderLeavesNothin
     QString job;
     ASSERT_TRUE(runningJob(*first, job));
     EXPECT_EQ(value(QStringLiteral("select pg_terminate_backend($1)"), {BoundValue(first->session->backendPid())}), "t");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 120000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, testsupport::kPatienceMs))
         << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->done(); }, testsupport::kPatienceMs));
     EXPECT_FALSE(first->finished);
@@ -434,10 +434,10 @@ TEST_F(BrimlexUtskriftDatabase, RendersTakeTurnsAndATerminatedRenderLeavesNothin
         },
         testsupport::kPatienceMs));
     EXPECT_EQ(value(QStringLiteral("select pg_terminate_backend($1)"), {BoundValue(running->session->backendPid())}), "t");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->done(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->done(); }, testsupport::kPatienceMs));
     EXPECT_TRUE(waiting->finished) << waiting->error.toStdString();
     EXPECT_TRUE(waiting->query->field(0).toByteArray().startsWith("%PDF-"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, 120000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0 && !QFileInfo::exists(job); }, testsupport::kPatienceMs))
         << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
     EXPECT_EQ(jobOf(waiting->session->backendPid()), QString());
     EXPECT_FALSE(QFileInfo::exists(dataDirectory() + QStringLiteral("/zyl_xep")));

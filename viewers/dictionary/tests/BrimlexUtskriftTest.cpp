@@ -72,7 +72,7 @@ protected:
     int opened() { return int(log().filter(QRegularExpression(QStringLiteral("^Opnar \\["))).size()); }
     // Waits until the window is idle with `count` PDFs opened since the log was emptied.
     bool waitForPdf(int count) {
-        return QTest::qWaitFor([&] { return !window()->IsBusy() && opened() >= count; }, 120000);
+        return QTest::qWaitFor([&] { return !window()->IsBusy() && opened() >= count; }, testsupport::kPatienceMs);
     }
     TZYLLeksBrimlexPrintGenerator* window() { return handler->Window(); }
 
@@ -93,7 +93,7 @@ TEST_F(PrintWindow, ThreeSelectedArticlesPrintOnTheServerInSelectionOrder) {
     const QStringList lines = log();
     EXPECT_EQ(lines.first(), "Genererer XML frå databasen");
     for (const char* headword : {"lese", "bok", "hus"})
-        EXPECT_TRUE(QTest::qWaitFor([&] { return log().contains(QString::fromUtf8(headword)); }, 60000)) << headword;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log().contains(QString::fromUtf8(headword)); }, testsupport::kPatienceMs)) << headword;
     const qsizetype transform = lines.indexOf(QStringLiteral("Transformerer XML til PDF"));
     const qsizetype done = lines.indexOf(QStringLiteral("Fullført transformasjon til PDF"));
     EXPECT_GT(transform, 0);
@@ -279,7 +279,7 @@ TEST_F(PrintWindow, ASheetOutsideTheStyleSheetDirectoriesStartsNoProgram) {
         return log().contains(QStringLiteral("Stilarket [%1] ligg ikkje i stilarkmappa, og blir ikkje brukt")
                                   .arg(window()->StyleSheets().value(0).href));
     };
-    const bool done = QTest::qWaitFor([&] { return !window()->IsBusy() && refused(); }, 120000);
+    const bool done = QTest::qWaitFor([&] { return !window()->IsBusy() && refused(); }, testsupport::kPatienceMs);
     qputenv("ZYL_PGBASE", base);
     ASSERT_TRUE(done) << log().join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(marker));
@@ -298,7 +298,7 @@ TEST_F(PrintWindow, ABusyWindowRefusesASecondRequestAndClosingAndCancelsTheFetch
     const std::unique_ptr<platform::Session> locker = testsupport::connectedSession(QStringLiteral("zyltest"));
     locker->execute(QStringLiteral("lock table zyl_leks_brimlex.artikkel in access exclusive mode"));
     printSelection({bok});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->IsBusy(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->IsBusy(); }, testsupport::kPatienceMs));
     EXPECT_TRUE(window()->ActionCancel->isEnabled());
     EXPECT_FALSE(window()->StyleSheetBox->isEnabled());
 

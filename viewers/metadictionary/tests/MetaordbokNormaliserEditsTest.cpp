@@ -60,7 +60,7 @@ protected:
         const auto told = [&] {
             return !boxes.messages().isEmpty() && boxes.messages().constLast().type == ZylMessageType::Error;
         };
-        return QTest::qWaitFor(told, 60000) ? boxes.messages().constLast().text : QString();
+        return QTest::qWaitFor(told, testsupport::kPatienceMs) ? boxes.messages().constLast().text : QString();
     }
 };
 
@@ -266,7 +266,7 @@ TEST_F(MetaordbokNormaliserEdits, AnArticleChangedElsewhereSinceListedKeepsTheOt
         const qsizetype told = boxes.messages().size();
         const QString typed = QString::fromUtf8(c.typed);
         EXPECT_FALSE(type(c.column, c.column == TFormLeksMetaordbokNormaliser::ColumnOppslag ? prefix + typed : typed));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.messages().size() > told; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.messages().size() > told; }, testsupport::kPatienceMs));
         EXPECT_EQ(boxes.messages().constLast().text,
                   QStringLiteral("Artikkelen er endra eller sletta av nokon annan sidan han vart lesen. Les artikkelen på nytt."));
         EXPECT_EQ(committed(id), c.committed ? prefix + QString::fromUtf8(c.committed) : QString());

@@ -137,7 +137,7 @@ TEST_F(MetaordbokNormaliser, AStopWhileTheStatementWaitsForALockEndsTheSearch)
     ASSERT_TRUE(window->IsBusy());
     // Ctrl+C is the stop while a search runs.
     QTest::keyClick(window->Tree(), Qt::Key_C, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, testsupport::kPatienceMs));
     locker->rollback();
     EXPECT_EQ(panel(2), QStringLiteral("Spørring avbrutt"));
     EXPECT_EQ(panel(0), QString());
@@ -200,7 +200,7 @@ TEST_F(MetaordbokNormaliser, ClosingWhileASearchRunsEndsIt)
     window->Search();
     ASSERT_TRUE(window->IsBusy());
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, testsupport::kPatienceMs));
     locker->rollback();
 }
 
@@ -344,7 +344,7 @@ TEST_F(MetaordbokNormaliser, ExpandingReadsOnTheWorkerAndArticlesExpandedMeanwhi
     EXPECT_FALSE(tree->isEnabled());
     EXPECT_FALSE(window->ActionSearch()->isEnabled());
     window->Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, testsupport::kPatienceMs));
     locker->rollback();
     EXPECT_EQ(panel(2), QStringLiteral("Spørring avbrutt"));
     EXPECT_EQ(tree->topLevelNode(0)->childCount(), 0);
@@ -371,7 +371,7 @@ TEST_F(MetaordbokNormaliser, ExpandingReadsOnTheWorkerAndArticlesExpandedMeanwhi
     tree->setExpanded(tree->topLevelNode(1), true);
     EXPECT_TRUE(window->IsBusy());
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, testsupport::kPatienceMs));
     locker->rollback();
 }
 
@@ -418,7 +418,7 @@ TEST_F(MetaordbokNormaliser, AStoppedCountKeepsTheList)
     window->Count();
     ASSERT_TRUE(window->IsBusy());
     window->Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, testsupport::kPatienceMs));
     locker->rollback();
     EXPECT_EQ(panel(2), QStringLiteral("Spørring avbrutt"));
     EXPECT_EQ(window->Tree()->topLevelCount(), 3);

@@ -478,7 +478,7 @@ protected:
         lastBefore = committed(QStringLiteral("select coalesce(max(stadnamn_id), 0) from zyl_namn_kortarkiv.v_stadnamn"));
         loading = qobject_cast<TZYLNamnKortarkivFaksimileInnlasting*>(viewer->OpenFacsimileLoading());
         ASSERT_TRUE(loading);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loading->SourcesListed(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loading->SourcesListed(); }, testsupport::kPatienceMs));
         testsupport::freshTestScanner();
         loading->OpenSource("test:0");
         loading->ArchiveBox()->setCurrentText(QStringLiteral("Namnearkivet i Bergen"));
@@ -488,7 +488,7 @@ protected:
     void TearDown() override {
         if (loading) {
             loading->close();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !loading; }, 60000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !loading; }, testsupport::kPatienceMs));
         }
         // Every card made here, also by a window that is gone.
         if (second && !lastBefore.isEmpty())
@@ -503,7 +503,7 @@ protected:
         settings->Top()->setValue(std::min(settings->Top()->value(), 20));
         loading->StartScanning();
         ASSERT_TRUE(loading->Scanning());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !loading->Scanning(); }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !loading->Scanning(); }, testsupport::kPatienceMs));
     }
     QString cardsSummary() {
         QStringList ids;
@@ -616,7 +616,7 @@ TEST_F(NamnFaksimileInnlasting, TheDevicesOwnDialogComesBeforeTheScan) {
         dialog->accept();
     });
     loading->StartScanning();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading->Scanning(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading->Scanning(); }, testsupport::kPatienceMs));
     ASSERT_EQ(loading->MadeCards().size(), 10);
     const QByteArray tiff = QByteArray::fromHex(
         committed(QStringLiteral("select encode(data, 'hex') from zyl_namn_kortarkiv.v_bilete where stadnamn_id = %1")
@@ -677,7 +677,7 @@ TEST_F(NamnFaksimileInnlasting, TheFrameRunsFromBottomToTop) {
     settings->Left()->setValue(0);
     settings->Right()->setValue(50);
     loading->StartScanning();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading->Scanning(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading->Scanning(); }, testsupport::kPatienceMs));
     ASSERT_FALSE(loading->MadeCards().isEmpty());
     const QString size = committed(QStringLiteral("select bredde || 'x' || hogde from zyl_namn_kortarkiv.v_bilete "
                                                   "where stadnamn_id = %1").arg(loading->MadeCards().first()));
@@ -694,7 +694,7 @@ TEST_F(NamnFaksimileInnlasting, ASmallerPageKeepsNothingOfTheLargerOneBefore) {
     const auto scanTo = [&](int top) {
         settings->Top()->setValue(top);
         loading->StartScanning();
-        return QTest::qWaitFor([&] { return !loading->Scanning(); }, 120000);
+        return QTest::qWaitFor([&] { return !loading->Scanning(); }, testsupport::kPatienceMs);
     };
     for (bool onFile : {false, true}) {
         settings->CacheFile()->setChecked(onFile);
@@ -738,7 +738,7 @@ TEST_F(NamnFaksimileInnlasting, ClosingWhileScanningCancelsAndClosesAtTheEnd) {
     EXPECT_FALSE(loading->ScanButton()->isEnabled());
     EXPECT_FALSE(loading->StartButton()->isEnabled());
     loading->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading; }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading; }, testsupport::kPatienceMs));
     // A cancel says nothing.
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
 }

@@ -78,7 +78,7 @@ protected:
         TFormZylNamnKartLastFraSkanner::SetBeep([this] { ++beeps; });
         scanning = qobject_cast<TFormZylNamnKartLastFraSkanner*>(viewer->OpenScanner());
         ASSERT_TRUE(scanning);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return scanning->DevicesListed(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scanning->DevicesListed(); }, testsupport::kPatienceMs));
         ASSERT_TRUE(scanning->Inspector()->Row(QStringLiteral("X-Resolution")));
         scanning->ShowScanDialog()->setChecked(false);
         maxBefore = committed(QStringLiteral("select coalesce(max(kart_id), 0) from zyl_namn_kart.v_kart"));

@@ -212,7 +212,7 @@ TEST_F(NamnKartViewer, TheScannerButtonOpensTheScanningWindowOnASessionOfItsOwn)
     EXPECT_NE(pid(scanning->Services()), pid(viewer->GetDBServices()));
     EXPECT_EQ(scanning->MapType()->count(), 4);
     EXPECT_EQ(scanning->Archive()->count(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scanning->DevicesListed(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanning->DevicesListed(); }, testsupport::kPatienceMs));
     scanning->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return scanning.isNull(); }, testsupport::kPatienceMs));
 }
