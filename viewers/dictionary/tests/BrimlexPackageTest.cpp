@@ -11,6 +11,7 @@
 #include "viewers/ZylLinkedPackages.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelOperasjonar.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtskriftGenerer.h"
+#include "shell/tests/PackageFileChecks.h"
 #include "shell/tests/StartedDataModule.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,7 @@
 
 namespace {
 
-QString packageFile() {
-    const QString buildDirectory = qEnvironmentVariable("ZYL_BUILD_DIR");
-    EXPECT_FALSE(buildDirectory.isEmpty()) << "ZYL_BUILD_DIR names the build directory";
-    return buildDirectory + QStringLiteral("/ZYLLeksBrimlex.so");
-}
+QString packageFile() { return testsupport::packageFile(QStringLiteral("ZYLLeksBrimlex.so")); }
 
 class BrimlexPackage : public ::testing::Test {
 protected:
