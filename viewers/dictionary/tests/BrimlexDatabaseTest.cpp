@@ -7,6 +7,7 @@
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/dictionary/tests/BrimlexDemoDbTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,8 @@
 
 namespace {
 
-class BrimlexDatabase : public ::testing::Test {
+class BrimlexDatabase : public BrimlexDemoDbTest {
 protected:
-    void SetUp() override {
-        session = testsupport::connectedSession(QStringLiteral("demo"));
-        session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
-    }
-    void TearDown() override {
-        if (session) session->rollback();
-    }
-
-    // The first value of a select ("-" for null).
-    QString value(const QString& sql) { return value(*session, sql); }
-    static QString value(platform::Session& s, const QString& sql) {
-        const platform::PgResult r = s.execute(sql);
-        if (r.rowCount() == 0) return QStringLiteral("<no row>");
-        return r.valueIsNull(0, 0) ? QStringLiteral("-") : r.text(0, 0);
-    }
     // The rows of a select as "a|b,c|d".
     QString rows(const QString& sql) {
         const platform::PgResult r = session->execute(sql);
@@ -44,14 +30,6 @@ protected:
             out << cells.join(u'|');
         }
         return out.join(u',');
-    }
-    static QString errorOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const platform::DatabaseError& e) {
-            return e.message();
-        }
-        return QStringLiteral("<nothing raised>");
     }
     // What an article made by ny_artikkel holds: type, headword links, root blocks, status,
     // editor, meta links.
@@ -66,8 +44,6 @@ protected:
             "            where al.artikkel_id = a.artikkel_id)"
             " from v_artikkel a where a.artikkel_id = %1").arg(id));
     }
-
-    std::unique_ptr<platform::Session> session;
 };
 
 TEST_F(BrimlexDatabase, NyArtikkelMakesTheArticleWithItsHeadwordRootBlockStatusAndEditor) {

@@ -5,6 +5,7 @@
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/dictionary/tests/BrimlexDemoDbTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +14,14 @@
 
 namespace {
 
-class BrimlexDefinisjonDb : public ::testing::Test {
+class BrimlexDefinisjonDb : public BrimlexDemoDbTest {
 protected:
     void SetUp() override {
-        session = testsupport::connectedSession(QStringLiteral("demo"));
-        session->execute(QStringLiteral("set lock_timeout = '5s'"));
-        session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
+        BrimlexDemoDbTest::SetUp();
         // "lese" (article 4) is finished; demo, its editor, takes it back to change it.
         session->execute(QStringLiteral("select rediger.sett_status(4, 'Under arbeid')"));
     }
-    void TearDown() override {
-        if (session) session->rollback();
-    }
 
-    QString value(const QString& sql, const QVariantList& values = {}) {
-        const platform::PgResult r = session->execute(sql, bound(values));
-        if (r.rowCount() == 0)
-            return QStringLiteral("<no row>");
-        return r.valueIsNull(0, 0) ? QStringLiteral("-") : r.text(0, 0);
-    }
-    static QList<platform::BoundValue> bound(const QVariantList& values) {
-        QList<platform::BoundValue> params;
-        for (const QVariant& v : values)
-            params.append(platform::BoundValue(v));
-        return params;
-    }
     // The parent's children as "id:number;..." in their order.
     QString children(int parent) {
         return value(QStringLiteral("select string_agg(definisjon_id || ':' || fullt_defnr, ';' order by rekkefolge)"
@@ -58,8 +42,6 @@ protected:
     QString xmlOf(int block, int hierarchy) {
         return value(QStringLiteral("select xml.definisjonsdel2xml($1, $2)"), {block, hierarchy});
     }
-
-    std::unique_ptr<platform::Session> session;
 };
 
 TEST_F(BrimlexDefinisjonDb, ABlockTakesTheTypedNumbersPlaceAmongItsSiblings) {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class BrimlexDemoDbTest : public ::testing::Test {
@@ -24,9 +25,28 @@ protected:
     }
 
     // The first row's first value: "<no row>" without a row, "-" for null.
-    QString value(const QString& sql) {
-        const platform::PgResult r = session->execute(sql);
+    QString value(const QString& sql, const QVariantList& values = {}) { return value(*session, sql, values); }
+    static QString value(platform::Session& s, const QString& sql, const QVariantList& values = {}) {
+        const platform::PgResult r = s.execute(sql, bound(values));
         return r.rowCount() == 0 ? QStringLiteral("<no row>") : r.valueIsNull(0, 0) ? QStringLiteral("-") : r.text(0, 0);
+    }
+    static QList<platform::BoundValue> bound(const QVariantList& values) {
+        QList<platform::BoundValue> params;
+        for (const QVariant& v : values)
+            params.append(platform::BoundValue(v));
+        return params;
+    }
+    // The database's message of what the call raises.
+    static QString errorOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const platform::DatabaseError& e) {
+            return e.message();
+        }
+        return QStringLiteral("<nothing raised>");
+    }
+    QString errorOf(const QString& sql) {
+        return errorOf([&] { session->execute(sql); });
     }
     // The SQLSTATE the statement raises, its work undone either way.
     QString sqlState(const QString& sql) {

@@ -18,17 +18,7 @@
 
 namespace {
 
-class BrimlexHovudDb : public BrimlexDemoDbTest {
-protected:
-    QString errorOf(const QString& sql) {
-        try {
-            session->execute(sql);
-        } catch (const platform::DatabaseError& e) {
-            return e.message();
-        }
-        return QStringLiteral("<nothing raised>");
-    }
-};
+class BrimlexHovudDb : public BrimlexDemoDbTest {};
 
 TEST_F(BrimlexHovudDb, RoutinesRefuseReadably) {
     // Article 1 is ASH's, under work; 3 is KNU's; 4 is finished.

@@ -4,6 +4,7 @@
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/dictionary/tests/BrimlexDemoDbTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +12,8 @@
 
 namespace {
 
-class BrimlexLemmaDb : public ::testing::Test {
+class BrimlexLemmaDb : public BrimlexDemoDbTest {
 protected:
-    void SetUp() override {
-        session = testsupport::connectedSession(QStringLiteral("demo"));
-        session->execute(QStringLiteral("set lock_timeout = '5s'"));
-        session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
-    }
-    void TearDown() override {
-        if (session) session->rollback();
-    }
-
-    QString value(const QString& sql) {
-        const platform::PgResult r = session->execute(sql);
-        if (r.rowCount() == 0) return QStringLiteral("<no row>");
-        return r.valueIsNull(0, 0) ? QStringLiteral("-") : r.text(0, 0);
-    }
     // The article's links as "ord@rekkefolge;...".
     QString links(int artikkel) {
         return value(QStringLiteral("select string_agg(l.ord || '@' || al.rekkefolge, ';' order by al.rekkefolge)"
@@ -40,16 +27,6 @@ protected:
                          .arg(artikkel)
                          .arg(rekkefolge, lemmaId, ord));
     }
-    QString errorOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const platform::DatabaseError& e) {
-            return e.message();
-        }
-        return QStringLiteral("<nothing raised>");
-    }
-
-    std::unique_ptr<platform::Session> session;
 };
 
 TEST_F(BrimlexLemmaDb, NewLinksAreNumberedLastOrAtTheirPlaceAndReturnTheLemmaRowid) {

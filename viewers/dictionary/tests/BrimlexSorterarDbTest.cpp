@@ -7,6 +7,7 @@
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/dictionary/tests/BrimlexDemoDbTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,8 @@ namespace {
 
 constexpr const char* kRefused = "Du kan ikkje endre denne artikkelen";
 
-class BrimlexSorterarDb : public ::testing::Test {
+class BrimlexSorterarDb : public BrimlexDemoDbTest {
 protected:
-    void SetUp() override {
-        session = testsupport::connectedSession(QStringLiteral("demo"));
-        session->execute(QStringLiteral("set lock_timeout = '5s'"));
-        session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
-    }
-    void TearDown() override {
-        if (session) session->rollback();
-    }
-
-    QString value(const QString& sql) {
-        const platform::PgResult r = session->execute(sql);
-        if (r.rowCount() == 0) return QStringLiteral("<no row>");
-        return r.valueIsNull(0, 0) ? QStringLiteral("-") : r.text(0, 0);
-    }
-    QString errorOf(const QString& sql) {
-        try {
-            session->execute(sql);
-        } catch (const platform::DatabaseError& e) {
-            return e.message();
-        }
-        return QStringLiteral("<nothing raised>");
-    }
     // A new sorter of "bok" with the named columns, in that order; its id.
     QString newSorter(const QStringList& columns) {
         const QString id = value(QStringLiteral("select rediger.sorterar_ny(1, 'Prøve')"));
@@ -82,8 +61,6 @@ protected:
                          "from v_sorterar_data d where d.sorterar_id = %1")
                          .arg(sorter));
     }
-
-    std::unique_ptr<platform::Session> session;
 };
 
 // A column goes in front of the column that stood at the given place before the move;

@@ -4,22 +4,14 @@
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/dictionary/tests/BrimlexDemoDbTest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class BrimlexTreeOperasjonarDb : public ::testing::Test {
+class BrimlexTreeOperasjonarDb : public BrimlexDemoDbTest {
 protected:
-    void SetUp() override {
-        session = testsupport::connectedSession(QStringLiteral("demo"));
-        session->execute(QStringLiteral("set lock_timeout = '5s'"));
-        session->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
-    }
-    void TearDown() override {
-        if (session) session->rollback();
-    }
-
     // The first value of the statement, or "!" and the database's message (a failing
     // statement is rolled back alone).
     QString run(const QString& sql) {
@@ -32,8 +24,6 @@ protected:
             return QStringLiteral("!") + e.message();
         }
     }
-
-    std::unique_ptr<platform::Session> session;
 };
 
 } // namespace
