@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
-
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,11 +19,21 @@ namespace {
 
 const QString kIdColumn = QStringLiteral("zyl_nodes.zyl_node_id");
 
-// One node's question for one child type.
+// What nodes of one type ask in one round: their r-th child type, the factory that
+// answers for it and, when that is a relation answering by a query, its template. Found
+// once per node type and round, not per node: a type's factory for a child type follows
+// from the type alone (its relation to that child type, else the child type's handler).
+struct TypeQuestion {
+    IZylTreeNodeType* nodeType;
+    zyl::Ref<IZylTreeNodeType> childType;   // none when every child type said no
+    zyl::Ref<IZylTreeNodeChildFactory> factory;
+    QString queryTemplate;
+};
+
+// One node's question: the node and its type's question of the round.
 struct Question {
     int node;
-    zyl::Ref<IZylTreeNodeType> childType;
-    zyl::Ref<IZylTreeNodeChildFactory> factory;
+    const TypeQuestion* asked;
 };
 
 // The questions of one round that one statement can answer: same template, same session.
@@ -43,32 +53,41 @@ QString hasChildrenTemplate(const zyl::Ref<IZylTreeNodeChildFactory>& factory)
     return relation->GetHasChildrenQuery();
 }
 
-// Each id one to 18 ASCII digits, so it fits a bigint (checked per character: a level
+// An id of one to 18 ASCII digits, so it fits a bigint (checked per character: a level
 // may have tens of thousands of children).
-bool integerIds(const QStringList& ids)
+bool integerId(const QString& id)
 {
-    return std::all_of(ids.cbegin(), ids.cend(), [](const QString& id) {
-        return !id.isEmpty() && id.size() <= 18
-               && std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    });
+    return !id.isEmpty() && id.size() <= 18
+           && std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-QString quotedLiteral(const QString& text)
-{
-    QString escaped = text;
-    return u'\'' + escaped.replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-// The ids as an array of the SQL type given.
+// The ids as an array of the SQL type given, written once into one text.
 QString idArray(const QStringList& ids, const QString& type)
 {
-    if (type == u"bigint")
-        return QStringLiteral("'{%1}'::bigint[]").arg(ids.join(u','));
-    QStringList literals;
-    literals.reserve(ids.size());
+    const bool numbers = type == u"bigint";
+    qsizetype length = 32;
     for (const QString& id : ids)
-        literals << quotedLiteral(id);
-    return QStringLiteral("array[%1]::text[]").arg(literals.join(u','));
+        length += id.size() + (numbers ? 1 : 4);
+    QString array;
+    array.reserve(length);
+    array += numbers ? QStringLiteral("'{") : QStringLiteral("array[");
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            array += u',';
+        if (numbers) {
+            array += ids[i];
+            continue;
+        }
+        array += u'\'';
+        for (const QChar c : ids[i]) {
+            array += c;
+            if (c == u'\'')
+                array += c;
+        }
+        array += u'\'';
+    }
+    array += numbers ? QStringLiteral("}'::bigint[]") : QStringLiteral("]::text[]");
+    return array;
 }
 
 // The positions (from 0) of the ids whose query holds a row, asked in one statement; none
@@ -82,7 +101,7 @@ std::optional<QList<int>> askCombined(IZylDBServices* services, const QString& q
         return std::nullopt;
     // A quoted id took the type of what it was compared with; a bare one was a number.
     QStringList types;
-    if (integerIds(ids))
+    if (std::all_of(ids.cbegin(), ids.cend(), integerId))
         types << QStringLiteral("bigint");
     if (!bare)
         types << QStringLiteral("text");
@@ -109,6 +128,28 @@ std::optional<QList<int>> askCombined(IZylDBServices* services, const QString& q
     return std::nullopt;
 }
 
+// The question of a node type in a round, looked up among those found so far.
+const TypeQuestion& typeQuestion(std::vector<std::unique_ptr<TypeQuestion>>& found, const zyl::Ref<IZylTreeNode>& node,
+                                 int round)
+{
+    const zyl::Ref<IZylTreeNodeType> nodeType = node->GetNodeType();
+    ZYL_ASSERT(nodeType);
+    for (const auto& question : found)
+        if (question->nodeType == nodeType.get())
+            return *question;
+    auto question = std::make_unique<TypeQuestion>();
+    question->nodeType = nodeType.get();
+    const zyl::Ref<IZylTreeNodeTypeList> childTypes = nodeType->GetChildTypes();
+    if (round < childTypes->GetCount()) {
+        question->childType = childTypes->GetItem(round);
+        question->factory = question->childType->GetChildFactory(node);
+        if (question->factory)
+            question->queryTemplate = hasChildrenTemplate(question->factory);
+    }
+    found.push_back(std::move(question));
+    return *found.back();
+}
+
 } // namespace
 
 QList<bool> AskHasChildren(const QList<zyl::Ref<IZylTreeNode>>& nodes)
@@ -124,41 +165,38 @@ QList<bool> AskHasChildren(const QList<zyl::Ref<IZylTreeNode>>& nodes)
     // Round r asks each open node its r-th child type; a yes closes the node.
     for (int round = 0; !open.isEmpty(); ++round) {
         QList<int> stillOpen;
+        std::vector<std::unique_ptr<TypeQuestion>> typeQuestions;
         std::vector<Group> groups;
         const auto askAlone = [&](const Question& q) {
-            answers[q.node] = q.factory->HasChildren(nodes[q.node], q.childType);
+            answers[q.node] = q.asked->factory->HasChildren(nodes[q.node], q.asked->childType);
             if (!answers[q.node])
                 stillOpen << q.node;
         };
         for (int i : open) {
-            const zyl::Ref<IZylTreeNodeType> nodeType = nodes[i]->GetNodeType();
-            ZYL_ASSERT(nodeType);
-            const zyl::Ref<IZylTreeNodeTypeList> childTypes = nodeType->GetChildTypes();
-            if (round >= childTypes->GetCount())
+            const Question q{i, &typeQuestion(typeQuestions, nodes[i], round)};
+            if (!q.asked->childType)
                 continue;   // every child type said no
-            Question q{i, childTypes->GetItem(round), {}};
-            q.factory = q.childType->GetChildFactory(nodes[i]);
-            if (!q.factory) {
+            if (!q.asked->factory) {
                 answers[i] = true;
                 continue;
             }
-            const QString queryTemplate = hasChildrenTemplate(q.factory);
-            if (queryTemplate.isEmpty()) {
+            if (q.asked->queryTemplate.isEmpty()) {
                 askAlone(q);
                 continue;
             }
             const zyl::Ref<IZylDBServices> services = nodes[i]->GetDBServices();
             auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
-                return g.services.get() == services.get() && g.queryTemplate == queryTemplate;
+                return g.services.get() == services.get() && g.queryTemplate == q.asked->queryTemplate;
             });
             if (group == groups.end())
-                group = groups.insert(groups.end(), Group{services, queryTemplate, {}});
+                group = groups.insert(groups.end(), Group{services, q.asked->queryTemplate, {}});
             group->questions.push_back(q);
         }
         for (const Group& group : groups) {
             std::optional<QList<int>> found;
             if (group.questions.size() > 1 && group.services) {
                 QStringList ids;
+                ids.reserve(qsizetype(group.questions.size()));
                 for (const Question& q : group.questions)
                     ids << nodes[q.node]->GetID();
                 found = askCombined(group.services.get(), group.queryTemplate, ids);

@@ -251,11 +251,20 @@ int TZylTreeNodeBase::LoadChildrenByQuery(const QString& queryTemplate, const zy
     ZYL_ASSERT(dbServices);
     const std::unique_ptr<platform::DataSet> dataSet = dbServices->OpenDataSet(query);
     const NodeColumns columns = nodeColumns(*dataSet, queryTemplate, childType);
+    // The view and its events are the same for every child: found at the first, not per node.
+    zyl::Ref<IZylTreeview> treeview;
+    zyl::Ref<IZylTreeviewEventSystem> events;
     int created = 0;
     const auto addChild = [&](const auto& row) {
         const zyl::Ref<IZylTreeNode> child = AddChild(childType);
         initNodeFromRow(child, columns, row);
-        FireNodeAdded(child);
+        if (!events) {
+            treeview = child->GetTreeview();
+            ZYL_ASSERT(treeview);
+            events = treeview->GetEventSystem();
+            ZYL_ASSERT(events);
+        }
+        FireNodeAdded(treeview, *events, child);
         ++created;
     };
     // Every row becomes a node. The rest is read first, in one round trip, so a failing

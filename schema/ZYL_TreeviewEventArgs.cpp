@@ -121,5 +121,12 @@ void FireNodeAdded(const zyl::Ref<IZylTreeNode>& node)
     ZYL_ASSERT(treeview);
     const zyl::Ref<IZylTreeviewEventSystem> events = treeview->GetEventSystem();
     ZYL_ASSERT(events);
-    events->NodeAdded(treeview, nullptr, CreateNodeAddedEventArgs(node));
+    FireNodeAdded(treeview, *events, node);
+}
+
+void FireNodeAdded(const zyl::Ref<IZylTreeview>& treeview, IZylTreeviewEventSystem& events,
+                   const zyl::Ref<IZylTreeNode>& node)
+{
+    ZYL_ASSERT(node);
+    events.NodeAdded(treeview, nullptr, CreateNodeAddedEventArgs(node));
 }

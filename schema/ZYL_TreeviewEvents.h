@@ -119,3 +119,6 @@ zyl::Ref<IZylTreeview_ChangeNodeEventArgs> CreateChangeNodeEventArgs(const zyl::
                                                                      const zyl::Ref<IZylTreeNode>& newNode);
 // Fires NodeAdded for a node just created by the tree model, on its tree view's events.
 void FireNodeAdded(const zyl::Ref<IZylTreeNode>& node);
+// The same on the view and events of many new nodes, found once for all of them.
+void FireNodeAdded(const zyl::Ref<IZylTreeview>& treeview, IZylTreeviewEventSystem& events,
+                   const zyl::Ref<IZylTreeNode>& node);

@@ -537,6 +537,29 @@ TEST_F(TreeHasChildrenTest, ChildTypesAreAskedInOrderOfTheChildrenStillWithoutAY
     EXPECT_EQ(services->combined, 2) << "the third type needs no statement";
 }
 
+// Siblings of two types: each is asked its own type's child types, and the types that
+// share a template and a session share its one statement.
+TEST_F(TreeHasChildrenTest, SiblingsOfTwoTypesAreAskedTheirOwnTypesChildTypes)
+{
+    const zyl::Ref<IZylTreeNodeType_Internal> parentType = nodeType(20, "Foreldre");
+    const zyl::Ref<IZylTreeNodeType_Internal> odd = nodeType(21, "Oddetal");
+    const zyl::Ref<IZylTreeNodeType_Internal> even = nodeType(22, "Partal");
+    relate(parentType, odd, QStringLiteral("select g as node_id, 'O' || g as node_caption from generate_series(1, 5, 2) g"),
+           QString());
+    relate(parentType, even, QStringLiteral("select g as node_id, 'P' || g as node_caption from generate_series(2, 4, 2) g"),
+           QString());
+    const zyl::Ref<IZylTreeNodeType_Internal> grandTypes[] = {nodeType(30, "Barnebarn"), nodeType(31, "Alltid")};
+    const QString grandQuery = QStringLiteral("select 1 as node_id, 'x' as node_caption");
+    const QString shared = QStringLiteral("select 1 where [%ParentID%] in (3, 4)");
+    relate(odd, grandTypes[0], grandQuery, shared);
+    relate(even, grandTypes[0], grandQuery, shared);
+    // Only the even children have a second type, one that says yes without a statement.
+    relate(even, grandTypes[1], grandQuery, QString());
+    // Children 1, 3, 5, then 2, 4.
+    EXPECT_EQ(buttonsAfterLoading(parentType), (QList<bool>{false, true, false, true, true}));
+    EXPECT_EQ(services->combined, 1);
+}
+
 // A template the server refuses combined is asked once per child, and its own error
 // reaches the caller as it did.
 TEST_F(TreeHasChildrenTest, AFailingQueryFailsAsItsFirstOwnStatementDoes)
