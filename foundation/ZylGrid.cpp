@@ -524,7 +524,7 @@ void TZylGrid::setKeyField(const QString& fieldName) {
 
 QVariant TZylGrid::rowKey(int row) const {
     const int data = model_->dataRowOf(row);
-    return data < 0 ? QVariant() : model_->dataRow(data).key;
+    return data < 0 ? QVariant() : model_->dataRowKey(data);
 }
 
 int TZylGrid::rowOfKey(const QVariant& key) const {

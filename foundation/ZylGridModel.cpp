@@ -59,6 +59,7 @@ void TZylGridModel::reload(bool readAll, const QList<TZylGridColumn*>& groupColu
     beginResetModel();
     rows_.clear();
     rowStorage_.clear();
+    placedBy_.clear();
     collapsed_.clear();
     groupPositions_.clear();
     for (TZylGridColumn* column : groupColumns)
@@ -68,10 +69,14 @@ void TZylGridModel::reload(bool readAll, const QList<TZylGridColumn*>& groupColu
     flat_ = !readAll && groupPositions_.isEmpty() && sortColumn < 0;
     sorted_ = sortColumn >= 0;
     inserting_ = -1;
+    chooseRowLayout();
     readRows(!flat_);
     order(sortColumn, ascending);
-    for (Row& row : rows_)
-        row.placedBy = groupValues(row);
+    if (grouped()) {
+        placedBy_.reserve(rows_.size());
+        for (const Row& row : rows_)
+            placedBy_.push_back(groupValues(row));
+    }
     buildLines(false);
     endResetModel();
 }
@@ -80,6 +85,26 @@ platform::DataSet* TZylGridModel::activeDataSet() const {
     TZylDataSource* source = grid_->dataSource();
     platform::DataSet* dataSet = source ? source->dataSet() : nullptr;
     return dataSet && dataSet->isActive() ? dataSet : nullptr;
+}
+
+QList<platform::Field*> TZylGridModel::columnFields() const {
+    QList<platform::Field*> fields;
+    for (int c = 0; c < grid_->columnCount(); ++c)
+        fields.append(columnField(c));
+    return fields;
+}
+
+const platform::Field* TZylGridModel::keyField(const platform::DataSet& dataSet) const {
+    return grid_->keyField().isEmpty() ? nullptr : dataSet.findField(grid_->keyField());
+}
+
+// A shared row holds every data field's value, so its key is the key field's own; a
+// computed key is in no record and makes the rows copies, with the key after the columns.
+void TZylGridModel::chooseRowLayout() {
+    const platform::DataSet* dataSet = activeDataSet();
+    const platform::Field* key = dataSet ? keyField(*dataSet) : nullptr;
+    sharedRows_ = dataSet && showsFieldsInOrder(columnFields()) && (!key || key->fieldKind() == platform::fkData);
+    keyPosition_ = !key ? -1 : sharedRows_ ? key->index() : grid_->columnCount();
 }
 
 void TZylGridModel::readRows(bool readAll) {
@@ -94,13 +119,10 @@ void TZylGridModel::readRows(bool readAll) {
 // The rows are read where they lie, never by moving the dataset: a move would read its
 // details again and tell every view, as if the user had gone through the rows.
 void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
-    QList<platform::Field*> fields;
-    for (int c = 0; c < grid_->columnCount(); ++c)
-        fields.append(columnField(c));
-    const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
+    const QList<platform::Field*> fields = sharedRows_ ? QList<platform::Field*>() : columnFields();
+    const platform::Field* key = sharedRows_ || keyPosition_ < 0 ? nullptr : keyField(*dataSet);
     NullKeyTexts nullKeyTexts(fields.size());
-    const bool shared = showsFieldsInOrder(fields);
-    if (shared) {
+    if (sharedRows_) {
         std::shared_ptr<const void> storage = dataSet->rowStorage();
         if (storage && (rowStorage_.empty() || rowStorage_.back() != storage))
             rowStorage_.push_back(std::move(storage));
@@ -110,15 +132,16 @@ void TZylGridModel::appendReadRows(platform::DataSet* dataSet) {
     if (needed > rows_.capacity())
         rows_.reserve(std::max(needed, 2 * rows_.capacity()));
     dataSet->visitReadRows(rows_.empty() ? 0 : rows_.back().bookmark, [&](platform::DataSet::Bookmark bookmark) {
-        Row row{bookmark, {}, key ? key->value() : QVariant(), {}};
-        if (shared) {
+        Row& row = rows_.emplace_back(Row{bookmark, {}});
+        if (sharedRows_) {
             row.values = dataSet->shownValues();
         } else {
-            row.values.reserve(fields.size());
+            row.values.reserve(fields.size() + (key ? 1 : 0));
             for (int c = 0; c < fields.size(); ++c)
                 row.values.append(cellValue(c, fields.at(c), *dataSet, nullKeyTexts));
+            if (key)
+                row.values.append(key->value());
         }
-        rows_.push_back(std::move(row));
     });
 }
 
@@ -477,11 +500,16 @@ bool TZylGridModel::setData(const QModelIndex& index, const QVariant& given, int
 }
 
 TZylGridModel::Row TZylGridModel::currentRow(platform::DataSet* dataSet) const {
-    const platform::Field* key = grid_->keyField().isEmpty() ? nullptr : dataSet->findField(grid_->keyField());
-    Row row{dataSet->state() == platform::dsInsert ? 0 : dataSet->bookmark(), {}, key ? key->value() : QVariant(), {}};
+    Row row{dataSet->state() == platform::dsInsert ? 0 : dataSet->bookmark(), {}};
     NullKeyTexts nullKeyTexts(size_t(grid_->columnCount()));
     for (int c = 0; c < grid_->columnCount(); ++c)
         row.values.append(cellValue(c, columnField(c), *dataSet, nullKeyTexts));
+    // Where the rows share records the key may stand past the columns.
+    if (const platform::Field* key = keyPosition_ < 0 ? nullptr : keyField(*dataSet)) {
+        if (row.values.size() <= keyPosition_)
+            row.values.resize(keyPosition_ + 1);
+        row.values[keyPosition_] = key->value();
+    }
     return row;
 }
 
@@ -493,14 +521,15 @@ QList<QVariant> TZylGridModel::groupValues(const Row& row) const {
 }
 
 bool TZylGridModel::showCurrentRow(int line, platform::DataSet* dataSet) {
-    Row& row = rows_[size_t(dataRowOf(line))];
-    QList<QVariant> placedBy = std::move(row.placedBy);
-    row = currentRow(dataSet);
-    row.placedBy = std::move(placedBy);
+    const size_t r = size_t(dataRowOf(line));
+    rows_[r] = currentRow(dataSet);
     emit dataChanged(index(line, 0), index(line, grid_->columnCount() - 1));
-    const QList<QVariant> now = groupValues(row);
+    if (!grouped())
+        return true;
+    const QList<QVariant> now = groupValues(rows_[r]);
+    const QList<QVariant>& placedBy = placedBy_.at(r);
     for (qsizetype i = 0; i < now.size(); ++i)
-        if (lessThan(now.at(i), row.placedBy.at(i)) || lessThan(row.placedBy.at(i), now.at(i)))
+        if (lessThan(now.at(i), placedBy.at(i)) || lessThan(placedBy.at(i), now.at(i)))
             return false;
     return true;
 }

@@ -2,7 +2,9 @@
 // The rows a TZylGrid shows: the bound fields' values of the dataset's rows with each
 // row's bookmark (and key field value), read when the grid rebuilds. Where the columns
 // show the dataset's fields as they are and in order, a row shares the record's values
-// (and keeps the dataset's blocks they lie in alive) instead of copying them.
+// (and keeps the dataset's blocks they lie in alive) instead of copying them. A row is
+// its bookmark and its values alone, so all rows of a large result stay small: the key
+// is read from the values, and only a grouped grid keeps what each row was placed by.
 // Grouped, the model's lines are group rows (one per value of a grouping column,
 // nested in the order of the grouping columns, each expandable) and the data rows of
 // expanded groups.
@@ -35,9 +37,9 @@ class TZylGridModel : public QAbstractTableModel {
 public:
     struct Row {
         unsigned long long bookmark = 0;
-        QList<QVariant> values;   // one per grid column (shared, more may follow); null for unbound columns
-        QVariant key;             // the grid's key field; null without one
-        QList<QVariant> placedBy; // its grouping columns' values when the rows were ordered
+        // One per grid column (shared, more may follow; null for unbound columns), the key
+        // field's value among them at keyPosition_.
+        QList<QVariant> values;
     };
 
     explicit TZylGridModel(TZylGrid* grid);
@@ -48,6 +50,10 @@ public:
     // The data row a line shows; -1 for a group row.
     int dataRowOf(int line) const;
     const Row& dataRow(int index) const { return rows_.at(size_t(index)); }
+    // A data row's value of the grid's key field; null without one.
+    QVariant dataRowKey(int index) const {
+        return keyPosition_ < 0 ? QVariant() : rows_.at(size_t(index)).values.value(keyPosition_);
+    }
     int dataRowCount() const { return int(rows_.size()); }
     int rowOfBookmark(unsigned long long bookmark) const;   // -1: not shown
     bool isGroupRow(int line) const { return dataRowOf(line) < 0; }
@@ -84,6 +90,10 @@ private:
     // Neither grouped nor sorted: the rows stand in the dataset's order.
     bool inDataSetOrder() const { return !grouped() && !sorted_; }
     platform::Field* columnField(int column) const;
+    QList<platform::Field*> columnFields() const;
+    const platform::Field* keyField(const platform::DataSet& dataSet) const;
+    // Whether rows share the records' values, and where a row keeps its key.
+    void chooseRowLayout();
     // Per column, the text its look-up list gives a null key (invalid when it has none), once
     // asked: rows read together ask the list once, not once per empty cell.
     using NullKeyTexts = std::vector<std::optional<QVariant>>;
@@ -124,6 +134,13 @@ private:
     TZylGrid* grid_;
     std::vector<Row> rows_;
     std::vector<std::shared_ptr<const void>> rowStorage_;   // what shared rows lie in
+    bool sharedRows_ = false;
+    // The key field's place in a row's values: its field index in a shared row, after the
+    // columns in a copied one; -1: no key field.
+    int keyPosition_ = -1;
+    // Grouped only: each row's grouping values when the rows were ordered, by which an
+    // edited row stays in its line or is placed anew.
+    std::vector<QList<QVariant>> placedBy_;
     QList<int> groupPositions_;
     std::vector<Line> lines_;
     std::set<std::pair<int, int>> collapsed_;   // (level, first row) of collapsed groups

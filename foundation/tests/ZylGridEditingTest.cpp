@@ -239,4 +239,59 @@ TEST_F(GridEditing, TheKeyFieldNamesTheRows) {
     EXPECT_EQ(grid.rowOfKey(40), 3);
 }
 
+// The key is read from a row's values: where the rows share the records with the key among
+// the columns or past them, and where they are copies with the key after the columns; flat
+// and grouped, through an edit that keeps a row in its line, one that places it anew, and
+// an appended row.
+TEST_F(GridEditing, TheKeyFollowsSharedAndCopiedRowsThroughEdits) {
+    const QList<QStringList> columnSets{{"ROWID", "ID", "NAVN", "PIC"}, {"ID", "NAVN", "PIC"}, {"ROWID", "ID"}};
+    for (const QStringList& names : columnSets)
+        for (const bool grouped : {false, true}) {
+            SCOPED_TRACE(names.join(u',').toStdString() + (grouped ? " grouped" : " flat"));
+            session->rollback();
+            dataSet->close();
+            dataSet->open();
+            grid.beginUpdate();
+            grid.destroyColumns();
+            for (const QString& name : names)
+                grid.createColumn(L1ExpressGrid_ColumnClassForField(dataSet->fieldByName(name)))->setFieldName(name);
+            grid.setKeyField("NAVN");
+            grid.endUpdate();
+            if (grouped)
+                grid.groupBy(grid.columnByFieldName("ID"));
+            // Each data row as "ID=key".
+            auto keys = [&] {
+                QStringList rows;
+                for (int r = 0; r < grid.rowCount(); ++r)
+                    if (!grid.isGroupRow(r))
+                        rows << grid.cellValue(r, columnOf("ID")).toString() + u'=' + grid.rowKey(r).toString();
+                return rows.join(u',');
+            };
+            EXPECT_EQ(keys(), "10=a,20=b,30=c");
+            EXPECT_EQ(grid.cellValue(grid.rowOfKey(QStringLiteral("b")), columnOf("ID")).toInt(), 20);
+
+            ASSERT_TRUE(dataSet->locate("ID", 20));
+            dataSet->edit();
+            dataSet->fieldByName("NAVN")->setAsString("x");
+            dataSet->post();
+            EXPECT_EQ(keys(), "10=a,20=x,30=c");
+            EXPECT_EQ(grid.rowOfKey(QStringLiteral("b")), -1);
+            EXPECT_EQ(grid.cellValue(grid.rowOfKey(QStringLiteral("x")), columnOf("ID")).toInt(), 20);
+
+            dataSet->edit();
+            dataSet->fieldByName("ID")->setAsInteger(35);
+            dataSet->post();
+            EXPECT_EQ(keys(), grouped ? "10=a,30=c,35=x" : "10=a,35=x,30=c");
+
+            dataSet->append();
+            dataSet->fieldByName("ID")->setAsInteger(40);
+            dataSet->fieldByName("NAVN")->setAsString("d");
+            dataSet->post();
+            EXPECT_EQ(keys(), grouped ? "10=a,30=c,35=x,40=d" : "10=a,35=x,30=c,40=d");
+            EXPECT_EQ(grid.cellValue(grid.rowOfKey(QStringLiteral("d")), columnOf("ID")).toInt(), 40);
+            if (grouped)
+                grid.ungroup(grid.columnByFieldName("ID"));
+        }
+}
+
 } // namespace
