@@ -150,8 +150,9 @@ TEST_F(QueryInspectorTest, RowsFollowTheLayoutWithKindsCaptionsCategoriesHintsAn
         // The default layout of ARTIKKEL goes on with a group per further node.
         EXPECT_EQ(rows.mid(0, c.rows.size()), c.rows) << rows.join(u'\n').toStdString();
         for (TZylInspectorRow* r : control->rows())
-            if (r->isCategory())
+            if (r->isCategory()) {
                 EXPECT_TRUE(r->font().bold()) << r->caption().toStdString();
+            }
         TearDown();
     }
 }

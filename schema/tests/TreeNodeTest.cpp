@@ -338,8 +338,9 @@ TEST_F(TreeNodeTest, UpdateBracketsDeliverOneChangeNodeAtTheOutermostEndAndOnlyW
         for (const auto& node : c.focusMoves)
             view->SetFocusedNode(node);
         for (int i = 0; i < c.depth; ++i) {
-            if (i == c.depth - 1 && c.depth > 0)
+            if (i == c.depth - 1 && c.depth > 0) {
                 EXPECT_TRUE(events->entries.isEmpty());
+            }
             view->EndUpdate();
         }
         EXPECT_EQ(events->entries, c.delivered);

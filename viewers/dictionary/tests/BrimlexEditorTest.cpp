@@ -548,8 +548,9 @@ TEST_F(BrimlexEditorRouting, EachNodeGoesToTheSubEditorThatEditsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(routed(c.node), QString::fromUtf8(c.front));
-        if (c.bound)
+        if (c.bound) {
             EXPECT_EQ(c.bound->GetTreeNode(), c.boundNode ? c.boundNode : c.node);
+        }
     }
     // The root has no row of its own to focus: the handler is told directly.
     editor->SubSorterar()->SetFocus();

@@ -207,8 +207,9 @@ TEST_P(BrimlexInsertReferenceObjects, PostsRowsAndGivesTheObjectsTheirRefIds) {
     } catch (const platform::DatabaseError& e) {
         error = e.message();
         sqlState = e.sqlState();
-        if (sqlState == QStringLiteral("23505"))
+        if (sqlState == QStringLiteral("23505")) {
             EXPECT_EQ(e.errorCode(), 1);
+        }
     } catch (const platform::Exception& e) {
         error = e.message();
     }
