@@ -534,16 +534,16 @@ TEST_F(BrimlexEditorRouting, EachNodeGoesToTheSubEditorThatEditsIt) {
         TZylLeksBrimlexSubViewer* bound;   // the sub-editor that gets the node, if any
         Node boundNode;                     // what it binds, when not the node itself
     } cases[] = {
-        {"article", article, "Artikkel", nullptr},
-        {"headword", lemma, "Oppslag", editor->SubLemma()},
-        {"inflection", inflection, "Oppslag", editor->SubLemma()},
-        {"bracket part", bracket, "Hakeparentes", editor->SubHakeparentes()},
+        {"article", article, "Artikkel", nullptr, {}},
+        {"headword", lemma, "Oppslag", editor->SubLemma(), {}},
+        {"inflection", inflection, "Oppslag", editor->SubLemma(), {}},
+        {"bracket part", bracket, "Hakeparentes", editor->SubHakeparentes(), {}},
         // The bracket-part sub-editor binds the bracket part above any node below it.
         {"below the bracket part", belowBracket, "Hakeparentes", editor->SubHakeparentes(), bracket},
         // The sense-block sub-editor binds the block above any node below it.
         {"cross reference of a definition", crossReference, "Tydingsbolk", editor->SubDefinisjon(), firstSense},
-        {"meta-dictionary link", metaLink, "Tilvising", nullptr},
-        {"reference below a sense", reference, "Tilvising", nullptr},
+        {"meta-dictionary link", metaLink, "Tilvising", nullptr, {}},
+        {"reference below a sense", reference, "Tilvising", nullptr, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
