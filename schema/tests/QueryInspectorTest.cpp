@@ -124,8 +124,6 @@ protected:
     TZylInspector* control = nullptr;
 };
 
-} // namespace
-
 TEST_F(QueryInspectorTest, RowsFollowTheLayoutWithKindsCaptionsCategoriesHintsAndLetterCase)
 {
     const struct {
@@ -308,3 +306,5 @@ TEST_F(QueryInspectorTest, RowsSaveToALayoutWithTheCaptionsTheUserChanged)
         EXPECT_TRUE(r->isCategory()) << r->caption().toStdString();
     EXPECT_EQ(control->topLevelRows().first()->caption(), QStringLiteral("Klasse"));
 }
+
+} // namespace

@@ -36,8 +36,6 @@ protected:
     std::unique_ptr<platform::Session> session;
 };
 
-} // namespace
-
 TEST_F(BrimlexTreeOperasjonarDb, RoutinesCreateLastAndRefuseWhatTheTreeWouldNotOffer) {
     const struct {
         const char* sql;
@@ -131,3 +129,5 @@ TEST_F(BrimlexTreeOperasjonarDb, DeletesTakeEverythingBelowAndKeepSharedLemmas) 
     EXPECT_EQ(run(QStringLiteral("select rediger.slett_underartikkel(6)")),
               QStringLiteral("!Du kan ikkje endre denne artikkelen"));
 }
+
+} // namespace
