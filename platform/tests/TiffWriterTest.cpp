@@ -4,6 +4,7 @@
 #include "platform/TiffWriter.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 #include <tiffio.h>
