@@ -38,7 +38,7 @@ QString blockText() {
 QList<platform::BindVariable> variablesOf(const QString& text) {
     QList<platform::BindVariable> variables;
     for (const platform::BindReference& r : platform::findBindVariables(text))
-        if (platform::findBindVariable(variables, r.name) < 0) variables.append({r.name, platform::otString, r.name});
+        if (platform::findBindVariable(variables, r.name) < 0) variables.append({r.name, platform::otString, r.name, {}});
     return variables;
 }
 

@@ -83,7 +83,7 @@ void DataSet::setSql(const QString& sql) {
 void DataSet::declareVariable(const QString& name, int variableType) {
     const int existing = findBindVariable(variables_, name);
     if (existing >= 0) variables_[existing].type = variableType;
-    else variables_.append({bare(name), variableType, {}});
+    else variables_.append({bare(name), variableType, {}, {}});
 }
 
 void DataSet::setVariable(const QString& name, const QVariant& value) {

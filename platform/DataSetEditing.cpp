@@ -246,7 +246,7 @@ std::optional<RowValues> DataSet::readAgain(const QVariant& rowId, const QString
     QStringList names;
     for (int c = 0; c <= rowIdIndex(); ++c) names.append(QStringLiteral("zyl_c%1").arg(c));
     QList<BindVariable> variables = variables_;
-    variables.append({QStringLiteral("zyl_refresh_rowid"), otUnspecified, rowId.toString()});
+    variables.append({QStringLiteral("zyl_refresh_rowid"), otUnspecified, rowId.toString(), {}});
     const BoundStatement statement = bindStatement(
         QStringLiteral("select * from (") + (unrestricted.isEmpty() ? sql_ : unrestricted)
             + QStringLiteral("\n) zyl_refresh (%1) where %2 = :zyl_refresh_rowid").arg(names.join(u", "), names.last()),

@@ -59,8 +59,13 @@ bool startsRow(const QString& tag)
     return tags.contains(tag);
 }
 
+// A text-like control takes the next value of its name.
+QString takeFirst(QStringList& left) { return left.isEmpty() ? QString() : left.takeFirst(); }
+
+} // namespace
+
 // One control of a form: its successful pairs and its reset, read when asked.
-struct Control {
+struct HtmlFormView::Control {
     QString name;
     QWidget* widget = nullptr;       // null for hidden inputs
     bool submit = false;             // a submit button: successful only when activated
@@ -72,16 +77,11 @@ struct Control {
     std::function<void(QStringList& left)> assign;
 };
 
-// A text-like control takes the next value of its name.
-QString takeFirst(QStringList& left) { return left.isEmpty() ? QString() : left.takeFirst(); }
-
-struct Form {
+struct HtmlFormView::Form {
     QString action, target, enctype, method;
     std::vector<Control> controls;
     QHash<QString, QButtonGroup*> radioGroups;
 };
-
-} // namespace
 
 struct HtmlFormView::Page {
     HtmlFormView* view;

@@ -49,6 +49,8 @@ signals:
                     const QString& method, const QStringList& results);
 
 private:
+    struct Control;
+    struct Form;
     struct Page;
     ResourceHook hook_;
     std::unique_ptr<Page> page_;

@@ -71,12 +71,12 @@ struct ListViewItem {
     int state = -1;
     void* data = nullptr;
     // Data the item owns, freed when the item goes; data is its address unless given.
-    std::shared_ptr<void> ownedData;
+    std::shared_ptr<void> ownedData{};
     // Set by the list view: tells this item from any later one with the same data.
     quint64 serial = 0;
     // A place given with setItemPosition, kept over layouts until arranged.
     bool placed = false;
-    QPoint position;
+    QPoint position{};
 };
 
 class ListView;

@@ -35,7 +35,7 @@ struct TiffOptions {
     // 256 rather than being made grey; a picture of a grey format stays grey.
     bool palette = false;
     // Told after each row is written: rows written, rows in all.
-    std::function<void(int written, int rows)> onRow;
+    std::function<void(int written, int rows)> onRow{};
 };
 
 // Bits per sample a choice of colours is written with.

@@ -68,8 +68,9 @@ TEST(BuiltInImage, ReadsPngAndBmpFromBytesAndFilesAndRefusesOtherData) {
         out.close();
         for (const QImage& image : {ZylReadBuiltInImage(c.bytes, c.format), ZylReadBuiltInImage(file, c.format)}) {
             EXPECT_EQ(image.isNull(), !c.valid);
-            if (c.valid)
+            if (c.valid) {
                 EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), picture());
+            }
         }
     }
 }

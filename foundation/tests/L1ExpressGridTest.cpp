@@ -99,8 +99,6 @@ QStringList linesOf(const TStringList& list) {
     return lines;
 }
 
-} // namespace
-
 TEST(L1ExpressGridColumnClass, FollowsTheFieldTypeAndLookupKind) {
     using C = TZylGridColumnClass;
     const struct {
@@ -615,3 +613,5 @@ TEST_F(GridFixture, BestFitFindsTheWidestTextAmongManyRows) {
     EXPECT_EQ(grid.column(txt)->width(), grid.columnWidth(txt));
     EXPECT_EQ(grid.columnWidth(small), grid.horizontalHeader()->sectionSizeHint(small));
 }
+
+} // namespace

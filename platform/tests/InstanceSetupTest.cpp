@@ -250,8 +250,9 @@ TEST_F(OwnInstance, ATestsDatabaseThatOtherFilesLeftIsMadeAgain) {
     ASSERT_EQ(run(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(ZYL_SOURCE_DIR "/db"), db}, {}, QString()).exitCode, 0);
     for (const QString& folder : {QStringLiteral("/sql"), QStringLiteral("/fixtures"), QStringLiteral("/local/fixtures")})
         for (const QFileInfo& file : QDir(db + folder).entryInfoList({QStringLiteral("*.sql")}, QDir::Files))
-            if (!file.fileName().startsWith(QLatin1String("10_")) && !file.fileName().startsWith(QLatin1String("11_")))
+            if (!file.fileName().startsWith(QLatin1String("10_")) && !file.fileName().startsWith(QLatin1String("11_"))) {
                 ASSERT_TRUE(QFile::remove(file.filePath()));
+            }
     const auto writeView = [&](const char* select) {
         QFile view(db + QStringLiteral("/sql/20_view.sql"));
         ASSERT_TRUE(view.open(QIODevice::WriteOnly | QIODevice::Truncate));

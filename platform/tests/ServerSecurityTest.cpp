@@ -182,8 +182,6 @@ TEST_F(ServerSecurity, SessionInfoReadsTheRealActivityWhateverTheCallerPlants) {
         });
 }
 
-} // namespace
-
 // An ordinary user's rights come through the roles alone: no object of the project grants
 // anything to the demo login by name, whatever an earlier set-up of the instance gave it.
 TEST_F(ServerSecurity, TheDemoLoginHoldsNoDirectRightsOnProjectObjects) {
@@ -203,3 +201,5 @@ TEST_F(ServerSecurity, TheDemoLoginHoldsNoDirectRightsOnProjectObjects) {
          order by 1)"));
     EXPECT_TRUE(direct.isEmpty()) << direct.join(QStringLiteral(", ")).toStdString();
 }
+
+} // namespace

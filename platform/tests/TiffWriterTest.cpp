@@ -4,6 +4,7 @@
 #include "platform/TiffWriter.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -97,8 +98,9 @@ TEST_P(TiffWriterCases, ReadsBackAsWritten) {
     EXPECT_FLOAT_EQ(xres, 150);
     EXPECT_FLOAT_EQ(yres, 100);
     EXPECT_STREQ(name, "Setel nr 7");
-    if (compression.compression == TiffCompression::Group3TwoD)
+    if (compression.compression == TiffCompression::Group3TwoD) {
         EXPECT_TRUE(hasGroup3 && (group3 & GROUP3OPT_2DENCODING));
+    }
     TIFFClose(tiff);
 
     const QImage read(file.fileName());

@@ -31,7 +31,9 @@ TEST(ApplicationInfoServer, TextAndFlagPerObjectTypeApplicationAndPlatform) {
             << args.toStdString();
         const QVariant text = scalar(*session, QStringLiteral("select zyl_application_info.get_info") + args);
         EXPECT_EQ(!text.isNull(), c.has) << args.toStdString();
-        if (c.has) EXPECT_TRUE(text.toString().contains(QStringLiteral("<a href="))) << args.toStdString();
+        if (c.has) {
+            EXPECT_TRUE(text.toString().contains(QStringLiteral("<a href="))) << args.toStdString();
+        }
     }
 }
 

@@ -127,8 +127,9 @@ TEST_F(Operations, LoadReadsEveryRowOfTheApplicationsTablesInIdOrder)
         EXPECT_EQ(tableIdOf(operation->GetSourceTable()), e.sourceTableId);
         EXPECT_FALSE(operation->GetHandler());
         EXPECT_EQ(operations->FindByID(operation->GetOperationID()), operation);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(operation->GetOperationID(), operations->GetItem(i - 1)->GetOperationID() + 1);
+        }
     }
 
     // A rebuilt metadata numbers its operations anew.
@@ -292,8 +293,9 @@ TEST_F(Operations, ApplicableOperationsFollowTableHandlerModeAndSourceTable)
             EXPECT_EQ(handler->last->GetSource(), source);
         }
         EXPECT_EQ(one->AnyApplicable(objects, c.mode, table(95501)), c.applies);
-        if (c.handlerAsked)
+        if (c.handlerAsked) {
             EXPECT_FALSE(handler->last->GetSource()) << "asked without source objects";
+        }
         operation->SetHandler({});
     }
 }

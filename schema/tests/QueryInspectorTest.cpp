@@ -124,8 +124,6 @@ protected:
     TZylInspector* control = nullptr;
 };
 
-} // namespace
-
 TEST_F(QueryInspectorTest, RowsFollowTheLayoutWithKindsCaptionsCategoriesHintsAndLetterCase)
 {
     const struct {
@@ -150,8 +148,9 @@ TEST_F(QueryInspectorTest, RowsFollowTheLayoutWithKindsCaptionsCategoriesHintsAn
         // The default layout of ARTIKKEL goes on with a group per further node.
         EXPECT_EQ(rows.mid(0, c.rows.size()), c.rows) << rows.join(u'\n').toStdString();
         for (TZylInspectorRow* r : control->rows())
-            if (r->isCategory())
+            if (r->isCategory()) {
                 EXPECT_TRUE(r->font().bold()) << r->caption().toStdString();
+            }
         TearDown();
     }
 }
@@ -307,3 +306,5 @@ TEST_F(QueryInspectorTest, RowsSaveToALayoutWithTheCaptionsTheUserChanged)
         EXPECT_TRUE(r->isCategory()) << r->caption().toStdString();
     EXPECT_EQ(control->topLevelRows().first()->caption(), QStringLiteral("Klasse"));
 }
+
+} // namespace

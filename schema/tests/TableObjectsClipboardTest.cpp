@@ -57,7 +57,9 @@ TEST(TableObjectsClipboard, GroupsIdsByTableInOrderOfAdding) {
     for (const auto& c : cases) {
         EXPECT_EQ(set.IndexOfTable(c.table), c.index) << c.table;
         EXPECT_EQ(idsOf(set, c.table), c.ids) << c.table;
-        if (c.index >= 0) EXPECT_EQ(set.GetTableId(c.index), c.table) << c.table;
+        if (c.index >= 0) {
+            EXPECT_EQ(set.GetTableId(c.index), c.table) << c.table;
+        }
     }
 }
 

@@ -150,13 +150,13 @@ TEST_F(TreeNodeTest, ChildQueriesGiveIdsCaptionsAndEveryOtherColumnAsPropertyOrN
         // The older column names still work.
         {"select 'a''b' as id, 'Ca' as caption, 1 as ekstra, null::int as tom", {"a'b"}, {"Ca"}, {}, {"1"}},
         {"select 3 as node_id, 'C3' as caption, 2 as ekstra, null as tom, 4 as id", {"3"}, {"C3"}, {}, {"2"}},
-        {"select 1 as node_id, 'x' as node_caption where false", {}, {}, {}},
+        {"select 1 as node_id, 'x' as node_caption where false", {}, {}, {}, {}},
         // More rows than a dataset reads in one block: every one, in order.
         {"select id as node_id, 'C' || id as node_caption, 'e' || id as ekstra, null::text as tom"
          " from generate_series(1, 250) id order by id",
          manyIds, manyCaptions, {}, manyEkstra},
-        {"select 1 as nr, 'x' as node_caption", {}, {}, "NODE_ID eller ID"},
-        {"select 1 as node_id, 'x' as tekst", {}, {}, "NODE_CAPTION eller CAPTION"},
+        {"select 1 as nr, 'x' as node_caption", {}, {}, "NODE_ID eller ID", {}},
+        {"select 1 as node_id, 'x' as tekst", {}, {}, "NODE_CAPTION eller CAPTION", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query.toStdString());
@@ -338,8 +338,9 @@ TEST_F(TreeNodeTest, UpdateBracketsDeliverOneChangeNodeAtTheOutermostEndAndOnlyW
         for (const auto& node : c.focusMoves)
             view->SetFocusedNode(node);
         for (int i = 0; i < c.depth; ++i) {
-            if (i == c.depth - 1 && c.depth > 0)
+            if (i == c.depth - 1 && c.depth > 0) {
                 EXPECT_TRUE(events->entries.isEmpty());
+            }
             view->EndUpdate();
         }
         EXPECT_EQ(events->entries, c.delivered);

@@ -259,8 +259,9 @@ TEST_P(DropProtocol, RunsAtOnceAsksOrDoesNothing) {
         const TShiftState button = c.start == Start::Right ? TShiftState(ssRight) : TShiftState(ssLeft);
         EXPECT_EQ(target->lastDropShift, button);
     }
-    if (!c.dragDropHandles && !c.dropOperationHandles && c.ops != TargetOps::None && c.start == Start::Foreign)
+    if (!c.dragDropHandles && !c.dropOperationHandles && c.ops != TargetOps::None && c.start == Start::Foreign) {
         EXPECT_EQ(target->lastForeignSource, drag.get());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, DropProtocol, ::testing::ValuesIn(dropCases()),

@@ -275,12 +275,14 @@ TEST_F(ExplorerDBReports, TheObjectIdsOfAStoredList) {
         ASSERT_NE(list, nullptr);
         QString sql;
         GetListObjectIdsSQL(list, sql);
-        if (!c.expected.isEmpty())
+        if (!c.expected.isEmpty()) {
             EXPECT_EQ(sql, c.expected);
+        }
         // Every kind runs as it is handed on.
         const QStringList ids = observer.seen(sql);
-        if (list->GetQueryKind() != 2)
+        if (list->GetQueryKind() != 2) {
             EXPECT_FALSE(ids.isEmpty());
+        }
     }
 }
 

@@ -233,8 +233,9 @@ TEST_F(ExplorerProperties, ListDialogRowsFollowTheKindOfRow) {
         EXPECT_EQ(answer.shown.rows, c.rows);
         EXPECT_EQ(answer.shown.texts[c.rows.at(1)], c.info);
         EXPECT_FALSE(answer.shown.texts[c.rows.at(1)].isEmpty());
-        if (c.rows == listRows)
+        if (c.rows == listRows) {
             EXPECT_EQ(answer.shown.texts["Listetype"], c.kind);
+        }
         EXPECT_EQ(answer.shown.enabled["Navn"], c.writable);
         for (const char* row : {"Eier", "Gruppe", "Modus"})
             EXPECT_EQ(answer.shown.enabled[row], c.owner) << row;

@@ -338,8 +338,9 @@ TEST_F(ExplorerWindow, TheSaveActionFiresNewThenTheHandlerThenOpen) {
         testsupport::clickInNextModal(cs.button);
         action.ExecuteTarget(&target);
         EXPECT_EQ(heard, cs.expected) << cs.name;
-        if (QString(cs.name) == "existing")
+        if (QString(cs.name) == "existing") {
             EXPECT_EQ(action.GetContentObject()->GetObject(), ord);
+        }
     }
 }
 

@@ -144,8 +144,9 @@ TEST_F(MainWindowTest, ActionsStandInTheirMenusWithTheirCaptionsAndKeys) {
             EXPECT_EQ(action->statusTip(), a.statusTip);
         }
         // The edit and browse actions and the save action follow the focus.
-        if (!a.name.startsWith("Zyl") && a.name != "ActionSave")
+        if (!a.name.startsWith("Zyl") && a.name != "ActionSave") {
             EXPECT_EQ(action->isEnabled(), a.enabled);
+        }
     }
 }
 
@@ -423,7 +424,7 @@ TEST_F(MainWindowTest, TilingPlacesTheChildrenAcrossOrDownTheAreaAndTheWindowMen
     makeWindow();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testsupport::kPatienceMs));
-    for (const QString& title : {"a", "b", "c"}) {
+    for (const char* title : {"a", "b", "c"}) {
         auto* child = new QWidget;
         child->setWindowTitle(title);
         window->MdiArea->addSubWindow(child)->show();

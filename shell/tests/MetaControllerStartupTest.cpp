@@ -51,8 +51,9 @@ TEST_F(MetaControllerStartup, TheApplicationSwitchChoosesTheMetadata)
         EXPECT_EQ(controller->Active(), c.active);
         EXPECT_EQ(controller->ApplicationID(), c.applicationId);
         EXPECT_EQ(controller->MetaData() ? controller->MetaData()->GetTableCount() : 0, c.tables);
-        if (c.active)
+        if (c.active) {
             EXPECT_EQ(ZylCurrentMetaData(), controller->MetaData());
+        }
     }
     // The data module lets go of the metadata before its sessions.
     delete std::exchange(ZYLFdmMain, nullptr);

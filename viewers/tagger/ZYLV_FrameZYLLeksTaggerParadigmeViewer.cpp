@@ -191,7 +191,7 @@ QString TZYLLeksTaggerParadigmeViewer::GetNewObjectId() {
     if (id == -1)
         throw platform::Exception(QStringLiteral("Kan ikke finne ny id"));
     services->ExecSQL(QStringLiteral("insert into v_paradigme (id, paradigme_id, boy_gruppe, ordklasse) values (")
-                          + QString::number(id) + QStringLiteral(", '???', 'adjektiv', 'adjektiv')"),
+                          + QString::number(id) + QStringLiteral(", '??\?', 'adjektiv', 'adjektiv')"),
                       true);
     focusId_ = true;
     return QString::number(id);

@@ -171,8 +171,9 @@ TEST_F(ZylInit, AHandOverStartsTheProgramAlsoWhenALineWaitsOnceMore) {
         starts.clear();
         answers = {false};
         const QString target = path(c.blocked ? "app/blocked" : "app/zylvard");
-        if (c.blocked)
+        if (c.blocked) {
             ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+        }
         writeFile(path("new/zylvard"), "ny");
         QByteArray startedWith;
         seams.start = [&](const QString& application, const QStringList& arguments) {

@@ -4,6 +4,7 @@
 
 #include "foundation/ZylDataSetThread.h"
 #include "foundation/ZylInspector.h"
+#include "platform/DataSet.h"
 #include "schema/ZYL_DoaMetaController.h"
 #include "schema/ZYL_MetaDataField.h"
 #include "schema/ZYL_QueryInspector.h"

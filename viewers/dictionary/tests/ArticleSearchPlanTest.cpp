@@ -119,15 +119,17 @@ TEST_F(ArticleSearchPlan, APrefixOnTheHeadwordIsFoundThroughAnIndexInEitherOrder
             // sorted: whether vacuum could mark the pages all-visible (not while other
             // sessions hold older snapshots) decides between that and the ordered index.
             EXPECT_TRUE(plan.contains(headwordCondition));
-            if (QString::fromUtf8(c.text) == QStringLiteral("S%"))
+            if (QString::fromUtf8(c.text) == QStringLiteral("S%")) {
                 EXPECT_FALSE(plan.contains(QStringLiteral("Sort")));
+            }
         } else {
             // Either the hits found through the headword's index and only they sorted,
             // or the articles read in key order, stopping once the screen is full: a
             // common prefix's hits are never all sorted for the first screen.
             EXPECT_TRUE(plan.contains(headwordCondition) || !plan.contains(QStringLiteral("Sort")));
-            if (QString::fromUtf8(c.text) == QStringLiteral("S%"))
+            if (QString::fromUtf8(c.text) == QStringLiteral("S%")) {
                 EXPECT_FALSE(plan.contains(QStringLiteral("Sort")));
+            }
         }
     }
 }

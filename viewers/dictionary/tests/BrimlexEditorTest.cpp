@@ -534,22 +534,23 @@ TEST_F(BrimlexEditorRouting, EachNodeGoesToTheSubEditorThatEditsIt) {
         TZylLeksBrimlexSubViewer* bound;   // the sub-editor that gets the node, if any
         Node boundNode;                     // what it binds, when not the node itself
     } cases[] = {
-        {"article", article, "Artikkel", nullptr},
-        {"headword", lemma, "Oppslag", editor->SubLemma()},
-        {"inflection", inflection, "Oppslag", editor->SubLemma()},
-        {"bracket part", bracket, "Hakeparentes", editor->SubHakeparentes()},
+        {"article", article, "Artikkel", nullptr, {}},
+        {"headword", lemma, "Oppslag", editor->SubLemma(), {}},
+        {"inflection", inflection, "Oppslag", editor->SubLemma(), {}},
+        {"bracket part", bracket, "Hakeparentes", editor->SubHakeparentes(), {}},
         // The bracket-part sub-editor binds the bracket part above any node below it.
         {"below the bracket part", belowBracket, "Hakeparentes", editor->SubHakeparentes(), bracket},
         // The sense-block sub-editor binds the block above any node below it.
         {"cross reference of a definition", crossReference, "Tydingsbolk", editor->SubDefinisjon(), firstSense},
-        {"meta-dictionary link", metaLink, "Tilvising", nullptr},
-        {"reference below a sense", reference, "Tilvising", nullptr},
+        {"meta-dictionary link", metaLink, "Tilvising", nullptr, {}},
+        {"reference below a sense", reference, "Tilvising", nullptr, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(routed(c.node), QString::fromUtf8(c.front));
-        if (c.bound)
+        if (c.bound) {
             EXPECT_EQ(c.bound->GetTreeNode(), c.boundNode ? c.boundNode : c.node);
+        }
     }
     // The root has no row of its own to focus: the handler is told directly.
     editor->SubSorterar()->SetFocus();

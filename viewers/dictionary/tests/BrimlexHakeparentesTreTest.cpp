@@ -61,8 +61,9 @@ TEST_F(BrimlexHakeparentesTre, EveryNodeOfBokPositionsItsPageAndTheListsOnItsPat
         EXPECT_EQ(hp()->PageControl->currentWidget(), hp()->Page(c.page));
         for (Node n = node; n && n != bracket; n = n->GetParent()) {
             const int liste = ListeForNodeType(n->GetNodeType());
-            if (liste >= 0)
+            if (liste >= 0) {
                 EXPECT_EQ(current(hp()->Liste(liste), Oppsett(liste).key), n->GetID()) << Oppsett(liste).dataSet;
+            }
         }
         EXPECT_FALSE(hp()->Locating());
     }

@@ -182,8 +182,9 @@ TEST_F(BrimlexHostActions, ToolBarsAndMenusHoldTheActionsInOrderWithTheirLooks) 
                           QImage::Format_ARGB32));
         else
             EXPECT_TRUE(action->icon().isNull());
-        if (look.name != std::string("ActionCommit") && look.name != std::string("ActionNew"))
+        if (look.name != std::string("ActionCommit") && look.name != std::string("ActionNew")) {
             EXPECT_EQ(action->isEnabled(), look.enabled);
+        }
     }
 }
 

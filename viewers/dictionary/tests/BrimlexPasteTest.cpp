@@ -102,8 +102,6 @@ protected:
     Node text;
 };
 
-} // namespace
-
 TEST_F(BrimlexPaste, TargetsListsAndThePasteTestFollowTheRules) {
     openBok();
     const Node group = findBelow(text, BrimlexNode::TydingstekstBelegg);
@@ -390,3 +388,5 @@ TEST_F(BrimlexPaste, TheTreesKeysServeTheTreeOnlyWhileItHasTheFocus) {
     editor->UpdateTreeActions();
     EXPECT_FALSE(editor->ZylActionPaste->isEnabled());
 }
+
+} // namespace

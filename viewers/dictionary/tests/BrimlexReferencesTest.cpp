@@ -207,8 +207,9 @@ TEST_P(BrimlexInsertReferenceObjects, PostsRowsAndGivesTheObjectsTheirRefIds) {
     } catch (const platform::DatabaseError& e) {
         error = e.message();
         sqlState = e.sqlState();
-        if (sqlState == QStringLiteral("23505"))
+        if (sqlState == QStringLiteral("23505")) {
             EXPECT_EQ(e.errorCode(), 1);
+        }
     } catch (const platform::Exception& e) {
         error = e.message();
     }
@@ -234,14 +235,14 @@ TEST_P(BrimlexInsertReferenceObjects, PostsRowsAndGivesTheObjectsTheirRefIds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrimlexInsertReferenceObjects,
     ::testing::Values(
-        InsertCase{"empty_list", {}, {"TYDING_ID", "<T>"}, "REKKEFOLGE", true, "bokstav@0", {}},
+        InsertCase{"empty_list", {}, {"TYDING_ID", "<T>"}, "REKKEFOLGE", true, "bokstav@0", {}, {}},
         InsertCase{"duplicates_skipped", {"bok", "bokstav", "lese"}, {"TYDING_ID", "<T>"}, "REKKEFOLGE", true,
-                   "bokstav@0,bok@5,lese@6", {}},
+                   "bokstav@0,bok@5,lese@6", {}, {}},
         InsertCase{"duplicate_reaches_the_caller", {"bok", "bokstav", "lese"}, {"TYDING_ID", "<T>"}, "REKKEFOLGE", false,
                    "bokstav@0,bok@5", "duplicate key", "23505"},
-        InsertCase{"odd_last_element_ignored", {"bok"}, {"TYDING_ID", "<T>", "INNLEIING"}, "REKKEFOLGE", true, "bokstav@0,bok@5", {}},
-        InsertCase{"no_order_field", {"bok", "lese"}, {"TYDING_ID", "<T>", "REKKEFOLGE", 9}, {}, true, "bokstav@0,bok@9,lese@9", {}},
-        InsertCase{"unknown_field", {"bok"}, {"TYDING_ID", "<T>", "FINST_IKKJE", 1}, "REKKEFOLGE", true, "bokstav@0", "FINST_IKKJE"},
+        InsertCase{"odd_last_element_ignored", {"bok"}, {"TYDING_ID", "<T>", "INNLEIING"}, "REKKEFOLGE", true, "bokstav@0,bok@5", {}, {}},
+        InsertCase{"no_order_field", {"bok", "lese"}, {"TYDING_ID", "<T>", "REKKEFOLGE", 9}, {}, true, "bokstav@0,bok@9,lese@9", {}, {}},
+        InsertCase{"unknown_field", {"bok"}, {"TYDING_ID", "<T>", "FINST_IKKJE", 1}, "REKKEFOLGE", true, "bokstav@0", "FINST_IKKJE", {}},
         InsertCase{"other_refusal_with_ignore_set", {"bok", "lese"}, {}, "REKKEFOLGE", true, "bokstav@0", "Rada høyrer ikkje til nokon artikkel", "42501"}),
     [](const ::testing::TestParamInfo<InsertCase>& info) { return std::string(info.param.name); });
 

@@ -87,8 +87,9 @@ TEST_F(BrimlexSorterarDb, AColumnMovesInFrontOfTheColumnThatStoodAtItsNewPlace) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.dragFrom >= 0)
+        if (c.dragFrom >= 0) {
             EXPECT_EQ(ZylSorterarDropPosition(places, c.dragFrom, c.dragTo), c.posisjon);
+        }
         session->execute(QStringLiteral("savepoint flytt"));
         value(QStringLiteral("select rediger.sorterar_kolonne_posisjon(%1, %2)")
                   .arg(columnId(sorter, QString::fromLatin1(c.column)))

@@ -26,8 +26,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(BrimlexTreeOperasjonarDb, RoutinesCreateLastAndRefuseWhatTheTreeWouldNotOffer) {
     const struct {
         const char* sql;
@@ -121,3 +119,5 @@ TEST_F(BrimlexTreeOperasjonarDb, DeletesTakeEverythingBelowAndKeepSharedLemmas) 
     EXPECT_EQ(run(QStringLiteral("select rediger.slett_underartikkel(6)")),
               QStringLiteral("!Du kan ikkje endre denne artikkelen"));
 }
+
+} // namespace

@@ -56,8 +56,6 @@ protected:
     Node senses;
 };
 
-} // namespace
-
 TEST_F(BrimlexTreeParts, NewSensesSubSensesAndSubEntriesFollowTheRules) {
     openBok();
     const struct {
@@ -338,3 +336,5 @@ TEST_F(BrimlexTreeParts, SlettOnATextRecordGoesThroughTheSenseBlockSubEditor) {
     EXPECT_FALSE(childWithId(sense, QStringLiteral("1002")));
     EXPECT_EQ(inEditor("select count(*) from zyl_leks_brimlex.tyding where tyding_id = 1002"), QStringLiteral("0"));
 }
+
+} // namespace

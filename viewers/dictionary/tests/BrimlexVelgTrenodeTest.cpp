@@ -25,8 +25,6 @@ struct Shown {
     QString text;
 };
 
-} // namespace
-
 TEST_F(BrimlexVelgTrenode, OffersWhatWasAddedAndAnswersWhatWasChosen) {
     ASSERT_TRUE(open());
     editor->ShowObject(QStringLiteral("1"), {});
@@ -123,3 +121,5 @@ TEST_F(BrimlexVelgTrenode, OffersWhatWasAddedAndAnswersWhatWasChosen) {
     EXPECT_EQ(dialog->GetNewNodeText(), QStringLiteral("Nodetekst"));
     EXPECT_TRUE(dialog->RadioGroupNodeType->findChildren<QRadioButton*>().isEmpty());
 }
+
+} // namespace

@@ -93,8 +93,9 @@ TEST_F(TaggerDatabase, TheGeneratorAppliesEachCodeToTheBaseForm) {
             session->execute(QString::fromUtf8(c.extra));
         const QString result = refusal(QStringLiteral("select tagger_fullform.generer_fullf_for_lemma(900001)"));
         EXPECT_EQ(result == QStringLiteral("done") ? forms(900001) : result, QString::fromUtf8(c.expected));
-        if (result != QStringLiteral("done"))
+        if (result != QStringLiteral("done")) {
             EXPECT_EQ(forms(900001), QString()) << "nothing generated";
+        }
         session->execute(QStringLiteral("rollback to savepoint sak"));
     }
 }
@@ -133,12 +134,12 @@ TEST_F(TaggerDatabase, AParadigmsLemmasAreGeneratedInOrderHiddenOnesOnlyWhenAllA
 
 TEST_F(TaggerDatabase, ANewParadigmGetsOneEmptyLinePerNumberOfItsGroup) {
     session->execute(QStringLiteral("insert into zyl_leks_tagger.v_paradigme (id, paradigme_id, boy_gruppe, ordklasse) "
-                                    "values (900001, '???', 'verb', 'verb')"));
+                                    "values (900001, '??\?', 'verb', 'verb')"));
     EXPECT_EQ(value(QStringLiteral("select string_agg(boy_nummer || ':' || boy_gruppe || ':' || coalesce(boy_uttrykk, '-'), ',' "
-                                   "order by boy_nummer) from zyl_leks_tagger.v_paradigme_boying where paradigme_id = '???'")),
+                                   "order by boy_nummer) from zyl_leks_tagger.v_paradigme_boying where paradigme_id = '??\?'")),
               QStringLiteral("1:verb:-,2:verb:-,3:verb:-,4:verb:-,5:verb:-"));
     EXPECT_TRUE(refusal(QStringLiteral("insert into zyl_leks_tagger.v_paradigme (id, paradigme_id, boy_gruppe, ordklasse) "
-                                       "values (900002, '???', 'verb', 'verb')"))
+                                       "values (900002, '??\?', 'verb', 'verb')"))
                     .startsWith(QStringLiteral("23505 ")));
 }
 

@@ -116,8 +116,9 @@ TEST_F(TaggerLemmaViewer, ShowsTheLemmaWithItsPartsAndItsDocumentOnlyWhileTekstI
     EXPECT_EQ(column(generated, "TAG"),
               QStringLiteral("subst mask eint ub,subst mask eint be,subst mask fl ub,subst mask fl be"));
     for (TZylGrid* each : viewer->findChildren<TZylGrid*>())
-        if (TZylGridColumn* id = each->columnByFieldName(QStringLiteral("LEMMA_ID")))
+        if (TZylGridColumn* id = each->columnByFieldName(QStringLiteral("LEMMA_ID"))) {
             EXPECT_FALSE(id->visible()) << each->objectName().toStdString();
+        }
     waitEnabled(viewer->RecordActions()->SaveAction, false);
     EXPECT_FALSE(viewer->RecordActions()->UndoAction->isEnabled());
     EXPECT_EQ(viewer->RecordActions()->DeleteAction->toolTip(), QStringLiteral("Slett gjeldende post"));
@@ -209,8 +210,9 @@ TEST_F(TaggerLemmaViewer, AParadigmIsTakenOnlyFromTheSearch) {
             EXPECT_TRUE(autoReturnWhileShown) << "a typed text takes a single hit at once";
         }
         EXPECT_TRUE(viewer->ParadigmDialog()->AutoReturn()) << "restored";
-        if (links->state() != platform::dsBrowse)
+        if (links->state() != platform::dsBrowse) {
             EXPECT_EQ(links->fieldByName(QStringLiteral("PARADIGME_ID"))->asString(), QString::fromLatin1(c.paradigm));
+        }
         links->cancel();
     }
     // The button searches "%" for an empty cell, always showing the dialog, and posts the
