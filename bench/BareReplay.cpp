@@ -24,7 +24,8 @@ QString replayedCursor(const QByteArray& sql, const char* verb) {
 }
 
 // Every whole word of text that is a key of names becomes its value.
-QByteArray withCursorNames(const QByteArray& sql, const QRegularExpression& words, const QHash<QString, QString>& names) {
+QByteArray withCursorNames(const QByteArray& sql, const QRegularExpression& words,
+                           const QHash<QString, QString>& names) {
     if (names.isEmpty()) return sql;
     const QString text = QString::fromUtf8(sql);
     QString result;
@@ -145,7 +146,7 @@ struct ReplayCursorNames {
 };
 
 BareReplay::Statement replayedStatement(const platform::SentStatement& s, const QByteArray& sql,
-                               const std::function<QByteArray(const QByteArray&)>& rewrite) {
+                                        const std::function<QByteArray(const QByteArray&)>& rewrite) {
     BareReplay::Statement statement;
     statement.sql = sql;
     statement.describeOnly = s.describeOnly;
@@ -175,7 +176,8 @@ BareReplay::BareReplay(const std::vector<std::vector<platform::SentStatement>>& 
                 }
                 if (startsTrip || !s.withPrevious) trips.emplace_back();
                 startsTrip = false;
-                trips.back().push_back(replayedStatement(s, withCursorNames(rewrite(s.sql), names.words, names.inCycle[cycle]), rewrite));
+                const QByteArray sql = withCursorNames(rewrite(s.sql), names.words, names.inCycle[cycle]);
+                trips.back().push_back(replayedStatement(s, sql, rewrite));
             }
         }
     }

@@ -637,7 +637,8 @@ void TZylGrid::applyColumnLooks() {
             continue;
         const int width = col->width() > 0 ? col->width() : columnWidth(c);
         // A caption is never cut where nobody chose the width.
-        setColumnWidth(c, col->widthKept() ? width : std::max(width, captionWidthOfZylGrid(horizontalHeader(), c, col->caption())));
+        const int caption = col->widthKept() ? 0 : captionWidthOfZylGrid(horizontalHeader(), c, col->caption());
+        setColumnWidth(c, std::max(width, caption));
     }
 }
 
