@@ -84,9 +84,6 @@ BareResult bareExecParams(PGconn* conn, const char* sql, int count, const char* 
     return checked(conn, PQexecParams(conn, sql, count, nullptr, values, nullptr, nullptr, 0));
 }
 
-namespace {
-
-// Prepared once per connection, as the session prepares its own at logon.
 void prepareGuard(PGconn* conn) {
     static PGconn* preparedOn = nullptr;
     if (conn == preparedOn) return;
@@ -94,8 +91,6 @@ void prepareGuard(PGconn* conn) {
     checked(conn, PQprepare(conn, "bench_release", "release savepoint bench_statement", 0, nullptr));
     preparedOn = conn;
 }
-
-} // namespace
 
 BareResult bareExecParamsGuarded(PGconn* conn, const char* sql, int count, const char* const* values) {
     prepareGuard(conn);

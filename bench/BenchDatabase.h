@@ -32,10 +32,13 @@ using BareResult = std::unique_ptr<PGresult, ClearResult>;
 // std::runtime_error with the server's message when it fails.
 BareResult bareExec(PGconn* conn, const char* sql);
 BareResult bareExecParams(PGconn* conn, const char* sql, int count, const char* const* values);
-// The same inside an open block, with the least a statement-level rollback that a cancel
-// can never hit outside the statement costs, in one round trip: a savepoint, a flush so
-// that its result comes ahead of the statement's, the statement, the release (savepoint
-// and release prepared on the connection). The statement's result.
+// The savepoint and release of the guard prepared on the connection ("bench_savepoint",
+// "bench_release"), once, as the session prepares its own at logon.
+void prepareGuard(PGconn* conn);
+// One statement inside an open block, with the least a statement-level rollback that a
+// cancel can never hit outside the statement costs, in one round trip: a savepoint, a
+// flush so that its result comes ahead of the statement's, the statement, the release
+// (prepared by prepareGuard). The statement's result.
 BareResult bareExecParamsGuarded(PGconn* conn, const char* sql, int count, const char* const* values);
 // The first rows of a select through a cursor in a transaction of their own, every value
 // turned into the program's types: what a window showing its first screen does bare.

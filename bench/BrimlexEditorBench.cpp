@@ -3,10 +3,12 @@
 // transaction and rolled back, shown with ShowObject until its first sense block is
 // focused; then every block expanded. Phases are timed apart: the article dataset,
 // editability, the root's reload and each expansion on the way down. Beside it the bare
-// database: the same statements, recorded from the editor's services, on a libpq
+// database: the statements the session sent for the same work, recorded, on a libpq
 // connection holding the same article in its own transaction.
 #include "bench/BenchCommon.h"
+#include "bench/BareReplay.h"
 #include "bench/BenchDatabase.h"
+#include "bench/SessionRecording.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "platform/DataSet.h"
 #include "platform/Session.h"
@@ -61,28 +63,6 @@ QStringList partsSql(const QString& articleId) {
 const char kNewArticle[] = "select rediger.ny_artikkel(artikkeltype => 'NORMALARTIKKEL', ord => 'benkmerke', "
                            "homografnr => 0)";
 
-// Records every statement the editor and its tree send through the services.
-struct RecordingServices : TZYLDOADBServices {
-    using TZYLDOADBServices::TZYLDOADBServices;
-    std::unique_ptr<platform::DataSet> OpenDataSet(const QString& sql) override {
-        statements << sql;
-        return TZYLDOADBServices::OpenDataSet(sql);
-    }
-    int ExecSQLRowsProcessed(const QString& sql) override {
-        statements << sql;
-        return TZYLDOADBServices::ExecSQLRowsProcessed(sql);
-    }
-    QString SelectString(const QString& sql, const QString& defaultValue) override {
-        statements << sql;
-        return TZYLDOADBServices::SelectString(sql, defaultValue);
-    }
-    int SelectInteger(const QString& sql, int defaultValue) override {
-        statements << sql;
-        return TZYLDOADBServices::SelectInteger(sql, defaultValue);
-    }
-    QStringList statements;
-};
-
 using bench::ms;
 
 // Shows its article again as ShowObject does once the article it leaves is closed: the
@@ -106,17 +86,18 @@ QString idsOfArticleSql(const QString& articleId) {
 }
 
 // Every whole number of text that is a key of ids becomes its value, in one pass.
-QString mapIds(const QString& text, const QHash<QString, QString>& ids) {
+QByteArray mapIds(const QByteArray& text, const QHash<QString, QString>& ids) {
     static const QRegularExpression number(QStringLiteral("\\b\\d+\\b"));
+    const QString from = QString::fromUtf8(text);
     QString result;
-    qsizetype from = 0;
-    for (auto it = number.globalMatch(text); it.hasNext();) {
+    qsizetype at = 0;
+    for (auto it = number.globalMatch(from); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        result += text.mid(from, match.capturedStart() - from);
+        result += from.mid(at, match.capturedStart() - at);
         result += ids.value(match.captured(), match.captured());
-        from = match.capturedEnd();
+        at = match.capturedEnd();
     }
-    return result + text.mid(from);
+    return (result + from.mid(at)).toUtf8();
 }
 
 // The data module of application -1 as demo, the editor over the benchmark session, and
@@ -128,7 +109,7 @@ public:
         zylleksbrimlex::InitializePackage();
         platform::Session& session = bench::idleSession();
         this->session = &session;
-        services = new RecordingServices(&session, false);
+        services = new TZYLDOADBServices(&session, false);
         zyl::queryInterface<IZylOracleDBServices>(services)->SetCurrentSchema(QStringLiteral("ZYL_LEKS_BRIMLEX"));
         articleId = session.execute(QString::fromLatin1(kNewArticle)).text(0, 0);
         for (const QString& sql : partsSql(articleId))
@@ -148,7 +129,6 @@ public:
 
     // Shows the article afresh; the first block must end up focused.
     void show() {
-        services->statements.clear();
         editor->ShowAgain();
         const zyl::Ref<IZylTreeNode> focused = editor->GetTreeview()->GetFocusedNode();
         if (!focused || focused->GetID() != firstBlock)
@@ -160,9 +140,14 @@ public:
                 return article->GetChild(i);
         throw std::runtime_error("no sense blocks");
     }
+    static void expandEach(const zyl::Ref<IZylTreeNode>& senses) {
+        for (int i = 0; i < senses->GetChildCount(); ++i)
+            senses->GetChild(i)->SetExpanded(true);
+    }
+    void expandEveryBlock() { expandEach(senses(editor->ArticleNode())); }
 
     platform::Session* session = nullptr;
-    zyl::Ref<RecordingServices> services;
+    zyl::Ref<IZylDBServices> services;
     BenchViewer* editor = nullptr;
     QString articleId;
     QString firstBlock;
@@ -218,37 +203,40 @@ void BrimlexExpandEveryBlockOurs(benchmark::State& state) {
             bench.show();
             const zyl::Ref<IZylTreeNode> senses = BenchEditor::senses(bench.editor->ArticleNode());
             state.ResumeTiming();
-            for (int i = 0; i < senses->GetChildCount(); ++i)
-                senses->GetChild(i)->SetExpanded(true);
+            BenchEditor::expandEach(senses);
         }
     });
 }
 
-// The statements one show (or one expansion of every block) sends, as recorded, with the
-// ids of the benchmark session's article made those of the bare connection's.
-QStringList recorded(bool everyBlock, QStringList& ids) {
+// What the session sent for one iteration's work after another's, as the cases' iterations
+// do it: a show; or a show and the expansion of every block after it.
+std::vector<std::vector<platform::SentStatement>> recorded(bool everyBlock, QStringList& ids) {
     BenchEditor bench;
     bench.show();
-    QStringList statements = bench.services->statements;
+    if (everyBlock)
+        bench.expandEveryBlock();
+    std::vector<std::vector<platform::SentStatement>> parts;
+    {
+        bench::SessionRecording recording(*bench.session);
+        bench.show();
+        parts.push_back(std::move(recording.sent));
+    }
     if (everyBlock) {
-        const zyl::Ref<IZylTreeNode> senses = BenchEditor::senses(bench.editor->ArticleNode());
-        bench.services->statements.clear();
-        for (int i = 0; i < senses->GetChildCount(); ++i)
-            senses->GetChild(i)->SetExpanded(true);
-        statements = bench.services->statements;
-    } else {
-        // What the editor reads besides its services: the article dataset and the person.
-        statements << bench.editor->OracleDataSet->sql().replace(QStringLiteral(":ID"), bench.articleId)
-                   << QStringLiteral("select person_id from v_person where brukarnamn = upper('DEMO')");
+        bench::SessionRecording recording(*bench.session);
+        bench.expandEveryBlock();
+        parts.push_back(std::move(recording.sent));
     }
     ids = bench.session->execute(idsOfArticleSql(bench.articleId)).text(0, 0).split(u' ');
-    return statements;
+    return parts;
 }
 
+// The recorded work on the bare connection, with the ids of the benchmark session's article
+// made those of the bare connection's; once before the iterations, as our side shows the
+// article once when it opens. Every block's expansion is timed alone, after an untimed show.
 void replayBare(benchmark::State& state, bool everyBlock, bool guarded) {
     bench::reportingErrors(state, [&] {
         QStringList ourIds;
-        const QStringList statements = recorded(everyBlock, ourIds);
+        const std::vector<std::vector<platform::SentStatement>> parts = recorded(everyBlock, ourIds);
         PGconn* conn = bench::idleBareConnection();
         bench::bareExec(conn, "begin");
         // The search path the services set for the schema.
@@ -266,35 +254,38 @@ void replayBare(benchmark::State& state, bool everyBlock, bool guarded) {
         QHash<QString, QString> ids;
         for (qsizetype i = 0; i < ourIds.size(); ++i)
             ids.insert(ourIds.at(i), bareIds.at(i));
-        std::vector<QByteArray> texts;
-        for (const QString& sql : statements)
-            texts.push_back(mapIds(sql, ids).toUtf8());
+        bench::BareReplay replay(parts, [&](const QByteArray& text) { return mapIds(text, ids); });
+        const size_t timed = parts.size() - 1;
+        for (size_t part = 0; part < parts.size(); ++part)
+            replay.run(conn, guarded, part);
         for (auto _ : state) {
-            for (const QByteArray& sql : texts) {
-                if (guarded)
-                    bench::bareExec(conn, "savepoint bench_statement");
-                const bench::BareResult result = bench::bareExec(conn, sql.constData());
-                if (guarded)
-                    bench::bareExec(conn, "release savepoint bench_statement");
-                for (int row = 0; row < PQntuples(result.get()); ++row)
-                    for (int column = 0; column < PQnfields(result.get()); ++column)
-                        benchmark::DoNotOptimize(PQgetvalue(result.get(), row, column));
+            if (everyBlock) {
+                state.PauseTiming();
+                replay.run(conn, guarded, 0);
+                state.ResumeTiming();
             }
+            replay.run(conn, guarded, timed);
         }
-        state.counters["statements"] = double(texts.size());
+        state.counters["statements"] = double(replay.statements(timed));
+        state.counters["round_trips"] = double(replay.roundTrips(timed));
         bench::bareExec(conn, "rollback");
     });
 }
 
 void BrimlexShowArticleLibpq(benchmark::State& state) { replayBare(state, false, false); }
+// Each round trip between savepoint and release, as our session runs its statements.
+void BrimlexShowArticleLibpqSavepoint(benchmark::State& state) { replayBare(state, false, true); }
 void BrimlexExpandEveryBlockLibpq(benchmark::State& state) { replayBare(state, true, false); }
-// Each statement between savepoint and release, as our session runs it.
 void BrimlexExpandEveryBlockLibpqSavepoint(benchmark::State& state) { replayBare(state, true, true); }
 
 } // namespace
 
 BENCHMARK(BrimlexShowArticleOurs)->Name("BrimlexShowArticle/Ours")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BrimlexShowArticleLibpq)->Name("BrimlexShowArticle/Libpq")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BrimlexShowArticleLibpqSavepoint)
+    ->Name("BrimlexShowArticle/LibpqSavepoint")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BrimlexExpandEveryBlockOurs)
     ->Name("BrimlexExpandEveryBlock/Ours")
     ->UseRealTime()

@@ -21,6 +21,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QLabel>
@@ -86,6 +87,26 @@ QLineEdit* lineOf(QWidget* editor) {
     if (qobject_cast<QAbstractSpinBox*>(editor))
         return nullptr;
     return editor->findChild<QLineEdit*>();
+}
+
+// The width a header section asks for its caption. Measuring lays the caption out, and
+// every grid asks again for every column each time its rows are read, so a width is kept
+// for its caption and everything else the header measures with: font, style, bounds and
+// sort indicator.
+int captionWidthOfZylGrid(const QHeaderView* header, int section, const QString& caption) {
+    static QHash<QString, int> widths;
+    const int indicator = header->isSortIndicatorShown() ? 1 + (header->sortIndicatorSection() == section) : 0;
+    const QString key = QStringList{caption, header->font().key(), header->styleSheet(),
+                                    QString::number(quintptr(header->style())),
+                                    QString::number(header->minimumSectionSize()),
+                                    QString::number(header->maximumSectionSize()), QString::number(indicator)}
+                            .join(QChar(0));
+    const auto kept = widths.constFind(key);
+    if (kept != widths.cend())
+        return *kept;
+    const int width = header->sectionSizeHint(section);
+    widths.insert(key, width);
+    return width;
 }
 
 } // namespace
@@ -616,7 +637,8 @@ void TZylGrid::applyColumnLooks() {
             continue;
         const int width = col->width() > 0 ? col->width() : columnWidth(c);
         // A caption is never cut where nobody chose the width.
-        setColumnWidth(c, col->widthKept() ? width : std::max(width, horizontalHeader()->sectionSizeHint(c)));
+        const int caption = col->widthKept() ? 0 : captionWidthOfZylGrid(horizontalHeader(), c, col->caption());
+        setColumnWidth(c, std::max(width, caption));
     }
 }
 

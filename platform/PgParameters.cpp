@@ -35,4 +35,10 @@ bool PgParameters::retypeAfter(const PGresult* result) {
     return retyped;
 }
 
+std::vector<EncodedValue> PgParameters::sent() const {
+    std::vector<EncodedValue> values = encoded_;
+    for (size_t i = 0; i < values.size(); ++i) values[i].type = types_[i];
+    return values;
+}
+
 } // namespace platform

@@ -27,6 +27,9 @@ public:
     // so the untyped values are typed as text from now on.
     bool retypeAfter(const PGresult* result);
 
+    // The values with the types they are sent with now.
+    std::vector<EncodedValue> sent() const;
+
 private:
     std::vector<EncodedValue> encoded_;
     std::vector<Oid> types_;

@@ -308,13 +308,24 @@ void Session::blockOpened() {
     armIdleCheck();
 }
 
-// Sends one statement outside the guard (at top level, or settings restored).
+void Session::setStatementLog(std::function<void(const SentStatement&)> log) {
+    std::lock_guard lock(mutex_);
+    statementLog_ = std::move(log);
+}
+
+void Session::logSent(const QByteArray& sql, const PgParameters* params, bool withPrevious, bool describeOnly) {
+    if (statementLog_)
+        statementLog_({sql, params ? params->sent() : std::vector<EncodedValue>(), withPrevious, describeOnly});
+}
+
+// Sends one statement outside the guard (at top level for a caller, or settings restored).
 // Untyped parameters the server cannot place ("select :x", ":x is null") are sent
 // again as text.
-PgResult Session::run(const QString& sql, const QList<BoundValue>& params) {
+PgResult Session::run(const QString& sql, const QList<BoundValue>& params, bool forCaller) {
     PgParameters parameters(params);
     const QByteArray text = sql.toUtf8();
     auto send = [&] {
+        if (forCaller) logSent(text, &parameters, false);
         return PgResult(PQexecParams(conn_, text.constData(), parameters.count(), parameters.types(),
                                      parameters.values(), parameters.lengths(), parameters.formats(), 0));
     };
@@ -349,7 +360,11 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
     const QStringList closing = savepoint ? std::exchange(cursorsToClose_, {}) : QStringList();
     if (!closing.isEmpty()) {
         pipeline.addPrepared("zyl_savepoint");
-        for (const QString& name : closing) pipeline.add((QStringLiteral("close ") + name).toUtf8().constData());
+        for (const QString& name : closing) {
+            const QByteArray close = (QStringLiteral("close ") + name).toUtf8();
+            pipeline.add(close.constData());
+            logSent(close, nullptr, &name != &closing.first());
+        }
         pipeline.addPrepared("zyl_release");
     }
     if (savepoint) {
@@ -357,7 +372,11 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
         pipeline.flushRequest();
     }
     pipeline.add(sql, params);
-    if (!followUp.isEmpty()) pipeline.add(followUp.constData());
+    logSent(sql, &params, !closing.isEmpty());
+    if (!followUp.isEmpty()) {
+        pipeline.add(followUp.constData());
+        logSent(followUp, nullptr, true);
+    }
     if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written", newestId_);
     if (!g.opened) pipeline.addPrepared("zyl_release");
     std::optional<Running> running(std::in_place, *this, !setSavepoint);
@@ -426,9 +445,11 @@ PgResult Session::runScriptGuarded(const QString& script) {
     exec(QStringLiteral("savepoint zyl_statement"));
     Guarded g;
     g.counted = !pending_;
+    const QByteArray text = script.toUtf8();
+    logSent(text, nullptr, false);
     {
         Running running(*this, true);
-        g.statement = PgResult(PQexec(conn_, script.toUtf8().constData()));
+        g.statement = PgResult(PQexec(conn_, text.constData()));
     }
     if (!g.statement.isNull() && succeeded(g.statement.raw())) {
         PgPipeline pipeline(conn_);
@@ -515,7 +536,7 @@ PgResult Session::executeUnguarded(const QString& sql, const QList<BoundValue>& 
     PgResult r;
     {
         Running running(*this, true);   // nothing of the session's own runs with it
-        r = run(sql, params);
+        r = run(sql, params, true);
     }
     if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
@@ -541,7 +562,10 @@ PgResult Session::describe(const QString& sql, const QList<BoundValue>& params) 
     PgResult described;
     {
         Running running(*this, true);
-        auto prepare = [&] { return PgResult(PQprepare(conn_, "", text.constData(), parameters.count(), parameters.types())); };
+        auto prepare = [&] {
+            logSent(text, &parameters, false, true);
+            return PgResult(PQprepare(conn_, "", text.constData(), parameters.count(), parameters.types()));
+        };
         prepared = prepare();
         if (parameters.retypeAfter(prepared.raw())) prepared = prepare();
         if (!prepared.isNull() && succeeded(prepared.raw())) described = PgResult(PQdescribePrepared(conn_, ""));
@@ -568,9 +592,11 @@ PgResult Session::executeAtTopLevel(const QStringList& statements) {
     PgResult last;
     for (const QString& statement : statements) {
         refuseIfStopKept();
+        const QByteArray text = statement.toUtf8();
+        logSent(text, nullptr, false);
         {
             Running running(*this, true);
-            last = PgResult(PQexec(conn_, statement.toUtf8().constData()));
+            last = PgResult(PQexec(conn_, text.constData()));
         }
         if (last.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
         if (!succeeded(last.raw())) {
@@ -646,6 +672,7 @@ void Session::commit() {
     if (!conn_) return;
     requireConnection();
     if (!blockOpen()) return;
+    logSent(QByteArrayLiteral("commit"), nullptr, false);
     endBlock("commit");
 }
 
@@ -655,6 +682,7 @@ void Session::rollback() {
     requireConnection();
     if (!blockOpen()) return;
     const QStringList kept = settingsSnapshot();
+    logSent(QByteArrayLiteral("rollback"), nullptr, false);
     endBlock("rollback");
     restoreSettings(kept);
 }
@@ -664,7 +692,9 @@ void Session::savepoint(const QString& name) {
     std::lock_guard lock(mutex_);
     requireConnection();
     openBlockIfNone();
-    exec(QStringLiteral("savepoint ") + quoteIdentifier(id));
+    const QString command = QStringLiteral("savepoint ") + quoteIdentifier(id);
+    logSent(command.toUtf8(), nullptr, false);
+    exec(command);
     savepoints_.append({id, pending_});
 }
 
@@ -676,7 +706,9 @@ void Session::rollbackToSavepoint(const QString& name) {
     openBlockIfNone();
     // Guarded like any statement: an unknown name must not abort the transaction.
     exec(QStringLiteral("savepoint zyl_statement"));
-    PgResult r(PQexec(conn_, (QStringLiteral("rollback to savepoint ") + quoteIdentifier(id)).toUtf8().constData()));
+    const QByteArray command = (QStringLiteral("rollback to savepoint ") + quoteIdentifier(id)).toUtf8();
+    logSent(command, nullptr, false);
+    PgResult r(PQexec(conn_, command.constData()));
     if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     if (!succeeded(r.raw())) {
         const DatabaseError error = DatabaseError::fromResult(r.raw());
@@ -732,7 +764,7 @@ void Session::restoreSettings(const QStringList& snapshot) {
                          .arg(QLatin1String(kKeptSettings[i])).arg(params.size()));
     }
     if (calls.isEmpty()) return;
-    PgResult r = run(QStringLiteral("select ") + calls.join(u", "), params);
+    PgResult r = run(QStringLiteral("select ") + calls.join(u", "), params, false);
     if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
 }

@@ -18,6 +18,7 @@
 
 #include "platform/BoundValue.h"
 #include "platform/PgResult.h"
+#include "platform/SentStatement.h"
 
 #include <QByteArray>
 #include <QList>
@@ -154,6 +155,10 @@ public:
     // How many statements callers have asked of the session (execute, executeThen,
     // executeScript, executeUnguarded), for tests and the bench that count what a piece of work sends.
     unsigned long long statementCount() const { return statements_; }
+    // Hands every statement sent for the callers to `log`, in the order sent, with its
+    // parameters as they travelled (the bench's twins replay what a piece of work sent);
+    // an empty function hands none. Called under the session's lock.
+    void setStatementLog(std::function<void(const SentStatement&)> log);
 
     // The only quoting functions: a literal or identifier escaped by libpq.
     QString quoteLiteral(const QString& text);
@@ -172,7 +177,8 @@ private:
     void openBlockIfNone();
     void blockOpened();
     bool blockOpen() const;
-    PgResult run(const QString& sql, const QList<BoundValue>& params);
+    PgResult run(const QString& sql, const QList<BoundValue>& params, bool forCaller);
+    void logSent(const QByteArray& sql, const PgParameters* params, bool withPrevious, bool describeOnly = false);
     PgResult runGuarded(const QString& sql, const QList<BoundValue>& params, const QString& followUp = {});
     PgResult runScriptGuarded(const QString& script);
     Guarded sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint,
@@ -232,6 +238,7 @@ private:
     QTimer* idleTimer_;
     bool idleArmed_ = false;
     unsigned long long statements_ = 0;
+    std::function<void(const SentStatement&)> statementLog_;
     unsigned long long idleSeen_ = 0;
     QElapsedTimer idleSince_;
     bool idleAsked_ = false;      // the server was asked about this idle spell

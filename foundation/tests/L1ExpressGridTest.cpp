@@ -614,4 +614,29 @@ TEST_F(GridFixture, BestFitFindsTheWidestTextAmongManyRows) {
     EXPECT_EQ(grid.columnWidth(small), grid.horizontalHeader()->sectionSizeHint(small));
 }
 
+// A column nobody sized shows its whole caption however often the rows are read, also
+// after the header's font grew and once the header shows the sort indicator.
+TEST_F(GridFixture, AColumnNobodySizedShowsItsWholeCaptionAsTheHeaderChanges) {
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), true);
+    const int grp = columnOf("GRP");
+    grid.column(grp)->setCaption(QStringLiteral("Ein lang overskrift til gruppa"));
+    QHeaderView* header = grid.horizontalHeader();
+    const auto fits = [&] { return grid.columnWidth(grp) >= header->sectionSizeHint(grp); };
+    grid.refresh();
+    EXPECT_TRUE(fits()) << "first reading";
+    const int before = grid.columnWidth(grp);
+    grid.refresh();
+    EXPECT_EQ(grid.columnWidth(grp), before) << "read again";
+    QFont larger = header->font();
+    larger.setPointSizeF(larger.pointSizeF() * 3);
+    header->setFont(larger);
+    grid.refresh();
+    EXPECT_TRUE(fits()) << "a larger font";
+    EXPECT_GT(grid.columnWidth(grp), before);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(grp, Qt::AscendingOrder);
+    grid.refresh();
+    EXPECT_TRUE(fits()) << "the sort indicator";
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 // The session against the real server: logon, the implicit transaction with
 // statement-level rollback, pending changes, savepoints, settings that outlive a
 // rollback, cancel from another thread, shared use by two threads, a lost connection
-// and a new logon after it, statement timeouts; a connection opened ahead of the logon.
+// and a new logon after it, statement timeouts, the log of what was sent; a connection
+// opened ahead of the logon.
 #include "AccessTestSession.h"
 
 #include "platform/DatabaseError.h"
@@ -658,6 +659,56 @@ TEST_F(SessionTest, TheBusyCursorShowsOnlyWhileAStatementRunsOnTheGuiThread) {
     while (!done) shownForWorker = shownForWorker || QGuiApplication::overrideCursor();
     worker.join();
     EXPECT_FALSE(shownForWorker);
+}
+
+// The log sees the statements the callers' work sent, as sent, in order, and how they
+// travelled: a follow-up and the statement after a deferred close in one round trip; a
+// describe marked; the session's own guard, counts and settings never.
+TEST_F(SessionTest, TheStatementLogSeesWhatTheCallersWorkSent) {
+    std::vector<SentStatement> sent;
+    session->setStatementLog([&](const SentStatement& s) { sent.push_back(s); });
+    session->execute(QStringLiteral("select $1::int + 1"), {{41, otInteger}});
+    session->executeThen(QStringLiteral("declare acc_log no scroll cursor with hold for select 1"), {},
+                         QStringLiteral("fetch forward 5 from acc_log"));
+    session->closeCursor(QStringLiteral("acc_log"));
+    session->execute(QStringLiteral("select 2"));
+    EXPECT_THROW(session->execute(QStringLiteral("select 1 / 0")), DatabaseError);
+    session->savepoint(QStringLiteral("acc_mark"));
+    session->rollbackToSavepoint(QStringLiteral("acc_mark"));
+    session->describe(QStringLiteral("select $1::text"), {{QStringLiteral("x"), otString}});
+    session->commit();
+    session->executeUnguarded(QStringLiteral("select 3"));
+    session->execute(QStringLiteral("select 4"));
+    session->rollback();
+    session->setStatementLog({});
+    session->execute(QStringLiteral("select 5"));
+
+    const struct { const char* sql; bool withPrevious; bool describeOnly; } expected[] = {
+        {"select $1::int + 1", false, false},
+        {"declare acc_log no scroll cursor with hold for select 1", false, false},
+        {"fetch forward 5 from acc_log", true, false},
+        {"close \"acc_log\"", false, false},
+        {"select 2", true, false},
+        {"select 1 / 0", false, false},
+        {"savepoint \"acc_mark\"", false, false},
+        {"rollback to savepoint \"acc_mark\"", false, false},
+        {"select $1::text", false, true},
+        {"commit", false, false},
+        {"select 3", false, false},
+        {"select 4", false, false},
+        {"rollback", false, false},
+    };
+    ASSERT_EQ(sent.size(), std::size(expected));
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].sql, QByteArray(expected[i].sql)) << i;
+        EXPECT_EQ(sent[i].withPrevious, expected[i].withPrevious) << expected[i].sql;
+        EXPECT_EQ(sent[i].describeOnly, expected[i].describeOnly) << expected[i].sql;
+    }
+    ASSERT_EQ(sent[0].params.size(), 1u);
+    EXPECT_EQ(sent[0].params[0].bytes, QByteArray("41"));
+    EXPECT_NE(sent[0].params[0].type, 0u);
+    ASSERT_EQ(sent[8].params.size(), 1u);
+    EXPECT_EQ(sent[8].params[0].bytes, QByteArray("x"));
 }
 
 TEST_F(SessionTest, DisconnectRollsBack) {
