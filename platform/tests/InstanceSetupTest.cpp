@@ -107,6 +107,19 @@ protected:
         EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
         return c;
     }
+    // A copy of db/ with only the files that make the database (quick to set up); empty
+    // when it could not be made.
+    QString copyOfTheDatabaseFilesOnly() {
+        const QString db = dir.filePath(QStringLiteral("db"));
+        if (run(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(ZYL_SOURCE_DIR "/db"), db}, {}, QString()).exitCode != 0)
+            return {};
+        for (const QString& folder : {QStringLiteral("/sql"), QStringLiteral("/fixtures"), QStringLiteral("/local/fixtures")})
+            for (const QFileInfo& file : QDir(db + folder).entryInfoList({QStringLiteral("*.sql")}, QDir::Files))
+                if (!file.fileName().startsWith(QLatin1String("10_")) && !file.fileName().startsWith(QLatin1String("11_"))
+                    && !QFile::remove(file.filePath()))
+                    return {};
+        return db;
+    }
     QTemporaryDir dir;
     const QString port = freeLoopbackPort();
     QString data; // the data directory once made
@@ -244,15 +257,10 @@ TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherAndRunOnlyWhenTheirFilesC
 }
 
 TEST_F(OwnInstance, ATestsDatabaseThatOtherFilesLeftIsMadeAgain) {
-    // Only the files that make the database, and one view: enough for another branch's
+    // One view beside the files that make the database: enough for another branch's
     // newer schema, which these files' view would lose a column of.
-    const QString db = dir.filePath(QStringLiteral("db"));
-    ASSERT_EQ(run(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(ZYL_SOURCE_DIR "/db"), db}, {}, QString()).exitCode, 0);
-    for (const QString& folder : {QStringLiteral("/sql"), QStringLiteral("/fixtures"), QStringLiteral("/local/fixtures")})
-        for (const QFileInfo& file : QDir(db + folder).entryInfoList({QStringLiteral("*.sql")}, QDir::Files))
-            if (!file.fileName().startsWith(QLatin1String("10_")) && !file.fileName().startsWith(QLatin1String("11_"))) {
-                ASSERT_TRUE(QFile::remove(file.filePath()));
-            }
+    const QString db = copyOfTheDatabaseFilesOnly();
+    ASSERT_FALSE(db.isEmpty());
     const auto writeView = [&](const char* select) {
         QFile view(db + QStringLiteral("/sql/20_view.sql"));
         ASSERT_TRUE(view.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -275,6 +283,27 @@ TEST_F(OwnInstance, ATestsDatabaseThatOtherFilesLeftIsMadeAgain) {
             QStringLiteral("host=%1 port=%2 dbname=zylvard_test").arg(dir.filePath(QStringLiteral("run")), port), QStringLiteral("-c"),
             QStringLiteral("select string_agg(column_name, ',') from information_schema.columns where table_name = 'v_prove'")});
     EXPECT_EQ(columns.output.trimmed(), QStringLiteral("a"));
+}
+
+TEST_F(OwnInstance, AnInstanceMadeForAnotherPortListensOnTheOneAskedFor) {
+    const QString db = copyOfTheDatabaseFilesOnly();
+    ASSERT_FALSE(db.isEmpty());
+    QProcessEnvironment env = setupEnvironment();
+    ProcessRun step = run(db + QStringLiteral("/setup"), {QStringLiteral("--test")}, env, QString());
+    data = dir.filePath(QStringLiteral("pg15"));
+    ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
+
+    QString other = freeLoopbackPort();
+    while (other == port)
+        other = freeLoopbackPort();
+    env.insert(QStringLiteral("ZYL_PGPORT"), other);
+    step = run(db + QStringLiteral("/setup"), {QStringLiteral("--test")}, env, QString());
+    EXPECT_EQ(step.exitCode, 0) << step.output.toStdString();
+    EXPECT_FALSE(step.output.contains(QStringLiteral("another db/setup"))) << step.output.toStdString();
+    const ProcessRun reached = run(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-At"),
+            QStringLiteral("host=%1 port=%2 dbname=zylvard_test").arg(dir.filePath(QStringLiteral("run")), other), QStringLiteral("-c"),
+            QStringLiteral("show port")});
+    EXPECT_EQ(reached.output.trimmed(), other) << reached.output.toStdString();
 }
 
 } // namespace
