@@ -136,33 +136,22 @@ TEST_F(ScanWorkerTest, AFlatbedGivesOnePictureAndTellsItsProgressOnTheMainThread
         EXPECT_LT(progress[i - 1].first, progress[i].first);
 }
 
-struct FailureCase {
-    const char* name;
-    const char* readReturn;
-    bool feeder;
-    int status;
-};
-
-class ScanWorkerFailures : public ScanWorkerTest, public ::testing::WithParamInterface<FailureCase> {};
-
-TEST_P(ScanWorkerFailures, AFailureEndsWithOneFinishedCarryingSanesText) {
-    const FailureCase& c = GetParam();
-    device->setValue("read-return-value", QString::fromLatin1(c.readReturn));
-    worker->acquire(device, c.feeder);
+// A failure comes from an empty feeder rather than from the test backend's forced read
+// status: that status comes back while the backend's reader thread is still starting, and
+// the backend ends that thread by an asynchronous cancel that now and then leaves a lock of
+// the C library held and the test hanging. An empty feeder fails at the start, before any
+// reader thread is made.
+TEST_F(ScanWorkerTest, AFeederEmptyAtTheStartEndsWithOneFinishedCarryingSanesText) {
+    device->setValue("source", QStringLiteral("Automatic Document Feeder"));
+    for (int card = 1; card <= 10; ++card)
+        ASSERT_TRUE(device->scanImage().ok()) << "card " << card;
+    worker->acquire(device, true);
     waitForFinish();
-    EXPECT_EQ(finishes[0].status, c.status);
-    EXPECT_EQ(finishes[0].text, sane::statusText(c.status));
+    EXPECT_EQ(finishes[0].status, sane::StatusNoDocs);
+    EXPECT_EQ(finishes[0].text, sane::statusText(sane::StatusNoDocs));
     EXPECT_EQ(finishes[0].pages, 0);
     EXPECT_TRUE(pages.isEmpty());
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, ScanWorkerFailures,
-    // One case only: the test backend ends its reader thread, still starting when a forced
-    // status comes back, by an asynchronous cancel that now and then leaves the allocator
-    // locked and the scan's end hanging; each case here is another chance of that.
-    ::testing::Values(FailureCase{"jammed", "SANE_STATUS_JAMMED", true, sane::StatusJammed}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScanWorkerTest, CancelWhileAPageIsReadEndsWithOneCancelledFinished) {
     device->setValue("read-delay", true);
