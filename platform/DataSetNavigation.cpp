@@ -221,10 +221,13 @@ bool DataSet::bookmarkValid(Bookmark bookmark) const {
 
 bool DataSet::visitReadRows(Bookmark after, const std::function<void(Bookmark)>& visit) {
     requireActive();
-    int i = 0;
+    qsizetype i = 0;
     if (after != 0) {
-        while (i < records_.size() && records_[i].id != after) ++i;
-        if (i == records_.size()) return false;
+        // Searched from the end: a reader asking for the rows after the last it saw finds
+        // it among the newest, so reading a result block by block stays linear.
+        i = records_.size() - 1;
+        while (i >= 0 && records_[i].id != after) --i;
+        if (i < 0) return false;
         ++i;
     }
     for (; i < records_.size(); ++i) {
