@@ -84,6 +84,12 @@ QList<bool> codeMask(const QString& sql) {
 } // namespace
 
 QList<BindReference> findBindVariables(const QString& sql) {
+    // Most statements name no variable: a long one (thousands of ids in a literal) is not
+    // masked for nothing.
+    bool candidate = false;
+    for (qsizetype i = sql.indexOf(u':'); i >= 0 && !candidate; i = sql.indexOf(u':', i + 1))
+        candidate = i + 1 < sql.size() && isIdentifierStart(sql[i + 1]);
+    if (!candidate) return {};
     const QList<bool> code = codeMask(sql);
     const int n = int(sql.size());
     QList<BindReference> refs;
@@ -124,14 +130,25 @@ void forEachWord(const QString& sql, F visit) {
 } // namespace
 
 QString firstWord(const QString& sql) {
-    const QList<bool> code = codeMask(sql);
-    for (int i = 0; i < sql.size(); ++i) {
-        if (!code[i] || sql[i].isSpace()) continue;
+    // The mask of a beginning is the whole text's mask there, except near its end, where
+    // a construct may go on past it: a word ending well before the end is the word, else
+    // a longer beginning is masked. A statement is asked its first word several times on
+    // its way, and may be tens of thousands of characters long.
+    for (qsizetype length = 256;; length *= 4) {
+        const bool whole = length >= sql.size();
+        const QString part = whole ? sql : sql.left(length);
+        const QList<bool> code = codeMask(part);
+        const int n = int(part.size());
+        int i = 0;
+        while (i < n && (!code[i] || part[i].isSpace())) ++i;
+        if (i == n) {
+            if (whole) return {};
+            continue;
+        }
         int j = i;
-        while (j < sql.size() && code[j] && isIdentifierChar(sql[j])) ++j;
-        return sql.mid(i, j - i).toLower();
+        while (j < n && code[j] && isIdentifierChar(part[j])) ++j;
+        if (whole || j < n - 1) return part.mid(i, j - i).toLower();
     }
-    return {};
 }
 
 bool containsWord(const QString& sql, const QString& word) {

@@ -70,7 +70,8 @@ QString idArray(const QStringList& ids, const QString& type)
         length += id.size() + (numbers ? 1 : 4);
     QString array;
     array.reserve(length);
-    array += numbers ? QStringLiteral("'{") : QStringLiteral("array[");
+    // A cast, not "::": a statement without a colon is not searched for variables.
+    array += numbers ? QStringLiteral("cast('{") : QStringLiteral("cast(array[");
     for (qsizetype i = 0; i < ids.size(); ++i) {
         if (i > 0)
             array += u',';
@@ -86,7 +87,7 @@ QString idArray(const QStringList& ids, const QString& type)
         }
         array += u'\'';
     }
-    array += numbers ? QStringLiteral("}'::bigint[]") : QStringLiteral("]::text[]");
+    array += numbers ? QStringLiteral("}' as bigint[])") : QStringLiteral("] as text[])");
     return array;
 }
 
@@ -106,7 +107,7 @@ std::optional<QList<int>> askCombined(IZylDBServices* services, const QString& q
     if (!bare)
         types << QStringLiteral("text");
     for (const QString& type : types) {
-        const QString sql = QStringLiteral("select string_agg(zyl_nodes.zyl_node_no::text, ',') from unnest(%1) "
+        const QString sql = QStringLiteral("select string_agg(cast(zyl_nodes.zyl_node_no as text), ',') from unnest(%1) "
                                            "with ordinality as zyl_nodes(zyl_node_id, zyl_node_no) where exists (%2)")
                                 .arg(idArray(ids, type), condition);
         QString found;

@@ -18,8 +18,24 @@
 
 #include <QScopedValueRollback>
 
+#include <cstddef>
+#include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
+
+// A result the dataset handed over with the property columns of its rows (name, column),
+// kept by the nodes made from them until each has read its properties.
+struct TreeNodeResultRows {
+    platform::PgResult rows;
+    std::vector<std::pair<QString, int>> properties;
+
+    void fill(int row, IZylProperties& bag) const
+    {
+        for (const auto& [name, index] : properties)
+            bag.SetValue(name, rows.value(row, index));
+    }
+};
 
 namespace {
 
@@ -98,13 +114,14 @@ NodeColumns nodeColumns(const platform::DataSet& dataSet, const QString& queryTe
 
 // Fills a node from one row: `row.value(i)` gives the row's value of field i and
 // `row.text(i)` the text of that value, from the dataset's fields or straight from a
-// result the dataset handed over.
+// result the dataset handed over; `row.leaveProperties(node)` is true when the node reads
+// its properties from the row itself once they are asked for.
 template <typename Row>
-void initNodeFromRow(const zyl::Ref<IZylTreeNode>& node, const NodeColumns& columns, const Row& row)
+void initNodeFromRow(const zyl::Ref<IZylTreeNode>& node, const NodeColumns& columns, Row&& row)
 {
     node->SetCaption(row.text(columns.caption));
     node->SetID(row.text(columns.id));
-    if (columns.properties.empty())
+    if (columns.properties.empty() || row.leaveProperties(node))
         return;
     const zyl::Ref<IZylProperties> properties = node->GetProperties();
     for (const auto& [name, index] : columns.properties)
@@ -116,35 +133,63 @@ struct TreeShownRow {
     const platform::DataSet& dataSet;
     QVariant value(int index) const { return dataSet.field(index)->value(); }
     QString text(int index) const { return dataSet.field(index)->asString(); }
+    static bool leaveProperties(const zyl::Ref<IZylTreeNode>&) { return false; }
 };
 
 // A row of a result the dataset handed over, read where libpq keeps it.
 class TreeResultRow {
 public:
-    explicit TreeResultRow(const platform::PgResult& rows) : rows_(rows)
+    explicit TreeResultRow(std::shared_ptr<const TreeNodeResultRows> rows) : rows_(std::move(rows))
     {
         // A text or a whole number reads as the server wrote it: that is the text its
         // value gives, without converting it there and back.
-        serverText_.resize(size_t(rows.columnCount()));
-        for (int column = 0; column < rows.columnCount(); ++column) {
-            const platform::TFieldType type = rows.columnType(column);
+        const platform::PgResult& result = rows_->rows;
+        serverText_.resize(size_t(result.columnCount()));
+        for (int column = 0; column < result.columnCount(); ++column) {
+            const platform::TFieldType type = result.columnType(column);
             serverText_[size_t(column)] = type == platform::ftString || type == platform::ftSmallint
                                           || type == platform::ftInteger || type == platform::ftLargeint;
         }
     }
     void moveTo(int row) { row_ = row; }
-    QVariant value(int index) const { return rows_.value(row_, index); }
+    QVariant value(int index) const { return rows_->rows.value(row_, index); }
     QString text(int index) const
     {
         if (!serverText_[size_t(index)])
             return platform::variantAsString(value(index));
-        return rows_.valueIsNull(row_, index) ? QString() : rows_.text(row_, index);
+        return rows_->rows.valueIsNull(row_, index) ? QString() : rows_->rows.text(row_, index);
+    }
+    bool leaveProperties(const zyl::Ref<IZylTreeNode>& node)
+    {
+        TZylTreeNodeBase* base = nodeObject(node.get());
+        if (!base)
+            return false;
+        base->KeepPropertiesRow(rows_, row_);
+        return true;
     }
 
 private:
-    const platform::PgResult& rows_;
+    // The node object behind a child's interface. The children of a level are of one
+    // class, so the cast (hundreds of instructions through the virtual bases) is made for
+    // the first child of a class and its offset reused for the next of the same class.
+    TZylTreeNodeBase* nodeObject(IZylTreeNode* node)
+    {
+        const std::type_info& type = typeid(*node);
+        if (nodeClass_ != &type) {
+            auto* base = dynamic_cast<TZylTreeNodeBase*>(node);
+            if (!base)
+                return nullptr;
+            nodeClass_ = &type;
+            nodeOffset_ = reinterpret_cast<char*>(base) - reinterpret_cast<char*>(node);
+        }
+        return reinterpret_cast<TZylTreeNodeBase*>(reinterpret_cast<char*>(node) + nodeOffset_);
+    }
+
+    std::shared_ptr<const TreeNodeResultRows> rows_;
     std::vector<bool> serverText_;
     int row_ = 0;
+    const std::type_info* nodeClass_ = nullptr;
+    std::ptrdiff_t nodeOffset_ = 0;
 };
 
 QString refreshError(const QString& text) { return QStringLiteral("Problem under treenode.RefreshNode: ") + text; }
@@ -215,10 +260,25 @@ zyl::Ref<zyl::IUnknown> TZylTreeNodeBase::GetCustomData() { return customData_; 
 void TZylTreeNodeBase::SetCustomData(const zyl::Ref<zyl::IUnknown>& data) { customData_ = data; }
 zyl::Ref<IZylProperties> TZylTreeNodeBase::GetProperties()
 {
-    // Made when first asked: many nodes have none.
-    if (!properties_)
+    // Made when first asked: many nodes have none, or are never asked.
+    if (!properties_) {
         properties_ = TZylProperties::Create();
+        if (propertiesRows_) {
+            propertiesRows_->fill(propertiesRow_, *properties_);
+            propertiesRows_.reset();
+        }
+    }
     return properties_;
+}
+
+void TZylTreeNodeBase::KeepPropertiesRow(std::shared_ptr<const TreeNodeResultRows> rows, int row)
+{
+    if (properties_) {
+        rows->fill(row, *properties_);
+        return;
+    }
+    propertiesRows_ = std::move(rows);
+    propertiesRow_ = row;
 }
 int TZylTreeNodeBase::GetTableID() { return nodeType_->GetTableID(); }
 TZylMetaData_Table* TZylTreeNodeBase::GetTable() { return nodeType_->GetTable(); }
@@ -255,7 +315,7 @@ int TZylTreeNodeBase::LoadChildrenByQuery(const QString& queryTemplate, const zy
     zyl::Ref<IZylTreeview> treeview;
     zyl::Ref<IZylTreeviewEventSystem> events;
     int created = 0;
-    const auto addChild = [&](const auto& row) {
+    const auto addChild = [&](auto&& row) {
         const zyl::Ref<IZylTreeNode> child = AddChild(childType);
         initNodeFromRow(child, columns, row);
         if (!events) {
@@ -271,11 +331,12 @@ int TZylTreeNodeBase::LoadChildrenByQuery(const QString& queryTemplate, const zy
     // read leaves no node behind; the first block is visited where the dataset keeps it,
     // without a move and its notices per row, and the rest taken once from the server's
     // results, without a record or a converted copy of rows the nodes never read again.
-    const std::vector<platform::PgResult> rest = dataSet->takeUnreadRows();
+    std::vector<platform::PgResult> rest = dataSet->takeUnreadRows();
     dataSet->visitReadRows(0, [&](platform::DataSet::Bookmark) { addChild(TreeShownRow{*dataSet}); });
-    for (const platform::PgResult& rows : rest) {
+    for (platform::PgResult& result : rest) {
+        const auto rows = std::make_shared<const TreeNodeResultRows>(TreeNodeResultRows{std::move(result), columns.properties});
         TreeResultRow row(rows);
-        for (int i = 0; i < rows.rowCount(); ++i) {
+        for (int i = 0; i < rows->rows.rowCount(); ++i) {
             row.moveTo(i);
             addChild(row);
         }

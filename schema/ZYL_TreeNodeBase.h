@@ -6,6 +6,10 @@
 #include "platform/NodeMemory.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
 
+#include <memory>
+
+struct TreeNodeResultRows;
+
 class TZylTreeNodeBase : public zyl::InterfacedObject, public IZylTreeNode_Internal, public platform::NodeMemory {
 public:
     // nodeType is required.
@@ -45,6 +49,9 @@ public:
     // A node removed from its tree raises instead of being drawn or used.
     virtual void VerifyNotDeleted();
     bool IsDeleted() const { return deleted_; }
+    // The node's properties are those of that row, read into its bag when the bag is first
+    // asked for: most nodes of a large level are never asked.
+    void KeepPropertiesRow(std::shared_ptr<const TreeNodeResultRows> rows, int row);
     // Names the node's class in error texts; bindings give their own.
     virtual QString ClassName() const;
 
@@ -66,6 +73,8 @@ private:
     zyl::Ref<IZylDBServices> ownDBServices_;
     QString ownSchemaName_;
     zyl::Ref<IZylProperties> properties_;
+    std::shared_ptr<const TreeNodeResultRows> propertiesRows_;   // until the bag is made
+    int propertiesRow_ = 0;
     bool deleted_ = false;
     zyl::Ref<IZYLGraphicSymbol> graphicSymbol_;
 };

@@ -42,6 +42,7 @@ const BindCase kBindCases[] = {
     {"repeated", "select :a, :A, :a", "a,A,a"},
     {"letters beyond ascii", "select :før", "før"},
     {"unterminated literal", "select :a, 'open :no", "a"},
+    {"no variable", "select 1, '{1,2}' from t", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BindParserCases, ::testing::ValuesIn(kBindCases),
@@ -61,6 +62,21 @@ TEST(BindParser, FirstWordAndWordsSkipCommentsAndLiterals) {
     EXPECT_EQ(firstWord(QStringLiteral("  -- note\n /* c */ BEGIN null; end;")), QStringLiteral("begin"));
     EXPECT_EQ(firstWord(QStringLiteral("Declare x int; begin null; end;")), QStringLiteral("declare"));
     EXPECT_EQ(firstWord(QStringLiteral("-- only a comment")), QString());
+    // Long statements: what comes before the word, or the word itself, reaches past the
+    // part of the text looked at first.
+    const QString pad(300, u'x');
+    const struct { QString sql, word; } long_[] = {
+        {"/* " + pad + " */ Select 1", "select"},
+        {"'" + pad + "' with", "with"},
+        {pad + " from", pad},
+        {QString(255, u' ') + "--\nselect " + pad, "select"},
+        {QString(254, u' ') + "$$ " + pad + " $$ begin", "begin"},
+        {QString(255, u' ') + "$t$ " + pad + " $t$ declare", "declare"},
+        {QString(253, u' ') + "values" + pad, "values" + pad},
+        {"-- " + pad, ""},
+    };
+    for (const auto& l : long_)
+        EXPECT_EQ(firstWord(l.sql), l.word.toLower()) << l.sql.toStdString();
 
     const struct { const char* sql; bool found; } words[] = {
         {"begin insert into t values (1); COMMIT; end;", true},

@@ -171,6 +171,13 @@ TEST_F(TreeNodeTest, ChildQueriesGiveIdsCaptionsAndEveryOtherColumnAsPropertyOrN
         }
         EXPECT_EQ(parent->LoadChildrenByQuery(c.query, tall), c.ids.size());
         EXPECT_EQ(childIds(parent), c.ids);
+        // The rows beyond the first block keep their values in the result until asked; a
+        // value set before that wins over the row's.
+        QStringList expectedEkstra = c.ekstra;
+        if (parent->GetChildCount() > 200) {
+            parent->GetChild(200)->GetProperties()->SetValue("ekstra", "satt");
+            expectedEkstra[200] = "satt";
+        }
         QStringList captions, added, ekstra;
         for (int i = 0; i < parent->GetChildCount(); ++i) {
             const zyl::Ref<IZylTreeNode> child = parent->GetChild(i);
@@ -188,7 +195,7 @@ TEST_F(TreeNodeTest, ChildQueriesGiveIdsCaptionsAndEveryOtherColumnAsPropertyOrN
             EXPECT_FALSE(properties->FindProperty("NODE_ID") || properties->FindProperty("NODE_CAPTION"));
         }
         EXPECT_EQ(captions, c.captions);
-        EXPECT_EQ(ekstra, c.ekstra);
+        EXPECT_EQ(ekstra, expectedEkstra);
         EXPECT_EQ(events->entries, added);
     }
 }
