@@ -22,6 +22,8 @@
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QProxyStyle>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QFile>
 #include <QHeaderView>
@@ -637,6 +639,37 @@ TEST_F(GridFixture, AColumnNobodySizedShowsItsWholeCaptionAsTheHeaderChanges) {
     header->setSortIndicator(grp, Qt::AscendingOrder);
     grid.refresh();
     EXPECT_TRUE(fits()) << "the sort indicator";
+}
+
+// Header sections as wide again as the style gives them: another style's measure.
+class WideHeaderStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int size = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_HeaderMargin ? size + 40 : size;
+    }
+};
+
+// A header measures its captions anew once its style is replaced or a style sheet reaches
+// it from its grid: a caption keeps fitting, and a wider measure widens its column.
+TEST_F(GridFixture, AHeaderWhoseStyleChangesMeasuresItsCaptionsAnew) {
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), true);
+    const int grp = columnOf("GRP");
+    grid.column(grp)->setCaption(QStringLiteral("Ein lang overskrift til gruppa"));
+    QHeaderView* header = grid.horizontalHeader();
+    grid.refresh();
+    int before = grid.columnWidth(grp);
+    WideHeaderStyle wide;
+    header->setStyle(&wide);
+    const auto ownStyle = qScopeGuard([&] { header->setStyle(nullptr); });
+    grid.refresh();
+    EXPECT_GE(grid.columnWidth(grp), header->sectionSizeHint(grp)) << "another style";
+    EXPECT_GT(grid.columnWidth(grp), before) << "another style";
+    before = grid.columnWidth(grp);
+    grid.setStyleSheet(QStringLiteral("QHeaderView::section { padding-left: 300px; }"));
+    grid.refresh();
+    EXPECT_GE(grid.columnWidth(grp), header->sectionSizeHint(grp)) << "a style sheet";
+    EXPECT_GT(grid.columnWidth(grp), before) << "a style sheet";
 }
 
 } // namespace
