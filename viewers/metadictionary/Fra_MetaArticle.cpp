@@ -20,7 +20,9 @@
 #include "schema/Zyl_Actions.h"
 #include "shell/Units/ZylApplication.h"
 #include "viewers/common/Frm_TreeNodeObjects.h"
+#include "viewers/common/ZylNodeTreeViewerLayout.h"
 #include "viewers/common/ZylOwnSchemaServices.h"
+#include "viewers/common/ZylViewerEdits.h"
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliser.h"
 #include "viewers/metadictionary/Fra_MetaArticleBasis.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
@@ -35,9 +37,7 @@
 #include <functional>
 #include <QMenu>
 #include <QPainter>
-#include <QSplitter>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 using platform::TreeListNode;
 
@@ -69,14 +69,6 @@ QImage treeImage(int index)
     return image;
 }
 
-QAction* makeAction(QObject* parent, const char* name, const QString& caption, const QString& hint = {})
-{
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint.isEmpty() ? caption : hint);
-    return action;
-}
-
 void bind(platform::Query& query, const char* name, const QVariant& value, int type)
 {
     query.declareVariable(QString::fromLatin1(name), type);
@@ -98,16 +90,17 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
       query_(new platform::Query(this)),
       treePopupMenu_(new QMenu(this)),
       newButton_(new TZylDropdownMenuButton(this)),
-      actionNewCard_(makeAction(this, "ActionNewCard", {})),
-      actionNewWord_(makeAction(this, "ActionNewWord", {})),
-      actionNewWordElement_(makeAction(this, "ActionNewWordElement", {})),
-      actionCommit_(makeAction(this, "ActionCommit", QStringLiteral("Lagre"), QStringLiteral("Lagre data"))),
-      actionRollback_(makeAction(this, "ActionRollback", QStringLiteral("Angre"), QStringLiteral("Forkast endringar"))),
-      actionPrevious_(makeAction(this, "ActionPrevious", QStringLiteral("Forrige"))),
-      actionNext_(makeAction(this, "ActionNext", QStringLiteral("Neste"))),
-      actionRemoveEmptyArticles_(makeAction(this, "ActionRemoveEmptyArticles", {})),
-      actionNormalize_(makeAction(this, "ActionNormalize", {})),
-      actionGrouping_(makeAction(this, "ActionGrouping", {})),
+      actionNewCard_(ZylNamedViewerAction(this, "ActionNewCard", {})),
+      actionNewWord_(ZylNamedViewerAction(this, "ActionNewWord", {})),
+      actionNewWordElement_(ZylNamedViewerAction(this, "ActionNewWordElement", {})),
+      actionCommit_(ZylNamedViewerAction(this, "ActionCommit", QStringLiteral("Lagre"), QStringLiteral("Lagre data"))),
+      actionRollback_(
+          ZylNamedViewerAction(this, "ActionRollback", QStringLiteral("Angre"), QStringLiteral("Forkast endringar"))),
+      actionPrevious_(ZylNamedViewerAction(this, "ActionPrevious", QStringLiteral("Forrige"))),
+      actionNext_(ZylNamedViewerAction(this, "ActionNext", QStringLiteral("Neste"))),
+      actionRemoveEmptyArticles_(ZylNamedViewerAction(this, "ActionRemoveEmptyArticles", {})),
+      actionNormalize_(ZylNamedViewerAction(this, "ActionNormalize", {})),
+      actionGrouping_(ZylNamedViewerAction(this, "ActionGrouping", {})),
       actionDelete_(new TZylActionDelete(this)),
       structureActionHandler_(new TZylActionHandler(this))
 {
@@ -179,15 +172,7 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
     bar->addAction(actionNormalize_);
     bar->addAction(actionGrouping_);
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(articleStructure_);
-    stack_->setObjectName(QStringLiteral("ZylStackedPanelControl"));
-    splitter->addWidget(stack_);
-    splitter->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    layout->addWidget(splitter, 1);
+    ZylLayOutNodeTreeViewer(this, bar, articleStructure_, stack_);
     UpdateActions();
 }
 
@@ -336,13 +321,7 @@ bool TLeksMetaArticleViewer::CloseCurrentObject(bool askSave)
                     return false;
             }
         } else {
-            try {
-                services->CancelEdits(this);
-            } catch (const std::exception&) {
-                // Whatever could not be cancelled goes with the rollback.
-            }
-            if (HasPendingChanges())
-                services->Rollback();
+            ZylDiscardViewerEdits(services.get(), this);
         }
     }
     articleStructure_->clear();
@@ -354,9 +333,7 @@ void TLeksMetaArticleViewer::Commit()
 {
     const zyl::Ref<IZylDBServices> services = GetDBServices();
     ZYL_ASSERT(services);
-    services->PostEdits(this);
-    if (HasPendingChanges())
-        services->Commit();
+    ZylCommitViewerEdits(services.get(), this);
 }
 
 void TLeksMetaArticleViewer::Rollback()

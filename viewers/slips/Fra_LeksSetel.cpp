@@ -19,7 +19,9 @@
 #include "schema/ZYL_StackedPanelControl.h"
 #include "schema/Zyl_Actions.h"
 #include "viewers/common/Frm_TreeNodeObjects.h"
+#include "viewers/common/ZylNodeTreeViewerLayout.h"
 #include "viewers/common/ZylOwnSchemaServices.h"
+#include "viewers/common/ZylViewerEdits.h"
 #include "viewers/slips/F_FindLitterature.h"
 #include "viewers/slips/Fra_LeksSetelBasis.h"
 #include "viewers/slips/Fra_LeksSetelFaksimile.h"
@@ -38,9 +40,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QSplitter>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 using platform::TreeListNode;
 
@@ -60,14 +60,6 @@ QImage treeImage(int index)
     painter.setBrush(QColor::fromHsv((index * 47) % 360, 140, 230));
     painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
     return image;
-}
-
-QAction* makeAction(QObject* parent, const char* name, const QString& caption, const QString& hint = {})
-{
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint.isEmpty() ? caption : hint);
-    return action;
 }
 
 platform::Query& bindInteger(platform::Query& query, const char* name, int value)
@@ -94,17 +86,18 @@ TLeksCardViewer::TLeksCardViewer(QObject* owner, TZYL_MetaController* metaContro
       findPlaceDialog_(new TZylSearchDialog(this)),
       treePopupMenu_(new QMenu(this)),
       newButton_(new TZylDropdownMenuButton(this)),
-      actionNewCard_(makeAction(this, "ActionNewCard", {})),
-      actionNewWord_(makeAction(this, "ActionNewWord", {})),
-      actionNewPlace_(makeAction(this, "ActionNewPlace", {})),
-      actionNewLittRef_(makeAction(this, "ActionNewLittRef", {})),
-      actionNewComment_(makeAction(this, "ActionNewComment", {})),
-      actionNewRefersTo_(makeAction(this, "ActionNewRefersTo", {})),
-      actionCommit_(makeAction(this, "ActionCommit", QStringLiteral("Lagre"), QStringLiteral("Lagre data"))),
-      actionRollback_(makeAction(this, "ActionRollback", QStringLiteral("Angre"), QStringLiteral("Forkast endringar"))),
-      actionPrevious_(makeAction(this, "ActionPrevious", QStringLiteral("Previous"))),
-      actionNext_(makeAction(this, "ActionNext", QStringLiteral("Next"))),
-      actionLocked_(makeAction(this, "ActionLocked", QStringLiteral("Lås"))),
+      actionNewCard_(ZylNamedViewerAction(this, "ActionNewCard", {})),
+      actionNewWord_(ZylNamedViewerAction(this, "ActionNewWord", {})),
+      actionNewPlace_(ZylNamedViewerAction(this, "ActionNewPlace", {})),
+      actionNewLittRef_(ZylNamedViewerAction(this, "ActionNewLittRef", {})),
+      actionNewComment_(ZylNamedViewerAction(this, "ActionNewComment", {})),
+      actionNewRefersTo_(ZylNamedViewerAction(this, "ActionNewRefersTo", {})),
+      actionCommit_(ZylNamedViewerAction(this, "ActionCommit", QStringLiteral("Lagre"), QStringLiteral("Lagre data"))),
+      actionRollback_(
+          ZylNamedViewerAction(this, "ActionRollback", QStringLiteral("Angre"), QStringLiteral("Forkast endringar"))),
+      actionPrevious_(ZylNamedViewerAction(this, "ActionPrevious", QStringLiteral("Previous"))),
+      actionNext_(ZylNamedViewerAction(this, "ActionNext", QStringLiteral("Next"))),
+      actionLocked_(ZylNamedViewerAction(this, "ActionLocked", QStringLiteral("Lås"))),
       actionDeleteCard_(new TZylActionDelete(this)),
       cardStructureActionHandler_(new TZylActionHandler(this))
 {
@@ -180,15 +173,7 @@ TLeksCardViewer::TLeksCardViewer(QObject* owner, TZYL_MetaController* metaContro
     bar->addSeparator();
     bar->addAction(actionLocked_);
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(cardStructure_);
-    stack_->setObjectName(QStringLiteral("ZylStackedPanelControl"));
-    splitter->addWidget(stack_);
-    splitter->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    layout->addWidget(splitter, 1);
+    ZylLayOutNodeTreeViewer(this, bar, cardStructure_, stack_);
 
     findPlaceDialog_->setObjectName(QStringLiteral("FindPlaceDialog"));
     findPlaceDialog_->SetCaption(QStringLiteral("Finn stad"));
@@ -336,13 +321,7 @@ bool TLeksCardViewer::CloseSlip(bool ask)
                     services->Rollback();
             }
         } else {
-            try {
-                services->CancelEdits(this);
-            } catch (const std::exception&) {
-                // Whatever could not be cancelled goes with the rollback.
-            }
-            if (HasPendingChanges())
-                services->Rollback();
+            ZylDiscardViewerEdits(services.get(), this);
         }
     }
     cardStructure_->clear();
@@ -356,9 +335,7 @@ void TLeksCardViewer::Commit()
 {
     const zyl::Ref<IZylDBServices> services = GetDBServices();
     ZYL_ASSERT(services);
-    services->PostEdits(this);
-    if (HasPendingChanges())
-        services->Commit();
+    ZylCommitViewerEdits(services.get(), this);
 }
 
 void TLeksCardViewer::Rollback()
