@@ -365,20 +365,30 @@ TEST_F(GridFixture, AHeaderClickSortsAndASecondClickReverses) {
     EXPECT_EQ(shownIds(), (QStringList{"50", "40", "20", "10", "30"}));
 }
 
+// 250 rows the dataset reads a block at a time, shown by a grid with a column of their own.
+struct BlockReadGrid {
+    BlockReadGrid() {
+        dataSet.setSession(session.get());
+        dataSet.setSql(QStringLiteral("select n as id from generate_series(1, 250) n order by n"));
+        dataSet.setQueryAllRecords(false);
+        dataSet.open();
+        source.setDataSet(&dataSet);
+        grid.setDataSource(&source);
+        L1ExpressGrid_CreateColumnsFromDataset(&grid, &dataSet, false);
+    }
+
+    std::unique_ptr<platform::Session> session = testsupport::connectedSession();
+    DataSet dataSet;
+    TZylDataSource source;
+    TZylGrid grid;
+};
+
 // A result of more than one block: the grid shows the first block at once and reads the
 // rest as the view scrolls to its end; group mode reads every row.
 TEST(GridFetchOnDemand, ScrollingReadsTheRestBlockByBlockAndGroupModeReadsAll) {
-    const auto session = testsupport::connectedSession();
-    DataSet dataSet;
-    dataSet.setSession(session.get());
-    dataSet.setSql(QStringLiteral("select n as id from generate_series(1, 250) n order by n"));
-    dataSet.setQueryAllRecords(false);
-    dataSet.open();
-    TZylDataSource source;
-    source.setDataSet(&dataSet);
-    TZylGrid grid;
-    grid.setDataSource(&source);
-    L1ExpressGrid_CreateColumnsFromDataset(&grid, &dataSet, false);
+    BlockReadGrid rows;
+    DataSet& dataSet = rows.dataSet;
+    TZylGrid& grid = rows.grid;
     grid.resize(300, 200);
     grid.show();
     grid.refresh();
@@ -418,17 +428,9 @@ TEST(GridFetchOnDemand, ScrollingReadsTheRestBlockByBlockAndGroupModeReadsAll) {
 // The focus follows the dataset's moves, reading on when the row lies past the rows the
 // grid holds; a row being inserted is left alone until it is posted.
 TEST(GridFollowsDataSet, FocusFollowsMovesAndReadsOnToTheRow) {
-    const auto session = testsupport::connectedSession();
-    DataSet dataSet;
-    dataSet.setSession(session.get());
-    dataSet.setSql(QStringLiteral("select n as id from generate_series(1, 250) n order by n"));
-    dataSet.setQueryAllRecords(false);
-    dataSet.open();
-    TZylDataSource source;
-    source.setDataSet(&dataSet);
-    TZylGrid grid;
-    grid.setDataSource(&source);
-    L1ExpressGrid_CreateColumnsFromDataset(&grid, &dataSet, false);
+    BlockReadGrid rows;
+    DataSet& dataSet = rows.dataSet;
+    TZylGrid& grid = rows.grid;
     grid.refresh();
     grid.setFocusedRow(0);
     dataSet.next();
