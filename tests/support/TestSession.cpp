@@ -1,6 +1,7 @@
 #include "tests/support/TestSession.h"
 
 #include "platform/DatabaseError.h"
+#include "platform/Query.h"
 #include "platform/Session.h"
 
 namespace testsupport {
@@ -31,6 +32,21 @@ std::pair<QString, QString> failure(platform::Session& session, const QString& s
         return {e.sqlState(), e.message()};
     }
     return {};
+}
+
+void runQuery(platform::Session& session, const QString& sql) {
+    platform::Query query;
+    query.setSession(&session);
+    query.setSql(sql);
+    query.execute();
+}
+
+QString queryText(platform::Session& session, const QString& sql) {
+    platform::Query query;
+    query.setSession(&session);
+    query.setSql(sql);
+    query.execute();
+    return query.field(0).toString();
 }
 
 } // namespace testsupport

@@ -26,4 +26,9 @@ std::unique_ptr<platform::Session> connectedSessionWithLockTimeout(const QString
 // when it runs.
 std::pair<QString, QString> failure(platform::Session& session, const QString& sql);
 
+// Runs the statement through a query on the session, as the program's own code does.
+void runQuery(platform::Session& session, const QString& sql);
+// The first value the statement reads through a query on the session, as text.
+QString queryText(platform::Session& session, const QString& sql);
+
 } // namespace testsupport
