@@ -49,24 +49,19 @@ const QString kHiddenMessages = QStringLiteral("\\Software\\ZYL\\HiddenMessages"
 // One picture per index: a mark in a hue of its own, a database drum for the article.
 QImage treeImage(int index)
 {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(60, 60, 60));
-    painter.setBrush(QColor::fromHsv((index * 53) % 360, 150, 225));
-    if (index == 8) {
-        painter.drawRect(QRectF(2.5, 4.5, 11, 8));
-        painter.drawEllipse(QRectF(2.5, 1.5, 11, 5));
-        painter.drawEllipse(QRectF(2.5, 10.5, 11, 5));
-    } else if (index >= 14 && index <= 17) {
-        // Expired forms: the level's mark, crossed out.
-        painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
-        painter.drawLine(QPointF(3, 13), QPointF(13, 3));
-    } else {
-        painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
-    }
-    return image;
+    return ZylNodeMarkImage(QColor::fromHsv((index * 53) % 360, 150, 225), [index](QPainter& painter) {
+        if (index == 8) {
+            painter.drawRect(QRectF(2.5, 4.5, 11, 8));
+            painter.drawEllipse(QRectF(2.5, 1.5, 11, 5));
+            painter.drawEllipse(QRectF(2.5, 10.5, 11, 5));
+        } else if (index >= 14 && index <= 17) {
+            // Expired forms: the level's mark, crossed out.
+            painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+            painter.drawLine(QPointF(3, 13), QPointF(13, 3));
+        } else {
+            painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+        }
+    });
 }
 
 void bind(platform::Query& query, const char* name, const QVariant& value, int type)
@@ -156,18 +151,8 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
             frameConnect_->SetGrouping(on);
     });
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar"));
-    bar->addWidget(newButton_);
-    bar->addSeparator();
-    bar->addAction(actionCommit_);
-    bar->addAction(actionRollback_);
-    bar->addSeparator();
-    bar->addAction(actionDelete_);
-    bar->addSeparator();
-    bar->addAction(actionPrevious_);
-    bar->addAction(actionNext_);
-    bar->addSeparator();
+    QToolBar* bar = ZylNodeTreeViewerToolBar(this, newButton_, actionCommit_, actionRollback_, actionDelete_,
+                                             actionPrevious_, actionNext_);
     bar->addAction(actionRemoveEmptyArticles_);
     bar->addAction(actionNormalize_);
     bar->addAction(actionGrouping_);

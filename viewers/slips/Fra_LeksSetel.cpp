@@ -52,14 +52,8 @@ const QString kLocked = QStringLiteral("J");
 // One coloured mark per image index, so every kind of node has a picture of its own.
 QImage treeImage(int index)
 {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(60, 60, 60));
-    painter.setBrush(QColor::fromHsv((index * 47) % 360, 140, 230));
-    painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
-    return image;
+    return ZylNodeMarkImage(QColor::fromHsv((index * 47) % 360, 140, 230),
+                            [](QPainter& painter) { painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2); });
 }
 
 platform::Query& bindInteger(platform::Query& query, const char* name, int value)
@@ -159,18 +153,8 @@ TLeksCardViewer::TLeksCardViewer(QObject* owner, TZYL_MetaController* metaContro
     connect(actionNext_, &QAction::triggered, this, [this] { BrowseNext(); });
     connect(actionLocked_, &QAction::triggered, this, [this] { ToggleLock(); });
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar"));
-    bar->addWidget(newButton_);
-    bar->addSeparator();
-    bar->addAction(actionCommit_);
-    bar->addAction(actionRollback_);
-    bar->addSeparator();
-    bar->addAction(actionDeleteCard_);
-    bar->addSeparator();
-    bar->addAction(actionPrevious_);
-    bar->addAction(actionNext_);
-    bar->addSeparator();
+    QToolBar* bar = ZylNodeTreeViewerToolBar(this, newButton_, actionCommit_, actionRollback_, actionDeleteCard_,
+                                             actionPrevious_, actionNext_);
     bar->addAction(actionLocked_);
 
     ZylLayOutNodeTreeViewer(this, bar, cardStructure_, stack_);
