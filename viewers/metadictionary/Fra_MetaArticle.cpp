@@ -181,11 +181,9 @@ zyl::Ref<IZylDBServices> TLeksMetaArticleViewer::GetDBServices()
 void TLeksMetaArticleViewer::BrowserChanged()
 {
     TZylObjectViewerFrame::BrowserChanged();
-    const zyl::Ref<IZylDBServices> browserServices = GetBrowserDBServices();
-    if (!browserServices)
+    const zyl::Ref<IZylDBServices> services = UpdateOwnSchemaServices(GetBrowserDBServices(), Table(), ownDBServices_);
+    if (!services)
         return;
-    UpdateOwnSchemaServices(browserServices, Table(), ownDBServices_);
-    const zyl::Ref<IZylDBServices> services = GetDBServices();
     services->AssignConnectionTo(query_);
     // A later attachment hands the services on to the frames made by the first.
     if (frames_.empty()) {

@@ -203,11 +203,9 @@ zyl::Ref<IZylDBServices> TLeksCardViewer::GetDBServices()
 void TLeksCardViewer::BrowserChanged()
 {
     TZylObjectViewerFrame::BrowserChanged();
-    const zyl::Ref<IZylDBServices> browserServices = GetBrowserDBServices();
-    if (!browserServices)
+    const zyl::Ref<IZylDBServices> services = UpdateOwnSchemaServices(GetBrowserDBServices(), Table(), ownDBServices_);
+    if (!services)
         return;
-    UpdateOwnSchemaServices(browserServices, Table(), ownDBServices_);
-    const zyl::Ref<IZylDBServices> services = GetDBServices();
     services->AssignConnectionTo(query_);
     // A later attachment hands the services on to the frames made by the first.
     if (!framesMade_) {
