@@ -150,14 +150,7 @@ protected:
     static void waitForSearch(TfrmObjektRedigering* form) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(form->ResultDataSet()->session()); }, testsupport::kPatienceMs));
     }
-    QStringList column(const QString& sql) {
-        const platform::PgResult result = second->execute(sql);
-        QStringList values;
-        for (int r = 0; r < result.rowCount(); ++r)
-            values << result.text(r, 0);
-        second->rollback();
-        return values;
-    }
+    QStringList column(const QString& sql) { return testsupport::committedColumn(*second, sql); }
     QStringList articleIds(const QString& condition) {
         return column(QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel where %1 order by oppslag")
                           .arg(condition));

@@ -112,14 +112,7 @@ protected:
             ids << form->Grid()->cellValue(r, key).toString();
         return ids;
     }
-    QStringList column(const QString& sql) {
-        const platform::PgResult result = second->execute(sql);
-        QStringList values;
-        for (int r = 0; r < result.rowCount(); ++r)
-            values << result.text(r, 0);
-        second->rollback();
-        return values;
-    }
+    QStringList column(const QString& sql) { return testsupport::committedColumn(*second, sql); }
 
     // Types the text into the next input dialog and accepts it.
     static void answerInput(const QString& text) {

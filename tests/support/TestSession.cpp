@@ -1,6 +1,7 @@
 #include "tests/support/TestSession.h"
 
 #include "platform/DatabaseError.h"
+#include "platform/PgResult.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
 
@@ -47,6 +48,15 @@ QString queryText(platform::Session& session, const QString& sql) {
     query.setSql(sql);
     query.execute();
     return query.field(0).toString();
+}
+
+QStringList committedColumn(platform::Session& session, const QString& sql) {
+    const platform::PgResult result = session.execute(sql);
+    QStringList values;
+    for (int r = 0; r < result.rowCount(); ++r)
+        values << result.text(r, 0);
+    session.rollback();
+    return values;
 }
 
 } // namespace testsupport
