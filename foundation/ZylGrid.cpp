@@ -2,6 +2,7 @@
 
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGridButtonDelegate.h"
+#include "foundation/ZylGridCaptionWidths.h"
 #include "foundation/ZylGridCellButtonDelegate.h"
 #include "foundation/ZylGridColumn.h"
 #include "foundation/ZylGridEditDelegate.h"
@@ -21,7 +22,6 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QLabel>
@@ -87,26 +87,6 @@ QLineEdit* lineOf(QWidget* editor) {
     if (qobject_cast<QAbstractSpinBox*>(editor))
         return nullptr;
     return editor->findChild<QLineEdit*>();
-}
-
-// The width a header section asks for its caption. Measuring lays the caption out, and
-// every grid asks again for every column each time its rows are read, so a width is kept
-// for its caption and everything else the header measures with: font, style, bounds and
-// sort indicator.
-int captionWidthOfZylGrid(const QHeaderView* header, int section, const QString& caption) {
-    static QHash<QString, int> widths;
-    const int indicator = header->isSortIndicatorShown() ? 1 + (header->sortIndicatorSection() == section) : 0;
-    const QString key = QStringList{caption, header->font().key(), header->styleSheet(),
-                                    QString::number(quintptr(header->style())),
-                                    QString::number(header->minimumSectionSize()),
-                                    QString::number(header->maximumSectionSize()), QString::number(indicator)}
-                            .join(QChar(0));
-    const auto kept = widths.constFind(key);
-    if (kept != widths.cend())
-        return *kept;
-    const int width = header->sectionSizeHint(section);
-    widths.insert(key, width);
-    return width;
 }
 
 } // namespace
@@ -620,6 +600,7 @@ void TZylGrid::applyColumnLooks() {
     const QScopedValueRollback<bool> applying(applyingLooks_, true);
     auto* buttonDelegate = findChild<TZylGridButtonDelegate*>(QString(), Qt::FindDirectChildrenOnly);
     auto* cellButtonDelegate = findChild<TZylGridCellButtonDelegate*>(QString(), Qt::FindDirectChildrenOnly);
+    TZylGridCaptionWidths* captionWidths = TZylGridCaptionWidths::of(horizontalHeader());
     for (int c = 0; c < columnCount(); ++c) {
         const TZylGridColumn* col = column(c);
         if (col->columnClass() == TZylGridColumnClass::Button && !buttonDelegate)
@@ -637,7 +618,7 @@ void TZylGrid::applyColumnLooks() {
             continue;
         const int width = col->width() > 0 ? col->width() : columnWidth(c);
         // A caption is never cut where nobody chose the width.
-        const int caption = col->widthKept() ? 0 : captionWidthOfZylGrid(horizontalHeader(), c, col->caption());
+        const int caption = col->widthKept() ? 0 : captionWidths->width(c, col->caption());
         setColumnWidth(c, std::max(width, caption));
     }
 }

@@ -31,12 +31,7 @@ protected:
         ZylBindCheckBox(&box, &source, QStringLiteral("LESETILGANG"), QStringLiteral("N"), QStringLiteral("Y"));
         rows.open();
     }
-    void run(const char* sql) {
-        platform::Query query;
-        query.setSession(session.get());
-        query.setSql(QString::fromUtf8(sql));
-        query.execute();
-    }
+    void run(const char* sql) { testsupport::runQuery(*session, QString::fromUtf8(sql)); }
 
     std::unique_ptr<platform::Session> session;
     platform::DataSet rows;

@@ -4,7 +4,6 @@
 #include "foundation/ZylFieldBinding.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
-#include "platform/Query.h"
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
@@ -41,18 +40,9 @@ protected:
         dataSet->setSql(QString::fromUtf8(sql));
         return dataSet;
     }
-    void run(const char* sql) {
-        platform::Query query;
-        query.setSession(session.get());
-        query.setSql(QString::fromUtf8(sql));
-        query.execute();
-    }
+    void run(const char* sql) { testsupport::runQuery(*session, QString::fromUtf8(sql)); }
     QString stored(int id) {
-        platform::Query query;
-        query.setSession(session.get());
-        query.setSql(QStringLiteral("select arkiv from setel where setel_id = %1").arg(id));
-        query.execute();
-        return query.field(0).toString();
+        return testsupport::queryText(*session, QStringLiteral("select arkiv from setel where setel_id = %1").arg(id));
     }
     QStringList items() const {
         QStringList texts;

@@ -4,7 +4,6 @@
 #include "foundation/ZylFieldBinding.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
-#include "platform/Query.h"
 #include "platform/Session.h"
 #include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
@@ -53,18 +52,10 @@ protected:
         dataSet->setSql(QStringLiteral("select * from bind_rows order by id"));
         source.setDataSet(dataSet.get());
     }
-    void run(const char* sql) {
-        platform::Query query;
-        query.setSession(session.get());
-        query.setSql(QString::fromUtf8(sql));
-        query.execute();
-    }
+    void run(const char* sql) { testsupport::runQuery(*session, QString::fromUtf8(sql)); }
     QString stored(const char* expression) {
-        platform::Query query;
-        query.setSession(session.get());
-        query.setSql(QStringLiteral("select %1 from bind_rows where id = 2").arg(QString::fromUtf8(expression)));
-        query.execute();
-        return query.field(0).toString();
+        return testsupport::queryText(
+            *session, QStringLiteral("select %1 from bind_rows where id = 2").arg(QString::fromUtf8(expression)));
     }
 
     std::unique_ptr<platform::Session> session;

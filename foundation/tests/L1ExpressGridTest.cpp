@@ -22,6 +22,8 @@
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QProxyStyle>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QFile>
 #include <QHeaderView>
@@ -363,20 +365,30 @@ TEST_F(GridFixture, AHeaderClickSortsAndASecondClickReverses) {
     EXPECT_EQ(shownIds(), (QStringList{"50", "40", "20", "10", "30"}));
 }
 
+// 250 rows the dataset reads a block at a time, shown by a grid with a column of their own.
+struct BlockReadGrid {
+    BlockReadGrid() {
+        dataSet.setSession(session.get());
+        dataSet.setSql(QStringLiteral("select n as id from generate_series(1, 250) n order by n"));
+        dataSet.setQueryAllRecords(false);
+        dataSet.open();
+        source.setDataSet(&dataSet);
+        grid.setDataSource(&source);
+        L1ExpressGrid_CreateColumnsFromDataset(&grid, &dataSet, false);
+    }
+
+    std::unique_ptr<platform::Session> session = testsupport::connectedSession();
+    DataSet dataSet;
+    TZylDataSource source;
+    TZylGrid grid;
+};
+
 // A result of more than one block: the grid shows the first block at once and reads the
 // rest as the view scrolls to its end; group mode reads every row.
 TEST(GridFetchOnDemand, ScrollingReadsTheRestBlockByBlockAndGroupModeReadsAll) {
-    const auto session = testsupport::connectedSession();
-    DataSet dataSet;
-    dataSet.setSession(session.get());
-    dataSet.setSql(QStringLiteral("select n as id from generate_series(1, 250) n order by n"));
-    dataSet.setQueryAllRecords(false);
-    dataSet.open();
-    TZylDataSource source;
-    source.setDataSet(&dataSet);
-    TZylGrid grid;
-    grid.setDataSource(&source);
-    L1ExpressGrid_CreateColumnsFromDataset(&grid, &dataSet, false);
+    BlockReadGrid rows;
+    DataSet& dataSet = rows.dataSet;
+    TZylGrid& grid = rows.grid;
     grid.resize(300, 200);
     grid.show();
     grid.refresh();
@@ -416,17 +428,9 @@ TEST(GridFetchOnDemand, ScrollingReadsTheRestBlockByBlockAndGroupModeReadsAll) {
 // The focus follows the dataset's moves, reading on when the row lies past the rows the
 // grid holds; a row being inserted is left alone until it is posted.
 TEST(GridFollowsDataSet, FocusFollowsMovesAndReadsOnToTheRow) {
-    const auto session = testsupport::connectedSession();
-    DataSet dataSet;
-    dataSet.setSession(session.get());
-    dataSet.setSql(QStringLiteral("select n as id from generate_series(1, 250) n order by n"));
-    dataSet.setQueryAllRecords(false);
-    dataSet.open();
-    TZylDataSource source;
-    source.setDataSet(&dataSet);
-    TZylGrid grid;
-    grid.setDataSource(&source);
-    L1ExpressGrid_CreateColumnsFromDataset(&grid, &dataSet, false);
+    BlockReadGrid rows;
+    DataSet& dataSet = rows.dataSet;
+    TZylGrid& grid = rows.grid;
     grid.refresh();
     grid.setFocusedRow(0);
     dataSet.next();
@@ -637,6 +641,37 @@ TEST_F(GridFixture, AColumnNobodySizedShowsItsWholeCaptionAsTheHeaderChanges) {
     header->setSortIndicator(grp, Qt::AscendingOrder);
     grid.refresh();
     EXPECT_TRUE(fits()) << "the sort indicator";
+}
+
+// Header sections as wide again as the style gives them: another style's measure.
+class WideHeaderStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int size = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_HeaderMargin ? size + 40 : size;
+    }
+};
+
+// A header measures its captions anew once its style is replaced or a style sheet reaches
+// it from its grid: a caption keeps fitting, and a wider measure widens its column.
+TEST_F(GridFixture, AHeaderWhoseStyleChangesMeasuresItsCaptionsAnew) {
+    L1ExpressGrid_CreateColumnsFromDataset(&grid, dataSet.get(), true);
+    const int grp = columnOf("GRP");
+    grid.column(grp)->setCaption(QStringLiteral("Ein lang overskrift til gruppa"));
+    QHeaderView* header = grid.horizontalHeader();
+    grid.refresh();
+    int before = grid.columnWidth(grp);
+    WideHeaderStyle wide;
+    header->setStyle(&wide);
+    const auto ownStyle = qScopeGuard([&] { header->setStyle(nullptr); });
+    grid.refresh();
+    EXPECT_GE(grid.columnWidth(grp), header->sectionSizeHint(grp)) << "another style";
+    EXPECT_GT(grid.columnWidth(grp), before) << "another style";
+    before = grid.columnWidth(grp);
+    grid.setStyleSheet(QStringLiteral("QHeaderView::section { padding-left: 300px; }"));
+    grid.refresh();
+    EXPECT_GE(grid.columnWidth(grp), header->sectionSizeHint(grp)) << "a style sheet";
+    EXPECT_GT(grid.columnWidth(grp), before) << "a style sheet";
 }
 
 } // namespace

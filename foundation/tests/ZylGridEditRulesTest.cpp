@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QTest>
 #include <QToolButton>
@@ -55,11 +54,33 @@ protected:
         return grid.model()->setData(grid.model()->index(0, column), text, Qt::EditRole);
     }
     QString value(const char* field) { return dataSet.fieldByName(QString::fromLatin1(field))->asString(); }
+    // Shows the grid in an active window of its own, with a line edit (other) below it for
+    // a test that leaves the grid for another widget; false when the window never got active.
+    bool showInActiveWindow(bool withOther) {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        grid.setParent(window.get());
+        layout->addWidget(&grid);
+        if (withOther) {
+            other = new QLineEdit(window.get());
+            layout->addWidget(other);
+        }
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get(), testsupport::kPatienceMs);
+    }
+    // The grid is the fixture's own: it leaves the window before the window goes.
+    ~GridEditRules() override {
+        if (window)
+            grid.setParent(nullptr);
+    }
 
     std::unique_ptr<platform::Session> session;
     platform::DataSet dataSet;
     TZylDataSource source;
     TZylGrid grid;
+    std::unique_ptr<QWidget> window;
+    QLineEdit* other = nullptr;
 };
 
 TEST_F(GridEditRules, ValidationReplacesOrRefusesTheTypedText) {
@@ -92,21 +113,14 @@ TEST_F(GridEditRules, ValidationReplacesOrRefusesTheTypedText) {
 // validation's dialog took the focus; in a plain and in a button column (whose line edit
 // is the focus of a composite editor), left by Return or by Tab.
 TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    grid.setParent(&window);
-    const auto unparent = qScopeGuard([&] { grid.setParent(nullptr); });
-    layout->addWidget(&grid);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
+    ASSERT_TRUE(showInActiveWindow(false));
     int validations = 0;
     const auto validate = [&](TZylGridColumn&, QString& text) {
         ++validations;
         if (text == QStringLiteral("spør")) {
             // The dialog takes the focus while the cell is in edit; it is cancelled.
             testsupport::clickInNextModal(QStringLiteral("Avbryt"));
-            QDialog dialog(&window);
+            QDialog dialog(window.get());
             auto* box = new QLineEdit(&dialog);
             auto* cancel = new QPushButton(QStringLiteral("Avbryt"), &dialog);
             QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
@@ -160,8 +174,8 @@ TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
         EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>(), line);
         EXPECT_EQ(line->text(), QString::fromUtf8(c.typed));
         EXPECT_EQ(value(col.field), QString::fromLatin1(col.stored));
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kPatienceMs));
         ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, testsupport::kPatienceMs));
         // A good text then closes the cell and is stored, validated once.
         validations = 0;
@@ -177,14 +191,7 @@ TEST_F(GridEditRules, ARefusedCellStaysInEditWithTheTypedText) {
 // A validation that fills other fields of a new row leaves the focus in the cell it
 // validates, so Tab then moves on to the next cell.
 TEST_F(GridEditRules, TabMovesOnFromACellWhoseValidationFillsTheNewRow) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    grid.setParent(&window);
-    const auto unparent = qScopeGuard([&] { grid.setParent(nullptr); });
-    layout->addWidget(&grid);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
+    ASSERT_TRUE(showInActiveWindow(false));
     grid.column(1)->setOnValidate([&](TZylGridColumn&, QString& text) {
         dataSet.fieldByName(QStringLiteral("NAVN"))->setAsString(QStringLiteral("fylt"));
         text = text.toUpper();
@@ -264,19 +271,10 @@ TEST_F(GridEditRules, AButtonColumnsEditorReportsItsButtonAndTakesTheChosenText)
 // Leaving a button cell for another widget of the window commits its text, as leaving a
 // plain cell does; a dialog its button opens is no leaving.
 TEST_F(GridEditRules, AButtonCellLeftForAnotherWidgetCommitsItsText) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    grid.setParent(&window);
-    const auto unparent = qScopeGuard([&] { grid.setParent(nullptr); });
-    layout->addWidget(&grid);
-    auto* other = new QLineEdit(&window);
-    layout->addWidget(other);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
+    ASSERT_TRUE(showInActiveWindow(true));
     QPointer<QLineEdit> line;
     grid.column(1)->setOnEditButtonClick([&](TZylGridColumn&, int, QString& text) {
-        QDialog dialog(&window);
+        QDialog dialog(window.get());
         auto* box = new QLineEdit(&dialog);
         auto* choose = new QPushButton(QStringLiteral("OK"), &dialog);
         QObject::connect(choose, &QPushButton::clicked, &dialog, &QDialog::accept);
@@ -300,8 +298,8 @@ TEST_F(GridEditRules, AButtonCellLeftForAnotherWidgetCommitsItsText) {
     EXPECT_TRUE(grid.editingCell());
     EXPECT_EQ(line->text(), QStringLiteral("valt"));
     EXPECT_EQ(value("KODE"), QStringLiteral("x"));
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kPatienceMs));
     line->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return line && line->hasFocus(); }, testsupport::kPatienceMs));
     other->setFocus();
@@ -336,15 +334,7 @@ TEST_F(GridEditRules, DownInsertAndCtrlDeleteAddAndRemoveRowsWhenAllowed) {
 }
 
 TEST_F(GridEditRules, LeavingTheGridIsToldAndDropsAnUntouchedNewRowButNotForADialog) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    grid.setParent(&window);
-    layout->addWidget(&grid);
-    auto* other = new QLineEdit(&window);
-    layout->addWidget(other);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
+    ASSERT_TRUE(showInActiveWindow(true));
     int exits = 0;
     QObject::connect(&grid, &TZylGrid::gridExited, [&] { ++exits; });
 
@@ -352,7 +342,7 @@ TEST_F(GridEditRules, LeavingTheGridIsToldAndDropsAnUntouchedNewRowButNotForADia
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, testsupport::kPatienceMs));
     dataSet.append();
     // A dialog taking the focus is not leaving.
-    QDialog dialog(&window);
+    QDialog dialog(window.get());
     auto* inDialog = new QLineEdit(&dialog);
     dialog.show();
     dialog.activateWindow();
@@ -360,8 +350,8 @@ TEST_F(GridEditRules, LeavingTheGridIsToldAndDropsAnUntouchedNewRowButNotForADia
     EXPECT_EQ(exits, 0);
     EXPECT_EQ(dataSet.state(), platform::dsInsert);
     dialog.hide();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kPatienceMs));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), testsupport::kPatienceMs));
     grid.setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, testsupport::kPatienceMs));
 
@@ -379,7 +369,6 @@ TEST_F(GridEditRules, LeavingTheGridIsToldAndDropsAnUntouchedNewRowButNotForADia
     ASSERT_TRUE(QTest::qWaitFor([&] { return exits == 2; }, testsupport::kPatienceMs));
     EXPECT_EQ(dataSet.state(), platform::dsInsert);
     dataSet.cancel();
-    grid.setParent(nullptr);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "foundation/ZylFieldBinding.h"
 #include "foundation/ZylGrid.h"
 #include "platform/DataSet.h"
-#include "platform/Query.h"
 #include "platform/Session.h"
 #include "schema/Zyl_Actions.h"
 #include "tests/support/QtPrinters.h"
@@ -30,19 +29,8 @@ protected:
         dataSet->setSql(QStringLiteral("select * from action_rows order by id"));
         source.setDataSet(dataSet.get());
     }
-    void run(const char* sql) {
-        platform::Query query;
-        query.setSession(session.get());
-        query.setSql(QString::fromUtf8(sql));
-        query.execute();
-    }
-    QString stored(const char* sql) {
-        platform::Query query;
-        query.setSession(session.get());
-        query.setSql(QString::fromUtf8(sql));
-        query.execute();
-        return query.field(0).toString();
-    }
+    void run(const char* sql) { testsupport::runQuery(*session, QString::fromUtf8(sql)); }
+    QString stored(const char* sql) { return testsupport::queryText(*session, QString::fromUtf8(sql)); }
 
     std::unique_ptr<platform::Session> session;
     std::unique_ptr<platform::DataSet> dataSet;

@@ -28,6 +28,7 @@
 #include "shell/Units/ZYL_DynamicLoadViewers_Imp.h"
 #include "shell/Units/ZYL_ListQuery.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
+#include "shell/tests/StoredTestList.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
@@ -55,6 +56,11 @@
 
 namespace {
 
+// A stored list of the articles with the query kind and text given.
+zyl::Ref<IZylDBList> reportsArticleList(int listId, const QString& query, int kind) {
+    return zyl::Ref<IZylDBList>(new listtest::StoredTestList(listId, 101, query, kind, QStringLiteral("Artikkelliste")));
+}
+
 // The articles' viewer: remembers what it was asked to show.
 class ArticleViewer final : public TZylObjectViewerFrame {
 public:
@@ -65,32 +71,6 @@ public:
         shown << objectId;
     }
     QStringList shown;
-};
-
-// A stored list of the articles with the query kind and text given.
-class ArticleList final : public zyl::InterfacedObject, public IZylDBList {
-public:
-    ArticleList(int listId, QString query, int kind) : listId_(listId), query_(std::move(query)), kind_(kind) {}
-    bool queryInterface(const zyl::Guid& iid, void** out) override {
-        return zyl::answerInterfaces<IZylDBList>(this, iid, out) || zyl::InterfacedObject::queryInterface(iid, out);
-    }
-    QString GetComment() override { return {}; }
-    int GetListID() override { return listId_; }
-    QString GetName() override { return QStringLiteral("Artikkelliste"); }
-    QString GetQuery() override { return query_; }
-    int GetTableID() override { return 101; }
-    int GetQueryKind() override { return kind_; }
-    bool IsWritable() override { return false; }
-    zyl::Ref<IZylTableObjectIterator> GetObjectIterator() override { return {}; }
-    QString GetObjectIDsSQLQuery() override { return {}; }
-    void SetQuery(const QString& text) override { query_ = text; }
-    void RemoveObjects(int, const QStringList&) override {}
-    void AddObjects(int, const QStringList&, QStringList*) override {}
-
-private:
-    int listId_;
-    QString query_;
-    int kind_;
 };
 
 // Records the report service's calls.
@@ -170,14 +150,7 @@ protected:
     static void waitForSearch(TfrmObjektRedigering* form) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !IsSessionSearching(form->ResultDataSet()->session()); }, testsupport::kPatienceMs));
     }
-    QStringList column(const QString& sql) {
-        const platform::PgResult result = second->execute(sql);
-        QStringList values;
-        for (int r = 0; r < result.rowCount(); ++r)
-            values << result.text(r, 0);
-        second->rollback();
-        return values;
-    }
+    QStringList column(const QString& sql) { return testsupport::committedColumn(*second, sql); }
     QStringList articleIds(const QString& condition) {
         return column(QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel where %1 order by oppslag")
                           .arg(condition));
@@ -343,11 +316,11 @@ TEST_F(SearchWindowReports, TheReportServiceGetsTheSelectedIdsOrTheResultsSql) {
         zyl::Ref<IZylDBList> list;
         QStringList expected;
     } lists[] = {
-        {"picked", zyl::Ref<IZylDBList>(new ArticleList(20, {}, lqkPicked)),
+        {"picked", reportsArticleList(20, {}, lqkPicked),
          column(QStringLiteral("select objekt_id from zyl_metadata.lister__listedata where liste_id = 20"))},
-        {"sql", zyl::Ref<IZylDBList>(new ArticleList(0, "select artikkel_id from zyl_demo_ordbok.artikkel where oppslag = 'bok'", lqkSql)),
+        {"sql", reportsArticleList(0, "select artikkel_id from zyl_demo_ordbok.artikkel where oppslag = 'bok'", lqkSql),
          {bok}},
-        {"query xml", zyl::Ref<IZylDBList>(new ArticleList(0, everyArticle, lqkQueryXml)),
+        {"query xml", reportsArticleList(0, everyArticle, lqkQueryXml),
          column(QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel"))},
     };
     for (const auto& l : lists) {

@@ -30,6 +30,7 @@
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/ZYL_DBList.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
+#include "shell/tests/StoredTestList.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
@@ -58,33 +59,7 @@ QString metatestInternalError(const QString& message, const QString& place) {
     return testsupport::RaisedMessage([&] { ZylInternalError(message, place); });
 }
 
-// A stored list as the list catalogue would give it.
-class TestList final : public zyl::InterfacedObject, public IZylDBList {
-public:
-    TestList(int listId, int tableId, QString query, int kind)
-        : listId_(listId), tableId_(tableId), query_(std::move(query)), kind_(kind) {}
-    bool queryInterface(const zyl::Guid& iid, void** out) override {
-        return zyl::answerInterfaces<IZylDBList>(this, iid, out) || zyl::InterfacedObject::queryInterface(iid, out);
-    }
-    QString GetComment() override { return {}; }
-    int GetListID() override { return listId_; }
-    QString GetName() override { return QStringLiteral("Prøveliste"); }
-    QString GetQuery() override { return query_; }
-    int GetTableID() override { return tableId_; }
-    int GetQueryKind() override { return kind_; }
-    bool IsWritable() override { return false; }
-    zyl::Ref<IZylTableObjectIterator> GetObjectIterator() override { return {}; }
-    QString GetObjectIDsSQLQuery() override { return {}; }
-    void SetQuery(const QString& text) override { query_ = text; }
-    void RemoveObjects(int, const QStringList&) override {}
-    void AddObjects(int, const QStringList&, QStringList*) override {}
-
-private:
-    int listId_;
-    int tableId_;
-    QString query_;
-    int kind_;
-};
+using listtest::StoredTestList;
 
 class SearchWindow : public ::testing::Test {
 protected:
@@ -137,14 +112,7 @@ protected:
             ids << form->Grid()->cellValue(r, key).toString();
         return ids;
     }
-    QStringList column(const QString& sql) {
-        const platform::PgResult result = second->execute(sql);
-        QStringList values;
-        for (int r = 0; r < result.rowCount(); ++r)
-            values << result.text(r, 0);
-        second->rollback();
-        return values;
-    }
+    QStringList column(const QString& sql) { return testsupport::committedColumn(*second, sql); }
 
     // Types the text into the next input dialog and accepts it.
     static void answerInput(const QString& text) {
@@ -210,18 +178,18 @@ TEST_F(SearchWindow, TableKindsOpenTheWindowTheReferenceEditorOrNothing) {
 
 TEST_F(SearchWindow, ListsShowTheirObjectsOrRefuseTablesTheyCannotShow) {
     EXPECT_EQ(testsupport::RaisedMessage([&] {
-                  controller()->ShowDBList(zyl::Ref<IZylDBList>(new TestList(20, 0, {}, 0)));
+                  controller()->ShowDBList(zyl::Ref<IZylDBList>(new StoredTestList(20, 0, {}, 0)));
               }),
               QStringLiteral("Heterogene lister er ikke støttet ennå"));
     EXPECT_EQ(testsupport::RaisedMessage([&] {
-                  controller()->ShowDBList(zyl::Ref<IZylDBList>(new TestList(20, 999999, {}, 0)));
+                  controller()->ShowDBList(zyl::Ref<IZylDBList>(new StoredTestList(20, 999999, {}, 0)));
               }),
               QStringLiteral("Fant ikke tilhørende tabell"));
     EXPECT_TRUE(windows().isEmpty());
 
     // Demo list 20 holds three articles; the inspector's values do not restrict a list
     // when it opens, F5 then does.
-    controller()->ShowDBList(zyl::Ref<IZylDBList>(new TestList(20, 101, {}, 0)));
+    controller()->ShowDBList(zyl::Ref<IZylDBList>(new StoredTestList(20, 101, {}, 0)));
     ASSERT_EQ(windows().size(), 1);
     TfrmObjektRedigering* form = windows().first();
     waitForSearch(form);
@@ -381,7 +349,7 @@ TEST_F(SearchWindow, GroupModeGroupsTheResultAndTheBrowserPassesGroupRows) {
 
 TEST_F(SearchWindow, StopBreaksASlowSearchShowsTheCancelOnceAndTheNextSearchRuns) {
     // A stored SQL list whose rows come late.
-    controller()->ShowDBList(zyl::Ref<IZylDBList>(new TestList(
+    controller()->ShowDBList(zyl::Ref<IZylDBList>(new StoredTestList(
         0, 101, QStringLiteral("select artikkel_id from zyl_demo_ordbok.artikkel where pg_sleep(30) is not null"), 1)));
     ASSERT_EQ(windows().size(), 1);
     TfrmObjektRedigering* form = windows().first();

@@ -1,6 +1,8 @@
 #include "tests/support/TestSession.h"
 
 #include "platform/DatabaseError.h"
+#include "platform/PgResult.h"
+#include "platform/Query.h"
 #include "platform/Session.h"
 
 namespace testsupport {
@@ -31,6 +33,30 @@ std::pair<QString, QString> failure(platform::Session& session, const QString& s
         return {e.sqlState(), e.message()};
     }
     return {};
+}
+
+void runQuery(platform::Session& session, const QString& sql) {
+    platform::Query query;
+    query.setSession(&session);
+    query.setSql(sql);
+    query.execute();
+}
+
+QString queryText(platform::Session& session, const QString& sql) {
+    platform::Query query;
+    query.setSession(&session);
+    query.setSql(sql);
+    query.execute();
+    return query.field(0).toString();
+}
+
+QStringList committedColumn(platform::Session& session, const QString& sql) {
+    const platform::PgResult result = session.execute(sql);
+    QStringList values;
+    for (int r = 0; r < result.rowCount(); ++r)
+        values << result.text(r, 0);
+    session.rollback();
+    return values;
 }
 
 } // namespace testsupport

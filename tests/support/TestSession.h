@@ -2,6 +2,7 @@
 // Sessions of the access layer for tests, logged on to the test service.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <utility>
@@ -25,5 +26,13 @@ std::unique_ptr<platform::Session> connectedSessionWithLockTimeout(const QString
 // The SQLSTATE and message of the error the statement raises on the session; both empty
 // when it runs.
 std::pair<QString, QString> failure(platform::Session& session, const QString& sql);
+
+// Runs the statement through a query on the session, as the program's own code does.
+void runQuery(platform::Session& session, const QString& sql);
+// The first value the statement reads through a query on the session, as text.
+QString queryText(platform::Session& session, const QString& sql);
+// The first column of every row the statement reads, as text; the session's transaction
+// ends with the call, so a second session sees what the test's own work committed.
+QStringList committedColumn(platform::Session& session, const QString& sql);
 
 } // namespace testsupport

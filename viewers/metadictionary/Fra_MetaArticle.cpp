@@ -20,7 +20,9 @@
 #include "schema/Zyl_Actions.h"
 #include "shell/Units/ZylApplication.h"
 #include "viewers/common/Frm_TreeNodeObjects.h"
+#include "viewers/common/ZylNodeTreeViewerLayout.h"
 #include "viewers/common/ZylOwnSchemaServices.h"
+#include "viewers/common/ZylViewerEdits.h"
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliser.h"
 #include "viewers/metadictionary/Fra_MetaArticleBasis.h"
 #include "viewers/metadictionary/Fra_MetaArticleConnect.h"
@@ -35,9 +37,7 @@
 #include <functional>
 #include <QMenu>
 #include <QPainter>
-#include <QSplitter>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 using platform::TreeListNode;
 
@@ -49,32 +49,19 @@ const QString kHiddenMessages = QStringLiteral("\\Software\\ZYL\\HiddenMessages"
 // One picture per index: a mark in a hue of its own, a database drum for the article.
 QImage treeImage(int index)
 {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(60, 60, 60));
-    painter.setBrush(QColor::fromHsv((index * 53) % 360, 150, 225));
-    if (index == 8) {
-        painter.drawRect(QRectF(2.5, 4.5, 11, 8));
-        painter.drawEllipse(QRectF(2.5, 1.5, 11, 5));
-        painter.drawEllipse(QRectF(2.5, 10.5, 11, 5));
-    } else if (index >= 14 && index <= 17) {
-        // Expired forms: the level's mark, crossed out.
-        painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
-        painter.drawLine(QPointF(3, 13), QPointF(13, 3));
-    } else {
-        painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
-    }
-    return image;
-}
-
-QAction* makeAction(QObject* parent, const char* name, const QString& caption, const QString& hint = {})
-{
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint.isEmpty() ? caption : hint);
-    return action;
+    return ZylNodeMarkImage(QColor::fromHsv((index * 53) % 360, 150, 225), [index](QPainter& painter) {
+        if (index == 8) {
+            painter.drawRect(QRectF(2.5, 4.5, 11, 8));
+            painter.drawEllipse(QRectF(2.5, 1.5, 11, 5));
+            painter.drawEllipse(QRectF(2.5, 10.5, 11, 5));
+        } else if (index >= 14 && index <= 17) {
+            // Expired forms: the level's mark, crossed out.
+            painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+            painter.drawLine(QPointF(3, 13), QPointF(13, 3));
+        } else {
+            painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+        }
+    });
 }
 
 void bind(platform::Query& query, const char* name, const QVariant& value, int type)
@@ -98,16 +85,17 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
       query_(new platform::Query(this)),
       treePopupMenu_(new QMenu(this)),
       newButton_(new TZylDropdownMenuButton(this)),
-      actionNewCard_(makeAction(this, "ActionNewCard", {})),
-      actionNewWord_(makeAction(this, "ActionNewWord", {})),
-      actionNewWordElement_(makeAction(this, "ActionNewWordElement", {})),
-      actionCommit_(makeAction(this, "ActionCommit", QStringLiteral("Lagre"), QStringLiteral("Lagre data"))),
-      actionRollback_(makeAction(this, "ActionRollback", QStringLiteral("Angre"), QStringLiteral("Forkast endringar"))),
-      actionPrevious_(makeAction(this, "ActionPrevious", QStringLiteral("Forrige"))),
-      actionNext_(makeAction(this, "ActionNext", QStringLiteral("Neste"))),
-      actionRemoveEmptyArticles_(makeAction(this, "ActionRemoveEmptyArticles", {})),
-      actionNormalize_(makeAction(this, "ActionNormalize", {})),
-      actionGrouping_(makeAction(this, "ActionGrouping", {})),
+      actionNewCard_(ZylNamedViewerAction(this, "ActionNewCard", {})),
+      actionNewWord_(ZylNamedViewerAction(this, "ActionNewWord", {})),
+      actionNewWordElement_(ZylNamedViewerAction(this, "ActionNewWordElement", {})),
+      actionCommit_(ZylNamedViewerAction(this, "ActionCommit", QStringLiteral("Lagre"), QStringLiteral("Lagre data"))),
+      actionRollback_(
+          ZylNamedViewerAction(this, "ActionRollback", QStringLiteral("Angre"), QStringLiteral("Forkast endringar"))),
+      actionPrevious_(ZylNamedViewerAction(this, "ActionPrevious", QStringLiteral("Forrige"))),
+      actionNext_(ZylNamedViewerAction(this, "ActionNext", QStringLiteral("Neste"))),
+      actionRemoveEmptyArticles_(ZylNamedViewerAction(this, "ActionRemoveEmptyArticles", {})),
+      actionNormalize_(ZylNamedViewerAction(this, "ActionNormalize", {})),
+      actionGrouping_(ZylNamedViewerAction(this, "ActionGrouping", {})),
       actionDelete_(new TZylActionDelete(this)),
       structureActionHandler_(new TZylActionHandler(this))
 {
@@ -163,31 +151,13 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
             frameConnect_->SetGrouping(on);
     });
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar"));
-    bar->addWidget(newButton_);
-    bar->addSeparator();
-    bar->addAction(actionCommit_);
-    bar->addAction(actionRollback_);
-    bar->addSeparator();
-    bar->addAction(actionDelete_);
-    bar->addSeparator();
-    bar->addAction(actionPrevious_);
-    bar->addAction(actionNext_);
-    bar->addSeparator();
+    QToolBar* bar = ZylNodeTreeViewerToolBar(this, newButton_, actionCommit_, actionRollback_, actionDelete_,
+                                             actionPrevious_, actionNext_);
     bar->addAction(actionRemoveEmptyArticles_);
     bar->addAction(actionNormalize_);
     bar->addAction(actionGrouping_);
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(articleStructure_);
-    stack_->setObjectName(QStringLiteral("ZylStackedPanelControl"));
-    splitter->addWidget(stack_);
-    splitter->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    layout->addWidget(splitter, 1);
+    ZylLayOutNodeTreeViewer(this, bar, articleStructure_, stack_);
     UpdateActions();
 }
 
@@ -211,11 +181,9 @@ zyl::Ref<IZylDBServices> TLeksMetaArticleViewer::GetDBServices()
 void TLeksMetaArticleViewer::BrowserChanged()
 {
     TZylObjectViewerFrame::BrowserChanged();
-    const zyl::Ref<IZylDBServices> browserServices = GetBrowserDBServices();
-    if (!browserServices)
+    const zyl::Ref<IZylDBServices> services = UpdateOwnSchemaServices(GetBrowserDBServices(), Table(), ownDBServices_);
+    if (!services)
         return;
-    UpdateOwnSchemaServices(browserServices, Table(), ownDBServices_);
-    const zyl::Ref<IZylDBServices> services = GetDBServices();
     services->AssignConnectionTo(query_);
     // A later attachment hands the services on to the frames made by the first.
     if (frames_.empty()) {
@@ -336,13 +304,7 @@ bool TLeksMetaArticleViewer::CloseCurrentObject(bool askSave)
                     return false;
             }
         } else {
-            try {
-                services->CancelEdits(this);
-            } catch (const std::exception&) {
-                // Whatever could not be cancelled goes with the rollback.
-            }
-            if (HasPendingChanges())
-                services->Rollback();
+            ZylDiscardViewerEdits(services.get(), this);
         }
     }
     articleStructure_->clear();
@@ -354,9 +316,7 @@ void TLeksMetaArticleViewer::Commit()
 {
     const zyl::Ref<IZylDBServices> services = GetDBServices();
     ZYL_ASSERT(services);
-    services->PostEdits(this);
-    if (HasPendingChanges())
-        services->Commit();
+    ZylCommitViewerEdits(services.get(), this);
 }
 
 void TLeksMetaArticleViewer::Rollback()

@@ -19,7 +19,9 @@
 #include "schema/ZYL_StackedPanelControl.h"
 #include "schema/Zyl_Actions.h"
 #include "viewers/common/Frm_TreeNodeObjects.h"
+#include "viewers/common/ZylNodeTreeViewerLayout.h"
 #include "viewers/common/ZylOwnSchemaServices.h"
+#include "viewers/common/ZylViewerEdits.h"
 #include "viewers/slips/F_FindLitterature.h"
 #include "viewers/slips/Fra_LeksSetelBasis.h"
 #include "viewers/slips/Fra_LeksSetelFaksimile.h"
@@ -38,9 +40,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QSplitter>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 using platform::TreeListNode;
 
@@ -52,22 +52,8 @@ const QString kLocked = QStringLiteral("J");
 // One coloured mark per image index, so every kind of node has a picture of its own.
 QImage treeImage(int index)
 {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(60, 60, 60));
-    painter.setBrush(QColor::fromHsv((index * 47) % 360, 140, 230));
-    painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
-    return image;
-}
-
-QAction* makeAction(QObject* parent, const char* name, const QString& caption, const QString& hint = {})
-{
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint.isEmpty() ? caption : hint);
-    return action;
+    return ZylNodeMarkImage(QColor::fromHsv((index * 47) % 360, 140, 230),
+                            [](QPainter& painter) { painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2); });
 }
 
 platform::Query& bindInteger(platform::Query& query, const char* name, int value)
@@ -94,17 +80,18 @@ TLeksCardViewer::TLeksCardViewer(QObject* owner, TZYL_MetaController* metaContro
       findPlaceDialog_(new TZylSearchDialog(this)),
       treePopupMenu_(new QMenu(this)),
       newButton_(new TZylDropdownMenuButton(this)),
-      actionNewCard_(makeAction(this, "ActionNewCard", {})),
-      actionNewWord_(makeAction(this, "ActionNewWord", {})),
-      actionNewPlace_(makeAction(this, "ActionNewPlace", {})),
-      actionNewLittRef_(makeAction(this, "ActionNewLittRef", {})),
-      actionNewComment_(makeAction(this, "ActionNewComment", {})),
-      actionNewRefersTo_(makeAction(this, "ActionNewRefersTo", {})),
-      actionCommit_(makeAction(this, "ActionCommit", QStringLiteral("Lagre"), QStringLiteral("Lagre data"))),
-      actionRollback_(makeAction(this, "ActionRollback", QStringLiteral("Angre"), QStringLiteral("Forkast endringar"))),
-      actionPrevious_(makeAction(this, "ActionPrevious", QStringLiteral("Previous"))),
-      actionNext_(makeAction(this, "ActionNext", QStringLiteral("Next"))),
-      actionLocked_(makeAction(this, "ActionLocked", QStringLiteral("Lås"))),
+      actionNewCard_(ZylNamedViewerAction(this, "ActionNewCard", {})),
+      actionNewWord_(ZylNamedViewerAction(this, "ActionNewWord", {})),
+      actionNewPlace_(ZylNamedViewerAction(this, "ActionNewPlace", {})),
+      actionNewLittRef_(ZylNamedViewerAction(this, "ActionNewLittRef", {})),
+      actionNewComment_(ZylNamedViewerAction(this, "ActionNewComment", {})),
+      actionNewRefersTo_(ZylNamedViewerAction(this, "ActionNewRefersTo", {})),
+      actionCommit_(ZylNamedViewerAction(this, "ActionCommit", QStringLiteral("Lagre"), QStringLiteral("Lagre data"))),
+      actionRollback_(
+          ZylNamedViewerAction(this, "ActionRollback", QStringLiteral("Angre"), QStringLiteral("Forkast endringar"))),
+      actionPrevious_(ZylNamedViewerAction(this, "ActionPrevious", QStringLiteral("Previous"))),
+      actionNext_(ZylNamedViewerAction(this, "ActionNext", QStringLiteral("Next"))),
+      actionLocked_(ZylNamedViewerAction(this, "ActionLocked", QStringLiteral("Lås"))),
       actionDeleteCard_(new TZylActionDelete(this)),
       cardStructureActionHandler_(new TZylActionHandler(this))
 {
@@ -166,29 +153,11 @@ TLeksCardViewer::TLeksCardViewer(QObject* owner, TZYL_MetaController* metaContro
     connect(actionNext_, &QAction::triggered, this, [this] { BrowseNext(); });
     connect(actionLocked_, &QAction::triggered, this, [this] { ToggleLock(); });
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar"));
-    bar->addWidget(newButton_);
-    bar->addSeparator();
-    bar->addAction(actionCommit_);
-    bar->addAction(actionRollback_);
-    bar->addSeparator();
-    bar->addAction(actionDeleteCard_);
-    bar->addSeparator();
-    bar->addAction(actionPrevious_);
-    bar->addAction(actionNext_);
-    bar->addSeparator();
+    QToolBar* bar = ZylNodeTreeViewerToolBar(this, newButton_, actionCommit_, actionRollback_, actionDeleteCard_,
+                                             actionPrevious_, actionNext_);
     bar->addAction(actionLocked_);
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(cardStructure_);
-    stack_->setObjectName(QStringLiteral("ZylStackedPanelControl"));
-    splitter->addWidget(stack_);
-    splitter->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    layout->addWidget(splitter, 1);
+    ZylLayOutNodeTreeViewer(this, bar, cardStructure_, stack_);
 
     findPlaceDialog_->setObjectName(QStringLiteral("FindPlaceDialog"));
     findPlaceDialog_->SetCaption(QStringLiteral("Finn stad"));
@@ -234,11 +203,9 @@ zyl::Ref<IZylDBServices> TLeksCardViewer::GetDBServices()
 void TLeksCardViewer::BrowserChanged()
 {
     TZylObjectViewerFrame::BrowserChanged();
-    const zyl::Ref<IZylDBServices> browserServices = GetBrowserDBServices();
-    if (!browserServices)
+    const zyl::Ref<IZylDBServices> services = UpdateOwnSchemaServices(GetBrowserDBServices(), Table(), ownDBServices_);
+    if (!services)
         return;
-    UpdateOwnSchemaServices(browserServices, Table(), ownDBServices_);
-    const zyl::Ref<IZylDBServices> services = GetDBServices();
     services->AssignConnectionTo(query_);
     // A later attachment hands the services on to the frames made by the first.
     if (!framesMade_) {
@@ -336,13 +303,7 @@ bool TLeksCardViewer::CloseSlip(bool ask)
                     services->Rollback();
             }
         } else {
-            try {
-                services->CancelEdits(this);
-            } catch (const std::exception&) {
-                // Whatever could not be cancelled goes with the rollback.
-            }
-            if (HasPendingChanges())
-                services->Rollback();
+            ZylDiscardViewerEdits(services.get(), this);
         }
     }
     cardStructure_->clear();
@@ -356,9 +317,7 @@ void TLeksCardViewer::Commit()
 {
     const zyl::Ref<IZylDBServices> services = GetDBServices();
     ZYL_ASSERT(services);
-    services->PostEdits(this);
-    if (HasPendingChanges())
-        services->Commit();
+    ZylCommitViewerEdits(services.get(), this);
 }
 
 void TLeksCardViewer::Rollback()

@@ -6,6 +6,9 @@
 // TearDown undoes its own work first and ends with its base's TearDown.
 
 #include "foundation/ZylObjectViewer.h"
+#include "platform/BoundValue.h"
+#include "platform/PgResult.h"
+#include "platform/Session.h"
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_MetaData.h"
 #include "shell/DataModules/ZYLF_DMain.h"
@@ -13,13 +16,16 @@
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/TestBrowser.h"
+#include "tests/support/TestSession.h"
 #include "viewers/common/tests/ViewerSearchWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace viewertest {
@@ -80,6 +86,59 @@ protected:
 
     QPointer<TfrmObjektRedigering> window;
     Viewer* viewer = nullptr;
+};
+
+// A browsed viewer whose tests commit rows of their own, made through a second session
+// (zyltest's, waiting for locks a limited time). The viewer's work is rolled back and its
+// window closed before the rows listed in made are deleted and committed.
+template <class Viewer>
+class OwnRowsViewerFixture : public BrowsedViewerFixture<Viewer> {
+protected:
+    // deleteSql deletes one made row, its key bound as $1.
+    OwnRowsViewerFixture(Package package, const char* table, const char* schema, QString deleteSql)
+        : BrowsedViewerFixture<Viewer>(std::move(package)), table_(table), schema_(schema),
+          deleteSql_(std::move(deleteSql))
+    {
+    }
+
+    void SetUp() override
+    {
+        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("zyltest"));
+        BrowsedViewerFixture<Viewer>::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        this->browseTable(table_, schema_);
+    }
+    void TearDown() override
+    {
+        if (this->viewer && this->viewer->GetDBServices())
+            this->viewer->GetDBServices()->Rollback();
+        this->closeWindow();
+        if (second) {
+            second->rollback();
+            for (const QString& key : made)
+                second->execute(deleteSql_, {platform::BoundValue(key)});
+            second->commit();
+        }
+        BrowsedViewerFixture<Viewer>::TearDown();
+    }
+
+    void show(const QString& id) { this->viewer->ShowObject(id, {}); }
+    // The first value sql reads as committed, through the second session.
+    QString committed(const QString& sql)
+    {
+        const QString text = second->execute(sql).text(0, 0);
+        second->rollback();
+        return text;
+    }
+
+    std::unique_ptr<platform::Session> second;
+    QStringList made;
+
+private:
+    const char* table_;
+    const char* schema_;
+    QString deleteSql_;
 };
 
 // The registry's viewer of a table, attached to a browser over a clone of the main session.

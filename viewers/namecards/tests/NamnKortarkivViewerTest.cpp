@@ -54,46 +54,26 @@ namespace {
 
 using testsupport::afterIdle;
 
-class NamnKortarkivViewer : public viewertest::BrowsedViewerFixture<TZYLNamnKortarkiv> {
+class NamnKortarkivViewer : public viewertest::OwnRowsViewerFixture<TZYLNamnKortarkiv> {
 protected:
     NamnKortarkivViewer()
-        : BrowsedViewerFixture({zylnamnkortarkiv::InitializePackage, zylnamnkortarkiv::LinkPackage,
-                                zylnamnkortarkiv::FinalizePackage}) {}
+        : OwnRowsViewerFixture({zylnamnkortarkiv::InitializePackage, zylnamnkortarkiv::LinkPackage,
+                                zylnamnkortarkiv::FinalizePackage},
+                               "V_STADNAMN", "ZYL_NAMN_KORTARKIV",
+                               QStringLiteral("delete from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id = $1::bigint")) {}
 
     void SetUp() override {
         testsupport::useTestScanners();
-        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("zyltest"));
-        BrowsedViewerFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        browseTable("V_STADNAMN", "ZYL_NAMN_KORTARKIV");
-    }
-    void TearDown() override {
-        if (viewer && viewer->GetDBServices())
-            viewer->GetDBServices()->Rollback();
-        closeWindow();
-        if (second) {
-            second->rollback();
-            for (const QString& card : madeCards)
-                second->execute(QStringLiteral("delete from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id = %1").arg(card));
-            second->commit();
-        }
-        BrowsedViewerFixture::TearDown();
+        OwnRowsViewerFixture::SetUp();
     }
 
-    void show(const QString& id) { viewer->ShowObject(id, {}); }
     // A registered card of the test's own, committed by zyltest.
     QString makeOwnCard() {
         const QString card = second->execute(QStringLiteral(
             "select stadnamn_rediger.nytt_stadnamn('Namnearkivet i Oslo', '', '', 'Registrert')")).text(0, 0);
         second->commit();
-        madeCards << card;
+        made << card;
         return card;
-    }
-    QString committed(const QString& sql) {
-        const QString text = second->execute(sql).text(0, 0);
-        second->rollback();
-        return text;
     }
     QStringList historyStatuses() {
         QStringList statuses;
@@ -103,9 +83,6 @@ protected:
         history->first();
         return statuses;
     }
-
-    std::unique_ptr<platform::Session> second;
-    QStringList madeCards;
 };
 
 TEST_F(NamnKortarkivViewer, CardOneOpensOnQuickRegistrationWithItsHeadwordAndHistory) {
@@ -297,26 +274,26 @@ TEST_F(NamnKortarkivViewer, FilesBecomeScannedCardsUntilOneIsNoPicture) {
     testsupport::MessageRecorder messages;
     EXPECT_ANY_THROW(loading->StartLoading());
     for (qlonglong id : loading->MadeCards())
-        madeCards << QString::number(id);
-    ASSERT_EQ(madeCards.size(), 6);
+        made << QString::number(id);
+    ASSERT_EQ(made.size(), 6);
     QStringList statuses;
     for (int i = 0; i < rows->topLevelItemCount(); ++i)
         statuses << rows->topLevelItem(i)->text(1);
     EXPECT_EQ(statuses, (QStringList{"OK", "OK", "Ikkje lasta", "Ikkje lasta"}));
     EXPECT_TRUE(loading->StartButton()->isEnabled());
-    for (const QString& made : madeCards)
+    for (const QString& card : made)
         EXPECT_EQ(committed(QStringLiteral(
                       "select s.status || '/' || s.arkivnamn || '/' || l.fylke || '/' || l.herred || '/' || b.biletetype "
                       "|| '/' || (b.format is not null) || '/' || k.prosess "
                       "from zyl_namn_kortarkiv.v_stadnamn s join zyl_namn_kortarkiv.v_lokalisering l using (stadnamn_id) "
                       "join zyl_namn_kortarkiv.v_bilete b using (stadnamn_id) "
                       "join zyl_felles.media_fil_kopling k on k.tabell_id = 1701 and k.rad_id = b.bilete_id "
-                      "where s.stadnamn_id = %1").arg(made)),
+                      "where s.stadnamn_id = %1").arg(card)),
                   QStringLiteral("Skanna/Namnearkivet i Bergen/Hordaland/Kvam/Faksimile/true/")
                       + QString::fromLatin1(TZYLNamnKortarkivFaksimileInnlasting::ImageDescriptor));
     // No card without its picture was left behind.
     EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id > %1")
-                            .arg(madeCards.last())),
+                            .arg(made.last())),
               QStringLiteral("0"));
     loading->close();
 }
@@ -337,7 +314,7 @@ TEST_F(NamnKortarkivViewer, RotatingAPictureKeepsItsAngleWithTheCardAndOnlyTurns
     loading->StartLoading();
     ASSERT_EQ(loading->MadeCards().size(), 1);
     const QString card = QString::number(loading->MadeCards().first());
-    madeCards << card;
+    made << card;
     loading->close();
 
     show(card);
@@ -427,7 +404,7 @@ TEST_F(NamnKortarkivViewer, APostedLocalisationCommitsThePendingHeadwordAndAnAlt
     const QString card = second->execute(QStringLiteral(
         "select stadnamn_rediger.nytt_stadnamn('Namnearkivet i Oslo', 'Telemark', 'Seljord', 'Registrert')")).text(0, 0);
     second->commit();
-    madeCards << card;
+    made << card;
     show(card);
     platform::DataSet* headwords = viewer->HeadwordDataSet();
     headwords->append();
@@ -492,9 +469,9 @@ protected:
         }
         // Every card made here, also by a window that is gone.
         if (second && !lastBefore.isEmpty())
-            madeCards << committed(QStringLiteral("select string_agg(stadnamn_id::text, ',') from "
-                                                  "zyl_namn_kortarkiv.v_stadnamn where stadnamn_id > %1").arg(lastBefore))
-                             .split(QLatin1Char(','), Qt::SkipEmptyParts);
+            made << committed(QStringLiteral("select string_agg(stadnamn_id::text, ',') from "
+                                             "zyl_namn_kortarkiv.v_stadnamn where stadnamn_id > %1").arg(lastBefore))
+                        .split(QLatin1Char(','), Qt::SkipEmptyParts);
         NamnKortarkivViewer::TearDown();
     }
     // Scans with the frame set small, so the feeder's ten pages come quickly.

@@ -41,38 +41,18 @@ namespace {
 
 using testsupport::afterIdle;
 
-class NamnKartViewer : public viewertest::BrowsedViewerFixture<TZYLNamnKartViewer> {
+class NamnKartViewer : public viewertest::OwnRowsViewerFixture<TZYLNamnKartViewer> {
 protected:
     NamnKartViewer()
-        : BrowsedViewerFixture({zylnamnkart::InitializePackage, zylnamnkart::LinkPackage, zylnamnkart::FinalizePackage}) {}
+        : OwnRowsViewerFixture({zylnamnkart::InitializePackage, zylnamnkart::LinkPackage, zylnamnkart::FinalizePackage},
+                               "V_KART", "ZYL_NAMN_KART",
+                               QStringLiteral("delete from zyl_namn_kart.v_kart where kart_id = $1::bigint")) {}
 
     void SetUp() override {
         testsupport::useTestScanners();
-        second = testsupport::connectedSessionWithLockTimeout(QStringLiteral("zyltest"));
-        BrowsedViewerFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        browseTable("V_KART", "ZYL_NAMN_KART");
-    }
-    void TearDown() override {
-        if (viewer && viewer->GetDBServices())
-            viewer->GetDBServices()->Rollback();
-        closeWindow();
-        if (second) {
-            second->rollback();
-            for (const QString& map : madeMaps)
-                second->execute(QStringLiteral("delete from zyl_namn_kart.v_kart where kart_id = %1").arg(map));
-            second->commit();
-        }
-        BrowsedViewerFixture::TearDown();
+        OwnRowsViewerFixture::SetUp();
     }
 
-    void show(const QString& id) { viewer->ShowObject(id, {}); }
-    QString committed(const QString& sql) {
-        const QString text = second->execute(sql).text(0, 0);
-        second->rollback();
-        return text;
-    }
     QString field(const char* name) { return viewer->MapDataSet()->fieldByName(QString::fromLatin1(name))->asString(); }
     QImage stored(const QString& mediaObject) {
         const platform::PgResult data =
@@ -82,9 +62,6 @@ protected:
         second->rollback();
         return image;
     }
-
-    std::unique_ptr<platform::Session> second;
-    QStringList madeMaps;
 };
 
 TEST_F(NamnKartViewer, MapTwoShowsItsFieldsAndStandardPictureWhichSavesAndPrintsAndMapThreeLeavesTheView) {
@@ -183,7 +160,7 @@ TEST_F(NamnKartViewer, ASavedCommentIsCommittedAndAMapWithoutTypeStaysInEdit) {
         "values (nextval('zyl_namn_kart.seq_kart_id'), 'Kartarkivet i Oslo', 'Skisse', 'Prøvekart') returning kart_id"))
                             .text(0, 0);
     second->commit();
-    madeMaps << map;
+    made << map;
     show(map);
     platform::DataSet* maps = viewer->MapDataSet();
     maps->edit();
