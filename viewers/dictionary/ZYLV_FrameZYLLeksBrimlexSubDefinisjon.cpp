@@ -200,7 +200,7 @@ void TZylLeksBrimlexDefinisjonViewer::buildSeriesGrids() {
     splitter->addWidget(DBGridSmsKryssref);
     pageLayout->addWidget(splitter);
     for (TZylGrid* grid : {DBGridSms, DBGridSmsKryssref})
-        connect(grid, &TZylGrid::gridExited, this, &TZylLeksBrimlexDefinisjonViewer::PostOnLeaving);
+        connect(grid, &TZylGrid::gridExited, this, [this] { PostEditsOnLeaving(Editor()); });
 }
 
 void TZylLeksBrimlexDefinisjonViewer::buildPreview() {
@@ -220,15 +220,6 @@ void TZylLeksBrimlexDefinisjonViewer::buildPreview() {
     connect(ActionPrintHTML, &QAction::triggered, this, [this] { SharedPrintController().PrintViewer(HTMLViewerDefTekst); });
     connect(ActionDisplayHierarcy, &QAction::toggled, this, [this] { RefreshPreview(); });
     HTMLViewerDefTekst->addActions({ActionReloadHtml, ActionCopyHTML, ActionPrintHTML, separator, ActionDisplayHierarcy});
-}
-
-void TZylLeksBrimlexDefinisjonViewer::PostOnLeaving() {
-    try {
-        Editor()->PostPendingEdits();
-    } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const platform::Exception*>(&e);
-        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
-    }
 }
 
 void TZylLeksBrimlexDefinisjonViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {

@@ -214,7 +214,7 @@ void TZylLeksBrimlexHakeparentesViewer::buildGrids() {
         grid->setAllowAppend(o.allowAppend);
         grid->setAllowInsert(o.allowAppend);
         grid->setAllowDelete(o.allowDelete);
-        connect(grid, &TZylGrid::gridExited, this, &TZylLeksBrimlexHakeparentesViewer::PostOnLeaving);
+        connect(grid, &TZylGrid::gridExited, this, [this] { PostEditsOnLeaving(Editor()); });
         grids_[size_t(i)] = grid;
     }
     DBGridUttale = grids_[Uttale];
@@ -297,16 +297,6 @@ void TZylLeksBrimlexHakeparentesViewer::buildSearchColumns() {
         ShowReferencedObjectOfRow(Editor(), DataSetEtymTilvising, button);
     });
     EtymTilvisingHandler = new TZylLeksBrimlexEtymTilvisingHandler(DBGridEtymTilvising, DataSetEtymTilvising, this);
-}
-
-void TZylLeksBrimlexHakeparentesViewer::PostOnLeaving() {
-    // Called from a focus notice: a refused post is shown, never thrown into Qt's loop.
-    try {
-        Editor()->PostPendingEdits();
-    } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const platform::Exception*>(&e);
-        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
-    }
 }
 
 void TZylLeksBrimlexHakeparentesViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {

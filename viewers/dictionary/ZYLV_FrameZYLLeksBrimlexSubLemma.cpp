@@ -139,7 +139,7 @@ void TZylLeksBrimlexLemmaViewer::buildLayout() {
     DBEditUnderartikkelInnleiing->setObjectName(QStringLiteral("DBEditUnderartikkelInnleiing"));
     introLayout->addWidget(DBEditUnderartikkelInnleiing);
     new TZylFieldBinding(DBEditUnderartikkelInnleiing, DataSourceUnderartikkel, QStringLiteral("INNLEIING"));
-    connect(DBEditUnderartikkelInnleiing, &QLineEdit::editingFinished, this, &TZylLeksBrimlexLemmaViewer::PostOnLeaving);
+    connect(DBEditUnderartikkelInnleiing, &QLineEdit::editingFinished, this, [this] { PostEditsOnLeaving(Editor()); });
     PanelUnderartikkelInnleiing->hide();
     layout->addWidget(PanelUnderartikkelInnleiing);
 
@@ -170,16 +170,6 @@ void TZylLeksBrimlexLemmaViewer::buildLayout() {
             [this] { SharedPrintController().PrintViewer(HTMLViewerOppslagTekst); });
     HTMLViewerOppslagTekst->addActions({ActionHTMLRefresh, ActionHTMLCopy, ActionHTMLPrint});
     layout->addWidget(SplitterLemmaGrammatikk);
-}
-
-void TZylLeksBrimlexLemmaViewer::PostOnLeaving() {
-    // Called from a focus notice: a refused post is shown, never thrown into Qt's loop.
-    try {
-        Editor()->PostPendingEdits();
-    } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const platform::Exception*>(&e);
-        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
-    }
 }
 
 void TZylLeksBrimlexLemmaViewer::buildGrids() {
@@ -226,7 +216,7 @@ void TZylLeksBrimlexLemmaViewer::buildGrids() {
         grid->setAllowAppend(true);
         grid->setAllowInsert(true);
         grid->setAllowDelete(true);
-        connect(grid, &TZylGrid::gridExited, this, &TZylLeksBrimlexLemmaViewer::PostOnLeaving);
+        connect(grid, &TZylGrid::gridExited, this, [this] { PostEditsOnLeaving(Editor()); });
     }
 }
 

@@ -291,7 +291,7 @@ void TZylFrameTydingDoeme::buildLayout() {
         grid->setUserMovesColumns(true);
     for (TZylGrid* grid : {DBGridTyding, DBGridBruksmarkering, DBGridDefTydingKrysstilvising, DBGridLitteratur,
                            DBGridHeimfesting})
-        connect(grid, &TZylGrid::gridExited, this, &TZylFrameTydingDoeme::PostOnLeaving);
+        connect(grid, &TZylGrid::gridExited, this, [this] { PostEditsOnLeaving(owner_->Editor()); });
     for (TZylGrid* grid : {DBGridBruksmarkering, DBGridLitteratur, DBGridHeimfesting})
         connect(grid, &TZylGrid::gridEntered, this, [this] {
             try {
@@ -312,15 +312,6 @@ void TZylFrameTydingDoeme::FillAltHeimfesting() {
             DBLookupEditAltHeimfesting->addItem(FieldText(DataSetAltHeimfestingLookup, "ALTERNATIV_HEIMFESTING"));
     DBLookupEditAltHeimfesting->setEditText(value);
     DBTextAltHeimfesting->setText(value);
-}
-
-void TZylFrameTydingDoeme::PostOnLeaving() {
-    try {
-        owner_->Editor()->PostPendingEdits();
-    } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const platform::Exception*>(&e);
-        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
-    }
 }
 
 void TZylFrameTydingDoeme::buildTagActions() {

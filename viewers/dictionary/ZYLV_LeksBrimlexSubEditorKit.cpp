@@ -2,8 +2,11 @@
 
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
+#include "foundation/ZylMessage.h"
 #include "platform/DataSet.h"
+#include "platform/Exception.h"
 #include "platform/Field.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 
 #include <QApplication>
 
@@ -37,4 +40,12 @@ TZylGridColumn* AddGridColumn(TZylGrid* grid, const char* field, const QString& 
         column->setWidth(width);
     column->setVisible(visible);
     return column;
+}
+
+void PostEditsOnLeaving(IZylLeksOrdbokViewer* editor) {
+    try {
+        editor->PostPendingEdits();
+    } catch (const std::exception& e) {
+        ZylShowError(platform::MessageOf(e));
+    }
 }

@@ -7,6 +7,8 @@
 
 class QObject;
 
+class IZylLeksOrdbokViewer;
+
 class TZylGrid;
 namespace platform {
 class DataSet;
@@ -25,3 +27,6 @@ bool GridActionTargetReady(TZylGrid* grid, const QObject* sender);
 // A column over a field; a width of 0 keeps the grid's default.
 TZylGridColumn* AddGridColumn(TZylGrid* grid, const char* field, const QString& caption, int width, bool visible = true,
                               TZylGridColumnClass columnClass = TZylGridColumnClass::Mask);
+// Posts the editor's pending edits as the focus leaves a grid or an edit. Called from a
+// focus notice: a refused post is shown, never thrown into Qt's event loop.
+void PostEditsOnLeaving(IZylLeksOrdbokViewer* editor);
