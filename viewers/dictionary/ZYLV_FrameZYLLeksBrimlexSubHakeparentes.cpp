@@ -447,20 +447,7 @@ void TZylLeksBrimlexHakeparentesViewer::SetOrdform() {
     UpdateOrdformAction();
     if (!ActionOrdform->isEnabled())
         return;
-    const int liste = FocusedTagList();
-    TZylGrid* grid = grids_[size_t(liste)];
-    platform::DataSet* dataSet = lists_[size_t(liste)];
-    const QString tag = QStringLiteral("ordform");
-    const int start = grid->cellEditorSelStart();
-    const int length = grid->cellEditorSelLength();
-    const QString wrapped = WrapInXmlTag(grid->cellEditorText(), start, length, tag);
-    if (dataSet->state() == platform::dsBrowse)
-        dataSet->edit();
-    dataSet->fieldByName(grid->column(grid->cellEditorColumn())->fieldName())->setValue(wrapped);
-    // A change of the field does not reach an open editor: it is given the text itself, so
-    // that its commit keeps the tags.
-    grid->setCellEditorText(wrapped);
-    grid->setCellEditorSelection(start, length + 2 * int(tag.size()) + 5);
+    WrapCellEditorSelectionInTag(grids_[size_t(FocusedTagList())], QStringLiteral("ordform"));
 }
 
 void TZylLeksBrimlexHakeparentesViewer::buildActions() {

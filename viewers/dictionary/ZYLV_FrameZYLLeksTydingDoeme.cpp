@@ -383,17 +383,7 @@ void TZylFrameTydingDoeme::SetInlineTag(QAction* action) {
     TZylGrid* grid = QApplication::focusWidget() && DBGridLitteratur->isAncestorOf(QApplication::focusWidget())
                          ? DBGridLitteratur
                          : DBGridTyding;
-    platform::DataSet* dataSet = grid->dataSource()->dataSet();
-    const QString tag = action->data().toString();
-    const int start = grid->cellEditorSelStart();
-    const int length = grid->cellEditorSelLength();
-    const QString wrapped = WrapInXmlTag(grid->cellEditorText(), start, length, tag);
-    if (dataSet->state() == platform::dsBrowse)
-        dataSet->edit();
-    dataSet->fieldByName(grid->column(grid->cellEditorColumn())->fieldName())->setValue(wrapped);
-    // A change of the field does not reach an open editor: it is given the text itself.
-    grid->setCellEditorText(wrapped);
-    grid->setCellEditorSelection(start, length + 2 * int(tag.size()) + 5);
+    WrapCellEditorSelectionInTag(grid, action->data().toString());
 }
 
 void TZylFrameTydingDoeme::buildSearchDialogs() {

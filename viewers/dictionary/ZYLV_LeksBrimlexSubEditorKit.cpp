@@ -6,6 +6,7 @@
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
 
 #include <QApplication>
@@ -48,4 +49,18 @@ void PostEditsOnLeaving(IZylLeksOrdbokViewer* editor) {
     } catch (const std::exception& e) {
         ZylShowError(platform::MessageOf(e));
     }
+}
+
+void WrapCellEditorSelectionInTag(TZylGrid* grid, const QString& tag) {
+    platform::DataSet* dataSet = grid->dataSource()->dataSet();
+    const int start = grid->cellEditorSelStart();
+    const int length = grid->cellEditorSelLength();
+    const QString wrapped = WrapInXmlTag(grid->cellEditorText(), start, length, tag);
+    if (dataSet->state() == platform::dsBrowse)
+        dataSet->edit();
+    dataSet->fieldByName(grid->column(grid->cellEditorColumn())->fieldName())->setValue(wrapped);
+    // A change of the field does not reach an open editor: it is given the text itself, so
+    // that its commit keeps the tags.
+    grid->setCellEditorText(wrapped);
+    grid->setCellEditorSelection(start, length + 2 * int(tag.size()) + 5);
 }

@@ -30,3 +30,6 @@ TZylGridColumn* AddGridColumn(TZylGrid* grid, const char* field, const QString& 
 // Posts the editor's pending edits as the focus leaves a grid or an edit. Called from a
 // focus notice: a refused post is shown, never thrown into Qt's event loop.
 void PostEditsOnLeaving(IZylLeksOrdbokViewer* editor);
+// Wraps the selection of the grid's open cell editor in the tag, in the editor and in its
+// field (the row put in edit first), and selects the tagged text.
+void WrapCellEditorSelectionInTag(TZylGrid* grid, const QString& tag);
