@@ -485,13 +485,9 @@ void TZylLeksBrimlexDefinisjonViewer::RefreshPreview() {
     }
     if (!services_ || !senseBlockNode_)
         return;
-    const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
-    QString xml = BoundSelectString(services_, QStringLiteral("select xml.definisjonsdel2xml($1::bigint, $2) xml"),
-                                    {senseBlockNode_->GetID(), ActionDisplayHierarcy->isChecked() ? 1 : 0});
-    xml = ReplaceCharmapEntities(xml, services_);
-    if (TZylXSLT* xslt = Editor()->GetXSLT())
-        xml = xslt->Transform(xml, true);
-    HTMLViewerDefTekst->setHtml(xml);
+    ShowPreviewXml(HTMLViewerDefTekst, Editor(), services_,
+                   QStringLiteral("select xml.definisjonsdel2xml($1::bigint, $2) xml"),
+                   {senseBlockNode_->GetID(), ActionDisplayHierarcy->isChecked() ? 1 : 0});
 }
 
 bool TZylLeksBrimlexDefinisjonViewer::GetReadOnly() { return DataSetDefinisjonsdel->readOnly(); }

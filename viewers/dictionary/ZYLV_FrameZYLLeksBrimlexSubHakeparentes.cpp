@@ -380,13 +380,8 @@ void TZylLeksBrimlexHakeparentesViewer::RefreshPreview() {
         HTMLViewerHakeparentesTekst->clear();
         return;
     }
-    const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
-    QString xml = BoundSelectString(services_, QStringLiteral("select xml.hakeparentes2xml($1::bigint) xml"),
-                                    {GetArtikkelId()});
-    xml = ReplaceCharmapEntities(xml, services_);
-    if (TZylXSLT* xslt = Editor()->GetXSLT())
-        xml = xslt->Transform(xml, true);
-    HTMLViewerHakeparentesTekst->setHtml(xml);
+    ShowPreviewXml(HTMLViewerHakeparentesTekst, Editor(), services_,
+                   QStringLiteral("select xml.hakeparentes2xml($1::bigint) xml"), {GetArtikkelId()});
 }
 
 bool TZylLeksBrimlexHakeparentesViewer::GetReadOnly() { return DataSetUttale->readOnly(); }

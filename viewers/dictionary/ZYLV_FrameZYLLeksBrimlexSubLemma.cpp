@@ -649,12 +649,8 @@ void TZylLeksBrimlexLemmaViewer::AfterPost(platform::DataSet* dataSet) {
 void TZylLeksBrimlexLemmaViewer::RefreshPreview() {
     if (!services_ || !artikkelNode_)
         return;
-    const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
-    QString xml = BoundSelectString(services_, QStringLiteral("select xml.oppslag2xml($1::bigint) xml"), {GetArtikkelId()});
-    xml = ReplaceCharmapEntities(xml, services_);
-    if (TZylXSLT* xslt = Editor()->GetXSLT())
-        xml = xslt->Transform(xml, true);
-    HTMLViewerOppslagTekst->setHtml(xml);
+    ShowPreviewXml(HTMLViewerOppslagTekst, Editor(), services_, QStringLiteral("select xml.oppslag2xml($1::bigint) xml"),
+                   {GetArtikkelId()});
 }
 
 bool TZylLeksBrimlexLemmaViewer::GetReadOnly() { return DataSetLemma->readOnly(); }

@@ -1,15 +1,20 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
+#include "foundation/ZYL_Charmap.h"
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylMessage.h"
+#include "foundation/ZylWait.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/Field.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexBoundSelect.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexUtilities.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexViewerInterfaces.h"
+#include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
 
 #include <QApplication>
+#include <QTextBrowser>
 
 QString FieldText(platform::DataSet* dataSet, const char* field) {
     return dataSet->fieldByName(QString::fromLatin1(field))->asString();
@@ -63,4 +68,13 @@ void WrapCellEditorSelectionInTag(TZylGrid* grid, const QString& tag) {
     // that its commit keeps the tags.
     grid->setCellEditorText(wrapped);
     grid->setCellEditorSelection(start, length + 2 * int(tag.size()) + 5);
+}
+
+void ShowPreviewXml(QTextBrowser* view, IZylLeksOrdbokViewer* editor, const zyl::Ref<IZylDBServices>& services,
+                    const QString& sql, const QVariantList& values) {
+    const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
+    QString xml = ReplaceCharmapEntities(BoundSelectString(services, sql, values), services);
+    if (TZylXSLT* xslt = editor->GetXSLT())
+        xml = xslt->Transform(xml, true);
+    view->setHtml(xml);
 }

@@ -3,10 +3,15 @@
 
 #include "foundation/ZylGridColumn.h"
 
+#include "foundation/ZylInterface.h"
+
 #include <QString>
+#include <QVariantList>
 
 class QObject;
+class QTextBrowser;
 
+class IZylDBServices;
 class IZylLeksOrdbokViewer;
 
 class TZylGrid;
@@ -33,3 +38,7 @@ void PostEditsOnLeaving(IZylLeksOrdbokViewer* editor);
 // Wraps the selection of the grid's open cell editor in the tag, in the editor and in its
 // field (the row put in edit first), and selects the tagged text.
 void WrapCellEditorSelectionInTag(TZylGrid* grid, const QString& tag);
+// Shows in the view the preview XML the select reads (its values bound), with the
+// character map's entities replaced and the editor's stylesheet applied to a fragment.
+void ShowPreviewXml(QTextBrowser* view, IZylLeksOrdbokViewer* editor, const zyl::Ref<IZylDBServices>& services,
+                    const QString& sql, const QVariantList& values);
