@@ -223,12 +223,8 @@ void TZylLeksBrimlexDefinisjonViewer::buildPreview() {
 }
 
 void TZylLeksBrimlexDefinisjonViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
-    if (services == services_)
+    if (!TakeNewServices(services_, services, this))
         return;
-    services_ = services;
-    if (!services_)
-        return;
-    services_->AssignConnectionToAll(this);
     DataSetDefSamansettingsrekkje->open();
     DataSetDefSamansettingsrekkjeTilvisingar->open();
     for (TZylFrameTydingDoeme* frame : {FrameTyding, FrameDoeme}) {

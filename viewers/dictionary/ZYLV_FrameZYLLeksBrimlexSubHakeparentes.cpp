@@ -300,12 +300,8 @@ void TZylLeksBrimlexHakeparentesViewer::buildSearchColumns() {
 }
 
 void TZylLeksBrimlexHakeparentesViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
-    if (services == services_)
+    if (!TakeNewServices(services_, services, this))
         return;
-    services_ = services;
-    if (!services_)
-        return;
-    services_->AssignConnectionToAll(this);
     ZylSearchDialogEldreKjeldeLitteratur->SetDBServices(services_);
     for (int i = 0; i < ListeCount; ++i)
         if (Oppsett(i).master < 0)

@@ -402,12 +402,8 @@ void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformXREF_TEKSTButtonClick(int butt
 }
 
 void TZylLeksBrimlexLemmaViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
-    if (services == services_)
+    if (!TakeNewServices(services_, services, this))
         return;
-    services_ = services;
-    if (!services_)
-        return;
-    services_->AssignConnectionToAll(this);
     ZylSearchDialogOrdklasse->SetDBServices(services_);
     ZylSearchDialogTilstand->SetDBServices(services_);
     pasteList_ = services_->SelectString(QStringLiteral("select referanse.tabell_stotter('boyingsform') stotter from dual"),

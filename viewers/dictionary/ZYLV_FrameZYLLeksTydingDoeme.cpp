@@ -444,12 +444,8 @@ void TZylFrameTydingDoeme::OpenDataSets() {
 }
 
 void TZylFrameTydingDoeme::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
-    if (services == services_)
+    if (!TakeNewServices(services_, services, this))
         return;
-    services_ = services;
-    if (!services_)
-        return;
-    services_->AssignConnectionToAll(this);
     ZylSearchDialogLitteratur->SetDBServices(services_);
     ZylSearchDialogHeimfesting->SetDBServices(services_);
     OpenDataSets();

@@ -1,5 +1,6 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
+#include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_Charmap.h"
 #include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
@@ -77,4 +78,14 @@ void ShowPreviewXml(QTextBrowser* view, IZylLeksOrdbokViewer* editor, const zyl:
     if (TZylXSLT* xslt = editor->GetXSLT())
         xml = xslt->Transform(xml, true);
     view->setHtml(xml);
+}
+
+bool TakeNewServices(zyl::Ref<IZylDBServices>& held, const zyl::Ref<IZylDBServices>& offered, QObject* owner) {
+    if (offered == held)
+        return false;
+    held = offered;
+    if (!held)
+        return false;
+    held->AssignConnectionToAll(owner);
+    return true;
 }

@@ -42,3 +42,6 @@ void WrapCellEditorSelectionInTag(TZylGrid* grid, const QString& tag);
 // character map's entities replaced and the editor's stylesheet applied to a fragment.
 void ShowPreviewXml(QTextBrowser* view, IZylLeksOrdbokViewer* editor, const zyl::Ref<IZylDBServices>& services,
                     const QString& sql, const QVariantList& values);
+// Takes the offered services unless they are held already, and gives new ones to every
+// dataset and query the owner holds. True when there are new services to set up with.
+bool TakeNewServices(zyl::Ref<IZylDBServices>& held, const zyl::Ref<IZylDBServices>& offered, QObject* owner);
