@@ -32,13 +32,8 @@
 namespace brimlextest {
 namespace {
 
-class BrimlexDefinisjon : public EditorTest {
+class BrimlexDefinisjon : public RollingBackEditorTest {
 protected:
-    void TearDown() override {
-        if (editor)
-            editor->Rollback();
-        EditorTest::TearDown();
-    }
     TZylLeksBrimlexDefinisjonViewer* sense() { return editor->SubDefinisjon(); }
     QString routed(const Node& node) {
         editor->SubSorterar()->SetFocus();

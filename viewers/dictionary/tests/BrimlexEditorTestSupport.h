@@ -207,4 +207,20 @@ protected:
     TZYLLeksBrimlexViewer* editor = nullptr;
 };
 
+// An editor test that undoes what the editor's transaction holds before the editor goes.
+class RollingBackEditorTest : public EditorTest {
+protected:
+    void TearDown() override {
+        if (editor)
+            editor->Rollback();
+        EditorTest::TearDown();
+    }
+    // Makes the nodes the tree's selection, and nothing else.
+    void select(const QList<Node>& nodes) {
+        editor->GetTreeview()->ClearSelection();
+        for (const Node& node : nodes)
+            node->SetSelected(true);
+    }
+};
+
 } // namespace brimlextest
