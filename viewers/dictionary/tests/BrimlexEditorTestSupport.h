@@ -19,6 +19,7 @@
 #include "schema/ZYL_MetaDataField.h"
 #include "schema/ZYL_QueryInspector.h"
 #include "schema/ZYL_QuerySystem.h"
+#include "schema/ZYL_SearchDialog.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
@@ -193,6 +194,20 @@ protected:
             return e.message();
         }
         return QStringLiteral("<nothing raised>");
+    }
+
+    // Once the search dialog shows modally, collects the first column of its rows into
+    // listed and focuses the row holding choice; "Velge" then takes it. The caller opens
+    // the dialog next.
+    static void chooseInNextSearchDialog(TZylSearchDialog* dialog, const QString& choice, QStringList& listed) {
+        QTimer::singleShot(0, [dialog, choice, &listed] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, testsupport::kPatienceMs));
+            platform::DataSet* rows = dialog->dataSet();
+            for (rows->first(); !rows->eof(); rows->next())
+                listed << rows->field(0)->asString();
+            dialog->grid()->setFocusedRow(int(listed.indexOf(choice)));
+        });
+        testsupport::clickInNextModal(QStringLiteral("Velge"));
     }
 
     // A reference node focused on the way shows its object under "Tilvising"; the tables

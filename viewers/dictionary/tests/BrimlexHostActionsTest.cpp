@@ -243,14 +243,7 @@ TEST_F(BrimlexHostActions, ThePreviewShowsTheArticleByTheChosenSheetAndNothingWi
     // "Kompakt" chosen; cancelling the next choice keeps the default.
     TZylSearchDialog* dialog = editor->SearchDialogStylesheet;
     QStringList listed;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, testsupport::kPatienceMs));
-        platform::DataSet* rows = dialog->dataSet();
-        for (rows->first(); !rows->eof(); rows->next())
-            listed << rows->field(0)->asString();
-        dialog->grid()->setFocusedRow(int(listed.indexOf(QStringLiteral("Kompakt"))));
-    });
-    testsupport::clickInNextModal(QStringLiteral("Velge"));
+    chooseInNextSearchDialog(dialog, QStringLiteral("Kompakt"), listed);
     editor->ActionSelectPreviewFormat->trigger();
     EXPECT_EQ(listed, (QStringList{"Kompakt", "Standard"}));
     EXPECT_EQ(editor->GetXSLT()->GetStylesheetURL(), QStringLiteral("qrc:/dictionary/xsl/kompakt.xsl"));
