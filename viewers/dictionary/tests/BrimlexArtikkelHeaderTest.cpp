@@ -38,7 +38,6 @@ protected:
         editor->Commit();
         return id;
     }
-    QString seen(const QString& sql) { return caption(sql); }
     // A new comment by demo on the shown article, posted (and so committed).
     QString addComment(const QString& title) {
         platform::DataSet* comments = header()->DataSetArtikkelKommentar;

@@ -147,6 +147,13 @@ protected:
         second->rollback();
         return text;
     }
+    // As caption, "" when there is no row.
+    QString seen(const QString& sql) {
+        const platform::PgResult r = second->execute(sql);
+        const QString text = r.rowCount() ? r.text(0, 0) : QString();
+        second->rollback();
+        return text;
+    }
     QString frontTab() {
         QTabWidget* tabs = editor->DockSites->PageControlMain();
         return tabs->tabText(tabs->currentIndex());
