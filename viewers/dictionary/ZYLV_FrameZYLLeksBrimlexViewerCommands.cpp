@@ -357,9 +357,9 @@ void TZYLLeksBrimlexViewer::SetStatus(const QString& status) {
                                                                 {QStringLiteral("STATUS"), status}});
     }
     OracleDataSet->refreshRecord();
-    // The header shows the status and its history.
-    subArtikkel_->DataSetArtikkel->refresh();
     Commit();
+    // The header shows the status and its history.
+    subArtikkel_->ReloadArticle();
     RefreshEditability();
 }
 

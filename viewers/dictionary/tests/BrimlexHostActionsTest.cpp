@@ -313,6 +313,7 @@ TEST_F(BrimlexHostActions, TheStatusMenuOffersThePossibleStatusesAndAllOnRequest
     EXPECT_EQ(seen(id, "sortform"), QStringLiteral("venta"));
     EXPECT_EQ(editor->GetStatus(), QStringLiteral("Under arbeid"));
     EXPECT_EQ(editor->SubArtikkel()->DBEditStatus->text(), QStringLiteral("Under arbeid"));
+    EXPECT_TRUE(column(editor->SubArtikkel()->DataSetStatusHistorie, "STATUS").contains(QStringLiteral("Under arbeid")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !editor->ActionCommit()->isEnabled(); }); }, testsupport::kPatienceMs));
 }
 
