@@ -9,7 +9,9 @@
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/Patience.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 
 #include <QAction>
@@ -256,6 +258,10 @@ TEST_F(BrimlexTreeParts, TheWholeArticleGoesAfterAskingAndCommitsAtOnce) {
     EXPECT_TRUE(editor->CurrentObjectID().isEmpty());
     EXPECT_EQ(editor->RootNode()->GetChildCount(), 0);
     EXPECT_FALSE(listedIds().contains(id));
+    // Nor does the header or the sorters keep the deleted article.
+    EXPECT_TRUE(editor->SubArtikkel()->GetArtikkelId().isEmpty());
+    EXPECT_FALSE(editor->SubArtikkel()->DataSetArtikkel->isActive());
+    EXPECT_EQ(editor->SubSorterar()->GetArtikkelId(), 0);
 }
 
 TEST_F(BrimlexTreeParts, ARememberedAnswerDeletesWithoutAskingAndALockedRowWaitsOnlySoLong) {
