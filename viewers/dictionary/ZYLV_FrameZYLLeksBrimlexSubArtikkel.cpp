@@ -539,6 +539,8 @@ void TZylLeksBrimlexArtikkelViewer::SetArtikkelId(const QString& id) {
     DataSetArtikkel->open();
 }
 
+void TZylLeksBrimlexArtikkelViewer::ReloadArticle() { SetArtikkelId(artikkelId_); }
+
 bool TZylLeksBrimlexArtikkelViewer::GetReadOnly() { return DataSetArtikkel->readOnly(); }
 
 void TZylLeksBrimlexArtikkelViewer::SetReadOnly(bool value) {
@@ -653,8 +655,8 @@ void TZylLeksBrimlexArtikkelViewer::EndreRedaktor() {
                                             platform::NamedArgs{{QStringLiteral("ARTIKKEL_ID"), ZylStrToInt(artikkelId_)},
                                                                 {QStringLiteral("REDAKTOR"), person}});
     }
-    DataSetArtikkel->refresh();
     Editor()->Commit();
+    ReloadArticle();
     Editor()->RefreshEditability();
 }
 

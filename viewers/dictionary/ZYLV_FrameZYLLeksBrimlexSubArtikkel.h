@@ -41,6 +41,8 @@ public:
     // Closes the article record and opens it for the id (a whole number; "" leaves it closed).
     void SetArtikkelId(const QString& id);
     QString GetArtikkelId() const { return artikkelId_; }
+    // Reads the article record and its lists again, after a routine changed them.
+    void ReloadArticle();
     bool GetReadOnly() override;
     void SetReadOnly(bool value) override;
 

@@ -200,7 +200,7 @@ void TZylLeksBrimlexDefinisjonViewer::buildSeriesGrids() {
     splitter->addWidget(DBGridSmsKryssref);
     pageLayout->addWidget(splitter);
     for (TZylGrid* grid : {DBGridSms, DBGridSmsKryssref})
-        connect(grid, &TZylGrid::gridExited, this, &TZylLeksBrimlexDefinisjonViewer::PostOnLeaving);
+        connect(grid, &TZylGrid::gridExited, this, [this] { PostEditsOnLeaving(Editor()); });
 }
 
 void TZylLeksBrimlexDefinisjonViewer::buildPreview() {
@@ -222,22 +222,9 @@ void TZylLeksBrimlexDefinisjonViewer::buildPreview() {
     HTMLViewerDefTekst->addActions({ActionReloadHtml, ActionCopyHTML, ActionPrintHTML, separator, ActionDisplayHierarcy});
 }
 
-void TZylLeksBrimlexDefinisjonViewer::PostOnLeaving() {
-    try {
-        Editor()->PostPendingEdits();
-    } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const platform::Exception*>(&e);
-        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
-    }
-}
-
 void TZylLeksBrimlexDefinisjonViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
-    if (services == services_)
+    if (!TakeNewServices(services_, services, this))
         return;
-    services_ = services;
-    if (!services_)
-        return;
-    services_->AssignConnectionToAll(this);
     DataSetDefSamansettingsrekkje->open();
     DataSetDefSamansettingsrekkjeTilvisingar->open();
     for (TZylFrameTydingDoeme* frame : {FrameTyding, FrameDoeme}) {
@@ -494,13 +481,9 @@ void TZylLeksBrimlexDefinisjonViewer::RefreshPreview() {
     }
     if (!services_ || !senseBlockNode_)
         return;
-    const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
-    QString xml = BoundSelectString(services_, QStringLiteral("select xml.definisjonsdel2xml($1::bigint, $2) xml"),
-                                    {senseBlockNode_->GetID(), ActionDisplayHierarcy->isChecked() ? 1 : 0});
-    xml = ReplaceCharmapEntities(xml, services_);
-    if (TZylXSLT* xslt = Editor()->GetXSLT())
-        xml = xslt->Transform(xml, true);
-    HTMLViewerDefTekst->setHtml(xml);
+    ShowPreviewXml(HTMLViewerDefTekst, Editor(), services_,
+                   QStringLiteral("select xml.definisjonsdel2xml($1::bigint, $2) xml"),
+                   {senseBlockNode_->GetID(), ActionDisplayHierarcy->isChecked() ? 1 : 0});
 }
 
 bool TZylLeksBrimlexDefinisjonViewer::GetReadOnly() { return DataSetDefinisjonsdel->readOnly(); }

@@ -99,7 +99,6 @@ private:
     void buildPreview();
     void buildCompoundHandler();
     int NextCompoundOrder();
-    void PostOnLeaving();
     void Idle(QObject* sender, bool& done);
     void SeriesNewRecord(platform::DataSet* dataSet);
     void CompoundNewRecord(platform::DataSet* dataSet);

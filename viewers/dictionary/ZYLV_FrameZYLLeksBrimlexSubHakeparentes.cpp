@@ -214,7 +214,7 @@ void TZylLeksBrimlexHakeparentesViewer::buildGrids() {
         grid->setAllowAppend(o.allowAppend);
         grid->setAllowInsert(o.allowAppend);
         grid->setAllowDelete(o.allowDelete);
-        connect(grid, &TZylGrid::gridExited, this, &TZylLeksBrimlexHakeparentesViewer::PostOnLeaving);
+        connect(grid, &TZylGrid::gridExited, this, [this] { PostEditsOnLeaving(Editor()); });
         grids_[size_t(i)] = grid;
     }
     DBGridUttale = grids_[Uttale];
@@ -299,23 +299,9 @@ void TZylLeksBrimlexHakeparentesViewer::buildSearchColumns() {
     EtymTilvisingHandler = new TZylLeksBrimlexEtymTilvisingHandler(DBGridEtymTilvising, DataSetEtymTilvising, this);
 }
 
-void TZylLeksBrimlexHakeparentesViewer::PostOnLeaving() {
-    // Called from a focus notice: a refused post is shown, never thrown into Qt's loop.
-    try {
-        Editor()->PostPendingEdits();
-    } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const platform::Exception*>(&e);
-        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
-    }
-}
-
 void TZylLeksBrimlexHakeparentesViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
-    if (services == services_)
+    if (!TakeNewServices(services_, services, this))
         return;
-    services_ = services;
-    if (!services_)
-        return;
-    services_->AssignConnectionToAll(this);
     ZylSearchDialogEldreKjeldeLitteratur->SetDBServices(services_);
     for (int i = 0; i < ListeCount; ++i)
         if (Oppsett(i).master < 0)
@@ -390,13 +376,8 @@ void TZylLeksBrimlexHakeparentesViewer::RefreshPreview() {
         HTMLViewerHakeparentesTekst->clear();
         return;
     }
-    const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
-    QString xml = BoundSelectString(services_, QStringLiteral("select xml.hakeparentes2xml($1::bigint) xml"),
-                                    {GetArtikkelId()});
-    xml = ReplaceCharmapEntities(xml, services_);
-    if (TZylXSLT* xslt = Editor()->GetXSLT())
-        xml = xslt->Transform(xml, true);
-    HTMLViewerHakeparentesTekst->setHtml(xml);
+    ShowPreviewXml(HTMLViewerHakeparentesTekst, Editor(), services_,
+                   QStringLiteral("select xml.hakeparentes2xml($1::bigint) xml"), {GetArtikkelId()});
 }
 
 bool TZylLeksBrimlexHakeparentesViewer::GetReadOnly() { return DataSetUttale->readOnly(); }
@@ -457,20 +438,7 @@ void TZylLeksBrimlexHakeparentesViewer::SetOrdform() {
     UpdateOrdformAction();
     if (!ActionOrdform->isEnabled())
         return;
-    const int liste = FocusedTagList();
-    TZylGrid* grid = grids_[size_t(liste)];
-    platform::DataSet* dataSet = lists_[size_t(liste)];
-    const QString tag = QStringLiteral("ordform");
-    const int start = grid->cellEditorSelStart();
-    const int length = grid->cellEditorSelLength();
-    const QString wrapped = WrapInXmlTag(grid->cellEditorText(), start, length, tag);
-    if (dataSet->state() == platform::dsBrowse)
-        dataSet->edit();
-    dataSet->fieldByName(grid->column(grid->cellEditorColumn())->fieldName())->setValue(wrapped);
-    // A change of the field does not reach an open editor: it is given the text itself, so
-    // that its commit keeps the tags.
-    grid->setCellEditorText(wrapped);
-    grid->setCellEditorSelection(start, length + 2 * int(tag.size()) + 5);
+    WrapCellEditorSelectionInTag(grids_[size_t(FocusedTagList())], QStringLiteral("ordform"));
 }
 
 void TZylLeksBrimlexHakeparentesViewer::buildActions() {

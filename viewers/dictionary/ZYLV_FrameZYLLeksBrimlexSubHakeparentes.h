@@ -158,7 +158,6 @@ private:
     // Runs a paste with the preview and etymology-root reloads its posts ask for joined
     // into one each at its end.
     void JoinRefreshes(const std::function<void()>& run);
-    void PostOnLeaving();
     void Idle(QObject* sender, bool& done);
     void ApplyFieldSettings(int liste);
     void NewRecord(int liste);

@@ -139,7 +139,7 @@ void TZylLeksBrimlexLemmaViewer::buildLayout() {
     DBEditUnderartikkelInnleiing->setObjectName(QStringLiteral("DBEditUnderartikkelInnleiing"));
     introLayout->addWidget(DBEditUnderartikkelInnleiing);
     new TZylFieldBinding(DBEditUnderartikkelInnleiing, DataSourceUnderartikkel, QStringLiteral("INNLEIING"));
-    connect(DBEditUnderartikkelInnleiing, &QLineEdit::editingFinished, this, &TZylLeksBrimlexLemmaViewer::PostOnLeaving);
+    connect(DBEditUnderartikkelInnleiing, &QLineEdit::editingFinished, this, [this] { PostEditsOnLeaving(Editor()); });
     PanelUnderartikkelInnleiing->hide();
     layout->addWidget(PanelUnderartikkelInnleiing);
 
@@ -170,16 +170,6 @@ void TZylLeksBrimlexLemmaViewer::buildLayout() {
             [this] { SharedPrintController().PrintViewer(HTMLViewerOppslagTekst); });
     HTMLViewerOppslagTekst->addActions({ActionHTMLRefresh, ActionHTMLCopy, ActionHTMLPrint});
     layout->addWidget(SplitterLemmaGrammatikk);
-}
-
-void TZylLeksBrimlexLemmaViewer::PostOnLeaving() {
-    // Called from a focus notice: a refused post is shown, never thrown into Qt's loop.
-    try {
-        Editor()->PostPendingEdits();
-    } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const platform::Exception*>(&e);
-        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
-    }
 }
 
 void TZylLeksBrimlexLemmaViewer::buildGrids() {
@@ -226,7 +216,7 @@ void TZylLeksBrimlexLemmaViewer::buildGrids() {
         grid->setAllowAppend(true);
         grid->setAllowInsert(true);
         grid->setAllowDelete(true);
-        connect(grid, &TZylGrid::gridExited, this, &TZylLeksBrimlexLemmaViewer::PostOnLeaving);
+        connect(grid, &TZylGrid::gridExited, this, [this] { PostEditsOnLeaving(Editor()); });
     }
 }
 
@@ -412,12 +402,8 @@ void TZylLeksBrimlexLemmaViewer::DBGridBoyingsformXREF_TEKSTButtonClick(int butt
 }
 
 void TZylLeksBrimlexLemmaViewer::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
-    if (services == services_)
+    if (!TakeNewServices(services_, services, this))
         return;
-    services_ = services;
-    if (!services_)
-        return;
-    services_->AssignConnectionToAll(this);
     ZylSearchDialogOrdklasse->SetDBServices(services_);
     ZylSearchDialogTilstand->SetDBServices(services_);
     pasteList_ = services_->SelectString(QStringLiteral("select referanse.tabell_stotter('boyingsform') stotter from dual"),
@@ -659,12 +645,8 @@ void TZylLeksBrimlexLemmaViewer::AfterPost(platform::DataSet* dataSet) {
 void TZylLeksBrimlexLemmaViewer::RefreshPreview() {
     if (!services_ || !artikkelNode_)
         return;
-    const zyl::Ref<IZylWait> wait = TZylWaitManager::Wait();
-    QString xml = BoundSelectString(services_, QStringLiteral("select xml.oppslag2xml($1::bigint) xml"), {GetArtikkelId()});
-    xml = ReplaceCharmapEntities(xml, services_);
-    if (TZylXSLT* xslt = Editor()->GetXSLT())
-        xml = xslt->Transform(xml, true);
-    HTMLViewerOppslagTekst->setHtml(xml);
+    ShowPreviewXml(HTMLViewerOppslagTekst, Editor(), services_, QStringLiteral("select xml.oppslag2xml($1::bigint) xml"),
+                   {GetArtikkelId()});
 }
 
 bool TZylLeksBrimlexLemmaViewer::GetReadOnly() { return DataSetLemma->readOnly(); }

@@ -121,8 +121,6 @@ private:
     void buildDataSets();
     void buildLayout();
     void buildGrids();
-    // Leaving a grid or the introduction posts the editor's pending edits.
-    void PostOnLeaving();
     void buildSearchDialogs();
     void ValidateTilstand(QString& text);
     void buildPasteHandler();

@@ -286,27 +286,28 @@ void TZYLLeksBrimlexViewer::LoadObject() {
     subTilvising_->SetDBServices(services);
     subSorterar_->SetDBServices(services);
 
+    // In definition mode the id shown is a sense block's: the sub-editors get the id of
+    // the article holding it, and the header and sorters are read once, for that article.
+    QString senseBlockId;
+    if (definitionMode_ && !id.isEmpty()) {
+        senseBlockId = id;
+        id = services->SelectString(
+            QStringLiteral("select artikkel_id from v_definisjonsdel where definisjon_id = ") + senseBlockId, QString());
+        SetCurrentObjectID(id);
+    }
     subArtikkel_->SetArtikkelId(id);
     subSorterar_->SetArtikkelId(id.toInt());
     OracleDataSet->close();
     ReadCurrentPersonId();
 
+    if (!senseBlockId.isEmpty() && id.isEmpty()) {
+        // No article holds it: the empty tree has no such sense block to find.
+        rootNode_->FindChild(senseBlockId, BrimlexNodeType(BrimlexNode::Definisjon), 4, true);
+    }
     if (id.isEmpty()) {
         RefreshEditability();
         RefreshPreview();
         return;
-    }
-
-    QString senseBlockId;
-    if (definitionMode_) {
-        senseBlockId = id;
-        id = services->SelectString(
-            QStringLiteral("select artikkel_id from v_definisjonsdel where definisjon_id = ") + senseBlockId, QString());
-        SetCurrentObjectID(id);
-        if (id.isEmpty()) {
-            // No article holds it: the empty tree has no such sense block to find.
-            rootNode_->FindChild(senseBlockId, BrimlexNodeType(BrimlexNode::Definisjon), 4, true);
-        }
     }
 
     OracleDataSet->setVariable(QStringLiteral("ID"), id.toInt());
@@ -314,7 +315,6 @@ void TZYLLeksBrimlexViewer::LoadObject() {
     filter_->SetFilter(QStringLiteral("T1.ARTIKKEL_ID = ") + id);
     rootNode_->Reload();
     articleNode_ = rootNode_->FindChild(id, BrimlexNodeType(BrimlexNode::Artikkel), 2, true);
-    subArtikkel_->SetArtikkelId(id);
     subLemma_->SetArtikkelNode(articleNode_);
     subHakeparentes_->SetArtikkelNode(articleNode_);
 
@@ -457,7 +457,6 @@ void TZYLLeksBrimlexViewer::RefreshEditability() {
         readOnly = Services()->SelectInteger(
                        QStringLiteral("select rediger.kan_endre_artikkel(") + id + QStringLiteral(") from dual"), 0)
                    != 1;
-        subArtikkel_->SetArtikkelId(id);
     }
     SetReadOnlyAll(readOnly);
 }

@@ -19,6 +19,7 @@
 #include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "viewers/common/ZYLV_LeksKorpusVelKorpusbelegg.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexActionTexts.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexHtmlView.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexMangeNyeArtiklarDialog.h"
@@ -357,6 +358,8 @@ void TZYLLeksBrimlexViewer::SetStatus(const QString& status) {
     }
     OracleDataSet->refreshRecord();
     Commit();
+    // The header shows the status and its history.
+    subArtikkel_->ReloadArticle();
     RefreshEditability();
 }
 

@@ -17,9 +17,11 @@
 #include "viewers/dictionary/LeksBrimlexTreeRules.h"
 #include "shell/Units/ZYLF_UViewerDefinitions.h"
 #include "shell/Units/ZYL_Application.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubDefinisjon.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubHakeparentes.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 
 #include <QAction>
@@ -378,6 +380,9 @@ void TZYLLeksBrimlexViewer::DeleteArticleNode(const zyl::Ref<IZylTreeNode>& node
     ClearTree();
     SetCurrentObjectID(QString());
     OracleDataSet->close();
+    // Nor are its header and sorters, whose actions would name it.
+    subArtikkel_->SetArtikkelId(QString());
+    subSorterar_->SetArtikkelId(0);
     RefreshEditability();
     if (const auto remover = zyl::queryInterface<IZYLObjectViewerBrowser_WithRemoveMethod>(GetBrowser())) {
         try {

@@ -291,7 +291,7 @@ void TZylFrameTydingDoeme::buildLayout() {
         grid->setUserMovesColumns(true);
     for (TZylGrid* grid : {DBGridTyding, DBGridBruksmarkering, DBGridDefTydingKrysstilvising, DBGridLitteratur,
                            DBGridHeimfesting})
-        connect(grid, &TZylGrid::gridExited, this, &TZylFrameTydingDoeme::PostOnLeaving);
+        connect(grid, &TZylGrid::gridExited, this, [this] { PostEditsOnLeaving(owner_->Editor()); });
     for (TZylGrid* grid : {DBGridBruksmarkering, DBGridLitteratur, DBGridHeimfesting})
         connect(grid, &TZylGrid::gridEntered, this, [this] {
             try {
@@ -312,15 +312,6 @@ void TZylFrameTydingDoeme::FillAltHeimfesting() {
             DBLookupEditAltHeimfesting->addItem(FieldText(DataSetAltHeimfestingLookup, "ALTERNATIV_HEIMFESTING"));
     DBLookupEditAltHeimfesting->setEditText(value);
     DBTextAltHeimfesting->setText(value);
-}
-
-void TZylFrameTydingDoeme::PostOnLeaving() {
-    try {
-        owner_->Editor()->PostPendingEdits();
-    } catch (const std::exception& e) {
-        const auto* own = dynamic_cast<const platform::Exception*>(&e);
-        ZylShowError(own ? own->message() : QString::fromUtf8(e.what()));
-    }
 }
 
 void TZylFrameTydingDoeme::buildTagActions() {
@@ -392,17 +383,7 @@ void TZylFrameTydingDoeme::SetInlineTag(QAction* action) {
     TZylGrid* grid = QApplication::focusWidget() && DBGridLitteratur->isAncestorOf(QApplication::focusWidget())
                          ? DBGridLitteratur
                          : DBGridTyding;
-    platform::DataSet* dataSet = grid->dataSource()->dataSet();
-    const QString tag = action->data().toString();
-    const int start = grid->cellEditorSelStart();
-    const int length = grid->cellEditorSelLength();
-    const QString wrapped = WrapInXmlTag(grid->cellEditorText(), start, length, tag);
-    if (dataSet->state() == platform::dsBrowse)
-        dataSet->edit();
-    dataSet->fieldByName(grid->column(grid->cellEditorColumn())->fieldName())->setValue(wrapped);
-    // A change of the field does not reach an open editor: it is given the text itself.
-    grid->setCellEditorText(wrapped);
-    grid->setCellEditorSelection(start, length + 2 * int(tag.size()) + 5);
+    WrapCellEditorSelectionInTag(grid, action->data().toString());
 }
 
 void TZylFrameTydingDoeme::buildSearchDialogs() {
@@ -463,12 +444,8 @@ void TZylFrameTydingDoeme::OpenDataSets() {
 }
 
 void TZylFrameTydingDoeme::SetDBServices(const zyl::Ref<IZylDBServices>& services) {
-    if (services == services_)
+    if (!TakeNewServices(services_, services, this))
         return;
-    services_ = services;
-    if (!services_)
-        return;
-    services_->AssignConnectionToAll(this);
     ZylSearchDialogLitteratur->SetDBServices(services_);
     ZylSearchDialogHeimfesting->SetDBServices(services_);
     OpenDataSets();

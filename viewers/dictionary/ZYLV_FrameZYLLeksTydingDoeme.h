@@ -114,7 +114,6 @@ private:
     void buildDropTargets();
     void InitConnections();
     void FillAltHeimfesting();
-    void PostOnLeaving();
     void DataSetTydingNewRecord(platform::DataSet* dataSet);
     void NumberNewText(platform::DataSet* dataSet);
     bool DataSetTydingInsertRefused(platform::DataSet* dataSet, const platform::DatabaseError& error, int attempt);

@@ -38,7 +38,6 @@ protected:
         editor->Commit();
         return id;
     }
-    QString seen(const QString& sql) { return caption(sql); }
     // A new comment by demo on the shown article, posted (and so committed).
     QString addComment(const QString& title) {
         platform::DataSet* comments = header()->DataSetArtikkelKommentar;
@@ -303,14 +302,7 @@ TEST_F(BrimlexArtikkelHeader, EndreRedaktorListsTheEditorsCommitsAndTurnsTheArti
     const QString id = newArticle();
     TZylSearchDialog* dialog = header()->ZylSearchDialogFinnRedaktor;
     QStringList listed;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, testsupport::kPatienceMs));
-        platform::DataSet* rows = dialog->dataSet();
-        for (rows->first(); !rows->eof(); rows->next())
-            listed << rows->field(0)->asString();
-        dialog->grid()->setFocusedRow(int(listed.indexOf(QStringLiteral("KNU"))));
-    });
-    testsupport::clickInNextModal(QStringLiteral("Velge"));
+    chooseInNextSearchDialog(dialog, QStringLiteral("KNU"), listed);
     header()->ActionEndreRedaktor->trigger();
     EXPECT_EQ(listed, (QStringList{"ASH", "INO", "KNU"}));
     EXPECT_EQ(seen(QStringLiteral("select redaktor from zyl_leks_brimlex.v_artikkel where artikkel_id = ") + id),

@@ -32,13 +32,8 @@
 namespace brimlextest {
 namespace {
 
-class BrimlexDefinisjon : public EditorTest {
+class BrimlexDefinisjon : public RollingBackEditorTest {
 protected:
-    void TearDown() override {
-        if (editor)
-            editor->Rollback();
-        EditorTest::TearDown();
-    }
     TZylLeksBrimlexDefinisjonViewer* sense() { return editor->SubDefinisjon(); }
     QString routed(const Node& node) {
         editor->SubSorterar()->SetFocus();
@@ -50,6 +45,23 @@ protected:
     Node senseWithId(const QString& id) {
         const Node list = senses();
         return list ? list->FindChild(id, BrimlexNodeType(BrimlexNode::Definisjon), 5, false) : Node();
+    }
+    // Shows "bok" with the text of its second sense (102) routed to the sense-block
+    // sub-editor; gives the text's node (null when there is none).
+    Node showSecondSenseText() {
+        editor->ShowObject(QStringLiteral("1"), {});
+        const Node second = senseWithId(QStringLiteral("102"));
+        routed(second);
+        const Node textNode = findBelow(second, BrimlexNode::Tydingstekst);
+        if (textNode)
+            routed(textNode);
+        return textNode;
+    }
+    // The editor's page of the window in front, so its grids and their editors show.
+    void bringEditorToFront() {
+        for (QWidget* page = editor; page && page->parentWidget(); page = page->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+                tabs->setCurrentWidget(page);
     }
     QString page() { return sense()->PageControlDefDelar->tabText(sense()->PageControlDefDelar->currentIndex()); }
     bool seriesPageEnabled() {
@@ -472,13 +484,9 @@ TEST_F(BrimlexDefinisjon, MarkersGoOnlyIntoTheDefinitionText) {
 
 TEST_F(BrimlexDefinisjon, LiteratureAndPlacesAreChosenByTheirCodeOrName) {
     ASSERT_TRUE(open());
-    editor->ShowObject(QStringLiteral("1"), {});
-    const Node second = senseWithId(QStringLiteral("102"));
-    routed(second);
-    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
-    const Node textNode = findBelow(second, BrimlexNode::Tydingstekst);
+    const Node textNode = showSecondSenseText();
     ASSERT_TRUE(textNode);
-    routed(textNode);
+    TZylFrameTydingDoeme* frame = sense()->FrameTyding;
     const auto type = [](TZylGrid* grid, const char* field, const QString& text) {
         const int row = grid->rowCount() - 1;
         for (int c = 0; c < grid->columnCount(); ++c)
@@ -522,18 +530,10 @@ TEST_F(BrimlexDefinisjon, LiteratureAndPlacesAreChosenByTheirCodeOrName) {
 // the cell stays in edit on its own column with the typed text; Escape then undoes it.
 TEST_F(BrimlexDefinisjon, ARefusedPlaceStaysInEditWhetherLeftByTabOrReturn) {
     ASSERT_TRUE(open());
-    editor->ShowObject(QStringLiteral("1"), {});
-    const Node second = senseWithId(QStringLiteral("102"));
-    routed(second);
-    const Node textNode = findBelow(second, BrimlexNode::Tydingstekst);
-    ASSERT_TRUE(textNode);
-    routed(textNode);
+    ASSERT_TRUE(showSecondSenseText());
     TZylFrameTydingDoeme* frame = sense()->FrameTyding;
     TZylGrid* grid = frame->DBGridHeimfesting;
-    // The editor's page of the window in front, so the grid and its editor show.
-    for (QWidget* page = editor; page && page->parentWidget(); page = page->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
-            tabs->setCurrentWidget(page);
+    bringEditorToFront();
     testsupport::MessageRecorder boxes;
     int shown = 0;
     for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
@@ -573,16 +573,9 @@ TEST_F(BrimlexDefinisjon, ARefusedPlaceStaysInEditWhetherLeftByTabOrReturn) {
 // taken at once and the editor moves on to the next cell.
 TEST_F(BrimlexDefinisjon, ACodeOrPlaceLeftByTabIsPickedAtOnceAndTheEditMovesOn) {
     ASSERT_TRUE(open());
-    editor->ShowObject(QStringLiteral("1"), {});
-    const Node second = senseWithId(QStringLiteral("102"));
-    routed(second);
-    const Node textNode = findBelow(second, BrimlexNode::Tydingstekst);
-    ASSERT_TRUE(textNode);
-    routed(textNode);
+    ASSERT_TRUE(showSecondSenseText());
     TZylFrameTydingDoeme* frame = sense()->FrameTyding;
-    for (QWidget* page = editor; page && page->parentWidget(); page = page->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
-            tabs->setCurrentWidget(page);
+    bringEditorToFront();
     const struct {
         TZylGrid* grid;
         platform::DataSet* dataSet;

@@ -24,6 +24,7 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexTreeviewEventHandler.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexXSLT.h"
+#include "platform/SentStatement.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,6 +34,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSplitter>
+
+#include <algorithm>
 
 namespace {
 
@@ -166,6 +169,51 @@ TEST_F(BrimlexEditor, DefinitionModeShowsTheArticleOfTheSenseBlockWithItFocused)
     EXPECT_TRUE(error.contains(QStringLiteral("Klarte ikke finne datternode med id=999999"))) << error.toStdString();
     EXPECT_EQ(editor->CurrentObjectID(), QString());
     EXPECT_EQ(editor->RootNode()->GetChildCount(), 0);
+}
+
+// What one show sends, after another article was shown: the header's select once, for
+// the article (never for the sense block a definition-mode window shows); each preview at
+// most once. A failed show reads no header for a sense block either.
+TEST_F(BrimlexEditor, AShowReadsTheHeaderOnceForTheArticleAndEachPreviewOnce) {
+    struct Case {
+        const char* table;
+        const char* before;    // shown first
+        const char* shown;
+        const char* article;   // the header's and the sorters' article afterwards
+        bool fails;
+    };
+    const Case cases[] = {
+        {"V_ARTIKKEL", "1", "4", "4", false},
+        {"V_ARTIKKEL", "1", "999999", "999999", true},
+        {"V_DEFINISJONSDEL", "101", "412", "4", false},
+        {"V_DEFINISJONSDEL", "101", "999999", "", true},
+    };
+    const QByteArray previews[] = {"xml.artikkel2xml", "xml.oppslag2xml", "xml.hakeparentes2xml",
+                                   "xml.definisjonsdel2xml"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.shown);
+        delete window.data();
+        ASSERT_TRUE(open(QString::fromLatin1(c.table)));
+        editor->ShowObject(QString::fromLatin1(c.before), {});
+        std::vector<platform::SentStatement> sent;
+        editorSession()->setStatementLog([&](const platform::SentStatement& s) { sent.push_back(s); });
+        const QString error = RaisedMessageOrEmpty([&] { editor->ShowObject(QString::fromLatin1(c.shown), {}); });
+        editorSession()->setStatementLog({});
+        EXPECT_EQ(error.isEmpty(), !c.fails) << error.toStdString();
+
+        QStringList headerReads;
+        for (const platform::SentStatement& s : sent)
+            if (s.sql.contains("t1.dim_ramme_auto") && !s.describeOnly)
+                headerReads << (s.params.empty() ? QStringLiteral("?") : QString::fromUtf8(s.params[0].bytes));
+        EXPECT_EQ(headerReads, *c.article ? QStringList{QString::fromLatin1(c.article)} : QStringList());
+        for (const QByteArray& preview : previews) {
+            const auto asked = std::count_if(sent.begin(), sent.end(),
+                                             [&](const platform::SentStatement& s) { return s.sql.contains(preview); });
+            EXPECT_LE(asked, 1) << preview.constData();
+        }
+        EXPECT_EQ(editor->SubArtikkel()->GetArtikkelId(), QString::fromLatin1(c.article));
+        EXPECT_EQ(editor->SubSorterar()->GetArtikkelId(), QString::fromLatin1(c.article).toInt());
+    }
 }
 
 TEST_F(BrimlexEditor, ConnectingMakesSubEditorsTreePasteTargetsAndActions) {

@@ -19,6 +19,7 @@
 #include "schema/ZYL_MetaDataField.h"
 #include "schema/ZYL_QueryInspector.h"
 #include "schema/ZYL_QuerySystem.h"
+#include "schema/ZYL_SearchDialog.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FObjektRedigering.h"
 #include "shell/Units/Zyl_StandardBrowseImplementation.h"
@@ -146,6 +147,13 @@ protected:
         second->rollback();
         return text;
     }
+    // As caption, "" when there is no row.
+    QString seen(const QString& sql) {
+        const platform::PgResult r = second->execute(sql);
+        const QString text = r.rowCount() ? r.text(0, 0) : QString();
+        second->rollback();
+        return text;
+    }
     QString frontTab() {
         QTabWidget* tabs = editor->DockSites->PageControlMain();
         return tabs->tabText(tabs->currentIndex());
@@ -195,6 +203,20 @@ protected:
         return QStringLiteral("<nothing raised>");
     }
 
+    // Once the search dialog shows modally, collects the first column of its rows into
+    // listed and focuses the row holding choice; "Velge" then takes it. The caller opens
+    // the dialog next.
+    static void chooseInNextSearchDialog(TZylSearchDialog* dialog, const QString& choice, QStringList& listed) {
+        QTimer::singleShot(0, [dialog, choice, &listed] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, testsupport::kPatienceMs));
+            platform::DataSet* rows = dialog->dataSet();
+            for (rows->first(); !rows->eof(); rows->next())
+                listed << rows->field(0)->asString();
+            dialog->grid()->setFocusedRow(int(listed.indexOf(choice)));
+        });
+        testsupport::clickInNextModal(QStringLiteral("Velge"));
+    }
+
     // A reference node focused on the way shows its object under "Tilvising"; the tables
     // without a viewer say so in a box, and no other box may come unasked. Made before
     // the recorders of the tests' own fixtures, so theirs come first.
@@ -205,6 +227,22 @@ protected:
     std::unique_ptr<platform::Session> second;
     QPointer<TfrmObjektRedigering> window;
     TZYLLeksBrimlexViewer* editor = nullptr;
+};
+
+// An editor test that undoes what the editor's transaction holds before the editor goes.
+class RollingBackEditorTest : public EditorTest {
+protected:
+    void TearDown() override {
+        if (editor)
+            editor->Rollback();
+        EditorTest::TearDown();
+    }
+    // Makes the nodes the tree's selection, and nothing else.
+    void select(const QList<Node>& nodes) {
+        editor->GetTreeview()->ClearSelection();
+        for (const Node& node : nodes)
+            node->SetSelected(true);
+    }
 };
 
 } // namespace brimlextest

@@ -20,6 +20,7 @@
 #include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
+#include "viewers/dictionary/tests/BrimlexOfferAction.h"
 #include "viewers/dictionary/tests/BrimlexTestEditor.h"
 
 #include <gtest/gtest.h>
@@ -101,16 +102,8 @@ protected:
                           .arg(article))
             .text(0, 0);
     }
-    // Offers the action to the focused grid as the main window does: whether it is
-    // taken, enabled, and (when it is) runs it.
-    std::pair<bool, bool> offer(TZylAction& action) {
-        if (!action.HandlesTarget(grid))
-            return {false, false};
-        action.UpdateTarget(grid);
-        if (action.isEnabled())
-            action.ExecuteTarget(grid);
-        return {true, action.isEnabled()};
-    }
+    // Offers the action to the focused grid as the main window does.
+    std::pair<bool, bool> offer(TZylAction& action) { return brimlextest::offerAction(action, grid); }
 
     std::unique_ptr<platform::Session> session;
     zyl::Ref<IZylDBServices> services;

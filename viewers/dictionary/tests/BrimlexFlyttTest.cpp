@@ -75,13 +75,8 @@ TEST(BrimlexFlyttRules, TheTablesNameEveryMovablePartsProcedureAndArguments) {
         "Brimlex#HPEtymologiKjeldeBelegg flytt_hp_etymologi_litt_belegg(EL_ID=G,REF_ID=N)"}));
 }
 
-class BrimlexFlytt : public EditorTest {
+class BrimlexFlytt : public RollingBackEditorTest {
 protected:
-    void TearDown() override {
-        if (editor)
-            editor->Rollback();
-        EditorTest::TearDown();
-    }
     // Shows "blad" and returns the node of sense 1 (9701), loaded.
     Node showBlad() {
         editor->ShowObject(QStringLiteral("970"), {});

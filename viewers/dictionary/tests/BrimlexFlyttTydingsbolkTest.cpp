@@ -51,18 +51,8 @@ TEST(BrimlexFlyttTydingsbolkDialog, FocusOkAndClosingFollowTheEmptyFields) {
     EXPECT_EQ(dialog.GetHomografnr(), 12);
 }
 
-class BrimlexFlyttTydingsbolk : public EditorTest {
+class BrimlexFlyttTydingsbolk : public RollingBackEditorTest {
 protected:
-    void TearDown() override {
-        if (editor)
-            editor->Rollback();
-        EditorTest::TearDown();
-    }
-    void select(const QList<Node>& nodes) {
-        editor->GetTreeview()->ClearSelection();
-        for (const Node& node : nodes)
-            node->SetSelected(true);
-    }
     Node sense(const QString& id) {
         const Node senses = findBelow(editor->ArticleNode(), BrimlexNode::Definisjonar);
         return senses ? childWithId(senses, id) : Node();

@@ -2,6 +2,7 @@
 // dialect forms, the search columns of sources, places, languages and literature, the
 // nested lists below them, and the etymology's cross references pasted, copied and shown.
 #include "viewers/dictionary/tests/BrimlexHakeparentesTestSupport.h"
+#include "viewers/dictionary/tests/BrimlexOfferAction.h"
 
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
@@ -332,17 +333,8 @@ protected:
             set.AddObject(table, QString::fromLatin1(key));
         set.SaveToClipboard();
     }
-    // Offers the action to the grid as the main window does: whether it was taken and
-    // enabled (it then ran).
-    std::pair<bool, bool> offer(TZylAction& action) {
-        TZylGrid* grid = hp()->DBGridEtymTilvising;
-        if (!action.HandlesTarget(grid))
-            return {false, false};
-        action.UpdateTarget(grid);
-        if (action.isEnabled())
-            action.ExecuteTarget(grid);
-        return {true, action.isEnabled()};
-    }
+    // Offers the action to the grid as the main window does.
+    std::pair<bool, bool> offer(TZylAction& action) { return offerAction(action, hp()->DBGridEtymTilvising); }
     QString references(int article) {
         return stored(QStringLiteral("select string_agg(ref_tabell_id || ':' || ref_objekt || '@' || rekkefolge, ',' "
                                      "order by rekkefolge) from zyl_leks_brimlex.v_hp_etymologi_tilvising "

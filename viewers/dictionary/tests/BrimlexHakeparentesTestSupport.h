@@ -38,12 +38,6 @@ protected:
             out << node->GetChild(i)->GetCaption();
         return out;
     }
-    QString seen(const QString& sql) {
-        const platform::PgResult r = second->execute(sql);
-        const QString text = r.rowCount() ? r.text(0, 0) : QString();
-        second->rollback();
-        return text;
-    }
     // When the editor's connection last began a statement, as the server shows it to
     // another session of the same user.
     QString lastStatementStart() {

@@ -15,18 +15,8 @@
 namespace brimlextest {
 namespace {
 
-class BrimlexHeimfesting : public EditorTest {
+class BrimlexHeimfesting : public RollingBackEditorTest {
 protected:
-    void TearDown() override {
-        if (editor)
-            editor->Rollback();
-        EditorTest::TearDown();
-    }
-    void select(const QList<Node>& nodes) {
-        editor->GetTreeview()->ClearSelection();
-        for (const Node& node : nodes)
-            node->SetSelected(true);
-    }
     Node senses() { return findBelow(editor->ArticleNode(), BrimlexNode::Definisjonar); }
     Node sense(const QString& id) { return childWithId(senses(), id); }
     // Runs the action; the dialog's recursion box as "ticked/enabled" is kept, then the

@@ -243,14 +243,7 @@ TEST_F(BrimlexHostActions, ThePreviewShowsTheArticleByTheChosenSheetAndNothingWi
     // "Kompakt" chosen; cancelling the next choice keeps the default.
     TZylSearchDialog* dialog = editor->SearchDialogStylesheet;
     QStringList listed;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, testsupport::kPatienceMs));
-        platform::DataSet* rows = dialog->dataSet();
-        for (rows->first(); !rows->eof(); rows->next())
-            listed << rows->field(0)->asString();
-        dialog->grid()->setFocusedRow(int(listed.indexOf(QStringLiteral("Kompakt"))));
-    });
-    testsupport::clickInNextModal(QStringLiteral("Velge"));
+    chooseInNextSearchDialog(dialog, QStringLiteral("Kompakt"), listed);
     editor->ActionSelectPreviewFormat->trigger();
     EXPECT_EQ(listed, (QStringList{"Kompakt", "Standard"}));
     EXPECT_EQ(editor->GetXSLT()->GetStylesheetURL(), QStringLiteral("qrc:/dictionary/xsl/kompakt.xsl"));
@@ -320,6 +313,7 @@ TEST_F(BrimlexHostActions, TheStatusMenuOffersThePossibleStatusesAndAllOnRequest
     EXPECT_EQ(seen(id, "sortform"), QStringLiteral("venta"));
     EXPECT_EQ(editor->GetStatus(), QStringLiteral("Under arbeid"));
     EXPECT_EQ(editor->SubArtikkel()->DBEditStatus->text(), QStringLiteral("Under arbeid"));
+    EXPECT_TRUE(column(editor->SubArtikkel()->DataSetStatusHistorie, "STATUS").contains(QStringLiteral("Under arbeid")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return !editor->ActionCommit()->isEnabled(); }); }, testsupport::kPatienceMs));
 }
 

@@ -53,12 +53,6 @@ protected:
             out << node->GetChild(i)->GetCaption();
         return out;
     }
-    QString seen(const QString& sql) {
-        const platform::PgResult r = second->execute(sql);
-        const QString text = r.rowCount() ? r.text(0, 0) : QString();
-        second->rollback();
-        return text;
-    }
 };
 
 TEST_F(BrimlexLemmaViewer, HeadwordNodesBindArticlesAndSubArticlesAndPositionTheGrids) {

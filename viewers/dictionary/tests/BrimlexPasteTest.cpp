@@ -27,13 +27,8 @@ using namespace brimlextest;
 
 namespace {
 
-class BrimlexPaste : public EditorTest {
+class BrimlexPaste : public RollingBackEditorTest {
 protected:
-    void TearDown() override {
-        if (editor)
-            editor->Rollback();
-        EditorTest::TearDown();
-    }
     void openBok() {
         ASSERT_TRUE(open());
         editor->ShowObject(QStringLiteral("1"), {});

@@ -29,13 +29,8 @@
 namespace brimlextest {
 namespace {
 
-class BrimlexSorterar : public EditorTest {
+class BrimlexSorterar : public RollingBackEditorTest {
 protected:
-    void TearDown() override {
-        if (editor)
-            editor->Rollback();
-        EditorTest::TearDown();
-    }
     TZylLeksBrimlexSubSorterar* sorterar() { return editor->SubSorterar(); }
     QStringList listed() {
         QStringList names;

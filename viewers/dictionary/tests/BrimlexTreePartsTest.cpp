@@ -9,7 +9,9 @@
 #include "platform/Session.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/Patience.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubLemma.h"
+#include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubSorterar.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexNyArtikkelDialog.h"
 
 #include <QAction>
@@ -51,6 +53,24 @@ protected:
             dialog->OkAction()->trigger();
         });
         editor->ActionNyttUnderoppslagExecute();
+    }
+
+    // A committed article of its own with the headword, found in the list and shown, a
+    // new sense block of it pending and the article's node focused; gives their ids.
+    void showNewArticleWithPendingSense(const QString& headword, QString& id, QString& pending) {
+        openBok();
+        id = editor->CreateArticle(QStringLiteral("NORMALARTIKKEL"), headword, 0, 0);
+        ASSERT_FALSE(id.isEmpty());
+        editor->Commit();
+        search(QStringLiteral("ORD"), headword);
+        ASSERT_EQ(listedIds(), QStringList{id});
+        focusRow(0);
+        ASSERT_EQ(editor->CurrentObjectID(), id);
+        const Node articleSenses = findBelow(editor->ArticleNode(), BrimlexNode::Definisjonar);
+        ASSERT_TRUE(enabledOn(editor->ActionNyTyding, articleSenses));
+        editor->ActionNyTyding->trigger();
+        pending = focused()->GetID();
+        editor->GetTreeview()->SetFocusedNode(editor->ArticleNode());
     }
 
     Node senses;
@@ -217,22 +237,9 @@ TEST_F(BrimlexTreeParts, ReferencesAreDeletedByTheirStatement) {
 }
 
 TEST_F(BrimlexTreeParts, TheWholeArticleGoesAfterAskingAndCommitsAtOnce) {
-    openBok();
-    const QString headword = QStringLiteral("prøveord") + suffix();
-    const QString id = editor->CreateArticle(QStringLiteral("NORMALARTIKKEL"), headword, 0, 0);
-    ASSERT_FALSE(id.isEmpty());
-    editor->Commit();
-    // Found in the list and shown from there.
-    search(QStringLiteral("ORD"), headword);
-    ASSERT_EQ(listedIds(), QStringList{id});
-    focusRow(0);
-    ASSERT_EQ(editor->CurrentObjectID(), id);
-    // An unsaved change, made before the delete, is committed with it.
-    const Node senses = findBelow(editor->ArticleNode(), BrimlexNode::Definisjonar);
-    ASSERT_TRUE(enabledOn(editor->ActionNyTyding, senses));
-    editor->ActionNyTyding->trigger();
-    const QString pending = focused()->GetID();
-    editor->GetTreeview()->SetFocusedNode(editor->ArticleNode());
+    // Shown from the list; an unsaved change, made before the delete, is committed with it.
+    QString id, pending;
+    ASSERT_NO_FATAL_FAILURE(showNewArticleWithPendingSense(QStringLiteral("prøveord") + suffix(), id, pending));
 
     testsupport::MessageRecorder messages;
     messages.answerNext(QStringLiteral("&Avbryt"));
@@ -251,23 +258,15 @@ TEST_F(BrimlexTreeParts, TheWholeArticleGoesAfterAskingAndCommitsAtOnce) {
     EXPECT_TRUE(editor->CurrentObjectID().isEmpty());
     EXPECT_EQ(editor->RootNode()->GetChildCount(), 0);
     EXPECT_FALSE(listedIds().contains(id));
+    // Nor does the header or the sorters keep the deleted article.
+    EXPECT_TRUE(editor->SubArtikkel()->GetArtikkelId().isEmpty());
+    EXPECT_FALSE(editor->SubArtikkel()->DataSetArtikkel->isActive());
+    EXPECT_EQ(editor->SubSorterar()->GetArtikkelId(), 0);
 }
 
 TEST_F(BrimlexTreeParts, ARememberedAnswerDeletesWithoutAskingAndALockedRowWaitsOnlySoLong) {
-    openBok();
-    const QString headword = QStringLiteral("låst") + suffix();
-    const QString id = editor->CreateArticle(QStringLiteral("NORMALARTIKKEL"), headword, 0, 0);
-    ASSERT_FALSE(id.isEmpty());
-    editor->Commit();
-    search(QStringLiteral("ORD"), headword);
-    ASSERT_EQ(listedIds(), QStringList{id});
-    focusRow(0);
-    ASSERT_EQ(editor->CurrentObjectID(), id);
-    const Node senses = findBelow(editor->ArticleNode(), BrimlexNode::Definisjonar);
-    ASSERT_TRUE(enabledOn(editor->ActionNyTyding, senses));
-    editor->ActionNyTyding->trigger();
-    const QString pending = focused()->GetID();
-    editor->GetTreeview()->SetFocusedNode(editor->ArticleNode());
+    QString id, pending;
+    ASSERT_NO_FATAL_FAILURE(showNewArticleWithPendingSense(QStringLiteral("låst") + suffix(), id, pending));
 
     // A row of the article held by another session: the delete gives up with the lock
     // time-out and is rolled back alone; the article and the pending change stay.
