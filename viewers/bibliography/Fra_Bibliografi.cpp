@@ -16,6 +16,7 @@
 #include "viewers/bibliography/Fra_BibliografiFelt.h"
 #include "viewers/bibliography/Fra_BibliografiHoved.h"
 #include "viewers/bibliography/U_BibliografiInit.h"
+#include "viewers/common/ZylViewerEdits.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -260,9 +261,7 @@ bool TBibliographyViewer::CloseRecord(bool askSave)
                 }
             }
         } else {
-            services->CancelEdits(this);
-            if (services->HasPendingChanges(this, true))
-                services->Rollback();
+            ZylDiscardViewerEdits(services.get(), this);
         }
     }
     ClearTree();
