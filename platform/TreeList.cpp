@@ -293,6 +293,7 @@ TreeList::~TreeList()
     ++silentFocus_;
     delete model_;
     pendingInserts_.clear();
+    lastPendingInsert_ = nullptr;
     pendingChanges_.clear();
     selectionOrder_.clear();
     root_.reset();
@@ -467,6 +468,8 @@ void TreeList::ensureExposed(TreeListNode* node)
 void TreeList::forget(TreeListNode* node)
 {
     pendingInserts_.remove(node);
+    if (lastPendingInsert_ == node)
+        lastPendingInsert_ = nullptr;
     pendingChanges_.remove(node);
     if (!node->selected_)
         return;
@@ -514,7 +517,11 @@ TreeListNode* TreeList::addChild(TreeListNode* parent)
     if (!isExposed(owner))
         return node;   // shown with its parent
     if (isUpdating()) {
-        pendingInserts_.insert(owner);
+        // A level of many children is added to one parent: its set entry once.
+        if (owner != lastPendingInsert_) {
+            pendingInserts_.insert(owner);
+            lastPendingInsert_ = owner;
+        }
         return node;
     }
     const int row = node->row_;
@@ -580,6 +587,8 @@ void TreeList::deleteChildren(TreeListNode* node)
     doomed.swap(owner->children_);
     owner->shown_ = 0;
     pendingInserts_.remove(owner);
+    if (lastPendingInsert_ == owner)
+        lastPendingInsert_ = nullptr;
     if (known)
         model_->endRemoveRows();
     doomed.clear();
@@ -598,6 +607,7 @@ void TreeList::clear()
     model_->endResetModel();
     doomed.clear();
     pendingInserts_.clear();
+    lastPendingInsert_ = nullptr;
     pendingChanges_.clear();
     endRemoving();
 }
@@ -644,6 +654,7 @@ void TreeList::endUpdate()
 void TreeList::flushPending()
 {
     const QSet<TreeListNode*> inserts = std::exchange(pendingInserts_, {});
+    lastPendingInsert_ = nullptr;
     for (TreeListNode* owner : inserts) {
         if (!isExposed(owner) || owner->shown_ >= owner->childCount())
             continue;   // a parent not shown yet brings its rows along when it is shown

@@ -228,6 +228,7 @@ private:
     std::unique_ptr<TreeListNode> root_;
     int updateCount_ = 0;
     QSet<TreeListNode*> pendingInserts_;
+    TreeListNode* lastPendingInsert_ = nullptr;   // the parent added to pendingInserts_ last
     QSet<TreeListNode*> pendingChanges_;
     bool pendingLayout_ = false;
     int silentFocus_ = 0;

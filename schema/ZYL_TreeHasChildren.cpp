@@ -121,12 +121,16 @@ std::optional<QList<int>> askCombined(IZylDBServices* services, const QString& q
                 throw;
             continue;
         }
-        QList<int> positions;
-        for (const QStringView number : QStringView(found).tokenize(u',', Qt::SkipEmptyParts))
-            positions << number.toInt() - 1;
-        return positions;
+        return HasChildrenPositions(found, int(ids.size()));
     }
     return std::nullopt;
+}
+
+// The message of an answer that is not a list of positions among the ids asked.
+[[noreturn]] void badHasChildrenAnswer(QStringView answer)
+{
+    ZylInternalError(QStringLiteral("Uventa svar frå databasen på kva nodar som har undernodar: %1")
+                         .arg(answer.left(200)));
 }
 
 // The question of a node type in a round, looked up among those found so far.
@@ -151,7 +155,60 @@ const TypeQuestion& typeQuestion(std::vector<std::unique_ptr<TypeQuestion>>& fou
     return *found.back();
 }
 
+// A node's services: its own, else its parent's, found once for children of one parent
+// rather than by a walk to the root from every child.
+class ServicesOfNodes {
+public:
+    zyl::Ref<IZylDBServices> of(const zyl::Ref<IZylTreeNode>& node)
+    {
+        if (zyl::Ref<IZylDBServices> own = node->GetOwnDBServices())
+            return own;
+        const zyl::Ref<IZylTreeNode> parent = node->GetParent();
+        if (!parent)
+            return node->GetDBServices();
+        if (parent.get() != parent_.get()) {
+            parent_ = parent;
+            services_ = parent->GetDBServices();
+        }
+        return services_;
+    }
+
+private:
+    zyl::Ref<IZylTreeNode> parent_;
+    zyl::Ref<IZylDBServices> services_;
+};
+
 } // namespace
+
+QList<int> HasChildrenPositions(QStringView answer, int count)
+{
+    QList<int> positions;
+    if (answer.isEmpty())
+        return positions;
+    qint64 number = 0;
+    qsizetype digits = 0;
+    const auto take = [&] {
+        if (digits == 0 || number < 1 || number > count)
+            badHasChildrenAnswer(answer);
+        positions << int(number - 1);
+        number = 0;
+        digits = 0;
+    };
+    for (const QChar c : answer) {
+        if (c == u',') {
+            take();
+        } else if (c >= u'0' && c <= u'9') {
+            number = number * 10 + (c.unicode() - u'0');
+            if (number > count)
+                badHasChildrenAnswer(answer);
+            ++digits;
+        } else {
+            badHasChildrenAnswer(answer);
+        }
+    }
+    take();
+    return positions;
+}
 
 QList<bool> AskHasChildren(const QList<zyl::Ref<IZylTreeNode>>& nodes)
 {
@@ -168,6 +225,7 @@ QList<bool> AskHasChildren(const QList<zyl::Ref<IZylTreeNode>>& nodes)
         QList<int> stillOpen;
         std::vector<std::unique_ptr<TypeQuestion>> typeQuestions;
         std::vector<Group> groups;
+        ServicesOfNodes servicesOf;
         const auto askAlone = [&](const Question& q) {
             answers[q.node] = q.asked->factory->HasChildren(nodes[q.node], q.asked->childType);
             if (!answers[q.node])
@@ -185,7 +243,7 @@ QList<bool> AskHasChildren(const QList<zyl::Ref<IZylTreeNode>>& nodes)
                 askAlone(q);
                 continue;
             }
-            const zyl::Ref<IZylDBServices> services = nodes[i]->GetDBServices();
+            const zyl::Ref<IZylDBServices> services = servicesOf.of(nodes[i]);
             auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
                 return g.services.get() == services.get() && g.queryTemplate == q.asked->queryTemplate;
             });

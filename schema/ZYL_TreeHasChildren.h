@@ -8,7 +8,13 @@
 #include "foundation/ZylInterface.h"
 
 #include <QList>
+#include <QStringView>
 
 class IZylTreeNode;
+
+// The positions (from 0) in the server's answer to a combined question: the numbers (from
+// 1) of the ids whose query holds a row, separated by commas. A number that is not one of
+// the count asked, or anything else in the text, is an internal error naming the answer.
+QList<int> HasChildrenPositions(QStringView answer, int count);
 
 QList<bool> AskHasChildren(const QList<zyl::Ref<IZylTreeNode>>& nodes);

@@ -9,6 +9,7 @@
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_TreeHasChildren.h"
 #include "schema/ZYL_TreeNodeInterfaces.h"
 #include "schema/ZYL_TreeQueryTemplates.h"
 #include "schema/ZYL_TreeViewSystem.h"
@@ -173,6 +174,27 @@ TEST(TreeQueryTemplates, AnUnclosedRefreshSectionIsAnInternalErrorNamingTheWhole
     for (const QString& stored : {QStringLiteral("select 1 [%% where x = 1"), QStringLiteral("a %%] b [%% c")})
         EXPECT_EQ(messageOf([&] { StripRefreshSections(stored); }),
                   metatest::internalError("Ubalansert [%%...%%] markering i treeview-query: \r\n\r\n" + stored));
+}
+
+TEST(TreeHasChildrenAnswer, PositionsAreReadAndAnAnswerOutsideTheIdsAskedIsAnInternalError)
+{
+    struct Good {
+        QString answer;
+        QList<int> positions;
+    } const good[] = {
+        {"", {}},
+        {"1", {0}},
+        {"3,1,2", {2, 0, 1}},
+        {"03", {2}},
+    };
+    for (const Good& c : good)
+        EXPECT_EQ(HasChildrenPositions(c.answer, 3), c.positions) << c.answer.toStdString();
+    // Out of range, not a number, empty between commas, a sign, a number past any int.
+    for (const QString answer : {"0", "4", "1,4", "x", "1,,2", "1,", ",1", "-1", "+1", " 1", "1.0", "２",
+                                 "99999999999999999999999"})
+        EXPECT_EQ(messageOf([&] { HasChildrenPositions(answer, 3); }),
+                  metatest::internalError("Uventa svar frå databasen på kva nodar som har undernodar: " + answer))
+            << answer.toStdString();
 }
 
 TEST(TreeQueryTemplates, PlaceholdersTakeTheNodeIdsInAnyLetterCaseAndOnlyOnce)
