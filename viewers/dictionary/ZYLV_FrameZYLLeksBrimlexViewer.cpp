@@ -15,6 +15,7 @@
 #include "schema/ZYL_MetaController.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_SQLText.h"
 #include "schema/ZYL_TreeviewEvents.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/dictionary/LeksBrimlexTreeRules.h"
@@ -292,7 +293,7 @@ void TZYLLeksBrimlexViewer::LoadObject() {
     if (definitionMode_ && !id.isEmpty()) {
         senseBlockId = id;
         id = services->SelectString(
-            QStringLiteral("select artikkel_id from v_definisjonsdel where definisjon_id = ") + senseBlockId, QString());
+            QStringLiteral("select artikkel_id from v_definisjonsdel where definisjon_id = ") + ZylQuotedSQLText(senseBlockId), QString());
         SetCurrentObjectID(id);
     }
     subArtikkel_->SetArtikkelId(id);
@@ -312,7 +313,7 @@ void TZYLLeksBrimlexViewer::LoadObject() {
 
     OracleDataSet->setVariable(QStringLiteral("ID"), id.toInt());
     OracleDataSet->open();
-    filter_->SetFilter(QStringLiteral("T1.ARTIKKEL_ID = ") + id);
+    filter_->SetFilter(QStringLiteral("T1.ARTIKKEL_ID = ") + ZylQuotedSQLText(id));
     rootNode_->Reload();
     articleNode_ = rootNode_->FindChild(id, BrimlexNodeType(BrimlexNode::Artikkel), 2, true);
     subLemma_->SetArtikkelNode(articleNode_);
@@ -406,7 +407,7 @@ void TZYLLeksBrimlexViewer::AddToBrowserList(const QString& articleId) {
             return;
         inserts->BeginInserts();
         inserts->AddInsert(articleId, Services()->SelectString(
-                                          QStringLiteral("select rowid from v_artikkel where artikkel_id = ") + articleId,
+                                          QStringLiteral("select rowid from v_artikkel where artikkel_id = ") + ZylQuotedSQLText(articleId),
                                           QString()));
         inserts->EndInserts(true, 1, {});
         createdArticleId_ = articleId;
@@ -418,7 +419,7 @@ void TZYLLeksBrimlexViewer::AddToBrowserList(const QString& articleId) {
 
 bool TZYLLeksBrimlexViewer::ArticleExists(const QString& articleId) {
     return Services()->SelectInteger(
-               QStringLiteral("select count(*) from v_artikkel where artikkel_id = ") + articleId, 0)
+               QStringLiteral("select count(*) from v_artikkel where artikkel_id = ") + ZylQuotedSQLText(articleId), 0)
            > 0;
 }
 
@@ -455,7 +456,7 @@ void TZYLLeksBrimlexViewer::RefreshEditability() {
     bool readOnly = false;
     if (!id.isEmpty()) {
         readOnly = Services()->SelectInteger(
-                       QStringLiteral("select rediger.kan_endre_artikkel(") + id + QStringLiteral(") from dual"), 0)
+                       QStringLiteral("select rediger.kan_endre_artikkel(") + ZylQuotedSQLText(id) + QStringLiteral(") from dual"), 0)
                    != 1;
     }
     SetReadOnlyAll(readOnly);
