@@ -20,19 +20,22 @@ namespace platform {
 namespace {
 
 // The count of rows changed in user tables (zyl_metadata.changed_rows), and the question
-// asked after a statement (zyl_metadata.changed_rows_if_written: the newest transaction id
-// handed out so far, and the count only when a statement of ours took a newer one than
-// the id the client passes). Both prepared once per connection. The question's routine is
-// called only while the transaction has an id: a plan that reads the lock table or
-// pg_class, even one never run, costs its executor start and locks on every statement,
-// which was most of what a statement in a transaction without an id paid for the guard.
-// `offset 0` keeps the routine called once for both columns.
+// whether statements since the last one wrote (zyl_metadata.changed_rows_if_written: the
+// newest transaction id handed out so far, and the count only when a statement of ours
+// took a newer one than the id the client passes). Both prepared once per connection.
+// The question is asked when someone needs the answer, not after every statement: a
+// statement's savepoint keeps the id it took after its release, so one question answers
+// for every statement since the last. Its routine is called only while the transaction
+// has an id: a plan that reads the lock table or pg_class, even one never run, costs its
+// executor start and locks. `offset 0` keeps the routine called once for both columns.
 const char kPrepareCounters[] =
     "prepare zyl_changed_rows as select zyl_metadata.changed_rows(); "
     "prepare zyl_changed_rows_if_written(xid) as select (q.r).newest, (q.r).changed "
     "from (select case when pg_current_xact_id_if_assigned() is null then null "
-    "else zyl_metadata.changed_rows_if_written($1) end r offset 0) q";
+    "else zyl_metadata.changed_rows_if_written($1) end r offset 0) q; "
+    "prepare zyl_table_write_locks as select zyl_metadata.holds_table_write_locks()";
 const char kCounterQuery[] = "execute zyl_changed_rows";
+const char kQuestion[] = "zyl_changed_rows_if_written";
 
 // The guard's own commands, prepared once per connection by name in the protocol (SQL
 // "prepare" takes no transaction commands): the server then skips parsing them.
@@ -41,8 +44,8 @@ const struct { const char* name; const char* sql; } kGuardCommands[] = {
     {"zyl_savepoint", "savepoint zyl_statement"},
     {"zyl_release", "release savepoint zyl_statement"},
 };
-// The count whatever the ids say: after a rollback the rows it undid still count.
-const char kForcedCounterQuery[] = "execute zyl_changed_rows_if_written('0')";
+// The question's `seen` that forces the count: after a rollback the rows it undid still count.
+const char kForcedCount[] = "0";
 
 // The session settings that survive a rollback, as Oracle session settings do.
 const char* const kKeptSettings[] = {"search_path", "zyl.enabled_roles", "application_name", "zyl.nls_language",
@@ -140,13 +143,11 @@ private:
 // the block and so needs none: its failure ends the block, which held nothing before it.
 struct Session::Guarded {
     bool opened = false;    // the statement opened the block
-    bool counted = false;   // the count of changed rows was asked
     bool followed = false;  // a second statement was sent after the first
     PgResult begun;
     PgResult baseline;
     PgResult statement;
     PgResult followUp;
-    PgResult count;
     PgResult released;
 };
 
@@ -208,7 +209,7 @@ void Session::closeConnection() {
     PQfinish(conn_);
     conn_ = nullptr;
     backendPid_ = 0;
-    pending_ = false;
+    pending_ = unasked_ = false;
     baseline_ = 0;
     savepoints_.clear();
     cursorsToClose_.clear();
@@ -286,8 +287,12 @@ PgResult Session::exec(const QString& sql) {
 
 // A NULL count: nothing was written since the last one. The newest id handed out is
 // kept for the next statement's question.
+void Session::takeNewest(const PgResult& answer) {
+    if (!answer.valueIsNull(0, 0)) newestId_ = answer.text(0, 0).toLatin1();
+}
+
 void Session::takeBaseline(const PgResult& count) {
-    if (!count.valueIsNull(0, 0)) newestId_ = count.text(0, 0).toLatin1();
+    takeNewest(count);
     if (!count.valueIsNull(0, 1)) baseline_ = count.value(0, 1).toLongLong();
 }
 
@@ -302,7 +307,7 @@ void Session::openBlockIfNone() {
 // A new block holds no work and no savepoints yet, and is watched for idling.
 void Session::blockOpened() {
     cursorsToClose_.clear();
-    pending_ = false;
+    pending_ = unasked_ = false;
     newestId_ = QByteArrayLiteral("0");
     savepoints_.clear();
     armIdleCheck();
@@ -334,13 +339,12 @@ PgResult Session::run(const QString& sql, const QList<BoundValue>& params, bool 
     return r;
 }
 
-// The statement savepoint, the statement (and the one that follows it, when given), the
-// count of changed rows while none are known to be pending, and the release, in one
-// round trip. Only once the savepoint stands may a cancel be sent, and only until the
-// statement's result is in: a cancel that still lands on the count or the release fails
-// them inside the savepoint, and settle() undoes the statement. A statement that opens
-// the block goes without savepoint and release (begin, the count that is the block's zero
-// point, the statement, the count): a failure, a cancel's included, rolls back a block
+// The statement savepoint, the statement (and the one that follows it, when given) and
+// the release, in one round trip. Only once the savepoint stands may a cancel be sent,
+// and only until the statement's result is in: a cancel that still lands on the release
+// fails it inside the savepoint, and settle() undoes the statement. A statement that
+// opens the block goes without savepoint and release (begin, the count that is the
+// block's zero point, the statement): a failure, a cancel's included, rolls back a block
 // that held nothing else, so the cancel may go at once and the result comes in one piece.
 Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint,
                                       const QByteArray& followUp) {
@@ -349,7 +353,6 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
     g.opened = setSavepoint && !blockOpen();
     if (g.opened) blockOpened();
     const bool savepoint = setSavepoint && !g.opened;
-    g.counted = !pending_;
     PgPipeline pipeline(conn_);
     if (g.opened) {
         pipeline.addPrepared("zyl_begin");
@@ -377,7 +380,6 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
         pipeline.add(followUp.constData());
         logSent(followUp, nullptr, true);
     }
-    if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written", newestId_);
     if (!g.opened) pipeline.addPrepared("zyl_release");
     std::optional<Running> running(std::in_place, *this, !setSavepoint);
     pipeline.send();
@@ -412,7 +414,6 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
     g.followed = !followUp.isEmpty();
     if (g.followed) g.followUp = pipeline.next();
     running.reset();
-    if (g.counted) g.count = pipeline.next();
     if (!g.opened) g.released = pipeline.next();
     pipeline.finish();
     return g;
@@ -436,43 +437,33 @@ PgResult Session::runGuarded(const QString& sql, const QList<BoundValue>& params
 }
 
 // Several statements go by the simple protocol, which a pipeline does not take: the
-// savepoint first, so that a cancel can only stop the text, then the count and
-// release.
+// savepoint first, so that a cancel can only stop the text, then the release.
 PgResult Session::runScriptGuarded(const QString& script) {
     refuseIfStopKept();
     openBlockIfNone();
     closeCursorsNow();
     exec(QStringLiteral("savepoint zyl_statement"));
     Guarded g;
-    g.counted = !pending_;
     const QByteArray text = script.toUtf8();
     logSent(text, nullptr, false);
     {
         Running running(*this, true);
         g.statement = PgResult(PQexec(conn_, text.constData()));
     }
-    if (!g.statement.isNull() && succeeded(g.statement.raw())) {
-        PgPipeline pipeline(conn_);
-        if (g.counted) pipeline.addPrepared("zyl_changed_rows_if_written", newestId_);
-        pipeline.addPrepared("zyl_release");
-        pipeline.send();
-        if (g.counted) g.count = pipeline.next();
-        g.released = pipeline.next();
-        pipeline.finish();
-    }
+    if (!g.statement.isNull() && succeeded(g.statement.raw()))
+        g.released = PgResult(PQexecPrepared(conn_, "zyl_release", 0, nullptr, nullptr, nullptr, 0));
     return settle(std::move(g));
 }
 
-// Keeps the flag and hands back the statement's result; or, when the statement, the
-// count or the release failed (a cancel that came late fails the last two), rolls
-// back to the statement savepoint (or the block the statement opened) and raises the
-// error.
+// Keeps the flag and hands back the statement's result; or, when the statement or the
+// release failed (a cancel that came late fails the release), rolls back to the
+// statement savepoint (or the block the statement opened) and raises the error.
 PgResult Session::settle(Guarded g) {
     const PgResult* failed = nullptr;
     const bool followed = g.followed;
-    for (const PgResult* r : {&g.begun, &g.baseline, &g.statement, &g.followUp, &g.count, &g.released}) {
-        if ((r == &g.count && !g.counted) || (r == &g.followUp && !followed)
-            || ((r == &g.begun || r == &g.baseline) && !g.opened) || (r == &g.released && g.opened))
+    for (const PgResult* r : {&g.begun, &g.baseline, &g.statement, &g.followUp, &g.released}) {
+        if ((r == &g.followUp && !followed) || ((r == &g.begun || r == &g.baseline) && !g.opened)
+            || (r == &g.released && g.opened))
             continue;
         if (r->isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
         if (!succeeded(r->raw())) {
@@ -484,22 +475,71 @@ PgResult Session::settle(Guarded g) {
         // The server's counts may still hold earlier transactions' rows that it has not
         // yet reported, so the count at the block's start is the zero point.
         if (g.opened) baseline_ = g.baseline.value(0, 0).toLongLong();
-        if (g.counted && !g.count.valueIsNull(0, 0)) newestId_ = g.count.text(0, 0).toLatin1();
-        if (wroteRows(g.statement.raw()) || (followed && wroteRows(g.followUp.raw()))
-            || (g.counted && !g.count.valueIsNull(0, 1) && g.count.value(0, 1).toLongLong() > baseline_))
-            pending_ = true;
+        if (wroteRows(g.statement.raw()) || (followed && wroteRows(g.followUp.raw()))) pending_ = true;
+        else if (!pending_) unasked_ = true;
         return std::move(followed ? g.followUp : g.statement);
     }
-    // What the failed statement undid must not count as pending work later.
     const DatabaseError error = DatabaseError::fromResult(failed->raw());
     if (g.opened) {
         endBlock("rollback");
         throw error;
     }
-    const QString undo = QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement");
-    if (pending_) exec(undo);
-    else takeBaseline(exec(undo + QStringLiteral("; ") + QLatin1String(kForcedCounterQuery)));
+    exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+    settleAfterUndo();
     throw error;
+}
+
+// What a rollback undid still counts on the server, so the count is taken as the new
+// zero point, but only once the statements before it are known to have written nothing:
+// the question answers for those that took an id and still hold it (the rolled-back
+// one's id went with its lock). When one did and the count grew, the count cannot tell
+// their rows from the undone ones; a lock that writing a table takes, still held,
+// tells that they wrote.
+void Session::settleAfterUndo() {
+    if (pending_) return;
+    if (std::exchange(unasked_, false)) {
+        const PgResult answer = askGuarded(kQuestion, newestId_);
+        takeNewest(answer);
+        if (!answer.valueIsNull(0, 1) && answer.value(0, 1).toLongLong() > baseline_
+            && askGuarded("zyl_table_write_locks").value(0, 0).toBool()) {
+            pending_ = true;
+            return;
+        }
+    }
+    takeBaseline(askGuarded(kQuestion, kForcedCount));
+}
+
+void Session::settlePending() {
+    if (pending_ || !std::exchange(unasked_, false) || !blockOpen()) return;
+    const PgResult answer = askGuarded(kQuestion, newestId_);
+    takeNewest(answer);
+    if (!answer.valueIsNull(0, 1) && answer.value(0, 1).toLongLong() > baseline_) pending_ = true;
+}
+
+// One of the session's own prepared questions, under the statement savepoint: one that
+// fails (a statement timeout, say) must not abort the user's block. Raises DatabaseError.
+PgResult Session::askGuarded(const char* prepared, const QByteArray& parameter) {
+    PgResult results[3];
+    {
+        PgPipeline pipeline(conn_);
+        pipeline.addPrepared("zyl_savepoint");
+        if (parameter.isNull()) pipeline.addPrepared(prepared);
+        else pipeline.addPrepared(prepared, parameter);
+        pipeline.addPrepared("zyl_release");
+        pipeline.send();
+        for (PgResult& r : results) {
+            r = pipeline.next();
+            if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+        }
+        pipeline.finish();
+    }
+    for (const PgResult& r : results) {
+        if (succeeded(r.raw())) continue;
+        const DatabaseError error = DatabaseError::fromResult(r.raw());
+        if (&r != &results[0]) exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+        throw error;
+    }
+    return std::move(results[1]);
 }
 
 PgResult Session::execute(const QString& sql, const QList<BoundValue>& params) {
@@ -635,7 +675,7 @@ void Session::endBlock(const char* command) {
     // A holdable cursor still open at a commit would be computed to its end first.
     if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) closeCursorsNow();
     cursorsToClose_.clear();
-    pending_ = false;
+    pending_ = unasked_ = false;
     baseline_ = 0;
     savepoints_.clear();
     exec(QString::fromLatin1(command));
@@ -694,6 +734,7 @@ void Session::savepoint(const QString& name) {
     openBlockIfNone();
     const QString command = QStringLiteral("savepoint ") + quoteIdentifier(id);
     logSent(command.toUtf8(), nullptr, false);
+    settlePending();   // a rollback to it restores the flag as it stands now
     exec(command);
     savepoints_.append({id, pending_});
 }
@@ -704,6 +745,7 @@ void Session::rollbackToSavepoint(const QString& name) {
     requireConnection();
     const QStringList kept = settingsSnapshot();
     openBlockIfNone();
+    settlePending();   // what the rollback keeps was written before it
     // Guarded like any statement: an unknown name must not abort the transaction.
     exec(QStringLiteral("savepoint zyl_statement"));
     const QByteArray command = (QStringLiteral("rollback to savepoint ") + quoteIdentifier(id)).toUtf8();
@@ -722,7 +764,7 @@ void Session::rollbackToSavepoint(const QString& name) {
         savepoints_.resize(i + 1);
         break;
     }
-    if (!pending_) takeBaseline(exec(QString::fromLatin1(kForcedCounterQuery)));
+    if (!pending_) takeBaseline(askGuarded(kQuestion, kForcedCount));
     restoreSettings(kept);
 }
 
@@ -731,6 +773,7 @@ bool Session::inTransaction() {
     if (!conn_) return false;
     noticeClosedConnection();
     requireConnection();
+    settlePending();
     return blockOpen() && pending_;
 }
 

@@ -9,7 +9,8 @@
 //   failed statement undoes only itself and the transaction stays usable (a single
 //   statement and its savepoint go to the server in one round trip; a statement that
 //   opens the block needs none: its failure ends a block that held nothing else);
-// - inTransaction() answers "changes are pending", not "a block is open";
+// - inTransaction() answers "changes are pending", not "a block is open" (the server
+//   is asked when the answer is wanted, once for every statement since it was last asked);
 // - current schema, enabled roles, application name, language and lock timeout
 //   survive rollback() and rollbackToSavepoint(), as session settings do in Oracle;
 // - breakExecution() cancels the running statement from any thread without waiting
@@ -184,7 +185,11 @@ private:
     Guarded sendGuarded(const QByteArray& sql, const PgParameters& params, bool setSavepoint,
                         const QByteArray& followUp = {});
     PgResult settle(Guarded guarded);
+    void settleAfterUndo();
+    void settlePending();
+    PgResult askGuarded(const char* prepared, const QByteArray& parameter = {});
     PgResult exec(const QString& sql);
+    void takeNewest(const PgResult& answer);
     void takeBaseline(const PgResult& count);
     void noticeClosedConnection();
     bool routeTransactionStatement(const QString& sql);
@@ -225,6 +230,8 @@ private:
     // counting rows of earlier transactions and rows a savepoint rollback undid);
     // a count above it means the block has written.
     bool pending_ = false;
+    // ... and statements ran since the question whether they wrote was last answered.
+    bool unasked_ = false;
     long long baseline_ = 0;
     // The newest transaction id the count's question saw ("0": none yet). Only a
     // statement that took a newer one can have written.

@@ -95,11 +95,11 @@ begin
 end
 $$;
 
--- Whether the server has handed out any transaction id after `id`, one of this transaction's
--- own (so newer than its top-level id or equal to it). The session asks it after each
--- statement while its transaction has an id and nothing is known to be written: no newer
--- id anywhere means the statement took none, so it wrote nothing, and the lock table need
--- not be read. pg_xact_status refuses an id not handed out yet.
+-- Whether the server has handed out any transaction id after `id`, newer than this
+-- transaction's top-level id or equal to it. The session asks it while its transaction has
+-- an id and nothing is known to be written: no newer id anywhere means its statements took
+-- none, so they wrote nothing, and the rows need not be counted. pg_xact_status refuses an
+-- id not handed out yet.
 create or replace function zyl_metadata.xid_handed_out_after(id xid) returns boolean
 language plpgsql volatile as $$
 begin
@@ -140,50 +140,54 @@ begin
 end
 $$;
 
--- Asked inside the statement savepoint once the transaction has an id. `seen` is the
--- newest transaction id the session knew handed out after its last question ('0' forces
--- the count). A statement that writes a row gets its savepoint an id of its own, newer
--- than every id before it, while one that only reads gets none (an id a function's failed
--- inner block took is gone with its lock, but the savepoint got one first). So the rows
--- are counted only when this backend holds a lock on an id newer than `seen`. Both NULL
--- when the server has handed out no id after `seen`: then no statement of ours took one,
--- and the lock table, whose read costs about 100 us whatever this backend holds, is not
--- read. Else `newest` is the newest id handed out as far as the lock table (running ids)
--- and the snapshot (completed ones) show: the next question starts from there, so an id
--- another session took (autovacuum analysing the catalogues after tables were made, say)
--- sends only one question to the lock table, not every one for the rest of the
--- transaction. Any id a later statement of ours takes is newer than it. `age` compares
--- ids across a wraparound. The session asks it only while its transaction has an id, so
--- that a statement in a transaction without one pays for no plan of the lock table or
--- of the count.
+-- Asked once the transaction has an id, when the session needs to know whether its
+-- statements since the last answer wrote. `seen` is the newest transaction id the last
+-- answer knew handed out ('0' forces the count). Every statement of the session runs under
+-- a savepoint of its own, and one that writes a row gets that savepoint a new id, newer
+-- than every id handed out before it; one that only reads gets none. So when the server
+-- has handed out no id after `seen` (nobody's), nothing was written since, and both
+-- columns are NULL. Else the rows are counted, and `newest` is the newest id the
+-- snapshot knows handed out (completed, running elsewhere, or the transaction's own): an
+-- id taken after this answer is newer than it. The ids of released savepoints are not
+-- in the lock table, so whose the new ids are cannot be told; the count can. `age`-free:
+-- the ids are compared as 64-bit numbers.
 create or replace function zyl_metadata.changed_rows_if_written(seen xid)
 returns zyl_metadata.changed_rows_answer
 language plpgsql volatile as $$
 declare
   answer zyl_metadata.changed_rows_answer;
-  own xid;
-  completed xid;
+  snap pg_catalog.pg_snapshot := pg_catalog.pg_current_snapshot();
 begin
   if seen <> '0'::xid and not zyl_metadata.xid_handed_out_after(seen) then
     return answer;
   end if;
-  completed := ((pg_catalog.pg_snapshot_xmax(pg_catalog.pg_current_snapshot())::text::bigint - 1)::text::xid8)::xid;
-  select (pg_catalog.array_agg(l.transactionid order by pg_catalog.age(l.transactionid))
-            filter (where l.pid = pg_catalog.pg_backend_pid()))[1],
-         (pg_catalog.array_agg(l.transactionid order by pg_catalog.age(l.transactionid)))[1]
-    into own, answer.newest
-    from pg_catalog.pg_lock_status() l
-   where l.locktype = 'transactionid';
-  if answer.newest is null or pg_catalog.age(completed) < pg_catalog.age(answer.newest) then
-    answer.newest := completed;
-  end if;
-  if pg_catalog.age(own) < pg_catalog.age(seen) then
-    answer.changed := zyl_metadata.changed_rows();
-  end if;
+  answer.newest := ((greatest(
+      pg_catalog.pg_snapshot_xmax(snap)::text::bigint - 1,
+      pg_catalog.pg_current_xact_id()::text::bigint,
+      (select pg_catalog.max(x::text::bigint) from pg_catalog.pg_snapshot_xip(snap) x)))::text::xid8)::xid;
+  answer.changed := zyl_metadata.changed_rows();
   return answer;
 end
 $$;
 grant execute on function zyl_metadata.changed_rows_if_written(xid) to public;
+
+-- Whether this backend holds a lock that writing a user table takes. Asked after a
+-- failed statement was rolled back while earlier statements had taken ids and the count
+-- grew: the count then holds the undone rows too, but the rolled-back statement's locks
+-- went with it, so a lock still held was taken by an earlier one.
+create or replace function zyl_metadata.holds_table_write_locks() returns boolean
+language sql volatile as $$
+  select exists (
+    select from pg_catalog.pg_locks l
+      join pg_catalog.pg_class c on c.oid = l.relation
+     where l.locktype = 'relation'
+       and l.pid = pg_catalog.pg_backend_pid()
+       and l.database = (select d.oid from pg_catalog.pg_database d where d.datname = pg_catalog.current_database())
+       and l.mode in ('RowExclusiveLock', 'ShareRowExclusiveLock', 'ExclusiveLock', 'AccessExclusiveLock')
+       and c.relkind in ('r', 'm', 'p')
+       and c.relnamespace not in ('pg_catalog'::regnamespace, 'information_schema'::regnamespace))
+$$;
+grant execute on function zyl_metadata.holds_table_write_locks() to public;
 
 grant execute on all functions in schema zyl_session_info to zyl_brukar;
 

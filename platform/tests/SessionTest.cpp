@@ -164,6 +164,15 @@ TEST_F(SessionTest, InTransactionMeansChangesArePending) {
         {"a row lock, back to the savepoint before it, then a function that writes", {kWriter, "insert into %T (id) values (50) on conflict do nothing", "commit", "savepoint a", "select id from %T where id = 50 for update", "rollback to a", "select pg_temp.zyl_probe_write()"}, true},
         {"a transaction id, a failed insert, then a function that writes", {kWriter, "commit", "select pg_current_xact_id()", "insert into %T (id) select 7 union all select 7", "select pg_temp.zyl_probe_write()"}, true},
         {"a new function after a row lock", {"insert into %T (id) values (50) on conflict do nothing", "commit", "select id from %T where id = 50 for update", kWriter}, false},
+        // The question is asked when the flag is wanted: a failed statement's undone rows must
+        // neither hide nor fake the writes of the statements before it, nor may a savepoint
+        // keep a flag not yet asked for.
+        {"a select, then a failed insert", {"select 1", "insert into %T (id) select 7 union all select 7"}, false},
+        {"a row lock, then a failed insert", {"insert into %T (id) values (50) on conflict do nothing", "commit", "select id from %T where id = 50 for update", "insert into %T (id) select 7 union all select 7"}, false},
+        {"a function that writes, then a failed insert", {kWriter, "commit", "select pg_temp.zyl_probe_write()", "insert into %T (id) select 7 union all select 7"}, true},
+        {"a row lock, a function that writes, then a failed insert", {kWriter, "insert into %T (id) values (50) on conflict do nothing", "commit", "select id from %T where id = 50 for update", "select pg_temp.zyl_probe_write()", "insert into %T (id) select 7 union all select 7"}, true},
+        {"a function that writes, then a savepoint and back to it", {kWriter, "commit", "select pg_temp.zyl_probe_write()", "savepoint a", "rollback to a"}, true},
+        {"a function that writes, then back to an earlier savepoint", {kWriter, "commit", "select 1", "savepoint a", "select pg_temp.zyl_probe_write()", "rollback to a"}, false},
     };
     for (const PendingCase& c : cases) {
         session->rollback();
