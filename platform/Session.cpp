@@ -20,13 +20,12 @@ namespace platform {
 namespace {
 
 // The count of rows changed in user tables (zyl_metadata.changed_rows), and the question
-// whether statements since the last one wrote (zyl_metadata.changed_rows_if_written: the
-// newest transaction id handed out so far, and the count only when a statement of ours
-// took a newer one than the id the client passes). Both prepared once per connection.
-// The question is asked when someone needs the answer, not after every statement: a
-// statement's savepoint keeps the id it took after its release, so one question answers
-// for every statement since the last. Its routine is called only while the transaction
-// has an id: a plan that reads the lock table or pg_class, even one never run, costs its
+// whether statements since the last answer wrote (zyl_metadata.changed_rows_if_written:
+// the newest transaction id handed out so far, and the count once any id was handed out
+// after the one the client passes; a statement that writes takes a new one). Both
+// prepared once per connection. The question is asked when someone needs the answer, once
+// for every statement since the last, not after each. Its routine is called only while
+// the transaction has an id: a plan that reads pg_class, even one never run, costs its
 // executor start and locks. `offset 0` keeps the routine called once for both columns.
 const char kPrepareCounters[] =
     "prepare zyl_changed_rows as select zyl_metadata.changed_rows(); "
@@ -286,7 +285,7 @@ PgResult Session::exec(const QString& sql) {
 }
 
 // A NULL count: nothing was written since the last one. The newest id handed out is
-// kept for the next statement's question.
+// kept for the next question.
 void Session::takeNewest(const PgResult& answer) {
     if (!answer.valueIsNull(0, 0)) newestId_ = answer.text(0, 0).toLatin1();
 }
@@ -490,11 +489,10 @@ PgResult Session::settle(Guarded g) {
 }
 
 // What a rollback undid still counts on the server, so the count is taken as the new
-// zero point, but only once the statements before it are known to have written nothing:
-// the question answers for those that took an id and still hold it (the rolled-back
-// one's id went with its lock). When one did and the count grew, the count cannot tell
-// their rows from the undone ones; a lock that writing a table takes, still held,
-// tells that they wrote.
+// zero point, but only once the unasked statements before it are known to have written
+// nothing. When ids were handed out since the last answer and the count grew, the count
+// cannot tell their rows from the undone ones; a lock that writing a table takes, still
+// held, tells that they wrote (the rolled-back statement's locks went with it).
 void Session::settleAfterUndo() {
     if (pending_) return;
     if (std::exchange(unasked_, false)) {
