@@ -284,6 +284,11 @@ PgResult Session::exec(const QString& sql) {
     return r;
 }
 
+// Back to the statement savepoint, which then goes.
+void Session::undoStatement() {
+    exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+}
+
 // A NULL count: nothing was written since the last one. The newest id handed out is
 // kept for the next question.
 void Session::takeNewest(const PgResult& answer) {
@@ -392,7 +397,7 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
         if (!closed) {
             running.reset();
             pipeline.finish();
-            exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+            undoStatement();
             cursorsToClose_ = closing;
             closeCursorsNow();
             return sendGuarded(sql, params, setSavepoint, followUp);
@@ -483,7 +488,7 @@ PgResult Session::settle(Guarded g) {
         endBlock("rollback");
         throw error;
     }
-    exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+    undoStatement();
     settleAfterUndo();
     throw error;
 }
@@ -495,23 +500,25 @@ PgResult Session::settle(Guarded g) {
 // held, tells that they wrote (the rolled-back statement's locks went with it).
 void Session::settleAfterUndo() {
     if (pending_) return;
-    if (std::exchange(unasked_, false)) {
-        const PgResult answer = askGuarded(kQuestion, newestId_);
-        takeNewest(answer);
-        if (!answer.valueIsNull(0, 1) && answer.value(0, 1).toLongLong() > baseline_
-            && askGuarded("zyl_table_write_locks").value(0, 0).toBool()) {
-            pending_ = true;
-            return;
-        }
+    if (std::exchange(unasked_, false) && countGrewSinceAnswer()
+        && askGuarded("zyl_table_write_locks").value(0, 0).toBool()) {
+        pending_ = true;
+        return;
     }
     takeBaseline(askGuarded(kQuestion, kForcedCount));
 }
 
 void Session::settlePending() {
     if (pending_ || !std::exchange(unasked_, false) || !blockOpen()) return;
+    pending_ = countGrewSinceAnswer();
+}
+
+// The question for the statements since the last answer: whether the count of changed
+// rows grew past the zero point.
+bool Session::countGrewSinceAnswer() {
     const PgResult answer = askGuarded(kQuestion, newestId_);
     takeNewest(answer);
-    if (!answer.valueIsNull(0, 1) && answer.value(0, 1).toLongLong() > baseline_) pending_ = true;
+    return !answer.valueIsNull(0, 1) && answer.value(0, 1).toLongLong() > baseline_;
 }
 
 // One of the session's own prepared questions, under the statement savepoint: one that
@@ -534,7 +541,7 @@ PgResult Session::askGuarded(const char* prepared, const QByteArray& parameter) 
     for (const PgResult& r : results) {
         if (succeeded(r.raw())) continue;
         const DatabaseError error = DatabaseError::fromResult(r.raw());
-        if (&r != &results[0]) exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+        if (&r != &results[0]) undoStatement();
         throw error;
     }
     return std::move(results[1]);
@@ -612,7 +619,7 @@ PgResult Session::describe(const QString& sql, const QList<BoundValue>& params) 
     if (last.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     if (!succeeded(last.raw())) {
         const DatabaseError error = DatabaseError::fromResult(last.raw());
-        if (guarded) exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+        if (guarded) undoStatement();
         throw error;
     }
     if (guarded) exec(QStringLiteral("release savepoint zyl_statement"));
@@ -752,7 +759,7 @@ void Session::rollbackToSavepoint(const QString& name) {
     if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
     if (!succeeded(r.raw())) {
         const DatabaseError error = DatabaseError::fromResult(r.raw());
-        exec(QStringLiteral("rollback to savepoint zyl_statement; release savepoint zyl_statement"));
+        undoStatement();
         throw error;
     }
     // The savepoint stays; those set after it are gone.

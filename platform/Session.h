@@ -187,6 +187,8 @@ private:
     PgResult settle(Guarded guarded);
     void settleAfterUndo();
     void settlePending();
+    bool countGrewSinceAnswer();
+    void undoStatement();
     PgResult askGuarded(const char* prepared, const QByteArray& parameter = {});
     PgResult exec(const QString& sql);
     void takeNewest(const PgResult& answer);
