@@ -84,6 +84,14 @@ BareResult bareExecParams(PGconn* conn, const char* sql, int count, const char* 
     return checked(conn, PQexecParams(conn, sql, count, nullptr, values, nullptr, nullptr, 0));
 }
 
+void barePrepare(PGconn* conn, const char* name, const char* sql) {
+    checked(conn, PQprepare(conn, name, sql, 0, nullptr));
+}
+
+BareResult bareExecPrepared(PGconn* conn, const char* name, int count, const char* const* values) {
+    return checked(conn, PQexecPrepared(conn, name, count, values, nullptr, nullptr, 0));
+}
+
 void prepareGuard(PGconn* conn) {
     static PGconn* preparedOn = nullptr;
     if (conn == preparedOn) return;

@@ -32,6 +32,9 @@ using BareResult = std::unique_ptr<PGresult, ClearResult>;
 // std::runtime_error with the server's message when it fails.
 BareResult bareExec(PGconn* conn, const char* sql);
 BareResult bareExecParams(PGconn* conn, const char* sql, int count, const char* const* values);
+// A statement prepared by name in the protocol, and run so.
+void barePrepare(PGconn* conn, const char* name, const char* sql);
+BareResult bareExecPrepared(PGconn* conn, const char* name, int count, const char* const* values);
 // The savepoint and release of the guard prepared on the connection ("bench_savepoint",
 // "bench_release"), once, as the session prepares its own at logon.
 void prepareGuard(PGconn* conn);

@@ -1,5 +1,6 @@
 // A thousand single-row inserts in one transaction through a query, beside plain
-// libpq bare, under a savepoint per statement, and under the session's whole guard.
+// libpq bare (parsed each time, or prepared once), under a savepoint per statement,
+// and under the session's whole guard.
 // The table is this run's own; every round is rolled back so each starts from the
 // same empty table.
 #include "bench/BenchDatabase.h"
@@ -9,6 +10,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -113,6 +115,33 @@ void bareInserts(benchmark::State& state, Guard guard) {
     });
 }
 
+// The bare inserts with their statement prepared once, as ours is from its second run.
+void InsertsLibpqPrepared(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        const ScratchTable table;
+        PGconn* conn = bench::idleBareConnection();
+        const QByteArray name = "bench_insert_" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+        bench::barePrepare(conn, name.constData(), table.insertSql("$1::integer", "$2::varchar").constData());
+        const QByteArray deallocate = "deallocate " + name;
+        try {
+            for (auto _ : state) {
+                bench::bareExec(conn, "begin");
+                for (int id = 1; id <= kRowsPerTransaction; ++id) {
+                    const QByteArray idText = QByteArray::number(id);
+                    const QByteArray nameText = rowName(id).toUtf8();
+                    const char* const values[] = {idText.constData(), nameText.constData()};
+                    bench::bareExecPrepared(conn, name.constData(), 2, values);
+                }
+                bench::bareExec(conn, "rollback");
+            }
+        } catch (...) {
+            bench::bareExec(conn, "rollback");
+            throw;
+        }
+        bench::bareExec(conn, deallocate.constData());
+    });
+}
+
 void InsertsLibpq(benchmark::State& state) { bareInserts(state, Guard::None); }
 void InsertsLibpqSavepoint(benchmark::State& state) { bareInserts(state, Guard::Savepoint); }
 void InsertsLibpqSavepointAndCount(benchmark::State& state) { bareInserts(state, Guard::SavepointAndCount); }
@@ -122,6 +151,10 @@ void InsertsLibpqGuardPipeline(benchmark::State& state) { bareInserts(state, Gua
 
 BENCHMARK(InsertsQuery)->Name("Insert1000/Query")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertsLibpq)->Name("Insert1000/LibpqExecParams")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertsLibpqPrepared)
+    ->Name("Insert1000/LibpqExecPrepared")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertsLibpqSavepoint)
     ->Name("Insert1000/LibpqExecParamsSavepoint")
     ->UseRealTime()

@@ -1,8 +1,8 @@
 // The cost of one small statement: a select of two bound values through a query
 // (also in a transaction that has an id but wrote nothing, where the session counts
 // changed rows after every statement, and so again with 500 more user tables) and
-// through the database services, beside plain libpq, once bare and once under the
-// savepoint our session puts around every statement.
+// through the database services, beside plain libpq, bare (parsed each time, or prepared
+// once) and under the savepoint our session puts around every statement.
 #include "bench/BenchDatabase.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "platform/FieldType.h"
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -101,6 +102,16 @@ void SmallSelectLibpq(benchmark::State& state) {
     });
 }
 
+// The bare select prepared once, as ours is from its second run.
+void SmallSelectLibpqPrepared(benchmark::State& state) {
+    bench::reportingErrors(state, [&] {
+        PGconn* conn = bench::idleBareConnection();
+        static PGconn* preparedOn = nullptr;
+        if (std::exchange(preparedOn, conn) != conn) bench::barePrepare(conn, "bench_small_select", kBareSql);
+        for (auto _ : state) expectSum(bench::bareExecPrepared(conn, "bench_small_select", 2, kBareValues).get());
+    });
+}
+
 void SmallSelectLibpqText(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
@@ -148,6 +159,10 @@ BENCHMARK(SmallSelectQueryAfterWriteMoreTables)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(SmallSelectServices)->Name("SmallSelect/ServicesSelectInteger")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SmallSelectLibpq)->Name("SmallSelect/LibpqExecParams")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SmallSelectLibpqPrepared)
+    ->Name("SmallSelect/LibpqExecPrepared")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(SmallSelectLibpqText)->Name("SmallSelect/LibpqExec")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SmallSelectLibpqGuardPipeline)
     ->Name("SmallSelect/LibpqGuardPipeline")

@@ -38,6 +38,16 @@ void PgPipeline::addPrepared(const char* name, const QByteArray& text) {
     if (!PQsendQueryPrepared(conn_, name, 1, values, nullptr, nullptr, 0)) refused();
 }
 
+void PgPipeline::prepare(const QByteArray& name, const QByteArray& sql, const PgParameters& params) {
+    if (!PQsendPrepare(conn_, name.constData(), sql.constData(), params.count(), params.types())) refused();
+}
+
+void PgPipeline::addPrepared(const QByteArray& name, const PgParameters& params) {
+    if (!PQsendQueryPrepared(conn_, name.constData(), params.count(), params.values(), params.lengths(),
+                             params.formats(), 0))
+        refused();
+}
+
 void PgPipeline::flushRequest() {
     if (!PQsendFlushRequest(conn_)) refused();
 }

@@ -25,6 +25,8 @@ public:
     void add(const QByteArray& sql, const PgParameters& params);
     void addPrepared(const char* name);   // a statement prepared on the connection, without parameters
     void addPrepared(const char* name, const QByteArray& text);   // ... with one parameter, as text
+    void prepare(const QByteArray& name, const QByteArray& sql, const PgParameters& params);
+    void addPrepared(const QByteArray& name, const PgParameters& params);
     // Makes the server send the results so far without waiting for the sync, so
     // that the first ones can be read while later ones still run.
     void flushRequest();

@@ -148,6 +148,7 @@ struct Session::Guarded {
     PgResult statement;
     PgResult followUp;
     PgResult released;
+    PgStatementCache::Plan plan;   // how the statement went: unnamed, prepared, or by name
 };
 
 Session::Session(QObject* parent) : QObject(parent), idleTimer_(new QTimer(this)) {
@@ -212,6 +213,7 @@ void Session::closeConnection() {
     baseline_ = 0;
     savepoints_.clear();
     cursorsToClose_.clear();
+    statementCache_.forgetAll();
 }
 
 void Session::setConnected(bool connected) {
@@ -362,15 +364,15 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
         pipeline.addPrepared("zyl_begin");
         pipeline.addPrepared("zyl_changed_rows");
     }
-    // Cursors left to close go first, under a savepoint of their own: when one is gone
-    // already, they are closed one by one and the statement is sent again.
-    const QStringList closing = savepoint ? std::exchange(cursorsToClose_, {}) : QStringList();
+    // Cursors left to close and statements to deallocate go first, under a savepoint of
+    // their own: when one is gone already, they go one by one and the statement is sent again.
+    const QStringList closing = savepoint ? leftoversToClose() : QStringList();
     if (!closing.isEmpty()) {
         pipeline.addPrepared("zyl_savepoint");
-        for (const QString& name : closing) {
-            const QByteArray close = (QStringLiteral("close ") + name).toUtf8();
+        for (const QString& command : closing) {
+            const QByteArray close = command.toUtf8();
             pipeline.add(close.constData());
-            logSent(close, nullptr, &name != &closing.first());
+            logSent(close, nullptr, &command != &closing.first());
         }
         pipeline.addPrepared("zyl_release");
     }
@@ -378,7 +380,10 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
         pipeline.addPrepared("zyl_savepoint");
         pipeline.flushRequest();
     }
-    pipeline.add(sql, params);
+    g.plan = statementCache_.planFor(sql, params.types(), params.count());
+    if (g.plan.prepare) pipeline.prepare(g.plan.name, sql, params);
+    if (g.plan.name.isEmpty()) pipeline.add(sql, params);
+    else pipeline.addPrepared(g.plan.name, params);
     logSent(sql, &params, !closing.isEmpty());
     if (!followUp.isEmpty()) {
         pipeline.add(followUp.constData());
@@ -398,8 +403,7 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
             running.reset();
             pipeline.finish();
             undoStatement();
-            cursorsToClose_ = closing;
-            closeCursorsNow();
+            runEachNow(closing);
             return sendGuarded(sql, params, setSavepoint, followUp);
         }
     }
@@ -414,7 +418,13 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
         if (!succeeded(r.raw())) throw DatabaseError::fromResult(r.raw());
         running->savepointStands();
     }
+    PgResult preparing = g.plan.prepare ? pipeline.next() : PgResult();
     g.statement = pipeline.next();
+    if (g.plan.prepare) {
+        // A text the server cannot parse fails at its prepare; the run after it is aborted.
+        if (!preparing.isNull() && succeeded(preparing.raw())) statementCache_.prepared(g.plan);
+        else g.statement = std::move(preparing);
+    }
     g.followed = !followUp.isEmpty();
     if (g.followed) g.followUp = pipeline.next();
     running.reset();
@@ -428,7 +438,7 @@ PgResult Session::runGuarded(const QString& sql, const QList<BoundValue>& params
     const QByteArray text = sql.toUtf8();
     const QByteArray then = followUp.toUtf8();
     Guarded g = sendGuarded(text, parameters, true, then);
-    if (parameters.retypeAfter(g.statement.raw())) {
+    if (parameters.retypeAfter(g.statement.raw()) || preparationLost(g)) {
         if (g.opened) {
             endBlock("rollback");
             g = sendGuarded(text, parameters, true, then);
@@ -701,15 +711,37 @@ void Session::closeCursor(const QString& name) {
     }
 }
 
-// Each on its own, so that one already gone keeps none of the others open.
 void Session::closeCursorsNow() {
-    for (const QString& name : std::exchange(cursorsToClose_, {})) {
+    QStringList closes;
+    for (const QString& name : std::exchange(cursorsToClose_, {})) closes.append(QStringLiteral("close ") + name);
+    runEachNow(closes);
+}
+
+// Each on its own, so that a cursor or statement already gone keeps none of the others.
+void Session::runEachNow(const QStringList& commands) {
+    for (const QString& command : commands) {
         try {
-            runGuarded(QStringLiteral("close ") + name, {});
+            runGuarded(command, {});
         } catch (const DatabaseError&) {
             if (PQstatus(conn_) != CONNECTION_OK) throw;
         }
     }
+}
+
+// The closes and deallocates that wait for a statement of the open block to go with.
+QStringList Session::leftoversToClose() {
+    QStringList commands;
+    for (const QString& name : std::exchange(cursorsToClose_, {})) commands.append(QStringLiteral("close ") + name);
+    for (const QByteArray& name : statementCache_.takeEvicted())
+        commands.append(QStringLiteral("deallocate ") + QString::fromLatin1(name));
+    return commands;
+}
+
+// A statement run by name that the server could not run as prepared (deallocated by the
+// user's SQL, or its table changed the shape of its result) is sent again unnamed.
+bool Session::preparationLost(const Guarded& g) {
+    return !g.statement.isNull()
+           && statementCache_.forgetIfLost(g.plan, PQresultErrorField(g.statement.raw(), PG_DIAG_SQLSTATE));
 }
 
 void Session::commit() {

@@ -19,6 +19,7 @@
 
 #include "platform/BoundValue.h"
 #include "platform/PgResult.h"
+#include "platform/PgStatementCache.h"
 #include "platform/SentStatement.h"
 
 #include <QByteArray>
@@ -199,6 +200,9 @@ private:
     void restoreSettings(const QStringList& snapshot);
     void endBlock(const char* command);
     void closeCursorsNow();
+    void runEachNow(const QStringList& commands);
+    QStringList leftoversToClose();
+    bool preparationLost(const Guarded& g);
     void closeConnection();
     void setCancel(PGcancel* cancel);
     void sendCancel();
@@ -241,6 +245,7 @@ private:
     QList<SavepointMark> savepoints_;
     // Cursors whose close waits for the next statement of the open block.
     QStringList cursorsToClose_;
+    PgStatementCache statementCache_;
 
     // The idle check: statements counted on the statement path (nothing else is done
     // there), compared by a timer on the session's thread while a block is open.

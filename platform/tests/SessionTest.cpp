@@ -450,6 +450,71 @@ TEST_F(SessionTest, ACursorClosedInAnOpenBlockGoesWithTheNextStatement) {
     EXPECT_EQ(open(), QString());
 }
 
+// A statement sent a second time is prepared by name and runs so from then on. When the
+// server loses the preparation (the user's SQL deallocates it, or the table changes the
+// shape of the result), the statement runs unnamed again and the block keeps its work.
+TEST_F(SessionTest, AStatementSentAgainRunsPreparedAndOutlivesItsPreparation) {
+    const QString select = QStringLiteral("select * from %1 where id = $1").arg(table());
+    const auto note = [&](int id) { return session->execute(select, {{id, otInteger}}).text(0, 1); };
+    const auto preparedAs = [&] {
+        return selectValue(*session, QStringLiteral("select name from pg_prepared_statements where statement = %1")
+                                         .arg(session->quoteLiteral(select)))
+            .toString();
+    };
+    session->execute(QStringLiteral("insert into %1 (id, note) values (1, 'en'), (2, 'to')").arg(table()));
+    EXPECT_EQ(note(1), QStringLiteral("en"));
+    EXPECT_EQ(preparedAs(), QString());
+    EXPECT_EQ(note(2), QStringLiteral("to"));
+    const QString name = preparedAs();
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(note(1), QStringLiteral("en"));
+
+    session->execute(QStringLiteral("deallocate ") + name);
+    EXPECT_EQ(note(2), QStringLiteral("to"));
+    EXPECT_EQ(note(1), QStringLiteral("en"));
+    EXPECT_FALSE(preparedAs().isEmpty());
+
+    session->execute(QStringLiteral("alter table %1 add column extra text default 'x'").arg(table()));
+    const PgResult widened = session->execute(select, {{2, otInteger}});
+    EXPECT_EQ(widened.columnCount(), 3);
+    EXPECT_EQ(widened.text(0, 2), QStringLiteral("x"));
+
+    // A text the server refuses fails at its prepare as it did unnamed, each time.
+    for (int i = 0; i < 3; ++i) {
+        try {
+            session->execute(QStringLiteral("select * from no_such_table_here where id = $1"), {{i, otInteger}});
+            ADD_FAILURE() << "run " << i << ": no error";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.sqlState(), QStringLiteral("42P01")) << i;
+        }
+    }
+    EXPECT_TRUE(session->inTransaction());
+    EXPECT_EQ(note(1), QStringLiteral("en"));
+    session->rollback();   // the table as the other tests know it
+}
+
+// Past the limit the statement used longest ago is deallocated with the next statement.
+TEST_F(SessionTest, PreparedStatementsPastTheLimitAreDeallocated) {
+    int asked = 0;   // a text of its own each time, never prepared itself
+    const auto ours = [&] {
+        return selectValue(*session, QStringLiteral("select count(*) /* %1 */ from pg_prepared_statements "
+                                                    "where name like 'zyl\\_q%'")
+                                         .arg(++asked))
+            .toInt();
+    };
+    const auto sum = [&](int i) {
+        return session->execute(QStringLiteral("select $1::integer + %1").arg(i), {{1, otInteger}}).value(0, 0).toInt();
+    };
+    for (int i = 0; i <= 100; ++i) {
+        EXPECT_EQ(sum(i), i + 1);
+        EXPECT_EQ(sum(i), i + 1);
+    }
+    EXPECT_EQ(ours(), 100);
+    EXPECT_EQ(sum(0), 1);
+    EXPECT_EQ(sum(0), 1);
+    EXPECT_EQ(ours(), 100);
+}
+
 // Inside a stop span a Stop that falls between two statements ends the work: the next
 // statement fails as cancelled without running, and the ones after it run (a cursor
 // still gets closed). Outside a span such a Stop does nothing.
