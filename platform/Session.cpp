@@ -364,16 +364,20 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
         pipeline.addPrepared("zyl_begin");
         pipeline.addPrepared("zyl_changed_rows");
     }
-    // Cursors left to close and statements to deallocate go first, under a savepoint of
-    // their own: when one is gone already, they go one by one and the statement is sent again.
-    const QStringList closing = savepoint ? leftoversToClose() : QStringList();
-    if (!closing.isEmpty()) {
+    // Cursors left to close go first, under a savepoint of their own, and with them the
+    // session's own deallocates of statements it prepared: when a cursor is gone already,
+    // the cursors are closed one by one and the statement is sent again.
+    const QStringList closing = savepoint ? std::exchange(cursorsToClose_, {}) : QStringList();
+    const QList<QByteArray> deallocating = savepoint ? statementCache_.takeEvicted() : QList<QByteArray>();
+    const qsizetype leftovers = closing.size() + deallocating.size();
+    if (leftovers > 0) {
         pipeline.addPrepared("zyl_savepoint");
-        for (const QString& command : closing) {
-            const QByteArray close = command.toUtf8();
+        for (const QString& name : closing) {
+            const QByteArray close = (QStringLiteral("close ") + name).toUtf8();
             pipeline.add(close.constData());
-            logSent(close, nullptr, &command != &closing.first());
+            logSent(close, nullptr, &name != &closing.first());
         }
+        for (const QByteArray& name : deallocating) pipeline.add(("deallocate " + name).constData());
         pipeline.addPrepared("zyl_release");
     }
     if (savepoint) {
@@ -392,9 +396,9 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
     if (!g.opened) pipeline.addPrepared("zyl_release");
     std::optional<Running> running(std::in_place, *this, !setSavepoint);
     pipeline.send();
-    if (!closing.isEmpty()) {
+    if (leftovers > 0) {
         bool closed = true;
-        for (qsizetype i = 0; i < closing.size() + 2; ++i) {
+        for (qsizetype i = 0; i < leftovers + 2; ++i) {
             const PgResult r = pipeline.next();
             if (r.isNull() || PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
             closed = closed && succeeded(r.raw());
@@ -403,7 +407,10 @@ Session::Guarded Session::sendGuarded(const QByteArray& sql, const PgParameters&
             running.reset();
             pipeline.finish();
             undoStatement();
-            runEachNow(closing);
+            // A statement the server lost needs no deallocate; one it still has stays until the
+            // connection ends.
+            cursorsToClose_ = closing;
+            closeCursorsNow();
             return sendGuarded(sql, params, setSavepoint, followUp);
         }
     }
@@ -711,30 +718,15 @@ void Session::closeCursor(const QString& name) {
     }
 }
 
+// Each on its own, so that one already gone keeps none of the others open.
 void Session::closeCursorsNow() {
-    QStringList closes;
-    for (const QString& name : std::exchange(cursorsToClose_, {})) closes.append(QStringLiteral("close ") + name);
-    runEachNow(closes);
-}
-
-// Each on its own, so that a cursor or statement already gone keeps none of the others.
-void Session::runEachNow(const QStringList& commands) {
-    for (const QString& command : commands) {
+    for (const QString& name : std::exchange(cursorsToClose_, {})) {
         try {
-            runGuarded(command, {});
+            runGuarded(QStringLiteral("close ") + name, {});
         } catch (const DatabaseError&) {
             if (PQstatus(conn_) != CONNECTION_OK) throw;
         }
     }
-}
-
-// The closes and deallocates that wait for a statement of the open block to go with.
-QStringList Session::leftoversToClose() {
-    QStringList commands;
-    for (const QString& name : std::exchange(cursorsToClose_, {})) commands.append(QStringLiteral("close ") + name);
-    for (const QByteArray& name : statementCache_.takeEvicted())
-        commands.append(QStringLiteral("deallocate ") + QString::fromLatin1(name));
-    return commands;
 }
 
 // A statement run by name that the server could not run as prepared (deallocated by the

@@ -200,8 +200,6 @@ private:
     void restoreSettings(const QStringList& snapshot);
     void endBlock(const char* command);
     void closeCursorsNow();
-    void runEachNow(const QStringList& commands);
-    QStringList leftoversToClose();
     bool preparationLost(const Guarded& g);
     void closeConnection();
     void setCancel(PGcancel* cancel);

@@ -493,8 +493,11 @@ TEST_F(SessionTest, AStatementSentAgainRunsPreparedAndOutlivesItsPreparation) {
     session->rollback();   // the table as the other tests know it
 }
 
-// Past the limit the statement used longest ago is deallocated with the next statement.
+// Past the limit the statement used longest ago is deallocated with the next statement;
+// the deallocate is the session's own, never in the log of what callers sent.
 TEST_F(SessionTest, PreparedStatementsPastTheLimitAreDeallocated) {
+    QList<QByteArray> logged;
+    session->setStatementLog([&](const SentStatement& s) { logged.append(s.sql); });
     int asked = 0;   // a text of its own each time, never prepared itself
     const auto ours = [&] {
         return selectValue(*session, QStringLiteral("select count(*) /* %1 */ from pg_prepared_statements "
@@ -513,6 +516,9 @@ TEST_F(SessionTest, PreparedStatementsPastTheLimitAreDeallocated) {
     EXPECT_EQ(sum(0), 1);
     EXPECT_EQ(sum(0), 1);
     EXPECT_EQ(ours(), 100);
+    session->setStatementLog({});
+    EXPECT_FALSE(std::any_of(logged.begin(), logged.end(), [](const QByteArray& sql) { return sql.startsWith("deallocate"); }));
+    EXPECT_EQ(logged.size(), 2 * 101 + 2 + 2);
 }
 
 // Inside a stop span a Stop that falls between two statements ends the work: the next
