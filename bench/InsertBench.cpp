@@ -89,12 +89,15 @@ void prepareChangedRows(PGconn* conn) {
     prepared = true;
 }
 
-void bareInserts(benchmark::State& state, Guard guard) {
+// `prepared`: the insert prepared once and run by name, as ours is from its second run.
+void bareInserts(benchmark::State& state, Guard guard, bool prepared = false) {
     bench::reportingErrors(state, [&] {
         const ScratchTable table;
         PGconn* conn = bench::idleBareConnection();
         if (guard == Guard::SavepointAndCount) prepareChangedRows(conn);
         const QByteArray sql = table.insertSql("$1::integer", "$2::varchar");
+        const QByteArray name = "bench_insert_" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+        if (prepared) bench::barePrepare(conn, name.constData(), sql.constData());
         for (auto _ : state) {
             bench::bareExec(conn, "begin");
             for (int id = 1; id <= kRowsPerTransaction; ++id) {
@@ -106,43 +109,19 @@ void bareInserts(benchmark::State& state, Guard guard) {
                     continue;
                 }
                 if (guard != Guard::None) bench::bareExec(conn, "savepoint bench_statement");
-                bench::bareExecParams(conn, sql.constData(), 2, values);
+                if (prepared) bench::bareExecPrepared(conn, name.constData(), 2, values);
+                else bench::bareExecParams(conn, sql.constData(), 2, values);
                 if (guard == Guard::Savepoint) bench::bareExec(conn, "release savepoint bench_statement");
                 if (guard == Guard::SavepointAndCount) bench::bareExec(conn, kReleaseAndCount);
             }
             bench::bareExec(conn, "rollback");
         }
-    });
-}
-
-// The bare inserts with their statement prepared once, as ours is from its second run.
-void InsertsLibpqPrepared(benchmark::State& state) {
-    bench::reportingErrors(state, [&] {
-        const ScratchTable table;
-        PGconn* conn = bench::idleBareConnection();
-        const QByteArray name = "bench_insert_" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
-        bench::barePrepare(conn, name.constData(), table.insertSql("$1::integer", "$2::varchar").constData());
-        const QByteArray deallocate = "deallocate " + name;
-        try {
-            for (auto _ : state) {
-                bench::bareExec(conn, "begin");
-                for (int id = 1; id <= kRowsPerTransaction; ++id) {
-                    const QByteArray idText = QByteArray::number(id);
-                    const QByteArray nameText = rowName(id).toUtf8();
-                    const char* const values[] = {idText.constData(), nameText.constData()};
-                    bench::bareExecPrepared(conn, name.constData(), 2, values);
-                }
-                bench::bareExec(conn, "rollback");
-            }
-        } catch (...) {
-            bench::bareExec(conn, "rollback");
-            throw;
-        }
-        bench::bareExec(conn, deallocate.constData());
+        if (prepared) bench::bareExec(conn, ("deallocate " + name).constData());
     });
 }
 
 void InsertsLibpq(benchmark::State& state) { bareInserts(state, Guard::None); }
+void InsertsLibpqPrepared(benchmark::State& state) { bareInserts(state, Guard::None, true); }
 void InsertsLibpqSavepoint(benchmark::State& state) { bareInserts(state, Guard::Savepoint); }
 void InsertsLibpqSavepointAndCount(benchmark::State& state) { bareInserts(state, Guard::SavepointAndCount); }
 void InsertsLibpqGuardPipeline(benchmark::State& state) { bareInserts(state, Guard::Pipeline); }
