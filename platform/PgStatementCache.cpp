@@ -1,5 +1,7 @@
 #include "platform/PgStatementCache.h"
 
+#include <QHashFunctions>
+
 #include <cstring>
 #include <utility>
 
@@ -30,10 +32,11 @@ PgStatementCache::Plan PgStatementCache::planFor(const QByteArray& sql, const Oi
         plan.prepare = !known->onServer;
         return plan;
     }
-    if (!seenOnce_.remove(plan.key)) {
+    // A text whose hash matches another's is prepared at its first use: no harm done.
+    if (!seenOnce_.remove(qHash(plan.key))) {
         // The set of one-off texts is only a memory of what came lately.
         if (seenOnce_.size() >= seenLimit_) seenOnce_.clear();
-        seenOnce_.insert(plan.key, true);
+        seenOnce_.insert(qHash(plan.key));
         return plan;
     }
     if (named_.size() >= preparedLimit_) evictLeastUsed();

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 typedef unsigned int Oid;
 
@@ -45,7 +46,7 @@ private:
     int seenLimit_;
     quint64 clock_ = 0;
     quint64 names_ = 0;
-    QHash<QByteArray, bool> seenOnce_;
+    QSet<size_t> seenOnce_;   // hashes only: a one-off text may be long (a list of ids)
     QHash<QByteArray, Entry> named_;
     QList<QByteArray> evicted_;
 };
