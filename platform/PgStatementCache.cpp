@@ -33,10 +33,10 @@ PgStatementCache::Plan PgStatementCache::planFor(const QByteArray& sql, const Oi
         return plan;
     }
     // A text whose hash matches another's is prepared at its first use: no harm done.
-    if (!seenOnce_.remove(qHash(plan.key))) {
+    if (const size_t hash = qHash(plan.key); !seenOnce_.remove(hash)) {
         // The set of one-off texts is only a memory of what came lately.
         if (seenOnce_.size() >= seenLimit_) seenOnce_.clear();
-        seenOnce_.insert(qHash(plan.key));
+        seenOnce_.insert(hash);
         return plan;
     }
     if (named_.size() >= preparedLimit_) evictLeastUsed();
