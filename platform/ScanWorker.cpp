@@ -72,11 +72,13 @@ void ScanWorker::run(const std::shared_ptr<sane::Device>& device, bool feeder) {
     }
     if (cancelled_)
         status = sane::StatusCancelled, text.clear();
-    device->cancel();
+    // Out of cancel()'s reach first: two cancels of one device at once both wait for the
+    // backend's reader, and one of them never returns.
     {
         const std::lock_guard guard(lock_);
         scanning_.reset();
     }
+    device->cancel();
     emit finished(status, text, pages);
 }
 
