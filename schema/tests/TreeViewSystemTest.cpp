@@ -468,9 +468,15 @@ TEST_F(TreeViewSystemTest, OfTwoTypesWithOneNameTheFirstLoadedIsFound)
         delete from zyl_metadata.tre__nodetype;
         insert into zyl_metadata.tre__nodetype (nodetype_id, navn) values (21, 'Dobbel'), (20, 'DOBBEL'), (22, 'Anna');
     )");
+    // The rows come in the table's order, which is where the server put them: 21 was
+    // inserted first, but under other sessions' work its row may land after 20's.
+    const int first = metaData->GetDBServices()->SelectInteger(
+        QStringLiteral("select nodetype_id from zyl_metadata.tre__nodetype where upper(navn) = 'DOBBEL' limit 1"), 0);
+    ASSERT_TRUE(first == 20 || first == 21) << first;
     for (const char* name : {"dobbel", "DOBBEL", "Dobbel"})
-        EXPECT_EQ(type(name)->GetID(), 21) << name;
+        EXPECT_EQ(type(name)->GetID(), first) << name;
     EXPECT_EQ(system->FindNodeTypeByID(20, true)->GetName(), "DOBBEL");
+    EXPECT_EQ(system->FindNodeTypeByID(21, true)->GetName(), "Dobbel");
     EXPECT_EQ(type("anna")->GetID(), 22);
 }
 
