@@ -9,7 +9,7 @@
 #include "bench/BenchCommon.h"
 #include "bench/BenchDatabase.h"
 #include "foundation/L1DBBasis.h"
-#include "platform/DataSet.h"
+#include "platform/Query.h"
 #include "platform/Session.h"
 #include "platform/TreeList.h"
 #include "schema/Fra_MetaTreeview.h"
@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
@@ -50,17 +51,20 @@ std::vector<std::string> treeTables(int n)
 const char kChildQuery[] = "select node_id, node_caption, p1, p2, p3 from bench_tree_child order by node_id";
 const char kHasChildren[] = "select 1 from bench_tree_grand where parent_id = %1 limit 1";
 
-// Times the statements of the tree.
+// Times the statements of the tree: the child query is the statement not asked for a
+// value or a row count.
 struct TimedServices : TZYLDOADBServices {
     using TZYLDOADBServices::TZYLDOADBServices;
-    std::unique_ptr<platform::DataSet> OpenDataSet(const QString& sql) override
+    std::unique_ptr<platform::Query> OpenQuery(const QString& sql, bool showHourglass) override
     {
+        if (counting)
+            return TZYLDOADBServices::OpenQuery(sql, showHourglass);
         QElapsedTimer timer;
         timer.start();
-        auto dataSet = TZYLDOADBServices::OpenDataSet(sql);
+        auto query = TZYLDOADBServices::OpenQuery(sql, showHourglass);
         queryNs += timer.nsecsElapsed();
         queryEnd = clock.nsecsElapsed();
-        return dataSet;
+        return query;
     }
     int ExecSQLRowsProcessed(const QString& sql) override
     {
@@ -77,6 +81,7 @@ struct TimedServices : TZYLDOADBServices {
         const qint64 start = clock.nsecsElapsed();
         if (firstCountStart < 0)
             firstCountStart = start;
+        const QScopedValueRollback<bool> inner(counting, true);
         auto answer = count();
         lastCountEnd = clock.nsecsElapsed();
         countNs += lastCountEnd - start;
@@ -91,6 +96,7 @@ struct TimedServices : TZYLDOADBServices {
 
     QElapsedTimer clock;
     qint64 queryNs = 0, countNs = 0, queryEnd = 0, firstCountStart = -1, lastCountEnd = 0;
+    bool counting = false;
 };
 
 struct CountingListener : TZylTreeviewEventHandlerBase {

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/BoundStatement.h"
 #include "platform/Field.h"
+#include "platform/PgResult.h"
 #include "platform/RecordWriter.h"
 #include "platform/ResultCursor.h"
 #include "platform/Session.h"
@@ -52,6 +53,15 @@ bool sameDefinitions(const QList<FieldDefinition>& a, const QList<FieldDefinitio
 }
 
 } // namespace
+
+QStringList fieldNamesOf(const PgResult& result) {
+    QList<FieldDefinition> columns;
+    for (int c = 0; c < result.columnCount(); ++c)
+        columns.append({result.columnName(c), result.columnType(c), 0, result.tableOid(c), result.tableColumn(c), fkData});
+    QStringList names;
+    for (const FieldDefinition& column : withOwnNames(std::move(columns))) names.append(column.name);
+    return names;
+}
 
 DataSet::DataSet(QObject* parent) : QObject(parent) {
     static std::atomic<long long> serial{0};

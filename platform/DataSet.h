@@ -53,6 +53,10 @@ struct FieldDefinition;
 enum DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 // Whether editing locks the row first.
+// The names a dataset gives the fields of a result's columns, for a caller that reads the
+// result itself.
+QStringList fieldNamesOf(const PgResult& result);
+
 enum class LockingMode { LockOnEdit, None };
 
 // Which rows are read back from the server after writes (RefreshAfterInsert,
@@ -139,12 +143,6 @@ public:
     int readNextBlock() { return fetchMore(); }
     // Reads every row not read yet in one round trip, without moving.
     int readAllRows() { return fetchMore(true); }
-    // Reads every row not read yet in one round trip and hands over the server's results
-    // instead of keeping their rows: for a caller that reads each row once and needs no
-    // record of it and no move (the tree making a node per row). Column i of a result is
-    // field i. The dataset then holds the rows it had read and none is left unread.
-    // Raises with an afterFetchRecord handler, which would miss the rows.
-    std::vector<PgResult> takeUnreadRows();
     // Adds many rows at once after every row of the statement (the rest are read first):
     // rows the program makes itself, kept as if the statement had given them, so nothing
     // is written and no handler is asked. Each row gives the statement's fields' values

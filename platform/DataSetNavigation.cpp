@@ -65,15 +65,6 @@ int DataSet::fetchMore(bool all) {
     return added;
 }
 
-std::vector<PgResult> DataSet::takeUnreadRows() {
-    requireActive();
-    if (events_.afterFetchRecord || !heldRows_.isEmpty())
-        throw EAssertionFailed(QStringLiteral("Datasettet har en afterFetchRecord-handler eller holdte rader: radene kan ikke tas forbi dem"));
-    std::vector<PgResult> rows;
-    while (cursor_ && !cursor_->exhausted()) rows.push_back(cursor_->take(true));
-    return rows;
-}
-
 // The rows of a block as records, each value converted once from the server's text
 // into the cursor's blocks of values, which the records refer to until they change.
 int DataSet::appendRecords(const PgResult& block) {

@@ -7,6 +7,8 @@
 #include "platform/SessionWorker.h"
 #include "platform/VariantConvert.h"
 
+#include <utility>
+
 namespace platform {
 
 Query::Query(QObject* parent) : QObject(parent) {}
@@ -118,6 +120,12 @@ void Query::describe() {
 void Query::executeBlock() {
     runPlsqlBlock(*session_, sql_, variables_);
     rowsProcessed_ = 0;
+}
+
+PgResult Query::takeResult() {
+    PgResult result = std::exchange(result_, PgResult());
+    close();
+    return result;
 }
 
 void Query::close() {

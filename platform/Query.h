@@ -60,6 +60,9 @@ public:
     void breakThread();
     // Closes the result (the variables stay).
     void close();
+    // Hands over the result as the server sent it and closes the query: for a caller that
+    // reads each row once, without a copy.
+    PgResult takeResult();
 
     bool eof() const;
     void next();

@@ -3,12 +3,14 @@
 #include "foundation/L1DebugWindow.h"
 #include "foundation/L1TraceBlock.h"
 #include "foundation/ZYL_Basis.h"
+#include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylProperties.h"
 #include "foundation/ZylWait.h"
 #include "platform/DataSet.h"
 #include "platform/Field.h"
 #include "platform/PgResult.h"
+#include "platform/Query.h"
 #include "platform/VariantConvert.h"
 #include "schema/ZYL_GraphicSymbols.h"
 #include "schema/ZYL_TreeHasChildren.h"
@@ -18,13 +20,14 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
-// A result the dataset handed over with the property columns of its rows (name, column),
+// A statement's result with the property columns of its rows (name, column),
 // kept by the nodes made from them until each has read its properties.
 struct TreeNodeResultRows {
     platform::PgResult rows;
@@ -62,32 +65,26 @@ auto withinUpdate(const zyl::Ref<IZylTreeview>& treeview, Work work)
     }
 }
 
-// The column the node takes a value from: the preferred name, else the older one with a
-// warning in the trace, else an internal error naming the query and the node type.
-platform::Field* findNodeField(const platform::DataSet& dataSet, const QString& preferred, const QString& fallback,
-                               const QString& queryText, const zyl::Ref<IZylTreeNodeType>& nodeType)
+// The column the node takes a value from, among the fields' names: the preferred name,
+// else the older one with a warning in the trace, else an internal error naming the query
+// and the node type.
+int findNodeField(const QStringList& fields, const QString& preferred, const QString& fallback,
+                  const QString& queryText, const zyl::Ref<IZylTreeNodeType>& nodeType)
 {
-    if (platform::Field* field = dataSet.findField(preferred))
-        return field;
-    if (platform::Field* field = dataSet.findField(fallback)) {
+    const auto indexOf = [&](const QString& name) {
+        const auto found = std::find_if(fields.cbegin(), fields.cend(),
+                                        [&](const QString& field) { return field.compare(name, Qt::CaseInsensitive) == 0; });
+        return found == fields.cend() ? -1 : int(found - fields.cbegin());
+    };
+    if (const int index = indexOf(preferred); index >= 0)
+        return index;
+    if (const int index = indexOf(fallback); index >= 0) {
         L1DebugWindow().Warning(QStringLiteral("Trenode henter barn via \"%1\", og ikke \"%2\". Query:").arg(fallback, preferred)
                                 + kCrLf + queryText);
-        return field;
+        return index;
     }
     ZylInternalError(QStringLiteral("Klarte ikke finne felt %1 eller %2 i trenode-query: ").arg(preferred, fallback) + kCrLf
                      + kCrLf + queryText + kCrLf + kCrLf + QStringLiteral("Nodetype: ") + nodeType->GetName());
-}
-
-platform::Field* findNodeIdField(const platform::DataSet& dataSet, const QString& queryText,
-                                 const zyl::Ref<IZylTreeNodeType>& nodeType)
-{
-    return findNodeField(dataSet, QStringLiteral("NODE_ID"), QStringLiteral("ID"), queryText, nodeType);
-}
-
-platform::Field* findNodeCaptionField(const platform::DataSet& dataSet, const QString& queryText,
-                                      const zyl::Ref<IZylTreeNodeType>& nodeType)
-{
-    return findNodeField(dataSet, QStringLiteral("NODE_CAPTION"), QStringLiteral("CAPTION"), queryText, nodeType);
 }
 
 // The columns a node is made from, as field indices: its id, its caption, and the rest
@@ -98,18 +95,24 @@ struct NodeColumns {
     std::vector<std::pair<QString, int>> properties;
 };
 
-NodeColumns nodeColumns(const platform::DataSet& dataSet, const QString& queryText,
-                        const zyl::Ref<IZylTreeNodeType>& nodeType)
+NodeColumns nodeColumns(const QStringList& fields, const QString& queryText, const zyl::Ref<IZylTreeNodeType>& nodeType)
 {
-    const platform::Field* id = findNodeIdField(dataSet, queryText, nodeType);
-    const platform::Field* caption = findNodeCaptionField(dataSet, queryText, nodeType);
-    NodeColumns columns{id->index(), caption->index(), {}};
-    for (int i = 0; i < dataSet.fieldCount(); ++i) {
-        const platform::Field* field = dataSet.field(i);
-        if (field != id && field != caption)
-            columns.properties.emplace_back(field->fieldName(), i);
+    const int id = findNodeField(fields, QStringLiteral("NODE_ID"), QStringLiteral("ID"), queryText, nodeType);
+    const int caption = findNodeField(fields, QStringLiteral("NODE_CAPTION"), QStringLiteral("CAPTION"), queryText, nodeType);
+    NodeColumns columns{id, caption, {}};
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i != id && i != caption)
+            columns.properties.emplace_back(fields[i], i);
     }
     return columns;
+}
+
+QStringList fieldNames(const platform::DataSet& dataSet)
+{
+    QStringList names;
+    for (int i = 0; i < dataSet.fieldCount(); ++i)
+        names << dataSet.field(i)->fieldName();
+    return names;
 }
 
 // Fills a node from one row: `row.value(i)` gives the row's value of field i and
@@ -136,7 +139,7 @@ struct TreeShownRow {
     static bool leaveProperties(const zyl::Ref<IZylTreeNode>&) { return false; }
 };
 
-// A row of a result the dataset handed over, read where libpq keeps it.
+// A row of a statement's result, read where libpq keeps it.
 class TreeResultRow {
 public:
     explicit TreeResultRow(std::shared_ptr<const TreeNodeResultRows> rows) : rows_(std::move(rows))
@@ -309,13 +312,21 @@ int TZylTreeNodeBase::LoadChildrenByQuery(const QString& queryTemplate, const zy
     const QString query = SubstituteNodePlaceholders(self(), {}, queryTemplate);
     const zyl::Ref<IZylDBServices> dbServices = GetDBServices();
     ZYL_ASSERT(dbServices);
-    const std::unique_ptr<platform::DataSet> dataSet = dbServices->OpenDataSet(query);
-    const NodeColumns columns = nodeColumns(*dataSet, queryTemplate, childType);
+    // Every row becomes a node, so the statement is read whole in one round trip, without
+    // a cursor: a failing read leaves no node behind, and each row is read where libpq
+    // keeps it, without a record or a converted copy the nodes never read again.
+    const auto doaServices = zyl::queryInterface<IZylOracleDOADBServices>(dbServices);
+    ZYL_ASSERT(doaServices);
+    platform::PgResult result = doaServices->OpenQuery(query, true)->takeResult();
+    const NodeColumns columns = nodeColumns(platform::fieldNamesOf(result), queryTemplate, childType);
     // The view and its events are the same for every child: found at the first, not per node.
     zyl::Ref<IZylTreeview> treeview;
     zyl::Ref<IZylTreeviewEventSystem> events;
-    int created = 0;
-    const auto addChild = [&](auto&& row) {
+    const auto rows = std::make_shared<const TreeNodeResultRows>(TreeNodeResultRows{std::move(result), columns.properties});
+    TreeResultRow row(rows);
+    const int count = rows->rows.rowCount();
+    for (int i = 0; i < count; ++i) {
+        row.moveTo(i);
         const zyl::Ref<IZylTreeNode> child = AddChild(childType);
         initNodeFromRow(child, columns, row);
         if (!events) {
@@ -325,23 +336,8 @@ int TZylTreeNodeBase::LoadChildrenByQuery(const QString& queryTemplate, const zy
             ZYL_ASSERT(events);
         }
         FireNodeAdded(treeview, *events, child);
-        ++created;
-    };
-    // Every row becomes a node. The rest is read first, in one round trip, so a failing
-    // read leaves no node behind; the first block is visited where the dataset keeps it,
-    // without a move and its notices per row, and the rest taken once from the server's
-    // results, without a record or a converted copy of rows the nodes never read again.
-    std::vector<platform::PgResult> rest = dataSet->takeUnreadRows();
-    dataSet->visitReadRows(0, [&](platform::DataSet::Bookmark) { addChild(TreeShownRow{*dataSet}); });
-    for (platform::PgResult& result : rest) {
-        const auto rows = std::make_shared<const TreeNodeResultRows>(TreeNodeResultRows{std::move(result), columns.properties});
-        TreeResultRow row(rows);
-        for (int i = 0; i < rows->rows.rowCount(); ++i) {
-            row.moveTo(i);
-            addChild(row);
-        }
     }
-    return created;
+    return count;
 }
 
 bool TZylTreeNodeBase::ExecQueryRowCount(const QString& queryTemplate)
@@ -384,7 +380,7 @@ void TZylTreeNodeBase::RefreshNode()
     if (dataSet->eof())
         ZylInternalError(refreshError(QStringLiteral("Refresh-query ga ingen rader, skulle ha gitt én rad: ") + kCrLf + kCrLf
                                       + query));
-    initNodeFromRow(self(), nodeColumns(*dataSet, query, nodeType_), TreeShownRow{*dataSet});
+    initNodeFromRow(self(), nodeColumns(fieldNames(*dataSet), query, nodeType_), TreeShownRow{*dataSet});
     dataSet->next();
     if (!dataSet->eof())
         ZylInternalError(refreshError(QStringLiteral("Refresh-query ga multiple rader: ") + kCrLf + kCrLf + query));

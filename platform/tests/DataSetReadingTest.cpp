@@ -4,6 +4,7 @@
 
 #include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
+#include "platform/Query.h"
 
 #include <thread>
 
@@ -123,36 +124,26 @@ TEST_F(DataSetFixture, EachFetchedRowIsShownAndAPauseEndsTheReadAfterIt) {
     EXPECT_FALSE(d->hasUnreadRows());
 }
 
-// Rows handed over as the server's results are not kept: the dataset holds the
-// rows it had read, the cursor is closed, and a handler that would miss rows refuses it.
-TEST_F(DataSetFixture, UnreadRowsTakenAreHandedOverInOrderAndNotKept) {
-    const QString t = table("ds_pass", "id int, name text", "(id, name) select g, 'n' || g from generate_series(1, 250) g");
-    auto d = dataSet(QStringLiteral("select id, name from %1 order by id").arg(t));
-    ASSERT_EQ(d->recordCount(), 100);
-    QList<int> passed;
-    for (const platform::PgResult& rows : d->takeUnreadRows()) {
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            const int id = rows.value(row, 0).toInt();
-            passed << id;
-            EXPECT_EQ(rows.value(row, 1), QVariant(QStringLiteral("n%1").arg(id)));
-        }
-    }
-    QList<int> expected;
-    for (int i = 101; i <= 250; ++i) expected << i;
-    EXPECT_EQ(passed, expected);
-    EXPECT_EQ(d->recordCount(), 100);
-    EXPECT_FALSE(d->hasUnreadRows());
-    const QString openCursors = QStringLiteral("select count(*) from pg_cursors where name like 'zyl_dataset%'");
-    EXPECT_EQ(accesstest::selectValue(*session, openCursors).toInt(), 0);
-    int read = 0;
-    for (d->first(); !d->eof(); d->next()) ASSERT_EQ(d->fieldByName("ID")->asInteger(), ++read);
-    EXPECT_EQ(read, 100);
+// A caller reading a statement's result itself names its columns as a dataset names its
+// fields: a repeated name (in any case) takes the first free suffix, and the result handed
+// over keeps every row while the query is left closed.
+TEST_F(DataSetFixture, AResultReadDirectlyNamesItsColumnsAsTheDatasetsFields) {
+    const QString sql = QStringLiteral("select 1 as a, 2 as \"A\", 3 as a_1, 4 as \"MixedCase\", g as a from generate_series(1, 3) g");
+    auto d = dataSet(sql);
+    QStringList datasetNames;
+    for (int i = 0; i < d->fieldCount(); ++i) datasetNames << d->field(i)->fieldName();
+    EXPECT_EQ(datasetNames, QStringList({"A", "A_1", "A_1_1", "MixedCase", "A_2"}));
 
-    d->close();
-    d->events().afterFetchRecord = [](DataSet*) { return platform::FetchAction::Continue; };
-    d->open();
-    EXPECT_THROW(d->takeUnreadRows(), platform::EAssertionFailed);
-    EXPECT_TRUE(d->hasUnreadRows());
+    platform::Query query;
+    query.setSession(session.get());
+    query.setSql(sql);
+    query.execute();
+    const platform::PgResult result = query.takeResult();
+    EXPECT_EQ(platform::fieldNamesOf(result), datasetNames);
+    ASSERT_EQ(result.rowCount(), 3);
+    EXPECT_EQ(result.value(2, 4), QVariant(3));
+    EXPECT_TRUE(query.eof());
+    EXPECT_EQ(query.fieldCount(), 0);
 }
 
 TEST_F(DataSetFixture, MovingKeepsBofEofAndRecNoAsCallersExpect) {

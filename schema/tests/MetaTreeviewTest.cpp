@@ -9,6 +9,7 @@
 #include "platform/DataSet.h"
 #include "platform/DragEngine.h"
 #include "platform/DragEvents.h"
+#include "platform/Query.h"
 #include "platform/TreeList.h"
 #include "schema/Fra_MetaTreeview.h"
 #include "schema/ZYL_MetaDataTable.h"
@@ -25,15 +26,21 @@
 #include "foundation/L1DebugWindow.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QTest>
 
 namespace {
 
 using metatest::messageOf;
 
-// Counts every statement the tree runs.
+// Counts every statement the tree runs: a query is one not asked for a value or a row count.
 struct CountingServices : TZYLDOADBServices {
     using TZYLDOADBServices::TZYLDOADBServices;
+    std::unique_ptr<platform::Query> OpenQuery(const QString& sql, bool showHourglass) override
+    {
+        queries += !counted;
+        return TZYLDOADBServices::OpenQuery(sql, showHourglass);
+    }
     std::unique_ptr<platform::DataSet> OpenDataSet(const QString& sql) override
     {
         ++queries;
@@ -42,11 +49,13 @@ struct CountingServices : TZYLDOADBServices {
     int ExecSQLRowsProcessed(const QString& sql) override
     {
         ++rowCounts;
+        const QScopedValueRollback<bool> inner(counted, true);
         return TZYLDOADBServices::ExecSQLRowsProcessed(sql);
     }
     QString SelectString(const QString& sql, const QString& defaultValue) override
     {
         ++values;
+        const QScopedValueRollback<bool> inner(counted, true);
         return TZYLDOADBServices::SelectString(sql, defaultValue);
     }
     int statements() const { return queries + rowCounts + values; }
@@ -54,6 +63,7 @@ struct CountingServices : TZYLDOADBServices {
     int queries = 0;
     int rowCounts = 0;
     int values = 0;
+    bool counted = false;   // inside a value's or a row count's own statement
 };
 
 // A removed node keeps its id only.
