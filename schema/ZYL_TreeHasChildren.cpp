@@ -36,11 +36,13 @@ struct Question {
     const TypeQuestion* asked;
 };
 
-// The questions of one round that one statement can answer: same template, same session.
+// The questions of one round that one statement can answer: same template, same session;
+// their nodes' ids taken as they were grouped.
 struct Group {
-    zyl::Ref<IZylDBServices> services;
+    IZylDBServices* services;
     QString queryTemplate;
     std::vector<Question> questions;
+    QStringList ids;
 };
 
 // The has-children template of a factory that is a relation answering by its query,
@@ -155,29 +157,6 @@ const TypeQuestion& typeQuestion(std::vector<std::unique_ptr<TypeQuestion>>& fou
     return *found.back();
 }
 
-// A node's services: its own, else its parent's, found once for children of one parent
-// rather than by a walk to the root from every child.
-class ServicesOfNodes {
-public:
-    zyl::Ref<IZylDBServices> of(const zyl::Ref<IZylTreeNode>& node)
-    {
-        if (zyl::Ref<IZylDBServices> own = node->GetOwnDBServices())
-            return own;
-        const zyl::Ref<IZylTreeNode> parent = node->GetParent();
-        if (!parent)
-            return node->GetDBServices();
-        if (parent.get() != parent_.get()) {
-            parent_ = parent;
-            services_ = parent->GetDBServices();
-        }
-        return services_;
-    }
-
-private:
-    zyl::Ref<IZylTreeNode> parent_;
-    zyl::Ref<IZylDBServices> services_;
-};
-
 } // namespace
 
 QList<int> HasChildrenPositions(QStringView answer, int count)
@@ -210,8 +189,12 @@ QList<int> HasChildrenPositions(QStringView answer, int count)
     return positions;
 }
 
-QList<bool> AskHasChildren(const QList<zyl::Ref<IZylTreeNode>>& nodes)
+QList<bool> AskHasChildren(const zyl::Ref<IZylTreeNode>& parent, const QList<zyl::Ref<IZylTreeNode>>& nodes)
 {
+    ZYL_ASSERT(parent);
+    // A node's services are its own, else its parent's: found once, not by a walk to the
+    // root from every child.
+    const zyl::Ref<IZylDBServices> parentServices = parent->GetDBServices();
     QList<bool> answers(nodes.size(), false);
     QList<int> open;
     for (int i = 0; i < nodes.size(); ++i) {
@@ -225,7 +208,6 @@ QList<bool> AskHasChildren(const QList<zyl::Ref<IZylTreeNode>>& nodes)
         QList<int> stillOpen;
         std::vector<std::unique_ptr<TypeQuestion>> typeQuestions;
         std::vector<Group> groups;
-        ServicesOfNodes servicesOf;
         const auto askAlone = [&](const Question& q) {
             answers[q.node] = q.asked->factory->HasChildren(nodes[q.node], q.asked->childType);
             if (!answers[q.node])
@@ -243,23 +225,23 @@ QList<bool> AskHasChildren(const QList<zyl::Ref<IZylTreeNode>>& nodes)
                 askAlone(q);
                 continue;
             }
-            const zyl::Ref<IZylDBServices> services = servicesOf.of(nodes[i]);
+            const zyl::Ref<IZylDBServices> own = nodes[i]->GetOwnDBServices();
+            IZylDBServices* services = own ? own.get() : parentServices.get();
             auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
-                return g.services.get() == services.get() && g.queryTemplate == q.asked->queryTemplate;
+                return g.services == services && g.queryTemplate == q.asked->queryTemplate;
             });
-            if (group == groups.end())
-                group = groups.insert(groups.end(), Group{services, q.asked->queryTemplate, {}});
+            if (group == groups.end()) {
+                group = groups.insert(groups.end(), Group{services, q.asked->queryTemplate, {}, {}});
+                group->questions.reserve(size_t(open.size()));
+                group->ids.reserve(open.size());
+            }
             group->questions.push_back(q);
+            group->ids << nodes[i]->GetID();
         }
         for (const Group& group : groups) {
             std::optional<QList<int>> found;
-            if (group.questions.size() > 1 && group.services) {
-                QStringList ids;
-                ids.reserve(qsizetype(group.questions.size()));
-                for (const Question& q : group.questions)
-                    ids << nodes[q.node]->GetID();
-                found = askCombined(group.services.get(), group.queryTemplate, ids);
-            }
+            if (group.questions.size() > 1 && group.services)
+                found = askCombined(group.services, group.queryTemplate, group.ids);
             if (!found) {
                 for (const Question& q : group.questions)
                     askAlone(q);

@@ -17,4 +17,5 @@ class IZylTreeNode;
 // the count asked, or anything else in the text, is an internal error naming the answer.
 QList<int> HasChildrenPositions(QStringView answer, int count);
 
-QList<bool> AskHasChildren(const QList<zyl::Ref<IZylTreeNode>>& nodes);
+// The answers for new children of one parent, in their order.
+QList<bool> AskHasChildren(const zyl::Ref<IZylTreeNode>& parent, const QList<zyl::Ref<IZylTreeNode>>& nodes);

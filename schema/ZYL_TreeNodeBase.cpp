@@ -299,7 +299,7 @@ int TZylTreeNodeBase::LoadChildren()
         QList<zyl::Ref<IZylTreeNode>> newChildren;
         for (int i = firstNew; i < GetChildCount(); ++i)
             newChildren << GetChild(i);
-        const QList<bool> hasChildren = AskHasChildren(newChildren);
+        const QList<bool> hasChildren = AskHasChildren(self(), newChildren);
         for (int i = 0; i < newChildren.size(); ++i)
             newChildren[i]->SetHasChildren(hasChildren[i]);
         return created;
