@@ -3,13 +3,15 @@
 // and the tree, explorer and search benchmarks drive widgets.
 #include "bench/BenchDatabase.h"
 #include "bench/SearchStatement.h"
+#include "platform/FreedMemory.h"
 #include "platform/LocalTimeZone.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-    // As the program does, so its local times cost what they cost there.
+    // As the program does, so its freed memory and local times cost what they cost there.
+    platform::keepFreedMemory();
     platform::nameLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -231,7 +231,7 @@ void treeOpenBare(benchmark::State& state, bool guarded)
 }
 
 // The child query read in full, then one statement answering the has-children question
-// for every child, its ids bound as one array.
+// for every child, its ids bound as one array; the two timed apart as ours are.
 void TreeOpenLibpqOneStatement(benchmark::State& state)
 {
     bench::reportingErrors(state, [&] {
@@ -243,8 +243,13 @@ void TreeOpenLibpqOneStatement(benchmark::State& state)
         const QString hasChildren = QString::fromLatin1(kHasChildren).arg(QStringLiteral("z.id"));
         const std::string sql = ("select string_agg(z.n::text, ',') from unnest($1::bigint[]) with ordinality as z(id, n)"
                                  " where exists (" + hasChildren + ")").toStdString();
+        double query = 0, counts = 0;
+        QElapsedTimer timer;
         for (auto _ : state) {
+            timer.start();
             const bench::BareResult children = bench::bareExec(conn, kChildQuery);
+            query += ms(timer.nsecsElapsed());
+            timer.start();
             std::string ids = "{";
             for (int row = 0; row < PQntuples(children.get()); ++row) {
                 if (row > 0)
@@ -255,8 +260,11 @@ void TreeOpenLibpqOneStatement(benchmark::State& state)
             const char* values[] = {ids.c_str()};
             const bench::BareResult answers = bench::bareExecParams(conn, sql.c_str(), 1, values);
             benchmark::DoNotOptimize(PQgetvalue(answers.get(), 0, 0));
+            counts += ms(timer.nsecsElapsed());
         }
         bench::bareExec(conn, "rollback");
+        state.counters["query_ms"] = query / double(state.iterations());
+        state.counters["has_children_ms"] = counts / double(state.iterations());
     });
 }
 
@@ -322,7 +330,9 @@ void TreeLevelOperations(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(TreeOpenOurs)->Name("TreeOpen/Ours")->Arg(10000)->Arg(50000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+// Eight openings a repetition for the pair the goal compares, so that one slow opening
+// moves a repetition's figure less; the twins of one statement per child take seconds each.
+BENCHMARK(TreeOpenOurs)->Name("TreeOpen/Ours")->Arg(10000)->Arg(50000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(TreeOpenLibpq)->Name("TreeOpen/Libpq")->Arg(10000)->Arg(50000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(TreeOpenLibpqOneStatement)
     ->Name("TreeOpen/LibpqOneStatement")
@@ -330,7 +340,7 @@ BENCHMARK(TreeOpenLibpqOneStatement)
     ->Arg(50000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(8);
 BENCHMARK(TreeOpenLibpqSavepoint)
     ->Name("TreeOpen/LibpqSavepoint")
     ->Arg(10000)

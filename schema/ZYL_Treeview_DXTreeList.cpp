@@ -414,8 +414,11 @@ void TZylTreeNode_DXTreelist::SetCaption(const QString& caption)
 {
     VerifyNotDeleted();
     nativeNode_->setCaption(caption);
-    const zyl::Ref<IZylTreeview> treeview = GetTreeview();
-    if (treeview && !treeview->IsUpdating())
+    // The view's update brackets go round the list's, so the list answers whether the view
+    // updates without a walk to the view from every node of a level being loaded.
+    if (nativeNode_->treeList()->isUpdating())
+        return;
+    if (const zyl::Ref<IZylTreeview> treeview = GetTreeview())
         treeview->Repaint();
 }
 

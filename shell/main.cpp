@@ -8,6 +8,7 @@
 #include "foundation/ZYL_SessionMonitor.h"
 #include "foundation/ZylProcessAlertPresenter.h"
 #include "foundation/ZylScreenCursors.h"
+#include "platform/FreedMemory.h"
 #include "platform/LocalTimeZone.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
@@ -108,7 +109,8 @@ void finalize() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Before the application starts any thread: it sets the environment.
+    // Before the application starts any thread: they set the heap and the environment.
+    platform::keepFreedMemory();
     platform::nameLocalTimeZone();
     ZylApplication app(argc, argv);
     ZylStartGeometryMap(&app);
