@@ -52,11 +52,11 @@ struct FieldDefinition;
 
 enum DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
-// Whether editing locks the row first.
 // The names a dataset gives the fields of a result's columns, for a caller that reads the
 // result itself.
 QStringList fieldNamesOf(const PgResult& result);
 
+// Whether editing locks the row first.
 enum class LockingMode { LockOnEdit, None };
 
 // Which rows are read back from the server after writes (RefreshAfterInsert,

@@ -117,7 +117,7 @@ QStringList fieldNames(const platform::DataSet& dataSet)
 
 // Fills a node from one row: `row.value(i)` gives the row's value of field i and
 // `row.text(i)` the text of that value, from the dataset's fields or straight from a
-// result the dataset handed over; `row.leaveProperties(node)` is true when the node reads
+// statement's result; `row.leaveProperties(node)` is true when the node reads
 // its properties from the row itself once they are asked for.
 template <typename Row>
 void initNodeFromRow(const zyl::Ref<IZylTreeNode>& node, const NodeColumns& columns, Row&& row)
