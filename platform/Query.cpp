@@ -123,7 +123,7 @@ void Query::executeBlock() {
 }
 
 PgResult Query::takeResult() {
-    PgResult result = std::exchange(result_, PgResult());
+    PgResult result = std::move(result_);
     close();
     return result;
 }
