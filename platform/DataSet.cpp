@@ -55,11 +55,8 @@ bool sameDefinitions(const QList<FieldDefinition>& a, const QList<FieldDefinitio
 } // namespace
 
 QStringList fieldNamesOf(const PgResult& result) {
-    QList<FieldDefinition> columns;
-    for (int c = 0; c < result.columnCount(); ++c)
-        columns.append({result.columnName(c), result.columnType(c), 0, result.tableOid(c), result.tableColumn(c), fkData});
     QStringList names;
-    for (const FieldDefinition& column : withOwnNames(std::move(columns))) names.append(column.name);
+    for (const FieldDefinition& column : withOwnNames(ResultCursor::columnsOf(result))) names.append(column.name);
     return names;
 }
 

@@ -63,7 +63,7 @@ ResultCursor::ResultCursor(Session* session, BoundStatement statement, bool read
     statement_.sql = withoutTrailingSemicolon(statement_.sql);
     if (readAll || !fitsCursor(statement_.sql)) {
         unread_ = session_->execute(statement_.sql, statement_.params);
-        describe(unread_);
+        columns_ = columnsOf(unread_);
         exhausted_ = true;
         return;
     }
@@ -104,10 +104,13 @@ PgResult ResultCursor::fetch(const QString& count) {
     return session_->executeUnguarded(sql);
 }
 
-void ResultCursor::describe(const PgResult& result) {
+QList<FieldDefinition> ResultCursor::columnsOf(const PgResult& result) {
+    QList<FieldDefinition> columns;
+    columns.reserve(result.columnCount());
     for (int c = 0; c < result.columnCount(); ++c)
-        columns_.append({result.columnName(c), result.columnType(c), declaredTextSize(result, c),
-                         result.tableOid(c), result.tableColumn(c), fkData});
+        columns.append({result.columnName(c), result.columnType(c), declaredTextSize(result, c),
+                        result.tableOid(c), result.tableColumn(c), fkData});
+    return columns;
 }
 
 PgResult ResultCursor::fetchBlock(bool all) {
@@ -117,7 +120,7 @@ PgResult ResultCursor::fetchBlock(bool all) {
 }
 
 void ResultCursor::tookBlock(const PgResult& block, bool all) {
-    if (columns_.isEmpty()) describe(block);
+    if (columns_.isEmpty()) columns_ = columnsOf(block);
     delivered_ += block.rowCount();
     if (all || block.rowCount() < blockSize_) {
         exhausted_ = true;

@@ -28,6 +28,8 @@ public:
     ResultCursor& operator=(const ResultCursor&) = delete;
 
     const QList<FieldDefinition>& columns() const { return columns_; }
+    // The fields a result's columns define, as the cursor describes its own.
+    static QList<FieldDefinition> columnsOf(const PgResult& result);
     // The rows read but not yet taken, else the next block from the server (all the
     // rest when `all`); a result without rows once the rows are exhausted. The caller
     // turns rows into values only once, straight from the server's result, with keepRows.
@@ -46,7 +48,6 @@ private:
     PgResult fetch(const QString& count);
     PgResult fetchBlock(bool all);
     void tookBlock(const PgResult& block, bool all);
-    void describe(const PgResult& result);
     void closeServerCursor();
 
     QPointer<Session> session_;
