@@ -7,6 +7,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
+#include "tests/support/DemoIds.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
@@ -117,7 +118,7 @@ TEST_F(DOABasis, RolesAreEnabledReadAndTestedWithoutInjection) {
     EXPECT_EQ(services->GetEnabledRoles(), "");
     EXPECT_FALSE(services->HasRole("developer"));
     services->ExecSQL("select zyl_role_admin.enable_roles_for_meta_appl()", false);
-    EXPECT_EQ(services->GetEnabledRoles(), "DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV, ZYLR_NAMN_KORTARKIV_ANSVARLEG");
+    EXPECT_EQ(services->GetEnabledRoles(), demoids::kDemoApplicationRoles);
     struct Case { const char* role; bool has; };
     for (const Case& c : {Case{"developer", true}, Case{"ZYLR_LOKALADM", true}, Case{"x') or ('1'='1", false},
                           Case{"postgres", false}, Case{"", false}}) {

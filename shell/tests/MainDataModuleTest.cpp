@@ -12,6 +12,7 @@
 #include "shell/Units/ZYL_ExplorerImages.h"
 #include "shell/Units/ZYL_ExplorerDBObjects.h"
 #include "shell/Units/ZYL_ExplorerListViewer.h"
+#include "tests/support/DemoIds.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
@@ -145,7 +146,7 @@ TEST_F(MainDataModule, ListSessionSharesUserRolesAndSchemaOnItsOwnConnection) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(selectOn(list, sql), selectOn(main, sql));
     }
-    EXPECT_EQ(selectOn(list, "select zyl_role_admin.get_enabled_roles()"), "DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV, ZYLR_NAMN_KORTARKIV_ANSVARLEG");
+    EXPECT_EQ(selectOn(list, "select zyl_role_admin.get_enabled_roles()"), demoids::kDemoApplicationRoles);
     EXPECT_EQ(ZYLFdmMain->GetDBServices()->GetLogonUsername(), "demo");
 }
 
