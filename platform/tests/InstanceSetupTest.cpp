@@ -167,6 +167,14 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
 
     const QString server = QStringLiteral("host=%1 port=%2 user=%3").arg(dir.path(), port, superuser);
+    // A user the server had before, who holds the ordinary users' role and the system
+    // cases' editors' role.
+    PGconn* before = PQconnectdb((server + QStringLiteral(" dbname=postgres")).toUtf8().constData());
+    ASSERT_EQ(PQstatus(before), CONNECTION_OK) << PQerrorMessage(before);
+    PQclear(exec(before, "create role zyl_brukar nologin"));
+    PQclear(exec(before, "create role zylr_system nologin"));
+    PQclear(exec(before, "create role kari login in role zyl_brukar, zylr_system"));
+    PQfinish(before);
     step = run(setupScript(), {QStringLiteral("--server"), server}, setupEnvironment(), QString());
     ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
     // The closing text names the roles of each kind of user.
@@ -195,11 +203,8 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
                         "where p.prosecdef and r.rolsuper and p.pronamespace <> 'dbms_alert'::regnamespace"),
               QStringList{"0"});
 
-    // Set up again over a user of the installed database: the collections' editors'
-    // roles he lacks are printed for the administrator, never granted.
-    PQclear(exec(c, "create role kari login in role zyl_brukar, zylr_system"));
-    step = run(setupScript(), {QStringLiteral("--server"), server}, setupEnvironment(), QString());
-    ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
+    // The server's user is given no collection's editors' role; those he lacks are printed
+    // for the administrator.
     EXPECT_TRUE(step.output.contains(QLatin1String(
         "  grant zylr_bibliografi, zylr_metaordbok, zylr_namn_etymologi, zylr_namn_kart, zylr_setlark, zylr_tagger to kari;")))
         << step.output.toStdString();
