@@ -172,9 +172,16 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     EXPECT_EQ(column(c, "select rolname from pg_authid where rolcanlogin and rolpassword is not null"), QStringList());
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname in ('demo', 'zyltest', 'zylgjest', 'zyltest_redaktor')"), QStringList());
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname like 'zyl%' or rolname = 'developer' order by 1"),
-              QStringList({"developer", "zyl_brukar", "zyl_forvaltar", "zyl_owner", "zyl_xep", "zylr_brimlex",
+              QStringList({"developer", "zyl_brukar", "zyl_forvaltar", "zyl_owner", "zyl_xep", "zylr_brimlex", "zylr_demo",
                            "zylr_lokaladm", "zylr_namn_kortarkiv", "zylr_namn_kortarkiv_ansvarleg"}));
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_demo_ordbok.artikkel"), QStringList{"t"});
+    // The demo data is there to read: ordinary users write none of it.
+    EXPECT_EQ(column(c, "select n.nspname || '.' || c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                        "where (n.nspname like 'zyl\\_demo\\_%' or n.nspname = 'leks') and c.relkind in ('r', 'v') "
+                        "and (has_table_privilege('zyl_brukar', c.oid, 'INSERT') or has_table_privilege('zyl_brukar', c.oid, 'UPDATE') "
+                        "or has_table_privilege('zyl_brukar', c.oid, 'DELETE'))"),
+              QStringList());
+    EXPECT_EQ(column(c, "select count(*) from pg_auth_members m where m.roleid = 'zylr_demo'::regrole"), QStringList{"0"});
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_metadata.lister__liste"), QStringList{"t"});
     // The tests' fixtures stay on the local instance.
     EXPECT_EQ(column(c, "select nspname from pg_namespace where nspname like 'zyl\\_test\\_%'"), QStringList());
