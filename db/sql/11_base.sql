@@ -130,6 +130,8 @@ select zyl_setup.grant_to_logins('zyl_brukar, developer, zylr_lokaladm', 'demo',
 select zyl_setup.grant_to_logins('zyl_forvaltar', 'zyltest');
 -- The ordinary editor: no dictionary person, no catalogue user.
 select zyl_setup.grant_to_logins('zyl_brukar', 'zyltest_redaktor');
+-- An ordinary user and nothing more: reads every collection, writes none.
+select zyl_setup.grant_to_logins('zyl_brukar', 'zyltest_brukar');
 -- zylgjest, a guest who owns no catalogue row (a user that has never used the list
 -- catalogue), is an ordinary user and no more: no member of demo, whose schema and rights
 -- it would otherwise share.
