@@ -72,27 +72,20 @@ TEST(BackgroundPipes, JobsWhoseReaderWentGiveTheirPipeBackAndTheNextOpens) {
     valueOf(*next, QStringLiteral("select zyl_background.close_pipe()"));
 }
 
-// Another login's connections each open a pipe, as many as the server lets them (up to 25),
-// and end without removing them: the next job, of a login of its own, opens all the same,
-// and none of theirs is left. They are made connected first and end at once, so the
-// server is full only for a moment: other programs' jobs may be starting meanwhile.
+// Another login's connections each open a pipe and end without removing them: the next
+// job, of a login of its own, opens all the same, and none of theirs is left. They take
+// the server's pipes up to 18 of its 25, so other programs' jobs starting meanwhile
+// still find room; they end at once.
 TEST(BackgroundPipes, PipesLeftByAnotherLoginsEndedConnectionsDoNotStopAJob) {
     const std::unique_ptr<platform::Session> watcher = testsupport::connectedSession(QStringLiteral("zyltest"));
+    const QString inUse = QStringLiteral("select count(*) from dbms_pipe.db_pipes");
     std::vector<std::unique_ptr<platform::Session>> others;
-    for (int i = 0; i < 25; ++i)
-        others.push_back(testsupport::connectedSession(QStringLiteral("zyltest")));
     QStringList left;
-    QList<int> pids;
-    for (const auto& other : others) {
-        try {
-            left << valueOf(*other, QStringLiteral("select zyl_background.open_pipe()"));
-        } catch (const platform::DatabaseError& e) {
-            // The server's pipes, or their room, are all taken.
-            EXPECT_TRUE(e.sqlState() == QLatin1String("53000") || e.sqlState() == QLatin1String("53200"))
-                << e.message().toStdString();
-            break;
-        }
+    while (valueOf(*watcher, inUse).toInt() < 18) {
+        others.push_back(testsupport::connectedSession(QStringLiteral("zyltest")));
+        left << valueOf(*others.back(), QStringLiteral("select zyl_background.open_pipe()"));
     }
+    QList<int> pids;
     for (const auto& other : others) {
         pids << other->backendPid();
         other->logOff();

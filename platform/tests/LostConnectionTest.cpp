@@ -85,7 +85,7 @@ TEST_F(LostConnection, AQueryRunningOnAWorkerRepliesWithTheError) {
                        .text(0, 0)
                    == u"1";
         },
-        300000));
+        300000)) << errors.join(u'|').toStdString() << " finished " << finished;
     endBackend();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished + errors.size() > 0; }, 300000));
