@@ -5,6 +5,7 @@
 #include "bench/SearchStatement.h"
 #include "platform/FreedMemory.h"
 #include "platform/LocalTimeZone.h"
+#include "tests/support/TestDatabasePool.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     bench::takeSearchArguments(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    testsupport::takeOwnDatabase();
     benchmark::RunSpecifiedBenchmarks();
     bench::runEndCleanups();
     benchmark::Shutdown();

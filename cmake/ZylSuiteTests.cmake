@@ -1,9 +1,9 @@
 # Included by CTest (through the file _zyl_add_suite_tests writes) before the tests run:
 # lists the cases of a test program that the filter takes and registers one test per
-# GoogleTest suite, named "<Suite>.*", that runs the suite's cases in one process. Those
-# tests hold one lock and so run one after another anyway; a process per case would only
-# add a program start, Qt, the sessions and the data module each time. A suite the filter
-# takes only in part, and a case that needs a process of its own, stay one test per case.
+# GoogleTest suite, named "<Suite>.*", that runs the suite's cases in one process: a process
+# per case would add a program start, Qt, the sessions and the data module each time, for
+# cases that mostly take less. A suite the filter takes only in part, and a case that needs
+# a process of its own, stay one test per case.
 # The list is made again only when the program is newer than it.
 
 # CTest reads this without a project's policies; if() needs IN_LIST below. The functions

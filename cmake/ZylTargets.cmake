@@ -92,16 +92,17 @@ function(zyl_add_package_tests stem dir)
   target_sources(${dir}_tests PRIVATE ${PROJECT_SOURCE_DIR}/shell/tests/ShellTestMain.cpp)
 endfunction()
 
-# zyl_add_tests(NAME dir DEPENDS libs... [RESOURCE_LOCK name] [PGOPTIONS "-c name=value..."]
-#               [LOCKED_TESTS filter LOCKED_BY name] [APART filter]): one test program of every
-# *.cpp in dir; tests holding the same lock never run at the same time (LOCKED_TESTS, a gtest
-# filter, names the tests that alone hold LOCKED_BY). Tests holding a lock run one test per
-# suite, in one process (APART, a gtest filter, names the locked cases that need a process
-# of their own, whose suites then stay one test per case); the others one test per case.
-# Its sessions get PGOPTIONS: commits that do not wait for the disk (test data need not
-# survive a crash), then the program's own options.
+# zyl_add_tests(NAME dir DEPENDS libs... [PGOPTIONS "-c name=value..."] [SUITES filter]
+#               [APART filter]): one test program of every *.cpp in dir. Each process of it
+# works on a database of its own (testsupport::takeOwnDatabase), so its tests run side by
+# side with any other. The cases SUITES takes (a gtest filter, "*" for all) run one test
+# per suite, in one process: their set-up (the program's data module, a package, rows of
+# their own) costs more than most of their cases. APART, a gtest filter, names the cases
+# among them that need a process of their own, whose suites then stay one test per case;
+# the others are one test per case. Its sessions get PGOPTIONS: commits that do not wait
+# for the disk (test data need not survive a crash), then the program's own options.
 function(zyl_add_tests name dir)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK;PGOPTIONS;LOCKED_TESTS;LOCKED_BY;APART" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PGOPTIONS;SUITES;APART" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
@@ -123,12 +124,16 @@ function(zyl_add_tests name dir)
     ENVIRONMENT "PGOPTIONS=-c synchronous_commit=off ${ARG_PGOPTIONS}"
     ENVIRONMENT "ZYL_TEST_SERVICE=zylvard_test"
     ENVIRONMENT_MODIFICATION "ZYL_BUILD_DIR=set:${PROJECT_BINARY_DIR}")
-  if(ARG_LOCKED_TESTS)
-    _zyl_discover_tests(${name} "${ARG_RESOURCE_LOCK}" "-${ARG_LOCKED_TESTS}" "${ARG_APART}" ${properties})
-    _zyl_discover_tests(${name} "${ARG_LOCKED_BY}" "${ARG_LOCKED_TESTS}" "${ARG_APART}" ${properties})
-  else()
-    _zyl_discover_tests(${name} "${ARG_RESOURCE_LOCK}" "" "${ARG_APART}" ${properties})
+  if(NOT ARG_SUITES)
+    _zyl_discover_tests(${name} "" ${properties})
+    return()
   endif()
+  if(NOT ARG_SUITES STREQUAL "*")
+    _zyl_discover_tests(${name} "-${ARG_SUITES}" ${properties})
+  endif()
+  # A whole suite in one test runs longest: started first, it does not end a run alone,
+  # also in a run without the timings of an earlier one (a fresh clone).
+  _zyl_add_suite_tests(${name} "${ARG_SUITES}" "${ARG_APART}" ${properties} COST 1000)
 endfunction()
 
 # A test of one case may run this long; a test of a whole suite as long as its cases together.
@@ -136,15 +141,9 @@ endfunction()
 # instance of their own set up from nothing) take several minutes.
 set(ZYL_CASE_TIMEOUT 900)
 
-# _zyl_discover_tests(name lock filter apart properties...): the tests `filter` takes, holding
-# `lock`. Discovery runs when the tests run, so the build never needs the database or a display.
-function(_zyl_discover_tests name lock filter apart)
-  if(lock)
-    # Tests holding one lock run one after another: a high cost starts that chain first, so
-    # a run without timings of an earlier one (a fresh clone) does not end on it alone.
-    _zyl_add_suite_tests(${name} ${lock} "${filter}" "${apart}" ${ARGN} RESOURCE_LOCK ${lock} COST 1000)
-    return()
-  endif()
+# _zyl_discover_tests(name filter properties...): the tests `filter` takes, one per case.
+# Discovery runs when the tests run, so the build never needs the database or a display.
+function(_zyl_discover_tests name filter)
   set(filterOption)
   if(filter)
     set(filterOption TEST_FILTER ${filter})
@@ -160,10 +159,14 @@ function(_zyl_discover_tests name lock filter apart)
     PROPERTIES ${ARGN} TIMEOUT ${ZYL_CASE_TIMEOUT} SKIP_REGULAR_EXPRESSION "^ZYL_NEVER_SKIPPED$")
 endfunction()
 
-# The locked tests of `name`, one per suite (cmake/ZylSuiteTests.cmake), listed again before
-# a run of the tests whenever the program or this listing's rules are newer than the list.
-function(_zyl_add_suite_tests name lock filter apart)
-  set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}_${lock}")
+# The tests of `name` that `filter` takes, one per suite (cmake/ZylSuiteTests.cmake), listed
+# again before a run of the tests whenever the program or this listing's rules are newer
+# than the list.
+function(_zyl_add_suite_tests name filter apart)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites")
+  if(filter STREQUAL "*")
+    set(filter "")
+  endif()
   set(program "$<TARGET_FILE:${name}>")
   set(rules "${PROJECT_SOURCE_DIR}/cmake/ZylSuiteTests.cmake")
   set(properties)

@@ -251,9 +251,14 @@ begin
     execute pg_catalog.format('insert into %s (%s, gram_id) values ($1, $2) returning rowid', base, eigar)
       into rad using eigar_id, new.gram_id;
     new.rowid := rad;
-  elsif new.gram_id is distinct from old.gram_id then
-    execute pg_catalog.format('update %s set gram_id = $1 where rowid = $2', base) using new.gram_id, old.rowid;
-    get diagnostics rad = row_count;
+  else
+    if new.gram_id is distinct from old.gram_id then
+      execute pg_catalog.format('update %s set gram_id = $1 where rowid = $2', base) using new.gram_id, old.rowid;
+      get diagnostics rad = row_count;
+    else
+      -- Nothing to write: it counts while the link is there.
+      execute pg_catalog.format('select pg_catalog.count(*) from %s where rowid = $1', base) into rad using old.rowid;
+    end if;
     if rad = 0 then
       return null;
     end if;

@@ -223,9 +223,15 @@ TEST_F(DOABasis, CheckConnectionAnswersFalseOnceTheServerEndedTheSession) {
     auto other = testsupport::connectedSession();
     TZYLDOADBServices* killer = new TZYLDOADBServices(other.get(), false);
     zyl::Ref<IZylDBServices> hold(killer);
-    killer->ExecSQL(QStringLiteral("select pg_terminate_backend(%1)").arg(session->backendPid()), false);
+    services->Commit();
+    const int ended = session->backendPid();
+    killer->ExecSQL(QStringLiteral("select pg_terminate_backend(%1, 10000)").arg(ended), false);
+    // Answered without connecting anew; the next statement, with no work lost, connects anew.
     EXPECT_FALSE(services->CheckConnection());
-    EXPECT_THROW(services->SelectInteger("select 1", 0), platform::DatabaseError);
+    EXPECT_FALSE(services->CheckConnection());
+    EXPECT_EQ(services->SelectInteger("select 1", 0), 1);
+    EXPECT_NE(session->backendPid(), ended);
+    EXPECT_TRUE(services->CheckConnection());
 }
 
 TEST_F(DOABasis, CloneHasTheSameUserSchemaAndRolesOnItsOwnConnection) {

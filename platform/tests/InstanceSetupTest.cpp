@@ -2,10 +2,13 @@
 // local instance is durable and reached by its owner's OS user alone; a real server
 // gets the schema and the demo data but no login with a known password and none of the
 // tests' fixtures; set-ups of one instance wait for each other, skip what has not
-// changed and make a tests' database that other files left again. Each instance listens
+// changed and make a tests' database that other files left again, then the pool of its
+// copies, one of which a test process takes for its own. Each instance listens
 // only on a socket in its own directory, under a port number free on the loopback when
 // the test starts, so runs side by side (on this machine, by other developers) share no
 // port-keyed resource.
+#include "tests/support/TestDatabasePool.h"
+
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -103,6 +106,8 @@ protected:
         env.insert(QStringLiteral("PGSERVICEFILE"), dir.filePath(QStringLiteral("pg_service.conf")));
         env.insert(QStringLiteral("ZYL_PGBASE"), dir.path());
         env.insert(QStringLiteral("ZYL_PGPORT"), port);
+        // One copy of the tests' database is all most of these tests need.
+        env.insert(QStringLiteral("ZYL_TEST_DATABASES"), QStringLiteral("1"));
         return env;
     }
     PGconn* connect(const QString& user, const QString& password, const QString& socketDir) {
@@ -187,10 +192,17 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname in ('demo', 'zyltest', 'zylgjest', 'zyltest_redaktor')"), QStringList());
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname like 'zyl%' or rolname = 'developer' order by 1"),
               QStringList({"developer", "zyl_brukar", "zyl_forvaltar", "zyl_owner", "zyl_xep", "zylr_bibliografi",
-                           "zylr_brimlex", "zylr_lokaladm", "zylr_metaordbok", "zylr_namn_etymologi", "zylr_namn_kart",
-                           "zylr_namn_kortarkiv", "zylr_namn_kortarkiv_ansvarleg", "zylr_setlark", "zylr_system",
-                           "zylr_tagger"}));
+                           "zylr_brimlex", "zylr_demo", "zylr_lokaladm", "zylr_metaordbok", "zylr_namn_etymologi",
+                           "zylr_namn_kart", "zylr_namn_kortarkiv", "zylr_namn_kortarkiv_ansvarleg", "zylr_setlark",
+                           "zylr_system", "zylr_tagger"}));
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_demo_ordbok.artikkel"), QStringList{"t"});
+    // The demo data is there to read: ordinary users write none of it.
+    EXPECT_EQ(column(c, "select n.nspname || '.' || c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                        "where (n.nspname like 'zyl\\_demo\\_%' or n.nspname = 'leks') and c.relkind in ('r', 'v') "
+                        "and (has_table_privilege('zyl_brukar', c.oid, 'INSERT') or has_table_privilege('zyl_brukar', c.oid, 'UPDATE') "
+                        "or has_table_privilege('zyl_brukar', c.oid, 'DELETE'))"),
+              QStringList());
+    EXPECT_EQ(column(c, "select count(*) from pg_auth_members m where m.roleid = 'zylr_demo'::regrole"), QStringList{"0"});
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_metadata.lister__liste"), QStringList{"t"});
     // The tests' fixtures stay on the local instance.
     EXPECT_EQ(column(c, "select nspname from pg_namespace where nspname like 'zyl\\_test\\_%'"), QStringList());
@@ -237,7 +249,8 @@ TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherAndRunOnlyWhenTheirFilesC
     };
     // The instance's set-up lock lives in the maintenance database.
     PGconn* demo = logOn(QStringLiteral("demo"), QStringLiteral("postgres"), QStringLiteral("ein_annan_oppsett"));
-    EXPECT_EQ(column(demo, "select datname from pg_database where datname like 'zylvard%'"), QStringList{"zylvard_test"});
+    EXPECT_EQ(column(demo, "select datname from pg_database where datname like 'zylvard%' order by 1"),
+              (QStringList{"zylvard_test", "zylvard_test_1"}));
 
     // Nothing changed: no wait for the instance's lock, nothing run.
     PQclear(exec(demo, "select pg_advisory_lock(7410, 14002)"));
@@ -302,6 +315,87 @@ TEST_F(OwnInstance, ATestsDatabaseThatOtherFilesLeftIsMadeAgain) {
             QStringLiteral("host=%1 port=%2 dbname=zylvard_test").arg(dir.filePath(QStringLiteral("run")), port), QStringLiteral("-c"),
             QStringLiteral("select string_agg(column_name, ',') from information_schema.columns where table_name = 'v_prove'")});
     EXPECT_EQ(columns.output.trimmed(), QStringLiteral("a"));
+}
+
+// A scoped environment variable, as it was before afterwards.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const QString& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value.toUtf8());
+    }
+    ~EnvironmentValue() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+TEST_F(OwnInstance, TheTestsDatabaseIsTheTemplateOfCopiesEachTakenByOneTestProcess) {
+    const QString db = copyOfTheDatabaseFilesOnly();
+    ASSERT_FALSE(db.isEmpty());
+    const QString setup = db + QStringLiteral("/setup");
+    QProcessEnvironment env = setupEnvironment();
+    env.insert(QStringLiteral("ZYL_TEST_DATABASES"), QStringLiteral("2"));
+    ProcessRun step = run(setup, {QStringLiteral("--test")}, env, QString());
+    data = dir.filePath(QStringLiteral("pg15"));
+    ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
+    const QString socketDir = dir.filePath(QStringLiteral("run"));
+    const QString serviceFile = dir.filePath(QStringLiteral("pg_service.conf"));
+    const auto services = [&] {
+        QFile file(serviceFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    for (const char* copy : {"zylvard_test_1", "zylvard_test_2"})
+        EXPECT_TRUE(services().contains(QStringLiteral("[%1]\nhost=%2\nport=%3\ndbname=%1\n").arg(QLatin1String(copy), socketDir, port)))
+            << services().toStdString();
+
+    const auto logOn = [&](const QString& database) {
+        PGconn* c = PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=%3 user=demo password=demo options=''")
+                                        .arg(socketDir, port, database).toUtf8().constData());
+        EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+        return c;
+    };
+    // A copy has the template's settings and rights on the database, which the copy
+    // itself does not carry over.
+    PGconn* copy = logOn(QStringLiteral("zylvard_test_2"));
+    EXPECT_EQ(column(copy, "select concat_ws(' | ', current_setting('search_path'), current_setting('cursor_tuple_fraction'), "
+                           "current_setting('DateStyle'), has_database_privilege('zyl_owner', current_database(), 'create'))"),
+              QStringList{R"("$user", zyl_metadata, public, oracle | 0.01 | ISO, DMY | t)"});
+    PQfinish(copy);
+
+    // A test process takes a copy no other holds, and names it for itself and its children.
+    PGconn* maintenance = logOn(QStringLiteral("postgres"));
+    const auto oidOf = [&](const char* copyName) {
+        const QByteArray sql = QByteArray("select oid from pg_database where datname = '") + copyName + "'";
+        return column(maintenance, sql.constData());
+    };
+    PQclear(PQexec(maintenance, "select pg_advisory_lock(7410, 14101)"));
+    {
+        const EnvironmentValue file("PGSERVICEFILE", serviceFile);
+        const EnvironmentValue service("ZYL_TEST_SERVICE", QStringLiteral("zylvard_test"));
+        testsupport::takeOwnDatabase();
+        EXPECT_EQ(qEnvironmentVariable("ZYL_TEST_SERVICE"), QStringLiteral("zylvard_test_2"));
+        // A copy named already stays.
+        testsupport::takeOwnDatabase();
+        EXPECT_EQ(qEnvironmentVariable("ZYL_TEST_SERVICE"), QStringLiteral("zylvard_test_2"));
+    }
+
+    // A set-up makes again only the copies no test holds, and drops those beyond its pool.
+    const QStringList held = oidOf("zylvard_test_1");
+    env.insert(QStringLiteral("ZYL_TEST_DATABASES"), QStringLiteral("1"));
+    step = run(setup, {QStringLiteral("--test")}, env, QString());
+    EXPECT_EQ(step.exitCode, 0) << step.output.toStdString();
+    EXPECT_TRUE(step.output.contains(QStringLiteral("zylvard_test_1 is in use by a test; left as it is"))) << step.output.toStdString();
+    EXPECT_EQ(oidOf("zylvard_test_1"), held);
+    EXPECT_EQ(oidOf("zylvard_test_2"), QStringList{});
+    EXPECT_FALSE(services().contains(QStringLiteral("[zylvard_test_2]"))) << services().toStdString();
+    PQfinish(maintenance);
 }
 
 TEST_F(OwnInstance, AnInstanceMadeForAnotherPortListensOnTheOneAskedFor) {

@@ -96,7 +96,7 @@ protected:
         ADD_FAILURE() << "no entry " << caption.toStdString();
         return nullptr;
     }
-    int userBackends() { return scalar(QStringLiteral("select count(*) from pg_stat_activity where usename = 'zyltest'")).toInt(); }
+    int userBackends() { return scalar(QStringLiteral("select count(*) from pg_stat_activity where usename = 'zyltest' and datname = current_database()")).toInt(); }
 
     TZylMetaData_Table* articles = nullptr;
 };

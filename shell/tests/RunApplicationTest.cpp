@@ -126,7 +126,8 @@ TEST(ProgramProcess, StartsLogsOnAndNamesBothSessions) {
     platform::Query names;
     names.setSession(observer.get());
     names.setSql("select string_agg(distinct application_name, ';' order by application_name) "
-                 "from pg_stat_activity where usename = 'demo' and backend_start >= to_timestamp(:started) "
+                 "from pg_stat_activity where usename = 'demo' and datname = current_database() "
+                 "and backend_start >= to_timestamp(:started) "
                  "and application_name like 'Zylvard - %'");
     names.declareVariable("started", platform::otFloat);
     names.setVariable("started", started);

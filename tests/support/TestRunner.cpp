@@ -2,6 +2,7 @@
 
 #include "foundation/ZYL_SessionMonitor.h"
 #include "tests/support/RecordingAlertPresenter.h"
+#include "tests/support/TestDatabasePool.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -26,6 +27,9 @@ int runAllTests(int& argc, char** argv, const ApplicationMaker& makeApplication)
     ZylSessionMonitor().SetBroadcastListening(false);
     ZylSetAlertPresenter(zyl::Ref<IZylAlertPresenter>(&alertPresenter()));
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the cases touches no database.
+    if (!GTEST_FLAG_GET(list_tests))
+        takeOwnDatabase();
     const int result = RUN_ALL_TESTS();
     ZylSessionMonitor().Shutdown();
     ZylSetAlertPresenter({});

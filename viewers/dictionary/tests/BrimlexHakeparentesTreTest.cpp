@@ -239,8 +239,11 @@ TEST_F(BrimlexHakeparentesTre, MovingInAGridFocusesTheRowsNodeSilently) {
     EXPECT_TRUE(afterIdle([&] { return focused() == bok; }));
     hp()->DataSetUttale->cancel();
 
-    // In the steady state an idle pass sends nothing.
+    // In the steady state an idle pass sends nothing. The session ends a block that only
+    // read by itself once it has been idle a while, which a loaded machine can bring in
+    // among the passes: ended now, any statement after it is the passes'.
     ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return focused() == bok; }); }, testsupport::kPatienceMs));
+    editorSession()->commit();
     const QString before = lastStatementStart();
     ASSERT_FALSE(before.isEmpty());
     for (int i = 0; i < 100; ++i)

@@ -27,6 +27,7 @@
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestBrowser.h"
 #include "viewers/metadictionary/Fra_MetaArticle.h"
 #include "viewers/metadictionary/Fra_MetaArticleBasis.h"
@@ -47,6 +48,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +256,54 @@ TEST_F(MetaordbokViewer, TheWordFrameShowsTheFormAndItsEditsTheCaption)
     EXPECT_EQ(row({0, 1})->caption(), QStringLiteral("lesa"));
 }
 
+// Destroyed by its host with a changed article, the viewer asks once: "&Lagre" commits,
+// "&Forkast" rolls back, and "&Avbryt" (the viewer cannot stay) leaves the change in its
+// session's open transaction. Each answer on a viewer of its own.
+TEST_F(MetaordbokViewer, DestroyedByItsHostItAsksAndDoesAsAnswered)
+{
+    struct Case {
+        const char* answer;
+        const char* committed;   // what another session reads afterwards
+        const char* inSession;   // what the viewer's session reads afterwards
+    };
+    const Case cases[] = {
+        {"&Lagre", "endra", "endra"},
+        {"&Forkast", "", ""},
+        {"&Avbryt", "", "endra"},
+    };
+    const std::unique_ptr<platform::Session> other = testsupport::connectedSession(QStringLiteral("zyltest"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        if (!viewer)
+            attachViewer(ZYLFdmMain->GetMetaData()->FindTableByID(1100));
+        ASSERT_TRUE(viewer);
+        const int id = articleOf("lese");
+        show(id);
+        const zyl::Ref<IZylDBServices> session = viewer->GetDBServices();
+        viewer->FrameArticle()->DataSet()->edit();
+        viewer->FrameArticle()->DataSet()->fieldByName(QStringLiteral("KOMMENTAR"))->setValue(QStringLiteral("endra"));
+        const qsizetype asked = boxes.messages().size();
+        boxes.answerNext(QString::fromUtf8(c.answer));
+        const QPointer<TLeksMetaArticleViewer> watched(viewer);
+        viewer = nullptr;
+        // References never free a frame: the host does.
+        made.reset();
+        delete watched.data();
+        EXPECT_EQ(boxes.texts().mid(asked), QStringList{QStringLiteral("Artikkel er endra. Vil du lagre endringane?")});
+        const QString comment =
+            QStringLiteral("select coalesce(kommentar, '') from zyl_leks_metaordbok.v_artikkel where artikkel = %1").arg(id);
+        EXPECT_EQ(other->execute(comment).value(0, 0).toString(), QString::fromUtf8(c.committed));
+        EXPECT_EQ(session->SelectString(comment, QStringLiteral("?")), QString::fromUtf8(c.inSession));
+        session->Rollback();
+        if (QString::fromUtf8(c.committed) != QString()) {
+            session->ExecSQL(QStringLiteral("update zyl_leks_metaordbok.v_artikkel set kommentar = null where artikkel = %1")
+                                 .arg(id),
+                             false);
+            session->Commit();
+        }
+    }
+}
+
 TEST_F(MetaordbokViewer, TheElementCaptionFollowsItsEdits)
 {
     show(articleOf("arbeidsliv"));
@@ -448,7 +498,7 @@ TEST_F(MetaordbokViewer, TheConnectionFrameShowsTheRowsByTheirDisplayQuery)
     EXPECT_EQ(frame->DisplayColumns(), (QStringList{"OPPSLAG", "GRAMMATIKK", "AAR"}));
     QStringList rows = gridRows(frame->Grid());
     rows.sort();
-    EXPECT_EQ(rows, (QStringList{"bok/lese|/st. v.|1891", "bok||1910"}));
+    EXPECT_EQ(rows, (QStringList{"bok/lese|st. v.|1891/1891", "bok||1910"}));
     // Each row asked once, however often it is drawn.
     const int asked = frame->DisplayQueries();
     gridRows(frame->Grid());
@@ -461,6 +511,29 @@ TEST_F(MetaordbokViewer, TheConnectionFrameShowsTheRowsByTheirDisplayQuery)
     EXPECT_EQ(frame->Grid()->groupPanel()->backgroundColour(), QColor(128, 128, 128));
     viewer->ActionGrouping()->setChecked(false);
     EXPECT_FALSE(frame->Grid()->groupPanelVisible());
+}
+
+// A grid that cannot be built (a display query that does not parse) is refused, and the
+// session's enabled roles go to the trace beside the failure.
+TEST_F(MetaordbokViewer, AConnectionGridThatCannotBeBuiltTracesTheEnabledRoles)
+{
+    show(articleOf("lese"));
+    auto* node = qobject_cast<TZylTreeNodeArticleConnectObject*>(ZylNodeObject(row({2})));
+    ASSERT_TRUE(node);
+    TLeksMetaArticleConnection* connection = node->Connection();
+    const QString kept = connection->DisplayQuery();
+    const auto restore = qScopeGuard([&] { connection->SetDisplayQuery(kept); });
+    connection->SetDisplayQuery(QStringLiteral("select fra ingen"));
+    testsupport::RecordingServer server{2};
+    testsupport::ProgramTraceTo traced{server};
+    ASSERT_TRUE(L1DebugWindow().Active());
+    EXPECT_ANY_THROW(viewer->FrameConnect()->ShowNodeObject(node));
+    QStringList roles;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        roles = server.received(0).filter(QStringLiteral("Enabled Roles: "));
+        return !roles.isEmpty();
+    }, testsupport::kPatienceMs));
+    EXPECT_TRUE(roles.constFirst().contains(viewer->GetDBServices()->GetEnabledRoles())) << roles.constFirst().toStdString();
 }
 
 // The rows' progress on the frame's clock: none while the timer ticks, shown from the
