@@ -8,8 +8,8 @@
 -- one else reaches. No text of the caller reaches a command line or a path: the style
 -- sheet is looked up by key, a job directory is named by a sequence number. Job
 -- directories lie in zyl_xep beside the data directory (../zyl_xep from every backend's
--- working directory, mode 0700), so nothing of a render is in the data directory; what a
--- render reads back from its job (status, PDF, FOP's log) comes through COPY FROM PROGRAM.
+-- working directory, mode 0700), a folder per database, so nothing of a render is in
+-- the data directory; what a render reads back from its job (status, PDF, FOP's log) comes through COPY FROM PROGRAM.
 
 do $$
 begin
@@ -84,7 +84,7 @@ end $$;
 revoke execute on function xep.les(text) from public;
 
 -- Shell functions of the renderer's programs (no single quote in them: the watchdog gets
--- them quoted), run from ../zyl_xep. slutt ends job $1:
+-- them quoted), run from the database's folder of jobs. slutt ends job $1:
 -- its FOP (the process group in the file pid) unless it is done, then its directory. The
 -- process itself is ended too: before it makes its group it has started nothing. (The
 -- shell's kill takes the signal after -s: "-KILL --" is an error to it.)
@@ -117,13 +117,22 @@ $$::text
 $sh$;
 revoke execute on function xep.skalfunksjonar() from public;
 
--- Runs a program of the renderer from ../zyl_xep with its shell functions.
+-- This database's folder of jobs under ../zyl_xep: the databases of one instance render
+-- side by side, and each ends only the jobs it left.
+create or replace function xep.jobbmappe() returns text
+language sql stable
+set search_path = pg_catalog, pg_temp as $$
+select '../zyl_xep/' || d.oid from pg_catalog.pg_database d where d.datname = pg_catalog.current_database()
+$$;
+revoke execute on function xep.jobbmappe() from public;
+
+-- Runs a program of the renderer from this database's folder of jobs with its shell functions.
 create or replace function xep.koeyr(p_program text) returns void
 language plpgsql
 set search_path = pg_catalog, pg_temp as $$
 begin
   execute pg_catalog.format('copy (select 1 where false) to program %L',
-                            xep.utan_avbrot() || xep.skalfunksjonar() || E'\ncd ../zyl_xep 2>/dev/null || exit 0\n' || p_program);
+                            xep.utan_avbrot() || xep.skalfunksjonar() || E'\ncd ' || xep.jobbmappe() || E' 2>/dev/null || exit 0\n' || p_program);
 end $$;
 revoke execute on function xep.koeyr(text) from public;
 
@@ -181,7 +190,7 @@ begin
     perform xep.koeyr('for j in *; do [ -d "$j" ] && slutt "$j"; done; exit 0');
 
     jobb := pg_catalog.nextval('xep.seq_jobb');
-    mappe := '../zyl_xep/' || jobb;
+    mappe := xep.jobbmappe() || '/' || jobb;
     -- The job ends whatever moment a cancel lands at. A cancel reaches the shell of each
     -- program too: one that lands before the shell ignores it ends that shell, so the
     -- program fails while the cancel is pending, and the backend raises the cancel at its
@@ -198,13 +207,14 @@ begin
             -- The job records its backend. FOP runs in a process group of its own, so a cancel
             -- or the watchdog reaches it and nothing else; the status file appears when it is
             -- done. Its process writes its pid before it starts FOP, so a job ended before
-            -- that (its directory gone) never starts it. The watchdog works from
-            -- ../zyl_xep, never inside the job.
+            -- that (its directory gone) never starts it. The watchdog works from the
+            -- database's folder of jobs, never inside the job.
             execute pg_catalog.format(
               'copy (select %L) to program %L',
               pg_catalog.translate(pg_catalog.encode(pg_catalog.convert_to(fo, 'UTF8'), 'base64'), E'\n', ''),
               xep.utan_avbrot() || xep.skalfunksjonar()
-                || E'\numask 077 && mkdir -p ../zyl_xep && chmod 0700 ../zyl_xep && cd ../zyl_xep && mkdir ' || jobb
+                || E'\numask 077 && mkdir -p ' || xep.jobbmappe() || ' && chmod 0700 ../zyl_xep ' || xep.jobbmappe()
+                || ' && cd ' || xep.jobbmappe() || ' && mkdir ' || jobb
                 || ' && base64 -d > ' || jobb || '/in.fo && echo ' || pg_catalog.pg_backend_pid()
                 || ' "$(sed "s/.*) //" /proc/' || pg_catalog.pg_backend_pid() || '/stat | cut -d" " -f20)" > ' || jobb
                 || E'/backend || exit 1\n'

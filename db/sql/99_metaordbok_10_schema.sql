@@ -204,8 +204,11 @@ begin
 end $$;
 revoke execute on function zyl_leks_metaordbok.krev_brimlex_kopling() from public;
 
-create or replace trigger krev_brimlex_kopling
-  before insert or update or delete on zyl_leks_brimlex.artikkel_metaordboka
+-- After the row is written, so an insert that meets its own row and writes nothing (as a
+-- second load of the demo does) asks for no right.
+drop trigger if exists krev_brimlex_kopling on zyl_leks_brimlex.artikkel_metaordboka;
+create trigger krev_brimlex_kopling
+  after insert or update or delete on zyl_leks_brimlex.artikkel_metaordboka
   for each row when (current_user <> 'zyl_owner') execute function zyl_leks_metaordbok.krev_brimlex_kopling();
 create or replace trigger krev_brimlex_kopling
   before delete on zyl_leks_metaordbok.artikkel

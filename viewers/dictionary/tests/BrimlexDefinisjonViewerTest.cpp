@@ -880,6 +880,7 @@ TEST_F(BrimlexDefinisjonCompounds, PastedMetaArticlesBecomeTheirArticlesOrNewOne
 // object before it; a meta article with two articles asks once and adds both.
 TEST_F(BrimlexDefinisjonCompounds, EachAnswerForAMetaArticleInAPasteOfSeveral) {
     ASSERT_TRUE(open());
+    const std::unique_ptr<platform::Session> planter = testsupport::connectedSessionWithLockTimeout(QStringLiteral("demo"));
     editor->ShowObject(QStringLiteral("1"), {});
     const struct {
         const char* answer;
@@ -900,17 +901,17 @@ TEST_F(BrimlexDefinisjonCompounds, EachAnswerForAMetaArticleInAPasteOfSeveral) {
         routed(senses());
         routed(senseWithId(QStringLiteral("101")));
         ASSERT_EQ(compounds(), (QStringList{"1000:2", "1000:3"}));
-        // The link no editor writes, planted by another session and taken away again.
+        // The link no editor writes, planted by a chief editor's session and taken away again.
         if (c.secondArticle) {
-            second->execute(QStringLiteral("insert into zyl_leks_brimlex.artikkel_metaordboka (artikkel_id, mo_artikkel_id)"
-                                           " values (6, 4)"));
-            second->commit();
+            planter->execute(QStringLiteral("insert into zyl_leks_brimlex.artikkel_metaordboka (artikkel_id, mo_artikkel_id)"
+                                            " values (6, 4)"));
+            planter->commit();
         }
         const auto removeLink = qScopeGuard([&] {
             if (!c.secondArticle) return;
-            second->execute(QStringLiteral("delete from zyl_leks_brimlex.artikkel_metaordboka"
-                                           " where artikkel_id = 6 and mo_artikkel_id = 4"));
-            second->commit();
+            planter->execute(QStringLiteral("delete from zyl_leks_brimlex.artikkel_metaordboka"
+                                            " where artikkel_id = 6 and mo_artikkel_id = 4"));
+            planter->commit();
         });
         testsupport::MessageRecorder boxes;
         boxes.answerNext(QString::fromUtf8(c.answer));

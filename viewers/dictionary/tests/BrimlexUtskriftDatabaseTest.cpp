@@ -65,8 +65,11 @@ protected:
     }
     // The server's data directory, every backend's working directory.
     QString dataDirectory() { return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(session->backendPid())).symLinkTarget(); }
-    // Where the renders' job directories are: beside the data directory.
-    QString jobsDirectory() { return QDir::cleanPath(dataDirectory() + QStringLiteral("/../zyl_xep")); }
+    // Where this database's renders keep their job directories: beside the data directory.
+    QString jobsDirectory() {
+        const QString database = session->execute(QStringLiteral("select oid from pg_database where datname = current_database()")).text(0, 0);
+        return QDir::cleanPath(dataDirectory() + QStringLiteral("/../zyl_xep/") + database);
+    }
     // A render of one article on a session of its own, in a query thread.
     struct Render {
         std::unique_ptr<platform::Session> session;
@@ -277,7 +280,7 @@ TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
         ASSERT_FALSE(QFileInfo::exists(job + QStringLiteral("/status"))) << "FOP ended before it was held";
     };
     // The process of the render that reads its PDF.
-    const auto reader = [](const QString& job) { return processOf("base64", QStringLiteral("zyl_xep/") + job.section(u'/', -1) + QStringLiteral("/out.pdf")); };
+    const auto reader = [](const QString& job) { return processOf("base64", QStringLiteral("zyl_xep/") + job.section(u'/', -2) + QStringLiteral("/out.pdf")); };
     // FOP has ended with success, and the render reads its PDF from a FIFO until the test
     // writes or ends the reader.
     const auto resultBeingRead = [&](const QString& job) {
