@@ -458,7 +458,7 @@ TEST_F(BrimlexUtskriftDatabase, TheRendererRoleHoldsOnlyWhatItNeeds) {
                   "select 'class ' || relname from pg_class where relowner = 'zyl_xep'::regrole "
                   "and relnamespace <> 'pg_toast'::regnamespace union all "
                   "select 'function ' || proname from pg_proc where proowner = 'zyl_xep'::regrole) o")),
-              "class seq_jobb,class stilark,class stilark_pkey,class tur,class tur_pkey,class utdata,function koeyr,"
+              "class seq_jobb,class stilark,class stilark_pkey,class tur,class tur_pkey,class utdata,function jobbmappe,function koeyr,"
               "function les,function skalfunksjonar,function utan_avbrot,function xml2pdf,schema xep");
     // Its relations and helpers are its own: no other role holds a right on them.
     EXPECT_EQ(ownerValue(QStringLiteral(
