@@ -885,14 +885,14 @@ TEST_F(BrimlexDefinisjonCompounds, EachAnswerForAMetaArticleInAPasteOfSeveral) {
     const struct {
         const char* answer;
         std::initializer_list<std::pair<int, const char*>> objects;
-        bool secondArticle;   // "lese opp" linked to the meta article of "lese" too
+        bool secondArticle;   // "fjell" (106) linked to the meta article of "lese" too
         QStringList added;
         const char* box;
         int madeForLesar;
     } cases[] = {
         {"Hopp over", {{1100, "4"}, {1000, "5"}}, false, {"1000:5"}, "1", 0},
         {"Avbryt", {{1100, "8"}, {1100, "4"}, {1000, "5"}}, false, {}, "1", 0},
-        {"Bruk i samansetting", {{1100, "4"}, {1000, "5"}}, true, {"1000:4", "1000:6", "1000:5"}, "2", 0},
+        {"Bruk i samansetting", {{1100, "4"}, {1000, "5"}}, true, {"1000:4", "1000:106", "1000:5"}, "2", 0},
         {"Hopp over", {{1100, "4"}, {1100, "8"}}, false, {"1000:new"}, "1", 1},
     };
     for (const auto& c : cases) {
@@ -901,16 +901,16 @@ TEST_F(BrimlexDefinisjonCompounds, EachAnswerForAMetaArticleInAPasteOfSeveral) {
         routed(senses());
         routed(senseWithId(QStringLiteral("101")));
         ASSERT_EQ(compounds(), (QStringList{"1000:2", "1000:3"}));
-        // The link no editor writes, planted by a chief editor's session and taken away again.
+        // The link planted by another session of the article's editor and taken away again.
         if (c.secondArticle) {
-            planter->execute(QStringLiteral("insert into zyl_leks_brimlex.artikkel_metaordboka (artikkel_id, mo_artikkel_id)"
-                                            " values (6, 4)"));
+            planter->execute(QStringLiteral("insert into zyl_leks_metaordbok.kopling_brimlex (artikkel_id, artikkel)"
+                                            " values (106, 4)"));
             planter->commit();
         }
         const auto removeLink = qScopeGuard([&] {
             if (!c.secondArticle) return;
-            planter->execute(QStringLiteral("delete from zyl_leks_brimlex.artikkel_metaordboka"
-                                            " where artikkel_id = 6 and mo_artikkel_id = 4"));
+            planter->execute(QStringLiteral("delete from zyl_leks_metaordbok.kopling_brimlex"
+                                            " where artikkel_id = 106 and artikkel = 4"));
             planter->commit();
         });
         testsupport::MessageRecorder boxes;
