@@ -43,6 +43,12 @@ protected:
         const platform::PgResult r = session->execute(sql, params);
         return r.rowCount() && !r.valueIsNull(0, 0) ? r.text(0, 0) : QStringLiteral("-");
     }
+    // What a backend waits for now. Other backends' activity is read once a transaction,
+    // and this session's stays open.
+    QString waitEventTypeOf(int pid) {
+        session->execute(QStringLiteral("select pg_stat_clear_snapshot()"));
+        return value(QStringLiteral("select wait_event_type from pg_stat_activity where pid = $1"), {BoundValue(pid)});
+    }
     QString errorOf(const std::function<void()>& call) {
         try {
             call();
@@ -314,8 +320,7 @@ TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
              render = startRender(xml);
              ASSERT_TRUE(QTest::qWaitFor(
                  [&] {
-                     return value(QStringLiteral("select wait_event_type from pg_stat_activity where pid = $1"),
-                                  {BoundValue(render->session->backendPid())}) == "Lock";
+                     return waitEventTypeOf(render->session->backendPid()) == "Lock";
                  },
                  60000));
          },
@@ -426,8 +431,7 @@ TEST_F(BrimlexUtskriftDatabase, RendersTakeTurnsAndATerminatedRenderLeavesNothin
     const std::unique_ptr<Render> waiting = startRender(xml);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return value(QStringLiteral("select wait_event_type from pg_stat_activity where pid = $1"),
-                         {BoundValue(waiting->session->backendPid())}) == "Lock";
+            return waitEventTypeOf(waiting->session->backendPid()) == "Lock";
         },
         testsupport::kPatienceMs));
     EXPECT_EQ(value(QStringLiteral("select pg_terminate_backend($1)"), {BoundValue(running->session->backendPid())}), "t");
