@@ -56,9 +56,8 @@ void PrintXmlOurs(benchmark::State& state) {
             loop.exec();
             if (!error.isEmpty())
                 throw platform::Exception(error);
+            // The session opened no pipe, so its reports go nowhere.
             benchmark::DoNotOptimize(query.getVariable(QStringLiteral("p_xml")).toString().size());
-            // Reports nobody reads would fill the pipe.
-            session.execute(QStringLiteral("select dbms_pipe.purge(zyl_background.get_pipename())"));
         }
         session.rollback();
     });

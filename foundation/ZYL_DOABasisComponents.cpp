@@ -5,6 +5,7 @@
 #include "foundation/ZYL_Errors.h"
 #include "platform/CustomPackage.h"
 #include "platform/DataSet.h"
+#include "platform/DatabaseError.h"
 #include "platform/Event.h"
 #include "platform/Package.h"
 #include "platform/Query.h"
@@ -48,9 +49,12 @@ private:
 };
 
 // Whether a dataset of the session in the tree has unsaved changes. An editing (or
-// modified) dataset answers for its whole subtree.
+// modified) dataset answers for its whole subtree; an edit begun on a connection that
+// has since been lost raises the loss.
 bool pendingIn(QObject* node, Session* session) {
     if (auto* dataSet = qobject_cast<DataSet*>(node); dataSet && dataSet->session() == session) {
+        if (dataSet->editLost())
+            throw Session::lostWorkError();
         if (dataSet->cachedUpdates()) {
             if (dataSet->updatesPending())
                 return true;
@@ -85,11 +89,29 @@ void TZYLDOADBServices::PostEdits(QObject* owner) {
     }).visit(owner);
 }
 
+// The owner remembers the connection on which it was last found with changes: when
+// that connection went with its work, the owner hears of the loss once, also when
+// another caller met it first and the session has connected anew since.
 bool TZYLDOADBServices::HasPendingChanges(QObject* owner, bool checkTransaction) {
     ZYL_ASSERT(owner);
-    if (checkTransaction && session()->inTransaction())
-        return true;
-    return pendingIn(owner, session());
+    static const char kChangedOn[] = "zylChangesOnConnection";
+    Session* s = session();
+    const QVariant changedOn = owner->property(kChangedOn);
+    bool pending = false;
+    try {
+        if (changedOn.isValid() && s->lostWithWork(changedOn.toUInt()))
+            throw Session::lostWorkError();
+        pending = (checkTransaction && s->inTransaction()) || pendingIn(owner, s);
+    } catch (...) {
+        // Forgotten: the loss is told to this owner once.
+        if (changedOn.isValid())
+            owner->setProperty(kChangedOn, QVariant());
+        throw;
+    }
+    const QVariant now = pending ? QVariant(s->connectionSerial()) : QVariant();
+    if (now != changedOn)
+        owner->setProperty(kChangedOn, now);
+    return pending;
 }
 
 bool TZYLDOADBServices::takesSession(QObject* component) {

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <future>
@@ -89,8 +90,10 @@ void TZylDoaSessionMonitor::Shutdown() {
     listenersAhead.clear();
     std::lock_guard monitorLock(monitorLock_);
     std::lock_guard listLock(listLock_);
-    for (const auto& holder : sessions_)
+    for (const auto& holder : sessions_) {
         disconnect(holder->freedConnection);
+        disconnect(holder->renewedConnection);
+    }
     sessions_.clear();
 }
 
@@ -119,6 +122,19 @@ void TZylDoaSessionMonitor::AddSession(Session* session) {
             holder->freedConnection = connect(
                 session, &QObject::destroyed, this, [this, session] { RemoveSession(session); },
                 Qt::DirectConnection);
+            // A session that logged on anew has a new id, and its database's listener may
+            // have gone with the same fault.
+            holder->renewedConnection = connect(
+                session, &Session::connectionRenewed, this,
+                [this, renewed = QPointer<Session>(session)] {
+                    try {
+                        if (renewed)
+                            AddSession(renewed);
+                    } catch (const std::exception& e) {
+                        traceWarning(QString::fromUtf8(e.what()));   // the next renewal tries again
+                    }
+                },
+                Qt::QueuedConnection);
         }
         holder->Connected = session->isConnected();
         holder->SessionID = holder->Connected ? QString::number(session->backendPid()) : QString();
@@ -138,6 +154,7 @@ void TZylDoaSessionMonitor::RemoveSession(Session* session) {
     if (found == sessions_.end())
         return;
     disconnect((*found)->freedConnection);
+    disconnect((*found)->renewedConnection);
     sessions_.erase(found);
 }
 
@@ -178,9 +195,13 @@ std::unique_ptr<TZylDoaSessionMonitor::Listener> TZylDoaSessionMonitor::TakeList
 // database for the program's life whatever becomes of the session it was made from.
 void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
     const QString database = session->logonDatabase();
-    for (const auto& listener : listeners_)
-        if (listener->database == database)
-            return;
+    for (const auto& listener : listeners_) {
+        if (listener->database != database)
+            continue;
+        if (!listener->event->isStarted())
+            RestartListener(*listener, session);
+        return;
+    }
 
     // One round trip for what the listener needs to know.
     const platform::PgResult names = session->executeUnguarded(
@@ -217,10 +238,29 @@ void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
     event->setOnEvent([this](platform::Event* sender, const QString& name, const QVariantList& info) {
         AlertReceived(sender, name, info);
     });
+    // Reported on this thread once the listener's connection is lost: it listens again on a
+    // new one at once, or when a session of its database next connects anew.
+    event->setOnError([this](platform::Event* sender, const QString&) {
+        std::lock_guard monitorLock(monitorLock_);
+        Listener* own = listenerOf(sender);
+        if (!shutDown_ && own && own->event->session() && !own->event->isStarted())
+            RestartListener(*own, own->event->session());
+    });
     event->start();
     lookupLogon.get();
     listeners_.push_back(std::move(listener));
     detector_->AddDatabase(database, session->logonUsername(), session->logonPassword());
+}
+
+// Under the monitor lock. A listener whose connection was lost listens again on a new
+// one; when that fails too, the next session of the database that connects anew tries.
+void TZylDoaSessionMonitor::RestartListener(Listener& listener, Session* session) {
+    try {
+        listener.event->setSession(session);
+        listener.event->start();
+    } catch (const std::exception& e) {
+        traceWarning(QStringLiteral("Varsellyttaren kunne ikke starte igjen: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 TZylDoaSessionMonitor::Listener* TZylDoaSessionMonitor::listenerOf(platform::Event* event) const {
@@ -373,6 +413,15 @@ QString TZylDoaSessionMonitor::SessionIDOf(Session* session) const {
         if (holder->Session == session)
             return holder->SessionID;
     return QString();
+}
+
+QList<int> TZylDoaSessionMonitor::ListenerBackendPids() const {
+    std::lock_guard monitorLock(monitorLock_);
+    QList<int> pids;
+    for (const auto& listener : listeners_)
+        if (listener->event->isStarted())
+            pids << listener->event->backendPid() << listener->lookup->backendPid();
+    return pids;
 }
 
 void MonitorSession(Session* session) { ZylSessionMonitor().AddSession(session); }

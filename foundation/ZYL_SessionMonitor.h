@@ -43,6 +43,7 @@ struct TZylDoaSessionHolder {
     QString LogonPassword;
     bool Connected = false;
     QMetaObject::Connection freedConnection;
+    QMetaObject::Connection renewedConnection;
 };
 
 class TZylDoaSessionMonitor : public QObject {
@@ -77,11 +78,16 @@ public:
     QStringList ListenerDatabases() const;
     // The recorded id of the session; empty for a session not recorded or not connected.
     QString SessionIDOf(platform::Session* session) const;
+    // The server process ids of each listening listener's two connections, in the order
+    // the listeners were made; a listener a lost connection ended is left out until a
+    // session of its database connects anew, which starts it again.
+    QList<int> ListenerBackendPids() const;
 
 private:
     struct Listener;
 
     void EnsureAlertListener(platform::Session* session);
+    void RestartListener(Listener& listener, platform::Session* session);
     std::unique_ptr<Listener> TakeListenerAhead(const QString& database);
     void AskAboutBlockedSession(platform::Event* listener, const QString& message);
     void ReadBroadcasts(platform::Event* listener, const QString& message);

@@ -61,8 +61,7 @@ TZylDOADBBackgroundThreadArgument::~TZylDOADBBackgroundThreadArgument() {
     if (pipeName_.isEmpty() || !session || !session->isConnected())
         return;
     try {
-        ZylExecBound(session, QStringLiteral("select dbms_pipe.remove_pipe(:pipe)"), QStringLiteral("pipe"),
-                     pipeName_);
+        session->execute(QStringLiteral("select zyl_background.close_pipe()"));
     } catch (const Exception&) {
         // A lost connection takes nothing with it that the next start needs.
     }

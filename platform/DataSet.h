@@ -194,6 +194,10 @@ public:
     // ROWID (the first row when it is gone). Raises while cached updates are pending.
     void refresh();
     bool isModified() const { return modified_; }
+    // An edit or new row begun on a connection of the session that has since been
+    // replaced: its lock and the work it belonged to went with that connection, so
+    // post() refuses it; cancel() drops it.
+    bool editLost() const;
     void setReadOnly(bool v) { readOnly_ = v; }
     // The relation written when the statement gives its columns no origin (PostgreSQL
     // reports none for a UNION); fields are then matched to its columns by name, and a
@@ -310,6 +314,7 @@ private:
     };
     std::vector<ComputedField> computed_;
     QPointer<Session> session_;
+    unsigned editSerial_ = 0;   // the session's connection when the edit began
     int controlsDisabled_ = 0;
     QString sql_;
     QList<BindVariable> variables_;

@@ -54,6 +54,7 @@ void DataSet::edit() {
     }
     postMasterIfEditing();
     if (lockingMode_ == LockingMode::LockOnEdit) lockCurrent();
+    editSerial_ = session_ ? session_->connectionSerial() : 0;
     buffer_ = records_[current_].values;
     modified_ = false;
     state_ = dsEdit;
@@ -71,6 +72,7 @@ void DataSet::beginInsert(int position) {
         values[f->index()] = fieldStorageValue(f->dataType(), nextSequenceValue());
     }
     buffer_ = std::move(values);
+    editSerial_ = session_ ? session_->connectionSerial() : 0;
     insertAt_ = position;
     modified_ = false;
     state_ = dsInsert;
@@ -132,9 +134,15 @@ void DataSet::cancel() {
     notifyChange(DataSetChange::Cancelled);
 }
 
+bool DataSet::editLost() const {
+    return (state_ == dsEdit || state_ == dsInsert) && !cachedUpdates_ && session_
+           && session_->connectionSerial() != editSerial_;
+}
+
 void DataSet::post() {
     requireActive();
     if (state_ != dsEdit && state_ != dsInsert) return;
+    if (editLost()) throw Session::lostWorkError();
     if (events_.beforePost) events_.beforePost(this);
     checkRequiredFields(*this);
     if (cachedUpdates_) postToCache();

@@ -25,6 +25,8 @@ public:
     const QString& detail() const { return detail_; }
     int errorCode() const;
     bool timedOut() const { return timedOut_; }
+    // The connection under the statement went (SQLSTATE class 08).
+    bool connectionLost() const { return sqlState_.startsWith(QLatin1String("08")); }
     const char* className() const override { return "DatabaseError"; }
 
     // The Oracle number of a SQLSTATE (0 for states without one).

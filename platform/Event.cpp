@@ -156,6 +156,8 @@ void Event::joinListener() {
         listener_.join();
 }
 
+int Event::backendPid() const { return conn_ ? PQbackendPID(conn_) : 0; }
+
 bool Event::onListenerThread() const {
     return listener_.get_id() == std::this_thread::get_id();
 }

@@ -70,6 +70,8 @@ public:
     // Returns at once: wakes the listener thread instead of waiting for a message.
     void stop();
     bool isStarted() const { return running_ && !stopRequested_; }
+    // The server process id of the listening connection (0 without one).
+    int backendPid() const;
 
 signals:
     void eventReceived(const QString& objectName, const QVariantList& info);

@@ -11,17 +11,11 @@ namespace {
 // Short enough for a progress bar to move smoothly, long enough to leave the server be.
 constexpr int kPollIntervalMs = 100;
 
-// One round trip per item: the type, and the item read by the one matching unpack call.
-const char* const kNextItem =
-    "select t,"
-    " case when t = 9 then dbms_pipe.unpack_message_number() end,"
-    " case when t = 11 then dbms_pipe.unpack_message_text() end,"
-    " case when t = 12 then dbms_pipe.unpack_message_date() end,"
-    " case when t = 13 then dbms_pipe.unpack_message_timestamp()::timestamp end,"
-    " case when t = 23 then dbms_pipe.unpack_message_bytea() end"
-    " from dbms_pipe.next_item_type() t";
+// The server serves a pipe of the caller's login only, and its next message in one round
+// trip: a row per item, ended by a row of type 0; no row when nothing waits.
+const char* const kReceive = "select type, nummer, tekst, dato, tid, bytar from zyl_background.receive_message($1)";
 
-// The result column of each item type orafce reports; 0 ends the message.
+// The result column of each item type orafce reports.
 int columnOfItemType(int type) {
     switch (type) {
     case 9: return 1;
@@ -38,10 +32,9 @@ int columnOfItemType(int type) {
 bool PipeReceiver::receive(PGconn* conn, WakePipe& wake, const EventSink& sink) {
     bool any = false;
     for (const QString& pipe : objectNames()) {
-        // 0 is a message, 1 the time-out (here: nothing waiting).
-        const PgResult status = runOnConnection(conn, QStringLiteral("select dbms_pipe.receive_message($1, 0)"), {pipe});
-        if (status.value(0, 0).toInt() == 0) {
-            unpackMessage(conn, pipe, sink);
+        const PgResult message = runOnConnection(conn, QString::fromLatin1(kReceive), {pipe});
+        if (message.rowCount() > 0) {
+            deliver(message, pipe, sink);
             any = true;
         }
     }
@@ -49,20 +42,19 @@ bool PipeReceiver::receive(PGconn* conn, WakePipe& wake, const EventSink& sink) 
     return any || wake.sleep(kPollIntervalMs);
 }
 
-void PipeReceiver::unpackMessage(PGconn* conn, const QString& pipe, const EventSink& sink) {
+void PipeReceiver::deliver(const PgResult& message, const QString& pipe, const EventSink& sink) {
     QVariantList items;
-    for (;;) {
-        const PgResult item = runOnConnection(conn, QString::fromLatin1(kNextItem));
-        const int type = item.value(0, 0).toInt();
+    for (int row = 0; row < message.rowCount(); ++row) {
+        const int type = message.value(row, 0).toInt();
         if (type == 0)
             break;
         const int column = columnOfItemType(type);
         if (column < 0) {
-            // The rest of the message cannot be read in order; the next receive drops it.
+            // The rest of the message cannot be read in order; the server dropped it.
             sink.failed(QStringLiteral("Melding fra røret %1 har et element av ukjent type %2").arg(pipe).arg(type));
             return;
         }
-        items << item.value(0, column);
+        items << message.value(row, column);
     }
     sink.received(pipe, items);
 }

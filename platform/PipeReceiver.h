@@ -1,7 +1,8 @@
 #pragma once
 // Pipes by orafce's dbms_pipe, which is not transactional, so progress reports of
-// uncommitted work get through. Each message is unpacked item by item, in order:
-// numbers, texts, dates, timestamps and bytes.
+// uncommitted work get through. The server's zyl_background.receive_message serves a
+// pipe of the listener's own login only and gives a message's items in order: numbers,
+// texts, dates, timestamps and bytes.
 //
 // The server's own wait in receive_message cannot be cancelled before its time-out
 // (whole seconds), so the pipes are asked without waiting and the pause between asks
@@ -9,6 +10,7 @@
 // left running that could swallow a message meant for the next start.
 
 #include "platform/EventReceiver.h"
+#include "platform/PgResult.h"
 
 namespace platform {
 
@@ -21,7 +23,7 @@ public:
     void unsubscribe(PGconn*) override {}
 
 private:
-    void unpackMessage(PGconn* conn, const QString& pipe, const EventSink& sink);
+    void deliver(const PgResult& message, const QString& pipe, const EventSink& sink);
 };
 
 } // namespace platform

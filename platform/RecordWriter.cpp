@@ -21,6 +21,13 @@ const char kCatalogQuery[] =
     "  from pg_class c join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped"
     " where c.oid = $1::oid";
 
+// What the editors' roles that hold the right on the relation write, as users name it.
+const char kRefusedTargetQuery[] =
+    "select string_agg(distinct a.samling, ', ')"
+    "  from zyl_role_admin.app_role a join pg_roles r on r.rolname = a.role_name"
+    " where case when $2 = 'DELETE' then has_table_privilege(r.oid, $1::oid, $2)"
+    "            else has_any_column_privilege(r.oid, $1::oid, $2) end";
+
 } // namespace
 
 RecordWriter::RecordWriter(Session& session, const QList<FieldDefinition>& fields, const QString& updatingTable)
@@ -139,7 +146,7 @@ QVariant RecordWriter::insert(const RowValues& row) {
                                      : QStringLiteral(" (%1) values (%2)").arg(names.join(u", "), placeholders.join(u", ")));
     if (rowIdField_ >= 0)
         sql += QStringLiteral(" returning ") + session_.quoteIdentifier(columns_.value(fields_[rowIdField_].originColumn).name);
-    const PgResult r = session_.execute(sql, params);
+    const PgResult r = write(sql, params, "INSERT");
     return rowIdField_ >= 0 && r.rowCount() > 0 ? r.value(0, 0) : QVariant();
 }
 
@@ -155,17 +162,17 @@ void RecordWriter::update(const RowValues& before, const RowValues& after) {
     }
     if (assignments.isEmpty()) return;
     const QString condition = where(before, params);
-    requireOneRow(session_.execute(QStringLiteral("update %1 set %2 where %3")
-                                       .arg(relationName_, assignments.join(u", "), condition),
-                                   params)
-                      .affectedRows());
+    requireOneRow(
+        write(QStringLiteral("update %1 set %2 where %3").arg(relationName_, assignments.join(u", "), condition), params,
+              "UPDATE")
+            .affectedRows());
 }
 
 void RecordWriter::remove(const RowValues& before) {
     requireRelation();
     QList<BoundValue> params;
     const QString condition = where(before, params);
-    requireOneRow(session_.execute(QStringLiteral("delete from %1 where %2").arg(relationName_, condition), params)
+    requireOneRow(write(QStringLiteral("delete from %1 where %2").arg(relationName_, condition), params, "DELETE")
                       .affectedRows());
 }
 
@@ -175,8 +182,9 @@ bool RecordWriter::lock(const RowValues& before) {
     const QString condition = findCondition(before, params);
     if (condition.isEmpty()) return false;
     try {
+        // Locking a row for update needs the right to update it.
         requireOneRow(
-            session_.execute(QStringLiteral("select 1 from %1 where %2 for update nowait").arg(relationName_, condition), params)
+            write(QStringLiteral("select 1 from %1 where %2 for update nowait").arg(relationName_, condition), params, "UPDATE")
                 .rowCount());
     } catch (const DatabaseError& e) {
         // A view over an outer join or a grouping has no rows to lock. Editing on
@@ -186,6 +194,29 @@ bool RecordWriter::lock(const RowValues& before) {
                             .arg(relationName_));
     }
     return true;
+}
+
+PgResult RecordWriter::write(const QString& sql, const QList<BoundValue>& params, const char* right) const {
+    try {
+        return session_.execute(sql, params);
+    } catch (const DatabaseError& e) {
+        if (e.sqlState() != QLatin1String("42501")) throw;
+        throw DatabaseError(QStringLiteral("Du har ikkje skriverett på %1\n\n%2").arg(refusedTarget(right), e.message()),
+                            e.sqlState(), e.detail());
+    }
+}
+
+QString RecordWriter::refusedTarget(const char* right) const {
+    try {
+        const QString collection = session_.execute(QLatin1String(kRefusedTargetQuery),
+                                                    {{QString::number(relation_), otString},
+                                                     {QString::fromLatin1(right), otString}})
+                                       .text(0, 0);
+        if (!collection.isEmpty()) return collection;
+    } catch (const DatabaseError&) {
+        // A database without the application roles: the relation names it.
+    }
+    return relationName_;
 }
 
 } // namespace platform

@@ -4,10 +4,14 @@
 // the named updating table, whose columns the fields then match by name.
 // Only that relation's columns are written (never rowid, identity or generated
 // ones, nor a view's computed ones); a row is found by its ROWID, else by a unique key of the relation whose
-// fields the dataset holds, else the write is refused with a clear error.
+// fields the dataset holds, else the write is refused with a clear error. A write the
+// server refuses for want of a right (42501) names what the user may not write: the
+// collection whose editors' role holds that right, else the relation, then the
+// server's own text.
 
 #include "platform/BoundValue.h"
 #include "platform/Field.h"
+#include "platform/PgResult.h"
 
 #include <QHash>
 #include <QList>
@@ -39,6 +43,9 @@ private:
     struct Column { QString name; bool writable = false; };
 
     void requireRelation() const;
+    // Executes a write of `right` (INSERT, UPDATE or DELETE), a refusal turned as above.
+    PgResult write(const QString& sql, const QList<BoundValue>& params, const char* right) const;
+    QString refusedTarget(const char* right) const;
     QString where(const RowValues& before, QList<BoundValue>& params) const;
     QString findCondition(const RowValues& before, QList<BoundValue>& params) const;
     void requireOneRow(int affected) const;

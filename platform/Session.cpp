@@ -50,6 +50,18 @@ const char kForcedCount[] = "0";
 const char* const kKeptSettings[] = {"search_path", "zyl.enabled_roles", "application_name", "zyl.nls_language",
                                      "lock_timeout"};
 
+// The program's words for a connection the server ended, before the server's own text.
+const char kConnectionLost[] = "Forbindelsen til databasen ble brutt.";
+const char kWorkLost[] = "Forbindelsen til databasen ble brutt. Endringar som ikkje var lagra, er tapte.";
+const char kRenewFailed[] = "Forbindelsen til databasen ble brutt, og ny pålogging lyktes ikke. "
+                            "Programmet prøver igjen neste gang databasen trengs.";
+
+DatabaseError connectionError(const char* words, const QString& serverText) {
+    QString text = QString::fromUtf8(words);
+    if (!serverText.isEmpty()) text += QStringLiteral("\n\n") + serverText;
+    return DatabaseError(text, QStringLiteral("08006"));
+}
+
 bool succeeded(const PGresult* r) {
     const ExecStatusType s = PQresultStatus(r);
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
@@ -175,8 +187,9 @@ void Session::logOn() {
     if (conn_) {
         noticeClosedConnection();
         if (PQstatus(conn_) == CONNECTION_OK) return;
-        closeConnection();   // a dead connection: log on anew
+        loseConnection(workOpen());   // a dead connection: log on anew
     }
+    const bool renewing = lost_;
     if (beforeLogOn) beforeLogOn(this);
     if (const std::unique_ptr<ConnectAhead> ahead = std::move(connectAhead_))
         conn_ = ahead->take(logonUsername_, logonPassword_, logonDatabase_);
@@ -190,13 +203,23 @@ void Session::logOn() {
         closeConnection();
         throw;
     }
+    ++serial_;
+    lost_ = false;
     if (afterLogOn) afterLogOn(this);
+    // What the lost connection had set as the last block ended: schema, roles, names.
+    if (renewing) restoreSettings(keptSettings_);
     if (onChange) onChange(this);
+    if (renewing) emit connectionRenewed();
 }
 
 void Session::logOff() {
     std::lock_guard lock(mutex_);
-    if (!conn_) return;
+    const bool wasLost = std::exchange(lost_, false);
+    keptSettings_.clear();
+    if (!conn_) {
+        if (wasLost && onChange) onChange(this);
+        return;
+    }
     closeConnection();
     if (onChange) onChange(this);
 }
@@ -211,6 +234,7 @@ void Session::closeConnection() {
     backendPid_ = 0;
     pending_ = unasked_ = false;
     baseline_ = 0;
+    newestId_ = QByteArrayLiteral("0");
     savepoints_.clear();
     cursorsToClose_.clear();
     statementCache_.forgetAll();
@@ -221,7 +245,60 @@ void Session::setConnected(bool connected) {
     else logOff();
 }
 
-bool Session::isConnected() const { return conn_ != nullptr; }
+bool Session::isConnected() const { return conn_ != nullptr || lost_; }
+
+bool Session::lostWithWork(unsigned serial) {
+    std::lock_guard lock(mutex_);
+    dropDeadConnection();
+    return lostWithWork_.contains(serial);
+}
+
+DatabaseError Session::lostWorkError(const QString& serverText) { return connectionError(kWorkLost, serverText); }
+
+// Work the connection holds: changes, savepoints, a transaction id (row locks take one),
+// or statements that may have written (unless the idle check has since found the block
+// without a transaction id).
+bool Session::workOpen() const {
+    if (pending_ || !savepoints_.isEmpty() || newestId_ != "0") return true;
+    return unasked_ && !(idleAsked_ && !idleHasId_ && statements_ == idleSeen_);
+}
+
+// The dead connection goes; the next use logs on anew, with a connection opened ahead
+// meanwhile. The error tells whether work went with it.
+DatabaseError Session::loseConnection(bool work) {
+    const QString serverText = DatabaseError::fromConnection(conn_).message();
+    if (work) lostWithWork_.append(serial_);
+    closeConnection();
+    lost_ = true;
+    connectAhead();
+    return connectionError(work ? kWorkLost : kConnectionLost, serverText);
+}
+
+// Closes a connection the server ended. Its work, when it held any, is raised here,
+// once; without work the caller goes on (true: the connection went).
+bool Session::dropDeadConnection() {
+    if (!conn_) return false;
+    noticeClosedConnection();
+    if (PQstatus(conn_) == CONNECTION_OK) return false;
+    const bool work = workOpen();
+    const DatabaseError lost = loseConnection(work);
+    if (work) throw lost;
+    return true;
+}
+
+// A call that finds the connection gone while it runs raises the loss in the program's
+// words; the statement is never sent again: the next call connects anew.
+template <class Work>
+auto Session::live(Work&& work) -> decltype(work()) {
+    requireConnection();
+    const bool hadWork = workOpen();
+    try {
+        return work();
+    } catch (const DatabaseError&) {
+        if (!conn_ || PQstatus(conn_) == CONNECTION_OK) throw;
+        throw loseConnection(hadWork);
+    }
+}
 
 bool Session::checkConnection() {
     std::lock_guard lock(mutex_);
@@ -270,9 +347,15 @@ void Session::sendCancel() {
     PQcancel(cancel_, error, sizeof error);
 }
 
-void Session::requireConnection() const {
-    if (!conn_) throw DatabaseError(QStringLiteral("Ikke logget på databasen"), QStringLiteral("08003"));
-    if (PQstatus(conn_) != CONNECTION_OK) throw DatabaseError::fromConnection(conn_);
+void Session::requireConnection() {
+    dropDeadConnection();
+    if (conn_) return;
+    if (!lost_) throw DatabaseError(QStringLiteral("Ikke logget på databasen"), QStringLiteral("08003"));
+    try {
+        logOn();
+    } catch (const DatabaseError& e) {
+        throw connectionError(kRenewFailed, e.message());
+    }
 }
 
 bool Session::blockOpen() const { return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE; }
@@ -566,32 +649,38 @@ PgResult Session::askGuarded(const char* prepared, const QByteArray& parameter) 
 
 PgResult Session::execute(const QString& sql, const QList<BoundValue>& params) {
     std::lock_guard lock(mutex_);
-    requireConnection();
-    ++statements_;
-    if (routeTransactionStatement(sql)) return {};
-    WaitCursor cursor(sqlWaitCursor_);
-    return runGuarded(sql, params);
+    return live([&] {
+        ++statements_;
+        if (routeTransactionStatement(sql)) return PgResult();
+        WaitCursor cursor(sqlWaitCursor_);
+        return runGuarded(sql, params);
+    });
 }
 
 PgResult Session::executeThen(const QString& sql, const QList<BoundValue>& params, const QString& followUp) {
     std::lock_guard lock(mutex_);
-    requireConnection();
-    statements_ += 2;
-    WaitCursor cursor(sqlWaitCursor_);
-    return runGuarded(sql, params, followUp);
+    return live([&] {
+        statements_ += 2;
+        WaitCursor cursor(sqlWaitCursor_);
+        return runGuarded(sql, params, followUp);
+    });
 }
 
 PgResult Session::executeScript(const QString& script) {
     std::lock_guard lock(mutex_);
-    requireConnection();
-    ++statements_;
-    WaitCursor cursor(sqlWaitCursor_);
-    return runScriptGuarded(script);
+    return live([&] {
+        ++statements_;
+        WaitCursor cursor(sqlWaitCursor_);
+        return runScriptGuarded(script);
+    });
 }
 
 PgResult Session::executeUnguarded(const QString& sql, const QList<BoundValue>& params) {
     std::lock_guard lock(mutex_);
-    requireConnection();
+    return live([&] { return runUnguarded(sql, params); });
+}
+
+PgResult Session::runUnguarded(const QString& sql, const QList<BoundValue>& params) {
     ++statements_;
     if (blockOpen()) return runGuarded(sql, params);
     refuseIfStopKept();
@@ -610,7 +699,10 @@ PgResult Session::executeUnguarded(const QString& sql, const QList<BoundValue>& 
 // abort the user's work.
 PgResult Session::describe(const QString& sql, const QList<BoundValue>& params) {
     std::lock_guard lock(mutex_);
-    requireConnection();
+    return live([&] { return describeUnnamed(sql, params); });
+}
+
+PgResult Session::describeUnnamed(const QString& sql, const QList<BoundValue>& params) {
     ++statements_;
     refuseIfStopKept();
     const bool guarded = blockOpen();
@@ -645,7 +737,10 @@ PgResult Session::describe(const QString& sql, const QList<BoundValue>& params) 
 
 PgResult Session::executeAtTopLevel(const QStringList& statements) {
     std::lock_guard lock(mutex_);
-    requireConnection();
+    return live([&] { return runAtTopLevel(statements); });
+}
+
+PgResult Session::runAtTopLevel(const QStringList& statements) {
     if (inTransaction())
         throw Exception(QStringLiteral("Kan ikke kjøre en blokk som selv gjør commit mens sesjonen har "
                                        "endringer som ikke er lagret"));
@@ -699,8 +794,15 @@ void Session::endBlock(const char* command) {
     cursorsToClose_.clear();
     pending_ = unasked_ = false;
     baseline_ = 0;
+    newestId_ = QByteArrayLiteral("0");
     savepoints_.clear();
-    exec(QString::fromLatin1(command));
+    if (qstrcmp(command, "commit") != 0) {
+        exec(QString::fromLatin1(command));
+        return;
+    }
+    // The settings as committed, in the commit's round trip, for a connection that may
+    // have to replace this one.
+    keptSettings_ = settingsOf(exec(QStringLiteral("commit; ") + settingsQuery()));
 }
 
 void Session::closeCursor(const QString& name) {
@@ -739,27 +841,33 @@ bool Session::preparationLost(const Guarded& g) {
 void Session::commit() {
     std::lock_guard lock(mutex_);
     if (!conn_) return;
-    requireConnection();
-    if (!blockOpen()) return;
-    logSent(QByteArrayLiteral("commit"), nullptr, false);
-    endBlock("commit");
+    live([&] {
+        if (!blockOpen()) return;
+        logSent(QByteArrayLiteral("commit"), nullptr, false);
+        endBlock("commit");
+    });
 }
 
 void Session::rollback() {
     std::lock_guard lock(mutex_);
     if (!conn_) return;
-    requireConnection();
-    if (!blockOpen()) return;
-    const QStringList kept = settingsSnapshot();
-    logSent(QByteArrayLiteral("rollback"), nullptr, false);
-    endBlock("rollback");
-    restoreSettings(kept);
+    live([&] {
+        if (!blockOpen()) return;
+        const QStringList kept = settingsSnapshot();
+        logSent(QByteArrayLiteral("rollback"), nullptr, false);
+        endBlock("rollback");
+        restoreSettings(kept);
+        if (!kept.isEmpty()) keptSettings_ = kept;
+    });
 }
 
 void Session::savepoint(const QString& name) {
     const QString id = checkedSavepointName(name);
     std::lock_guard lock(mutex_);
-    requireConnection();
+    live([&] { setSavepoint(id); });
+}
+
+void Session::setSavepoint(const QString& id) {
     openBlockIfNone();
     const QString command = QStringLiteral("savepoint ") + quoteIdentifier(id);
     logSent(command.toUtf8(), nullptr, false);
@@ -771,7 +879,10 @@ void Session::savepoint(const QString& name) {
 void Session::rollbackToSavepoint(const QString& name) {
     const QString id = checkedSavepointName(name);
     std::lock_guard lock(mutex_);
-    requireConnection();
+    live([&] { undoToSavepoint(id); });
+}
+
+void Session::undoToSavepoint(const QString& id) {
     const QStringList kept = settingsSnapshot();
     openBlockIfNone();
     settlePending();   // what the rollback keeps was written before it
@@ -797,13 +908,14 @@ void Session::rollbackToSavepoint(const QString& name) {
     restoreSettings(kept);
 }
 
+// A question, not a use: a connection lost without work is not replaced here.
 bool Session::inTransaction() {
     std::lock_guard lock(mutex_);
-    if (!conn_) return false;
-    noticeClosedConnection();
-    requireConnection();
-    settlePending();
-    return blockOpen() && pending_;
+    if (dropDeadConnection() || !conn_) return false;
+    return live([&] {
+        settlePending();
+        return blockOpen() && pending_;
+    });
 }
 
 // A server that ended the session has sent its last message and closed the socket.
@@ -813,13 +925,20 @@ void Session::noticeClosedConnection() {
     for (int i = 0; i < 2 && PQstatus(conn_) == CONNECTION_OK; ++i) PQconsumeInput(conn_);
 }
 
-QStringList Session::settingsSnapshot() {
-    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return {};
+QString Session::settingsQuery() {
     QString sql = QStringLiteral("select ");
     for (const char* name : kKeptSettings)
         sql += QStringLiteral("current_setting('%1', true), ").arg(QLatin1String(name));
     sql.chop(2);
-    const PgResult r = exec(sql);
+    return sql;
+}
+
+QStringList Session::settingsSnapshot() {
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return {};
+    return settingsOf(exec(settingsQuery()));
+}
+
+QStringList Session::settingsOf(const PgResult& r) {
     QStringList values;
     for (int c = 0; c < r.columnCount(); ++c)
         values.append(r.valueIsNull(0, c) ? QString() : r.text(0, c));

@@ -15,7 +15,10 @@
 //   survive rollback() and rollbackToSavepoint(), as session settings do in Oracle;
 // - breakExecution() cancels the running statement from any thread without waiting
 //   for the session; it never stops the session's own commands around the statement;
-// - every call serialises on the session's own lock, so threads may share a session.
+// - every call serialises on the session's own lock, so threads may share a session;
+// - a connection the server ended is replaced at the session's next use. When it held
+//   work of the callers, that use raises once instead and the work stays lost: nothing
+//   of it is sent again on the new connection.
 
 #include "platform/BoundValue.h"
 #include "platform/PgResult.h"
@@ -40,6 +43,7 @@ namespace platform {
 
 class ConnectAhead;
 class DataSet;
+class DatabaseError;
 class PgParameters;
 
 class Session : public QObject {
@@ -71,11 +75,21 @@ public:
     void logOn();
     void logOff();   // rolls back pending work first
     void setConnected(bool connected);
+    // Logged on: also while a lost connection waits to be replaced at the next use.
     bool isConnected() const;
     // Whether the server still answers; never reconnects, never raises.
     bool checkConnection();
     // The server process id of this connection (0 when not connected).
     int backendPid() const { return backendPid_; }
+    // Numbers the connections the session has had: each logon, also the one that replaces
+    // a lost connection, takes the next.
+    unsigned connectionSerial() const { return serial_; }
+    // Whether the connection of that number was lost while it held work of the callers
+    // (changes, savepoints, or statements not known to have only read).
+    bool lostWithWork(unsigned serial);
+    // The error of work that went with its connection, in the program's words with the
+    // server's text after.
+    static DatabaseError lostWorkError(const QString& serverText = {});
 
     // --- transactions ---
     void commit();
@@ -170,16 +184,30 @@ public:
     // (recursive: the calls above take it again).
     std::recursive_mutex& mutex() { return mutex_; }
 
+signals:
+    // A lost connection was replaced at the session's next use. Emitted on the thread of
+    // that use with the session's lock held: receivers connect queued.
+    void connectionRenewed();
+
 private:
     struct SavepointMark { QString name; bool pending; };
     struct Guarded;
     class Running;
 
-    void requireConnection() const;
+    void requireConnection();
+    bool dropDeadConnection();
+    bool workOpen() const;
+    DatabaseError loseConnection(bool work);
+    template <class Work> auto live(Work&& work) -> decltype(work());
     void openBlockIfNone();
     void blockOpened();
     bool blockOpen() const;
     PgResult run(const QString& sql, const QList<BoundValue>& params, bool forCaller);
+    PgResult runUnguarded(const QString& sql, const QList<BoundValue>& params);
+    PgResult describeUnnamed(const QString& sql, const QList<BoundValue>& params);
+    PgResult runAtTopLevel(const QStringList& statements);
+    void setSavepoint(const QString& id);
+    void undoToSavepoint(const QString& id);
     void logSent(const QByteArray& sql, const PgParameters* params, bool withPrevious, bool describeOnly = false);
     PgResult runGuarded(const QString& sql, const QList<BoundValue>& params, const QString& followUp = {});
     PgResult runScriptGuarded(const QString& script);
@@ -197,6 +225,8 @@ private:
     void noticeClosedConnection();
     bool routeTransactionStatement(const QString& sql);
     QStringList settingsSnapshot();
+    static QString settingsQuery();
+    static QStringList settingsOf(const PgResult& r);
     void restoreSettings(const QStringList& snapshot);
     void endBlock(const char* command);
     void closeCursorsNow();
@@ -214,6 +244,12 @@ private:
     bool threadSafe_ = false;
     bool sqlWaitCursor_ = false;
     int backendPid_ = 0;
+    unsigned serial_ = 0;
+    // The connection was lost; the next use logs on anew.
+    bool lost_ = false;
+    QList<unsigned> lostWithWork_;
+    // The kept settings as the last block ended, for a connection that replaces a lost one.
+    QStringList keptSettings_;
 
     PGconn* conn_ = nullptr;
     std::unique_ptr<ConnectAhead> connectAhead_;   // until logOn() takes it or the session goes

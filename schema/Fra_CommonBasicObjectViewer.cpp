@@ -4,13 +4,25 @@
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylMessageDlg.h"
+#include "platform/DataSet.h"
+#include "platform/DatabaseError.h"
+
+#include <utility>
 
 namespace {
+
+const char kNotConnected[] = "Er ikke koblet til databasen. Du kan ikke lenger lagre endringer i databasen";
 
 QString errorText(const std::exception& e) {
     if (const auto* exception = dynamic_cast<const Exception*>(&e))
         return exception->message();
     return QString::fromUtf8(e.what());
+}
+
+// A statement that failed because the connection under it went.
+bool isConnectionLoss(const std::exception& e) {
+    const auto* error = dynamic_cast<const platform::DatabaseError*>(&e);
+    return error && error->connectionLost();
 }
 
 // True when the user chose Abort in the error box.
@@ -37,7 +49,7 @@ void TZylCommonBasicObjectViewer::BrowserChanged() {
     TZylObjectViewerFrame::BrowserChanged();
     if (const zyl::Ref<IZylDBServices> services = GetDBServices()) {
         services->AssignConnectionToAll(this);
-        connected_ = true;
+        connected_ = !lost_;
     }
 }
 
@@ -66,6 +78,8 @@ void TZylCommonBasicObjectViewer::CloseQuery(TCloseAction& action) {
     } catch (const EAbort&) {
         action = caNone;
     } catch (const std::exception& e) {
+        if (isConnectionLoss(e))
+            Disconnect();
         if (userAborts(QStringLiteral("Kan ikke lukke objektet. [%1]").arg(errorText(e))))
             action = caNone;
     }
@@ -93,6 +107,12 @@ void TZylCommonBasicObjectViewer::AskSaveChanges() {
     const zyl::Ref<IZylDBServices> services = GetDBServices();
     if (!services)
         return;
+    if (lost_) {
+        if (!std::exchange(lossRaised_, true))
+            throw Exception(QString::fromUtf8(kNotConnected));
+        services->CancelEdits(this);
+        return;
+    }
     services->PostEdits(this);
     if (!services->HasPendingChanges(this, true))
         return;
@@ -118,7 +138,12 @@ void TZylCommonBasicObjectViewer::Rollback() {
 
 void TZylCommonBasicObjectViewer::RunTransactionStep(const QString& failureText, bool save) {
     try {
-        if (const zyl::Ref<IZylDBServices> services = GetDBServices()) {
+        if (lost_ && save)
+            throw Exception(QString::fromUtf8(kNotConnected));
+        if (const zyl::Ref<IZylDBServices> services = GetDBServices(); services && lost_) {
+            // The session's work on the new connection is not this viewer's to undo.
+            services->CancelEdits(this);
+        } else if (services) {
             if (save)
                 services->PostEdits(this);
             else
@@ -134,6 +159,11 @@ void TZylCommonBasicObjectViewer::RunTransactionStep(const QString& failureText,
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
+        // The work went with the connection: the loss is told, not a failed step.
+        if (isConnectionLoss(e)) {
+            LoseConnection();
+            ZylAbortOperation();
+        }
         if (userAborts(failureText.arg(errorText(e))))
             ZylAbortOperation();
     }
@@ -153,9 +183,22 @@ bool TZylCommonBasicObjectViewer::IsModified() {
         const zyl::Ref<IZylDBServices> services = GetDBServices();
         modified_ = services && services->HasPendingChanges(this, true);
     } catch (const std::exception&) {
-        connected_ = false;
-        modified_ = false;
-        ZylShowMessage(QStringLiteral("Er ikke koblet til databasen. Du kan ikke lenger lagre endringer i databasen"));
+        LoseConnection();
     }
     return modified_;
+}
+
+void TZylCommonBasicObjectViewer::LoseConnection() {
+    if (Disconnect())
+        ZylShowMessage(QString::fromUtf8(kNotConnected));
+}
+
+bool TZylCommonBasicObjectViewer::Disconnect() {
+    connected_ = false;
+    modified_ = false;
+    if (std::exchange(lost_, true))
+        return false;
+    for (platform::DataSet* dataSet : findChildren<platform::DataSet*>())
+        dataSet->setReadOnly(true);
+    return true;
 }

@@ -33,7 +33,14 @@ public:
     virtual void Commit();
     virtual void Rollback();
     // Asks the database at most once per ModifiedCheckInterval; the cached answer between.
+    // A failed check loses the connection (LoseConnection).
     virtual bool IsModified();
+    // The connection under the viewer's work went: told once, and the viewer stays
+    // disconnected. Nothing it shows is written again; a save is refused, and leaving the
+    // object raises the loss once (closing then offers Ignore), after which unsaved edits
+    // are dropped.
+    void LoseConnection();
+    bool ConnectionLost() const { return lost_; }
     virtual void LoadObject() {}
     // Discards unsaved changes without asking and shows the same object again.
     virtual void ReloadObject();
@@ -61,12 +68,16 @@ protected:
 private:
     // Commits (save) or rolls back; an error asks Abort (silent abort) or Ignore.
     void RunTransactionStep(const QString& failureText, bool save);
+    // The lost state without telling; true the first time.
+    bool Disconnect();
 
     TZYL_MetaController* metaController_ = nullptr;
     int tableId_ = 0;
     QString currentObjectId_;
     bool connected_ = false;
     bool modified_ = false;
+    bool lost_ = false;
+    bool lossRaised_ = false;   // leaving the object has raised the loss
     int modifiedCheckInterval_ = 2000;
     QDateTime lastModifiedCheck_;
     zyl::Ref<IZYLObjectViewerArgument> currentArgument_;

@@ -9,16 +9,18 @@ begin
   end if;
 end $$;
 create extension if not exists orafce schema public;
--- orafce's alert signal runs as the superuser and writes a temporary table the caller
--- may have made in advance; the program uses LISTEN/NOTIFY, so nobody else calls it.
-revoke execute on function dbms_alert.signal(text, text) from public;
--- Pipes carry the progress of one login's work; nobody lists them (their names would
--- lead straight to them) and each login makes its own private (zyl_background.open_pipe).
+-- orafce's alerts and pipes are not transactional: what a text sends through them
+-- outlives the rollback of the text's transaction, so a text run with a reader's rights
+-- (a stored list) could hand what the reader may read to someone who may not, and pipes
+-- left behind fill the server's few. The program uses LISTEN/NOTIFY for alerts and reaches
+-- pipes only through zyl_background's routines, which serve each caller its own pipe.
+revoke execute on all functions in schema dbms_alert, dbms_pipe from public;
 revoke select on dbms_pipe.db_pipes from public;
-revoke execute on function dbms_pipe.__list_pipes() from public;
--- zyl_background's owner lists them, to count them and find those of ended connections.
-grant select on dbms_pipe.db_pipes to zyl_owner;
-grant execute on function dbms_pipe.__list_pipes() to zyl_owner;
+-- zyl_background's owner makes, reads and lists them; the administrators list them too,
+-- to see what fills the server's few.
+grant select on dbms_pipe.db_pipes to zyl_owner, zyl_forvaltar;
+grant execute on all functions in schema dbms_pipe to zyl_owner;
+grant execute on function dbms_pipe.__list_pipes() to zyl_forvaltar;
 
 -- An instance made before zyl_owner existed: its project schemas and their objects pass
 -- from the superuser to zyl_owner. Extension objects and users' own schemas stay.
@@ -130,5 +132,16 @@ select zyl_setup.grant_to_logins('zyl_forvaltar', 'zyltest');
 select zyl_setup.grant_to_logins('zyl_brukar', 'zyltest_redaktor');
 -- An ordinary user and nothing more: reads every collection, writes none.
 select zyl_setup.grant_to_logins('zyl_brukar', 'zyltest_brukar');
--- zylgjest owns no catalogue row: a user that has never used the list catalogue.
-select zyl_setup.grant_to_logins('demo', 'zylgjest');
+-- zylgjest, a guest who owns no catalogue row (a user that has never used the list
+-- catalogue), is an ordinary user and no more: no member of demo, whose schema and rights
+-- it would otherwise share.
+do $$
+begin
+  if exists (select 1 from pg_catalog.pg_auth_members m
+              where m.roleid = 'demo'::regrole and m.member = 'zylgjest'::regrole) then
+    revoke demo from zylgjest;
+  end if;
+exception when undefined_object then
+  null;
+end $$;
+select zyl_setup.grant_to_logins('zyl_brukar', 'zylgjest');

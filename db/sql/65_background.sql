@@ -5,11 +5,14 @@
 -- gets the same process id from reading a crashed client's leftovers. orafce keeps only
 -- a few pipes, so whoever starts the work removes the pipe when it ends.
 --
--- orafce lets anyone who knows a pipe's name read and write it. The name therefore ends
--- in a part nobody can work out from the process id and start alone (a key made at
--- installation, read only here), and the login makes its pipe private before the work
--- reports into it (open_pipe), so another login is refused even with the name. Nobody
--- lists the pipes (db/sql/11_base.sql revokes orafce's listing).
+-- Nobody but this schema's owner calls orafce's pipes (db/sql/11_base.sql revokes them):
+-- they are not transactional, so a text run as someone else (a stored list, say) could
+-- otherwise pass on what that reader may read, or fill the server's few pipes. The
+-- routines below serve each caller its own pipe alone: the pipe of the caller's
+-- connection, or, for reading, that of a live connection of the same login (the
+-- listener reads on a connection apart from the work's). The name ends in a part nobody
+-- works out from the process id and start alone (a key made at installation, read only
+-- here).
 
 create schema if not exists zyl_background;
 
@@ -20,38 +23,56 @@ create table if not exists zyl_background.pipe_key (
 insert into zyl_background.pipe_key (id) values (1) on conflict (id) do nothing;
 revoke all on zyl_background.pipe_key from public;
 
+-- The turn of open_pipe: its one row is locked while one session counts and makes, so
+-- two cannot both take the last pipe. No one else may read the table, so no one else can
+-- hold the turn.
+create table if not exists zyl_background.tur (
+  tur integer primary key check (tur = 1)
+);
+insert into zyl_background.tur (tur) values (1) on conflict (tur) do nothing;
+revoke all on zyl_background.tur from public;
+
+drop function if exists zyl_background.pipes_i_bruk();
+
+-- The pipe name of a backend of this database.
+create or replace function zyl_background.pipenamn(p_pid integer, p_start timestamptz) returns text
+language sql stable security definer
+set search_path = pg_catalog, pg_temp
+as $$
+  select 'zyl_bg_' || pg_catalog.current_database() || '_' || p_pid || '_'
+         || pg_catalog.md5(p_pid || '/' || pg_catalog.to_char(p_start at time zone 'UTC', 'YYYYMMDDHH24MISSUS')
+                           || '/' || k.key)
+    from zyl_background.pipe_key k
+   where k.id = 1
+$$;
+
 create or replace function zyl_background.get_pipename() returns text
 language sql stable security definer
 set search_path = pg_catalog, pg_temp
 as $$
-  select 'zyl_bg_' || pg_catalog.current_database() || '_' || pg_catalog.pg_backend_pid() || '_'
-         || pg_catalog.md5(pg_catalog.pg_backend_pid() || '/'
-                           || pg_catalog.to_char(a.backend_start at time zone 'UTC', 'YYYYMMDDHH24MISSUS')
-                           || '/' || k.key)
-    from pg_catalog.pg_stat_activity a, zyl_background.pipe_key k
-   where a.pid = pg_catalog.pg_backend_pid() and k.id = 1
+  select zyl_background.pipenamn(a.pid, a.backend_start)
+    from pg_catalog.pg_stat_activity a
+   where a.pid = pg_catalog.pg_backend_pid()
 $$;
 
--- What open_pipe needs to know of the server's pipes, which only this owner may list: how
--- many there are, and the names of this database's connection pipes of the caller's login
--- (or public) whose backend has gone (the process id is in the name; one taken by a new
--- backend keeps its pipe until that ends).
-create or replace function zyl_background.pipes_i_bruk(out talet integer, out gamle text[])
+-- Whether the pipe is one of a live connection of the caller's login to this database.
+create or replace function zyl_background.eigen_pipe(p_pipe text) returns boolean
 language sql stable security definer
 set search_path = pg_catalog, pg_temp
 as $$
-  select pg_catalog.count(*)::integer,
-         coalesce(pg_catalog.array_agg(p.name) filter (
-           where p.rest ~ '^[0-9]+_[0-9a-f]{32}$'
-             and (p.owner is null or pg_catalog.pg_has_role(session_user, p.owner::text, 'member'))
-             and not exists (select 1 from pg_catalog.pg_stat_activity a
-                              where a.pid = pg_catalog.split_part(p.rest, '_', 1)::integer)),
-                  '{}')
-    from (select d.name::text, d.owner,
-                 case when pg_catalog.starts_with(d.name::text, 'zyl_bg_' || pg_catalog.current_database() || '_')
-                      then pg_catalog.substr(d.name::text, pg_catalog.length('zyl_bg_' || pg_catalog.current_database() || '_') + 1)
-                 end rest
-            from dbms_pipe.db_pipes d) p
+  select coalesce(p_pipe ~ '_[0-9]{1,9}_[0-9a-f]{32}$', false)
+         and exists (select 1 from pg_catalog.pg_stat_activity a
+                      where a.pid = pg_catalog.split_part(p_pipe, '_', -2)::integer
+                        and a.datname = pg_catalog.current_database()
+                        and a.usename = session_user
+                        and zyl_background.pipenamn(a.pid, a.backend_start) = p_pipe)
+$$;
+
+create or replace function zyl_background.finst(p_pipe text) returns boolean
+language sql stable security definer
+set search_path = pg_catalog, pg_temp
+as $$
+  select exists (select 1 from dbms_pipe.db_pipes d where d.name = p_pipe)
 $$;
 
 -- orafce holds 30 pipes and 30 kB for them and their messages, for the whole server. A
@@ -66,37 +87,53 @@ create or replace function zyl_background.max_meldingar() returns integer
 language sql immutable
 set search_path = pg_catalog, pg_temp
 as $$ select 10 $$;
+-- How long open_pipe waits for its turn.
+create or replace function zyl_background.ventetid() returns text
+language sql immutable
+set search_path = pg_catalog, pg_temp
+as $$ select '10s'::text $$;
 
--- The connection's pipe, made anew and private to the caller's login: run as the caller
--- (orafce makes the running user the owner). A pipe of the name that a read or a send made
--- public before goes first, and so do the caller's pipes of connections that have gone,
--- with their unread messages (another login's wait for that login's next open). Called
--- before the work and its listener start; returns the name. One session at a time
--- counts and makes, so two cannot both take the last pipe.
+-- The connection's pipe, made anew: a pipe of the name goes first, and so does every
+-- progress pipe of a connection that has gone, whoever made it, with its unread messages.
+-- Called before the work and its listener start; returns the name. The turn is a row
+-- lock of a sub-block that is rolled back once the pipe is made (the pipe stays: pipes
+-- are not transactional), so the caller's transaction does not keep it.
 create or replace function zyl_background.open_pipe() returns text
-language plpgsql
+language plpgsql security definer
 set search_path = pg_catalog, pg_temp
 as $$
 declare
   pipe text := zyl_background.get_pipename();
-  oversikt record;
+  ventetid text := pg_catalog.current_setting('lock_timeout');
   gammal text;
+  talet integer;
 begin
-  perform pg_catalog.pg_advisory_lock(7410, 65);
   begin
+    perform pg_catalog.set_config('lock_timeout', zyl_background.ventetid(), true);
+    perform 1 from zyl_background.tur t where t.tur = 1 for update;
+    perform pg_catalog.set_config('lock_timeout', ventetid, true);
     perform dbms_pipe.remove_pipe(pipe);
-    select * into oversikt from zyl_background.pipes_i_bruk();
-    foreach gammal in array oversikt.gamle loop
-      begin
-        perform dbms_pipe.remove_pipe(gammal);
-      exception when insufficient_privilege then
-        null;
-      end;
+    -- A progress pipe names its database and backend; it is left over once no backend of
+    -- that database has its process id, or, in this database, the backend with the id has
+    -- a later start.
+    for gammal in
+      select p.name
+        from (select d.name::text as name,
+                     pg_catalog.regexp_match(d.name::text, '^zyl_bg_(.*)_([0-9]{1,9})_[0-9a-f]{32}$') as del
+                from dbms_pipe.db_pipes d) p
+       where p.del is not null
+         and not exists (
+           select 1 from pg_catalog.pg_stat_activity a
+            where a.pid = p.del[2]::integer and a.datname = p.del[1]
+              and (a.datname <> pg_catalog.current_database()
+                   or zyl_background.pipenamn(a.pid, a.backend_start) = p.name))
+    loop
+      perform dbms_pipe.remove_pipe(gammal);
     end loop;
-    select * into oversikt from zyl_background.pipes_i_bruk();
-    if oversikt.talet >= zyl_background.max_pipes() then
+    select pg_catalog.count(*)::integer into talet from dbms_pipe.db_pipes;
+    if talet >= zyl_background.max_pipes() then
       raise exception 'Tenaren har ingen ledige meldingsrøyr for framdrift (% i bruk); prøv igjen når andre bakgrunnsjobbar er ferdige',
-        oversikt.talet using errcode = '53000';
+        talet using errcode = '53000';
     end if;
     begin
       perform dbms_pipe.create_pipe(pipe, zyl_background.max_meldingar(), true);
@@ -104,19 +141,109 @@ begin
       raise exception 'Tenaren har ikkje minne att til meldingsrøyr for framdrift; prøv igjen når andre bakgrunnsjobbar er ferdige'
         using errcode = '53200', detail = sqlerrm;
     end;
-  exception when others then
-    perform pg_catalog.pg_advisory_unlock(7410, 65);
-    raise;
+    raise exception using errcode = 'ZB001';
+  exception
+    when sqlstate 'ZB001' then
+      null;
+    when lock_not_available then
+      raise exception 'Andre bakgrunnsjobbar opnar meldingsrøyr no; prøv igjen' using errcode = '55P03';
   end;
-  perform pg_catalog.pg_advisory_unlock(7410, 65);
   return pipe;
 end $$;
 
+-- The connection's pipe goes, with its unread messages.
+create or replace function zyl_background.close_pipe() returns void
+language plpgsql security definer
+set search_path = pg_catalog, pg_temp
+as $$
+declare
+  pipe text := zyl_background.get_pipename();
+begin
+  if zyl_background.finst(pipe) then
+    perform dbms_pipe.remove_pipe(pipe);
+  end if;
+end $$;
+
+-- The message being put together in this connection, item by item, as orafce packs it.
+create or replace function zyl_background.pack_message(p_verdi numeric) returns void
+language sql security definer set search_path = pg_catalog, pg_temp
+as $$ select dbms_pipe.pack_message(p_verdi) $$;
+create or replace function zyl_background.pack_message(p_verdi text) returns void
+language sql security definer set search_path = pg_catalog, pg_temp
+as $$ select dbms_pipe.pack_message(p_verdi) $$;
+create or replace function zyl_background.pack_message(p_verdi date) returns void
+language sql security definer set search_path = pg_catalog, pg_temp
+as $$ select dbms_pipe.pack_message(p_verdi) $$;
+create or replace function zyl_background.pack_message(p_verdi timestamptz) returns void
+language sql security definer set search_path = pg_catalog, pg_temp
+as $$ select dbms_pipe.pack_message(p_verdi) $$;
+create or replace function zyl_background.pack_message(p_verdi bytea) returns void
+language sql security definer set search_path = pg_catalog, pg_temp
+as $$ select dbms_pipe.pack_message(p_verdi) $$;
+create or replace function zyl_background.reset_buffer() returns void
+language sql security definer set search_path = pg_catalog, pg_temp
+as $$ select dbms_pipe.reset_buffer() $$;
+
+-- Sends the packed message into the connection's own pipe without waiting: 0 when it
+-- went, 1 when the pipe is full or was never opened (a send makes no pipe). The packed
+-- items go either way.
+create or replace function zyl_background.send_message() returns integer
+language plpgsql security definer
+set search_path = pg_catalog, pg_temp
+as $$
+declare
+  pipe text := zyl_background.get_pipename();
+begin
+  if not zyl_background.finst(pipe) then
+    perform dbms_pipe.reset_buffer();
+    return 1;
+  end if;
+  if dbms_pipe.send_message(pipe, 0) = 0 then
+    return 0;
+  end if;
+  perform dbms_pipe.reset_buffer();
+  return 1;
+end $$;
+
+-- The next message of a pipe of the caller's login, item by item in order and ended by a
+-- row of type 0; no row when none waits, or when the pipe is not the caller's or not open
+-- (a read makes no pipe). An item of a type not read here ends the rows (its row has only
+-- the type): the rest of that message cannot be read in order.
+create or replace function zyl_background.receive_message(p_pipe text)
+returns table (type integer, nummer numeric, tekst text, dato date, tid timestamp, bytar bytea)
+language plpgsql security definer
+set search_path = pg_catalog, pg_temp
+as $$
+begin
+  if not zyl_background.eigen_pipe(p_pipe) or not zyl_background.finst(p_pipe)
+     or dbms_pipe.receive_message(p_pipe, 0) <> 0 then
+    return;
+  end if;
+  loop
+    type := dbms_pipe.next_item_type();
+    nummer := null;
+    tekst := null;
+    dato := null;
+    tid := null;
+    bytar := null;
+    case type
+      when 9 then nummer := dbms_pipe.unpack_message_number();
+      when 11 then tekst := dbms_pipe.unpack_message_text();
+      when 12 then dato := dbms_pipe.unpack_message_date();
+      when 13 then tid := dbms_pipe.unpack_message_timestamp()::timestamp;
+      when 23 then bytar := dbms_pipe.unpack_message_bytea();
+      else
+        return next;
+        return;
+    end case;
+    return next;
+  end loop;
+end $$;
+
+revoke all on all functions in schema zyl_background from public;
 grant usage on schema zyl_background to zyl_brukar;
-revoke all on function zyl_background.get_pipename() from public;
-revoke all on function zyl_background.open_pipe() from public;
-revoke all on function zyl_background.pipes_i_bruk() from public;
-grant execute on function zyl_background.pipes_i_bruk() to zyl_brukar;
-grant execute on function zyl_background.max_meldingar() to zyl_brukar;
-grant execute on function zyl_background.get_pipename() to zyl_brukar;
-grant execute on function zyl_background.open_pipe() to zyl_brukar;
+grant execute on function zyl_background.get_pipename(), zyl_background.open_pipe(), zyl_background.close_pipe(),
+  zyl_background.max_meldingar(), zyl_background.pack_message(numeric), zyl_background.pack_message(text),
+  zyl_background.pack_message(date), zyl_background.pack_message(timestamptz), zyl_background.pack_message(bytea),
+  zyl_background.reset_buffer(), zyl_background.send_message(), zyl_background.receive_message(text)
+  to zyl_brukar;

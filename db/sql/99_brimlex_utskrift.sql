@@ -129,7 +129,8 @@ revoke execute on function xep.koeyr(text) from public;
 
 -- p_logger is accepted and ignored: progress of a render is not reported. One render
 -- runs at a time on the server; another waits up to 60 s for its turn. FOP gets five
--- minutes.
+-- minutes. Only the dictionary's editors render, also when a routine of the owner's (a
+-- report) calls for them: the turn is theirs.
 create or replace function xep.xml2pdf(p_xml text, p_url text, p_config text, p_logger text)
 returns bytea
 language plpgsql security definer
@@ -150,6 +151,9 @@ declare
   frist timestamptz;
   ventetid text := pg_catalog.current_setting('lock_timeout');
 begin
+  if not pg_catalog.pg_has_role(session_user, 'zylr_brimlex', 'MEMBER') then
+    raise exception 'Berre redaktørane av ordboka (zylr_brimlex) kan lage PDF på tenaren' using errcode = '42501';
+  end if;
   select s.innhald into ark from xep.stilark s where s.href = p_url;
   if ark is null then
     raise exception 'Ukjent stilark: %', p_url using errcode = '22023';
@@ -304,26 +308,18 @@ declare
   progresjon boolean := coalesce(pg_catalog.current_setting('zyl.xml_progresjon', true), '') = 'on';
   dokument text := '<?xml version="1.0" encoding="UTF-8"?><artiklar>';
   talet integer := coalesce(pg_catalog.cardinality(p_id_list), 0);
-  pipe text;
   a record;
 begin
-  if progresjon then
-    pipe := zyl_background.get_pipename();
-  end if;
   for a in select u.id, u.nr from pg_catalog.unnest(p_id_list::bigint[]) with ordinality u(id, nr) order by u.nr loop
     continue when not exists (select 1 from zyl_leks_brimlex.artikkel x where x.artikkel_id = a.id);
     dokument := dokument || xml.artikkel2xml(a.id);
     if progresjon then
-      -- A pipe nobody empties runs out of room: the report is lost, the work goes on. One
-      -- the connection never opened is made by the send, with the same small limit.
-      begin
-        perform dbms_pipe.pack_message(0::numeric), dbms_pipe.pack_message(('Artikkel ' || a.nr || ' av ' || talet)::text),
-                dbms_pipe.pack_message(1::numeric), dbms_pipe.pack_message(pg_catalog.round(100.0 * a.nr / talet, 1)),
-                dbms_pipe.pack_message(2::numeric), dbms_pipe.pack_message(coalesce(formater.artikkel_oppslag(a.id), '')::text);
-        perform dbms_pipe.send_message(pipe, 0, zyl_background.max_meldingar());
-      exception when others then
-        perform dbms_pipe.reset_buffer();
-      end;
+      -- A pipe nobody empties runs out of room, and one the connection never opened takes
+      -- nothing: the report is lost, the work goes on.
+      perform zyl_background.pack_message(0::numeric), zyl_background.pack_message(('Artikkel ' || a.nr || ' av ' || talet)::text),
+              zyl_background.pack_message(1::numeric), zyl_background.pack_message(pg_catalog.round(100.0 * a.nr / talet, 1)),
+              zyl_background.pack_message(2::numeric), zyl_background.pack_message(coalesce(formater.artikkel_oppslag(a.id), '')::text);
+      perform zyl_background.send_message();
     end if;
   end loop;
   perform pg_catalog.set_config('zyl.xml_progresjon', '', false);

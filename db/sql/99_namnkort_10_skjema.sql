@@ -22,6 +22,16 @@ create table if not exists zyl_namn_kortarkiv.status (
   rowid bigint generated always as identity unique
 );
 
+-- The steps a card may take from one status to another. berre_ansvarleg 1: a step only
+-- the archive's responsible role takes (controlling, approving, sending a card back).
+create table if not exists zyl_namn_kortarkiv.status_overgang (
+  fra_status varchar(40) not null references zyl_namn_kortarkiv.status on update cascade,
+  til_status varchar(40) not null references zyl_namn_kortarkiv.status on update cascade,
+  berre_ansvarleg integer not null default 1 check (berre_ansvarleg in (0, 1)),
+  rowid bigint generated always as identity unique,
+  primary key (fra_status, til_status)
+);
+
 create table if not exists zyl_namn_kortarkiv.arkiv (
   arkivnamn varchar(200) primary key,
   rowid bigint generated always as identity unique
@@ -288,6 +298,9 @@ revoke execute on function zyl_namn_kortarkiv.kort_for_rad(text, jsonb), zyl_nam
 create or replace view zyl_namn_kortarkiv.v_status as
 select status, hurtigtast, rekkefolge, sett_av_systemet, rowid from zyl_namn_kortarkiv.status;
 
+create or replace view zyl_namn_kortarkiv.v_status_overgang as
+select fra_status, til_status, berre_ansvarleg, rowid from zyl_namn_kortarkiv.status_overgang;
+
 create or replace view zyl_namn_kortarkiv.v_arkiv as
 select arkivnamn, rowid from zyl_namn_kortarkiv.arkiv;
 create or replace view zyl_namn_kortarkiv.v_fylker as
@@ -408,10 +421,34 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
     from zyl_namn_kortarkiv.oppslag o where o.oppslag_id = p_oppslag_id
 $$;
 
+-- Whether the session user may take a card from one status to another: the step is in
+-- status_overgang, and a step of the responsible role's needs that role. Setting
+-- "Kontrollert" or "Godkjend" and leaving "Godkjend" need it whatever the table says.
+create or replace function stadnamn_rediger.krev_overgang(p_stadnamn_id bigint, p_fra text, p_til text)
+returns void
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  ansvarleg boolean := pg_catalog.pg_has_role(session_user, 'zylr_namn_kortarkiv_ansvarleg', 'MEMBER');
+  steg_ansvar integer;
+begin
+  if not ansvarleg and p_fra = 'Godkjend' then
+    raise exception 'Kort % er godkjend og kan berre opnast att av dei ansvarlege for namnekorta', p_stadnamn_id
+      using errcode = '42501';
+  end if;
+  select o.berre_ansvarleg into steg_ansvar from zyl_namn_kortarkiv.status_overgang o
+   where o.fra_status = p_fra and o.til_status = p_til;
+  if not found then
+    raise exception 'Ulovleg statusovergang frå % til %', coalesce(p_fra, '(ingen)'), p_til using errcode = '22023';
+  end if;
+  if not ansvarleg and (steg_ansvar = 1 or p_til in ('Kontrollert', 'Godkjend')) then
+    raise exception 'Berre dei ansvarlege for namnekorta kan setje status «%»', p_til using errcode = '42501';
+  end if;
+end $$;
+
 -- Sets a card's status: a history row now, by the session user, with the note (empty as
--- null). Statuses the server sets, a card another user holds and an approved card are
--- refused; a user-set status other than "Registrert" ends the registrant's hold, so the
--- card can go on to control.
+-- null). Statuses the server sets, a card another user holds and a step the user may not
+-- take (krev_overgang) are refused; a user-set status other than "Registrert" ends the
+-- registrant's hold, so the card can go on to control.
 create or replace function stadnamn_rediger.sett_status(p_stadnamn_id bigint, p_status text, p_merknad text)
 returns void
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
@@ -436,9 +473,7 @@ begin
   end if;
   select h.status into gjeldande from zyl_namn_kortarkiv.status_historie h
    where h.stadnamn_id = p_stadnamn_id order by h.status_id desc limit 1;
-  if gjeldande = 'Godkjend' then
-    raise exception 'Kort % er godkjend og kan ikkje endrast', p_stadnamn_id using errcode = '42501';
-  end if;
+  perform stadnamn_rediger.krev_overgang(p_stadnamn_id, gjeldande, p_status);
   insert into zyl_namn_kortarkiv.status_historie (status_id, stadnamn_id, dato, status, brukarnamn, merknad)
   values (pg_catalog.nextval('zyl_namn_kortarkiv.seq_status_id'), p_stadnamn_id, localtimestamp(0), p_status,
           pg_catalog.upper(session_user::text), nullif(p_merknad, ''));
@@ -498,6 +533,10 @@ begin
   if not exists (select 1 from zyl_namn_kortarkiv.status s where s.status = v_status) then
     raise exception 'Ukjend status: «%»', v_status using errcode = '22023';
   end if;
+  -- A new card starts scanned, or where a scanned card may be taken to.
+  if v_status <> 'Skanna' then
+    perform stadnamn_rediger.krev_overgang(null, 'Skanna', v_status);
+  end if;
   insert into zyl_namn_kortarkiv.stadnamn (stadnamn_id, arkivnamn)
   values (pg_catalog.nextval('zyl_namn_kortarkiv.seq_stadnamn_id'), p_arkivnamn)
   returning stadnamn_id into ny_id;
@@ -519,7 +558,7 @@ revoke all on all functions in schema stadnamn_rediger from public;
 -- the history or the lists.
 grant usage on schema zyl_namn_kortarkiv, stadnamn_formater, stadnamn_rediger to zylr_namn_kortarkiv;
 grant usage on schema zyl_namn_kortarkiv to zylr_namn_kortarkiv_ansvarleg;
-grant select on zyl_namn_kortarkiv.v_status, zyl_namn_kortarkiv.v_arkiv, zyl_namn_kortarkiv.v_fylker,
+grant select on zyl_namn_kortarkiv.v_status, zyl_namn_kortarkiv.v_status_overgang, zyl_namn_kortarkiv.v_arkiv, zyl_namn_kortarkiv.v_fylker,
   zyl_namn_kortarkiv.v_herred, zyl_namn_kortarkiv.v_lokalitetstyper, zyl_namn_kortarkiv.v_kartref_typar,
   zyl_namn_kortarkiv.v_biletetypar, zyl_namn_kortarkiv.v_stadnamn, zyl_namn_kortarkiv.v_oppslag,
   zyl_namn_kortarkiv.v_gamal_form, zyl_namn_kortarkiv.v_lokalisering, zyl_namn_kortarkiv.v_gard,

@@ -250,7 +250,6 @@ declare
   talet integer;
   fra integer := 1;
   til integer;
-  pipe text := zyl_background.get_pipename();
 begin
   ids := array(
     select l.lemma_id::bigint
@@ -267,13 +266,9 @@ begin
     continue when til < fra;
     perform tagger_fullform.lag_fullformer(ids[fra:til]);
     -- A pipe nobody empties runs out of room: the report is lost, the work goes on.
-    begin
-      perform dbms_pipe.pack_message(0::numeric), dbms_pipe.pack_message(('Lemma ' || til || ' av ' || talet)::text),
-              dbms_pipe.pack_message(1::numeric), dbms_pipe.pack_message(pg_catalog.round(100.0 * til / talet, 1));
-      perform dbms_pipe.send_message(pipe, 0, zyl_background.max_meldingar());
-    exception when others then
-      perform dbms_pipe.reset_buffer();
-    end;
+    perform zyl_background.pack_message(0::numeric), zyl_background.pack_message(('Lemma ' || til || ' av ' || talet)::text),
+            zyl_background.pack_message(1::numeric), zyl_background.pack_message(pg_catalog.round(100.0 * til / talet, 1));
+    perform zyl_background.send_message();
     fra := til + 1;
   end loop;
 end $$;

@@ -411,8 +411,9 @@ language sql security definer set search_path = pg_catalog, pg_temp as $$
     from zylrpt.dokument d where d.rapport_gen_id = p_rapport_gen_id
 $$;
 
--- Runs the report of a run: its earlier documents go, the procedure writes new ones. The
--- stored procedure name is only looked up, never run as text.
+-- Runs the report of a run: its earlier documents go, the procedure writes new ones. Only
+-- the run's owner or the report's runs it (anyone else who sees it copies it first); the
+-- log names who ran it. The stored procedure name is only looked up, never run as text.
 create or replace function zylrpt_public.kjor_rapport(p_rapport_gen_id bigint) returns void
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
@@ -420,6 +421,11 @@ declare
   prosedyre text;
   funksjon regprocedure;
 begin
+  if not exists (select 1 from zylrpt.rapport r
+                  where r.rapport_id = g.rapport_id and upper(session_user::text) in (g.eigar, r.eigar)) then
+    raise exception 'Berre eigaren kan køyre rapportgenerering %; lag ein kopi og køyr han', p_rapport_gen_id
+      using errcode = '42501';
+  end if;
   select r.prosedyre into prosedyre from zylrpt.rapport r where r.rapport_id = g.rapport_id;
   begin
     funksjon := pg_catalog.to_regprocedure(prosedyre || '(bigint)');
@@ -435,7 +441,7 @@ begin
   update zylrpt.rapport_generert set generering_start = localtimestamp(0), generering_slutt = null
    where rapport_gen_id = p_rapport_gen_id;
   delete from zylrpt.dokument where rapport_gen_id = p_rapport_gen_id;
-  perform zylrpt.skriv_logg(p_rapport_gen_id, 'Start ' || prosedyre);
+  perform zylrpt.skriv_logg(p_rapport_gen_id, 'Start ' || prosedyre || ', køyrd av ' || upper(session_user::text));
   execute pg_catalog.format('select %s($1)', funksjon::regproc::text) using p_rapport_gen_id;
   perform zylrpt.skriv_logg(p_rapport_gen_id, 'Ferdig');
   update zylrpt.rapport_generert set generering_slutt = localtimestamp(0)

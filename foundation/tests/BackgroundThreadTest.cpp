@@ -31,26 +31,12 @@
 
 namespace {
 
-// "select dbms_pipe.pack_message(a), ...; send to this connection's progress pipe".
+// "select zyl_background.pack_message(a), ...; send to this connection's progress pipe".
 QString sendProgressSql(const QStringList& packedItems) {
     QString sql = QStringLiteral("select ");
     for (const QString& item : packedItems)
-        sql += QStringLiteral("dbms_pipe.pack_message(%1), ").arg(item);
-    return sql + QStringLiteral("dbms_pipe.send_message(zyl_background.get_pipename(), 10)");
-}
-
-// Asked as the pipe's login, who alone may list or touch it: making it again is refused
-// while it exists.
-bool pipeExists(IZylDBServices* services, const QString& pipe) {
-    try {
-        services->ExecSQL(QStringLiteral("select dbms_pipe.create_pipe('%1')").arg(pipe), false);
-    } catch (const platform::DatabaseError& e) {
-        if (e.sqlState() == QLatin1String("42710"))
-            return true;
-        throw;
-    }
-    services->ExecSQL(QStringLiteral("select dbms_pipe.remove_pipe('%1')").arg(pipe), false);
-    return false;
+        sql += QStringLiteral("zyl_background.pack_message(%1), ").arg(item);
+    return sql + QStringLiteral("zyl_background.send_message()");
 }
 
 // --- reading one message -----------------------------------------------------------
@@ -149,14 +135,14 @@ TEST_F(BackgroundWindow, ShowsTheReportsAndRemovesItsPipeWhenClosed) {
 
     const QString pipe = work->pipeName;
     ASSERT_FALSE(pipe.isEmpty());
-    EXPECT_TRUE(pipeExists(services.get(), pipe));
+    EXPECT_TRUE(testsupport::pipeExists(pipe));
     work->mayEnd = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, testsupport::kPatienceMs));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ferdig - Omrekning"));
     EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("cancel"))->isEnabled());
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, testsupport::kPatienceMs));
-    EXPECT_FALSE(pipeExists(services.get(), pipe));
+    EXPECT_FALSE(testsupport::pipeExists(pipe));
     EXPECT_EQ(boxes.texts().size(), 1);
 }
 
@@ -434,7 +420,7 @@ TEST(BackgroundListener, ReportsInOrderOnlyWhileActiveAndWithServices) {
 
     listener.SetDBServices(services.get());
     EXPECT_FALSE(listener.Active()) << "new services leave the listener stopped";
-    services->ExecSQL(QStringLiteral("select dbms_pipe.remove_pipe('%1')").arg(pipe), false);
+    services->ExecSQL(QStringLiteral("select zyl_background.close_pipe()"), false);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
+#include "tests/support/DemoIds.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestDatabase.h"
@@ -117,7 +118,7 @@ TEST_F(DOABasis, RolesAreEnabledReadAndTestedWithoutInjection) {
     EXPECT_EQ(services->GetEnabledRoles(), "");
     EXPECT_FALSE(services->HasRole("developer"));
     services->ExecSQL("select zyl_role_admin.enable_roles_for_meta_appl()", false);
-    EXPECT_EQ(services->GetEnabledRoles(), "DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV, ZYLR_NAMN_KORTARKIV_ANSVARLEG");
+    EXPECT_EQ(services->GetEnabledRoles(), demoids::kDemoApplicationRoles);
     struct Case { const char* role; bool has; };
     for (const Case& c : {Case{"developer", true}, Case{"ZYLR_LOKALADM", true}, Case{"x') or ('1'='1", false},
                           Case{"postgres", false}, Case{"", false}}) {
@@ -222,9 +223,15 @@ TEST_F(DOABasis, CheckConnectionAnswersFalseOnceTheServerEndedTheSession) {
     auto other = testsupport::connectedSession();
     TZYLDOADBServices* killer = new TZYLDOADBServices(other.get(), false);
     zyl::Ref<IZylDBServices> hold(killer);
-    killer->ExecSQL(QStringLiteral("select pg_terminate_backend(%1)").arg(session->backendPid()), false);
+    services->Commit();
+    const int ended = session->backendPid();
+    killer->ExecSQL(QStringLiteral("select pg_terminate_backend(%1, 10000)").arg(ended), false);
+    // Answered without connecting anew; the next statement, with no work lost, connects anew.
     EXPECT_FALSE(services->CheckConnection());
-    EXPECT_THROW(services->SelectInteger("select 1", 0), platform::DatabaseError);
+    EXPECT_FALSE(services->CheckConnection());
+    EXPECT_EQ(services->SelectInteger("select 1", 0), 1);
+    EXPECT_NE(session->backendPid(), ended);
+    EXPECT_TRUE(services->CheckConnection());
 }
 
 TEST_F(DOABasis, CloneHasTheSameUserSchemaAndRolesOnItsOwnConnection) {

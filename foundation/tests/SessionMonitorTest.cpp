@@ -340,12 +340,13 @@ TEST(SessionMonitorAlerts, AnotherLoginReachesNeitherASessionsPipeNorTheBroadcas
         EXPECT_EQ(sqlState, QStringLiteral("42501"));
     }
     other->rollback();
-    // The work's own login still reports into it and reads it.
+    // The work reports into its own pipe; the other login's read of it gets nothing, the
+    // work's own login on another connection gets the message.
     const zyl::Ref<IZylDBServices> work = argument->GetDBServices();
-    work->ExecSQL(QStringLiteral("select dbms_pipe.pack_message('eigen'::text), dbms_pipe.send_message('%1', 0)")
-                      .arg(pipe),
-                  false);
-    EXPECT_EQ(services->SelectInteger(QStringLiteral("select dbms_pipe.receive_message('%1', 0)").arg(pipe), -1), 0);
+    work->ExecSQL(QStringLiteral("select zyl_background.pack_message('eigen'::text), zyl_background.send_message()"), false);
+    const QString receive = QStringLiteral("select count(*) from zyl_background.receive_message(%1)").arg(quoted);
+    EXPECT_EQ(other->execute(receive).text(0, 0), QStringLiteral("0"));
+    EXPECT_EQ(services->SelectInteger(receive, -1), 2);
 }
 
 // Without a presenter an alert is traced, and nothing is shown.

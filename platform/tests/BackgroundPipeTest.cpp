@@ -1,7 +1,8 @@
 // The pipes that carry background work's progress: orafce keeps 30 of them and 30 kB for
 // them and their messages, for the whole server. Pipes of connections that went without
-// removing theirs, full of messages nobody reads, are given back at the login's next
-// open, so no number of such jobs keeps the next from opening its pipe.
+// removing theirs, full of messages nobody reads, are given back at the next open,
+// whoever made them, so no number of such jobs keeps the next from opening its pipe; and
+// nobody can hold the turn the opens take.
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
 #include "tests/support/QtPrinters.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,26 @@ QString valueOf(platform::Session& session, const QString& sql, const QList<Boun
     return r.rowCount() && !r.valueIsNull(0, 0) ? r.text(0, 0) : QStringLiteral("-");
 }
 
+// Fills the session's own pipe to its limit and more; how many messages it took.
+int fillPipe(platform::Session& work) {
+    int sent = 0;
+    for (int report = 0; report < 15; ++report) {
+        work.execute(QStringLiteral("select zyl_background.pack_message(repeat('x', 200))"));
+        if (valueOf(work, QStringLiteral("select zyl_background.send_message()")) == "0")
+            ++sent;
+    }
+    return sent;
+}
+
+void waitUntilGone(platform::Session& watcher, int pid) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return valueOf(watcher, QStringLiteral("select count(*) from pg_stat_activity where pid = $1"), {BoundValue(pid)})
+                   == "0";
+        },
+        60000));
+}
+
 TEST(BackgroundPipes, JobsWhoseReaderWentGiveTheirPipeBackAndTheNextOpens) {
     const std::unique_ptr<platform::Session> watcher = testsupport::connectedSession(QStringLiteral("zyltest"));
     // Twice what orafce holds, each pipe filled up to its limit and more.
@@ -28,18 +51,13 @@ TEST(BackgroundPipes, JobsWhoseReaderWentGiveTheirPipeBackAndTheNextOpens) {
         const std::unique_ptr<platform::Session> work = testsupport::connectedSession(QStringLiteral("demo"));
         const QString pipe = valueOf(*work, QStringLiteral("select zyl_background.open_pipe()"));
         ASSERT_EQ(pipe, valueOf(*work, QStringLiteral("select zyl_background.get_pipename()")));
-        int sent = 0;
-        for (int report = 0; report < 15; ++report) {
-            work->execute(QStringLiteral("select dbms_pipe.pack_message(repeat('x', 200))"));
-            if (valueOf(*work, QStringLiteral("select dbms_pipe.send_message($1, 0)"), {BoundValue(pipe)}) == "0")
-                ++sent;
-        }
         // A pipe holds a few messages, never all the server's room for them (other programs'
         // pipes may hold some of it now).
-        EXPECT_LE(sent, 10);
+        EXPECT_LE(fillPipe(*work), 10);
         if (job % 3 == 0) {
             // The work ended normally: its end removes the pipe.
-            valueOf(*work, QStringLiteral("select dbms_pipe.remove_pipe($1)"), {BoundValue(pipe)});
+            valueOf(*work, QStringLiteral("select zyl_background.close_pipe()"));
+            EXPECT_FALSE(testsupport::pipeExists(pipe));
             continue;
         }
         // The reader and the work went without a word; once their backend is gone the next
@@ -47,19 +65,54 @@ TEST(BackgroundPipes, JobsWhoseReaderWentGiveTheirPipeBackAndTheNextOpens) {
         const int pid = work->backendPid();
         work->rollback();
         work->logOff();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return valueOf(*watcher, QStringLiteral("select count(*) from pg_stat_activity where pid = $1"),
-                               {BoundValue(pid)})
-                       == "0";
-            },
-            60000));
+        waitUntilGone(*watcher, pid);
     }
     const std::unique_ptr<platform::Session> next = testsupport::connectedSession(QStringLiteral("demo"));
     EXPECT_EQ(valueOf(*next, QStringLiteral("select zyl_background.open_pipe() = zyl_background.get_pipename()")), "t");
-    // None of the gone connections' pipes is left.
-    EXPECT_EQ(valueOf(*next, QStringLiteral("select cardinality(gamle) from zyl_background.pipes_i_bruk()")), "0");
-    valueOf(*next, QStringLiteral("select dbms_pipe.remove_pipe(zyl_background.get_pipename())"));
+    valueOf(*next, QStringLiteral("select zyl_background.close_pipe()"));
+}
+
+// Another login's connections each open a pipe and end without removing them: the next
+// job, of a login of its own, opens all the same, and none of theirs is left. They take
+// the server's pipes up to 18 of its 25, so other programs' jobs starting meanwhile
+// still find room; they end at once.
+TEST(BackgroundPipes, PipesLeftByAnotherLoginsEndedConnectionsDoNotStopAJob) {
+    const std::unique_ptr<platform::Session> watcher = testsupport::connectedSession(QStringLiteral("zyltest"));
+    const QString inUse = QStringLiteral("select count(*) from dbms_pipe.db_pipes");
+    std::vector<std::unique_ptr<platform::Session>> others;
+    QStringList left;
+    while (valueOf(*watcher, inUse).toInt() < 18) {
+        others.push_back(testsupport::connectedSession(QStringLiteral("zyltest")));
+        left << valueOf(*others.back(), QStringLiteral("select zyl_background.open_pipe()"));
+    }
+    QList<int> pids;
+    for (const auto& other : others) {
+        pids << other->backendPid();
+        other->logOff();
+    }
+    ASSERT_FALSE(left.isEmpty());
+    for (const int pid : std::as_const(pids))
+        waitUntilGone(*watcher, pid);
+    const std::unique_ptr<platform::Session> job = testsupport::connectedSession(QStringLiteral("zylgjest"));
+    EXPECT_EQ(valueOf(*job, QStringLiteral("select zyl_background.open_pipe() = zyl_background.get_pipename()")), "t");
+    for (const QString& pipe : std::as_const(left))
+        EXPECT_FALSE(testsupport::pipeExists(pipe)) << pipe.toStdString();
+    valueOf(*job, QStringLiteral("select zyl_background.close_pipe()"));
+}
+
+// The opens take their turn by a row of a table only the routine reaches: a login holding
+// the advisory key of earlier versions stops nothing, and no login can take the row.
+TEST(BackgroundPipes, NoLoginHoldsTheTurnOfTheOpens) {
+    const std::unique_ptr<platform::Session> holder = testsupport::connectedSession(QStringLiteral("zylgjest"));
+    holder->execute(QStringLiteral("select pg_advisory_lock(7410, 65)"));
+    EXPECT_EQ(testsupport::failure(*holder, QStringLiteral("select 1 from zyl_background.tur for update")).first,
+              QStringLiteral("42501"));
+    const std::unique_ptr<platform::Session> job = testsupport::connectedSession(QStringLiteral("demo"));
+    // A wait for the key would end in a lock time-out here.
+    job->execute(QStringLiteral("set lock_timeout = '2s'"));
+    EXPECT_EQ(valueOf(*job, QStringLiteral("select zyl_background.open_pipe() = zyl_background.get_pipename()")), "t");
+    valueOf(*job, QStringLiteral("select zyl_background.close_pipe()"));
+    holder->execute(QStringLiteral("select pg_advisory_unlock_all()"));
 }
 
 } // namespace

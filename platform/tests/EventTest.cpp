@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QTest>
 #include <QThread>
-#include <QSet>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -45,12 +44,12 @@ protected:
     void TearDown() override {
         event.stop();
         // The server holds a fixed number of pipes and keeps empty ones: free ours.
-        for (const QString& pipe : std::as_const(pipesUsed))
-            send(QStringLiteral("select dbms_pipe.remove_pipe('%1')").arg(pipe));
+        if (!pipe.isEmpty())
+            send(QStringLiteral("select zyl_background.close_pipe()"));
         PQfinish(sender);
     }
 
-    // A second, plain connection that sends alerts and pipe messages.
+    // A second, plain connection of the listener's login that sends alerts and pipe messages.
     void send(const QString& sql) {
         if (!sender) {
             sender = PQconnectdb(testsupport::conninfo().toUtf8().constData());
@@ -60,6 +59,18 @@ protected:
         EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
             << sql.toStdString() << ": " << PQerrorMessage(sender);
         PQclear(r);
+    }
+
+    // The sender's progress pipe, opened once: a login reaches only its own connections'.
+    QString senderPipe() {
+        if (pipe.isEmpty()) {
+            send(QStringLiteral("select 1"));
+            PGresult* r = PQexec(sender, "select zyl_background.open_pipe()");
+            EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(sender);
+            pipe = QString::fromUtf8(PQgetvalue(r, 0, 0));
+            PQclear(r);
+        }
+        return pipe;
     }
 
     // Whether the listener's own server process has run a statement that listens: its
@@ -77,13 +88,12 @@ protected:
         return listens;
     }
 
-    void sendPipeMessage(const QString& pipe, const QStringList& packedItems) {
+    void sendPipeMessage(const QStringList& packedItems) {
         QString sql = QStringLiteral("select ");
         for (const QString& item : packedItems)
-            sql += QStringLiteral("dbms_pipe.pack_message(%1), ").arg(item);
-        pipesUsed.insert(pipe);
-        // A time-out, so that a server without a free pipe fails the test instead of hanging it.
-        send(sql + QStringLiteral("dbms_pipe.send_message('%1', 10)").arg(pipe));
+            sql += QStringLiteral("zyl_background.pack_message(%1), ").arg(item);
+        senderPipe();
+        send(sql + QStringLiteral("zyl_background.send_message()"));
     }
 
     // The deadline is only against a hang: on a busy machine a listener's round trips take
@@ -95,22 +105,20 @@ protected:
         return deliveries;
     }
 
-    // What arrived before a marker sent now on a connection of its own, the marker left
-    // out: alerts arrive in the order their senders commit and a pipe's messages in the
-    // order they were sent, so whatever was sent before it has arrived with it.
+    // What arrived before a marker sent now, the marker left out: alerts arrive in the
+    // order their senders commit (the marker's on a connection of its own) and a pipe's
+    // messages in the order they were sent, so whatever was sent before it has arrived with it.
     std::vector<Delivery> deliveriesBeforeMarker(Event::Kind kind, const QString& name) {
         const QString marker = testsupport::uniqueName(QStringLiteral("marker"));
-        const QString sql = kind == Event::Alert
-                                ? QStringLiteral("select pg_notify('%1', '%2')").arg(name.toLower(), marker)
-                                : QStringLiteral("select dbms_pipe.pack_message('%2'::text), dbms_pipe.send_message('%1', 10)")
-                                      .arg(name, marker);
-        if (kind == Event::Pipe)
-            pipesUsed.insert(name);
-        PGconn* apart = PQconnectdb(testsupport::conninfo().toUtf8().constData());
-        PGresult* r = PQexec(apart, sql.toUtf8().constData());
-        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(apart);
-        PQclear(r);
-        PQfinish(apart);
+        if (kind == Event::Pipe) {
+            sendPipeMessage({QStringLiteral("'%1'::text").arg(marker)});
+        } else {
+            PGconn* apart = PQconnectdb(testsupport::conninfo().toUtf8().constData());
+            PGresult* r = PQexec(apart, QStringLiteral("select pg_notify('%1', '%2')").arg(name.toLower(), marker).toUtf8().constData());
+            EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(apart);
+            PQclear(r);
+            PQfinish(apart);
+        }
         const auto isMarker = [&](const Delivery& d) { return d.info == QVariantList{marker}; };
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
@@ -126,7 +134,7 @@ protected:
     }
 
     const QString listenerTag = testsupport::uniqueName(QStringLiteral("zyl_event_test"));
-    QSet<QString> pipesUsed;
+    QString pipe;
     platform::Session session;
     Event event;
     PGconn* sender = nullptr;
@@ -172,21 +180,21 @@ INSTANTIATE_TEST_SUITE_P(Event, AlertDelivery, ::testing::Values(true, false),
 // --- pipes: items in order, through uncommitted work --------------------------------
 
 TEST_F(EventTest, PipeMessagesArriveAsTheirItemsInOrderEvenUncommitted) {
-    const QString pipe = testsupport::uniqueName(QStringLiteral("zyl_progress"));
+    const QString name = senderPipe();
     event.setKind(Event::Pipe);
-    event.setObjectNames(pipe);
+    event.setObjectNames(name);
     event.start();
 
     send(QStringLiteral("begin"));
-    sendPipeMessage(pipe, {"1", "50", "0", "'x'::text"});
-    sendPipeMessage(pipe, {"99.9", "'Ærlig talt'::text", "date '2026-02-03'", "'\\x00ff'::bytea"});
-    sendPipeMessage(pipe, {});
+    sendPipeMessage({"1", "50", "0", "'x'::text"});
+    sendPipeMessage({"99.9", "'Ærlig talt'::text", "date '2026-02-03'", "'\\x00ff'::bytea"});
+    sendPipeMessage({});
 
     const auto got = waitForDeliveries(3);
     send(QStringLiteral("rollback"));
     ASSERT_EQ(got.size(), 3u);
     for (const Delivery& d : got)
-        EXPECT_EQ(d.objectName, pipe);
+        EXPECT_EQ(d.objectName, name);
     EXPECT_EQ(got[0].info, (QVariantList{1, 50, 0, QStringLiteral("x")}));
     EXPECT_EQ(got[1].info, (QVariantList{99.9, QStringLiteral("Ærlig talt"), QDate(2026, 2, 3), QByteArray("\x00\xff", 2)}));
     EXPECT_TRUE(got[2].info.isEmpty());
@@ -206,12 +214,12 @@ class EventRestart : public EventTest, public ::testing::WithParamInterface<Rest
 
 TEST_P(EventRestart, StopNeedsNoMessageAndARestartHearsOnlyWhatItShould) {
     const RestartCase& c = GetParam();
-    const QString name = testsupport::uniqueName(QStringLiteral("zyl_restart"));
+    const QString name = c.kind == Event::Alert ? testsupport::uniqueName(QStringLiteral("zyl_restart")) : senderPipe();
     auto sendText = [&](const QString& text) {
         if (c.kind == Event::Alert)
             send(QStringLiteral("select pg_notify('%1', '%2')").arg(name, text));
         else
-            sendPipeMessage(name, {QStringLiteral("'%1'::text").arg(text)});
+            sendPipeMessage({QStringLiteral("'%1'::text").arg(text)});
     };
     event.setKind(c.kind);
     event.setObjectNames(name);
@@ -251,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Event, EventRestart, ::testing::Values(
 class EventLostConnection : public EventTest, public ::testing::WithParamInterface<Event::Kind> {};
 
 TEST_P(EventLostConnection, EndsTheListenerWithTheReasonAndAStartReconnects) {
-    const QString name = testsupport::uniqueName(QStringLiteral("zyl_lost"));
+    const QString name = GetParam() == Event::Alert ? testsupport::uniqueName(QStringLiteral("zyl_lost")) : senderPipe();
     event.setKind(GetParam());
     event.setObjectNames(name);
     event.setKeepConnection(true);
@@ -268,7 +276,7 @@ TEST_P(EventLostConnection, EndsTheListenerWithTheReasonAndAStartReconnects) {
     if (GetParam() == Event::Alert)
         send(QStringLiteral("select pg_notify('%1', 'igjen')").arg(name));
     else
-        sendPipeMessage(name, {"'igjen'::text"});
+        sendPipeMessage({"'igjen'::text"});
     const auto got = waitForDeliveries(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].info, QVariantList{QStringLiteral("igjen")});

@@ -184,10 +184,17 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname in ('demo', 'zyltest', 'zylgjest', 'zyltest_redaktor')"), QStringList());
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname like 'zyl%' or rolname = 'developer' order by 1"),
               QStringList({"developer", "zyl_brukar", "zyl_forvaltar", "zyl_owner", "zyl_xep", "zylr_bibliografi",
-                           "zylr_brimlex", "zylr_lokaladm", "zylr_metaordbok", "zylr_namn_etymologi", "zylr_namn_kart",
-                           "zylr_namn_kortarkiv", "zylr_namn_kortarkiv_ansvarleg", "zylr_setlark", "zylr_system",
-                           "zylr_tagger"}));
+                           "zylr_brimlex", "zylr_demo", "zylr_lokaladm", "zylr_metaordbok", "zylr_namn_etymologi",
+                           "zylr_namn_kart", "zylr_namn_kortarkiv", "zylr_namn_kortarkiv_ansvarleg", "zylr_setlark",
+                           "zylr_system", "zylr_tagger"}));
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_demo_ordbok.artikkel"), QStringList{"t"});
+    // The demo data is there to read: ordinary users write none of it.
+    EXPECT_EQ(column(c, "select n.nspname || '.' || c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                        "where (n.nspname like 'zyl\\_demo\\_%' or n.nspname = 'leks') and c.relkind in ('r', 'v') "
+                        "and (has_table_privilege('zyl_brukar', c.oid, 'INSERT') or has_table_privilege('zyl_brukar', c.oid, 'UPDATE') "
+                        "or has_table_privilege('zyl_brukar', c.oid, 'DELETE'))"),
+              QStringList());
+    EXPECT_EQ(column(c, "select count(*) from pg_auth_members m where m.roleid = 'zylr_demo'::regrole"), QStringList{"0"});
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_metadata.lister__liste"), QStringList{"t"});
     // The tests' fixtures stay on the local instance.
     EXPECT_EQ(column(c, "select nspname from pg_namespace where nspname like 'zyl\\_test\\_%'"), QStringList());

@@ -1,7 +1,8 @@
 // A session whose server process is ended from another connection while a dataset
-// has rows left to read, a query runs on a worker thread, or changes wait for their
-// commit: each next call raises a readable DatabaseError, nothing crashes, what the
-// caller holds stays, and a new logon serves again.
+// has rows left to read, a query runs on a worker thread, changes wait for their commit,
+// or an edit is under way: the call that meets the loss raises a readable DatabaseError,
+// nothing crashes, what the caller holds stays, the next call connects anew, and nothing
+// of the lost work is written on the new connection.
 #include "platform/tests/DataSetFixture.h"
 
 #include "platform/DatabaseError.h"
@@ -52,7 +53,9 @@ TEST_F(LostConnection, ADatasetWithRowsLeftRaisesAsItReadsOnAndClosesQuietly) {
     EXPECT_EQ(d->recordCount(), read);   // the rows already read stay
     d->first();
     EXPECT_EQ(d->fieldByName(QStringLiteral("ID"))->asInteger(), 1);
-    EXPECT_FALSE(raised([&] { d->refresh(); }).isEmpty());
+    // Read again whole, on a new connection.
+    EXPECT_TRUE(raised([&] { d->refresh(); }).isEmpty());
+    EXPECT_EQ(d->fieldByName(QStringLiteral("ID"))->asInteger(), 1);
     d->close();
     EXPECT_FALSE(d->isActive());
     d.reset();
@@ -82,7 +85,7 @@ TEST_F(LostConnection, AQueryRunningOnAWorkerRepliesWithTheError) {
                        .text(0, 0)
                    == u"1";
         },
-        300000));
+        300000)) << errors.join(u'|').toStdString() << " finished " << finished;
     endBackend();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished + errors.size() > 0; }, 300000));
@@ -90,7 +93,39 @@ TEST_F(LostConnection, AQueryRunningOnAWorkerRepliesWithTheError) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_FALSE(errors[0].isEmpty());
     EXPECT_FALSE(query.threadRunning());
-    EXPECT_FALSE(raised([&] { query.execute(); }).isEmpty());
+    query.setSql(QStringLiteral("select 7"));
+    query.execute();
+    EXPECT_EQ(query.fieldAsInteger(0), 7);
+    EXPECT_NE(session->backendPid(), pid);
+}
+
+// Another call meets the loss first and the session connects anew: the edit begun on the
+// lost connection, whose row lock went with it, is refused, never written on the new one.
+TEST_F(LostConnection, AnEditBegunBeforeTheLossIsNotPostedOnTheNewConnection) {
+    const QString t = table("lost_edit", "id int primary key, navn text", "(id, navn) values (1, 'a')");
+    for (const bool inserting : {false, true}) {
+        SCOPED_TRACE(inserting ? "insert" : "edit");
+        auto d = dataSet(QStringLiteral("select rowid, id, navn from %1 order by id").arg(t));
+        if (inserting) {
+            d->append();
+            d->fieldByName(QStringLiteral("ID"))->setAsInteger(2);
+        } else {
+            d->edit();
+        }
+        d->fieldByName(QStringLiteral("NAVN"))->setAsString(QStringLiteral("endra"));
+        endBackend();
+        // Raised once when the block held work (the edit's row lock does); the next connects anew.
+        raised([&] { session->execute(QStringLiteral("select 1")); });
+        EXPECT_EQ(accesstest::selectValue(*session, QStringLiteral("select 1")).toInt(), 1);
+
+        EXPECT_TRUE(d->editLost());
+        EXPECT_TRUE(raised([&] { d->post(); }).startsWith(u"Forbindelsen til databasen ble brutt. Endringar"));
+        EXPECT_EQ(d->fieldByName(QStringLiteral("NAVN"))->asString(), QStringLiteral("endra"));
+        session->commit();
+        EXPECT_EQ(rows(*observer, QStringLiteral("select id || navn from %1 order by id").arg(t)), QStringLiteral("1a"));
+        d->cancel();
+        EXPECT_FALSE(d->editLost());
+    }
 }
 
 struct DueCase {

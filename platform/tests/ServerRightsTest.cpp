@@ -28,7 +28,7 @@ struct Allowed {
 constexpr const char* kEditorWrites = "the article editor writes it; its trigger checks the row's article";
 constexpr const char* kEditorUpdates = "the article editor updates it; its trigger checks the article";
 constexpr const char* kTreeDeletes = "the article tree deletes attestations; its trigger checks the article";
-constexpr const char* kDemoCollection = "a demo collection the generic viewers edit";
+constexpr const char* kDemoCollection = "a demo collection the generic viewers edit, by its editors only";
 constexpr const char* kBibliographyFields = "the bibliography viewer's fields and sub-fields of a record";
 constexpr const char* kSlipParts = "the slip viewer's parts of a slip; they go with their slip";
 constexpr const char* kReferenceEditorFixture = "the reference-table editor's test tables";
@@ -38,22 +38,22 @@ constexpr const char* kTaggerParadigm = "the tagger paradigm viewer's paradigm a
 constexpr const char* kMetaArticle = "the meta-article viewer's article, forms, grammar and analysis; parts go with their article";
 
 const Allowed kAllowed[] = {
-    {"leks.bok", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"leks.forfatter", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"leks.logg", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"leks.ord", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"leks.tyding", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"zyl_demo_arkiv.setel", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"zyl_demo_arkiv.status", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"zyl_demo_bibliografi.forfattar", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"zyl_demo_bibliografi.kjelde", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"zyl_demo_ordbok.artikkel", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"zyl_demo_ordbok.artikkeltype", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"zyl_demo_ordbok.belegg", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"zyl_demo_ordbok.hendingslogg", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"zyl_demo_ordbok.ordklasse", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"zyl_demo_ordbok.status", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
-    {"zyl_demo_ordbok.tyding", "zyl_brukar", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"leks.bok", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"leks.forfatter", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"leks.logg", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"leks.ord", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"leks.tyding", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_arkiv.setel", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_arkiv.status", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_bibliografi.forfattar", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_bibliografi.kjelde", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.artikkel", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.artikkeltype", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.belegg", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.hendingslogg", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.ordklasse", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.status", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
+    {"zyl_demo_ordbok.tyding", "zylr_demo", "DELETE,INSERT,UPDATE", kDemoCollection},
     {"zyl_felles.media_fil", "zyl_brukar", "UPDATE",
      "own rows (trigger): a media file's picture columns, written on upload by its maker"},
     {"zyl_metadata.ma_skjema__tabell", "zylr_lokaladm", "UPDATE", "a table's default layouts, set by the local administrators"},
@@ -186,7 +186,7 @@ constexpr const char* kHeldRights = R"(
     roles(role) as (values ('public'), ('zyl_brukar'), ('zylr_brimlex'), ('developer'), ('zylr_lokaladm'),
                          ('zylr_namn_kortarkiv'), ('zylr_namn_kortarkiv_ansvarleg'), ('zylr_setlark'),
                          ('zylr_bibliografi'), ('zylr_namn_etymologi'), ('zylr_metaordbok'), ('zylr_tagger'),
-                         ('zylr_namn_kart'), ('zylr_system')),
+                         ('zylr_namn_kart'), ('zylr_system'), ('zylr_demo')),
     rights(r) as (values ('INSERT'), ('UPDATE'), ('DELETE'), ('TRUNCATE'), ('SELECT')),
     held as (
       select rel.name, roles.role, rights.r
@@ -398,6 +398,13 @@ std::vector<WriteCase> writeCases() {
          "update zyl_leks_brimlex.v_lemma set ord = ord where lemma_id = 3", kRefused},
         {"zyltest", {"insert into zyl_leks_brimlex.lemma (lemma_id, ord) values (-7, 'laus')"},
          "update zyl_leks_brimlex.v_lemma set ord = 'lausare' where lemma_id = -7", "1"},
+        // The demo collections: written by their editors only.
+        {"demo", {}, "update zyl_demo_ordbok.artikkel set oppslag = oppslag where artikkel_id = 1", "1"},
+        {"zylgjest", {}, "update zyl_demo_ordbok.artikkel set oppslag = oppslag where artikkel_id = 1", kRefused},
+        {"zylgjest", {}, "delete from zyl_demo_arkiv.setel", kRefused},
+        {"zylgjest", {}, "insert into zyl_demo_bibliografi.forfattar (forfattar_id, namn) values (-1, 'x')", kRefused},
+        {"zylgjest", {}, "delete from leks.ord", kRefused},
+        {"zyltest", {}, "update leks.ord set oppslag = oppslag where id = 1", "1"},
         // Excerpts: the user and time of saving stay the server's.
         {"demo", {kOwnExcerpt},
          "update zyl_leks_korpus.excerpta set username = 'KNUT', timestamp = null, text = 'Endra'"

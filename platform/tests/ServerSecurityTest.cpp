@@ -166,7 +166,7 @@ TEST_F(ServerSecurity, DictionaryViewWritesCheckTheRealTablesWhateverTheCallerPl
 TEST_F(ServerSecurity, SessionInfoReadsTheRealActivityWhateverTheCallerPlants) {
     expectCallsIgnoreDecoys(c,
         {"pg_catalog.pg_stat_activity", "pg_catalog.pg_locks", "zyl_session_info.signal_state",
-         "zyl_session_info.signalled_waits", "zyl_session_info.broadcast_message", "zyl_background.pipe_key"},
+         "zyl_session_info.signalled_waits", "zyl_session_info.broadcast_message", "zyl_background.pipe_key", "zyl_background.tur"},
         {
             // Other sessions may be blocked meanwhile: that the call ran is what counts.
             {"select 'ran' from (select zyl_session_info.blocked_sessions_message()) m", "ran"},
@@ -178,8 +178,38 @@ TEST_F(ServerSecurity, SessionInfoReadsTheRealActivityWhateverTheCallerPlants) {
             {"select zyl_background.get_pipename()"
              " ~ ('^zyl_bg_' || current_database() || '_' || pg_backend_pid() || '_[0-9a-f]{32}$')", "t"},
             {"select zyl_background.open_pipe() = zyl_background.get_pipename();"
-             "select dbms_pipe.remove_pipe(zyl_background.get_pipename()); select 'made'", "made"},
+             "select zyl_background.close_pipe(); select 'made'", "made"},
         });
+}
+
+// A guest, an ordinary user and no more, makes nothing on the server and reaches orafce's
+// pipes and alerts only through the program's routines: they are not transactional, so
+// what a text run as it (a stored list) sent through them would outlive the text.
+TEST_F(ServerSecurity, AGuestCreatesNothingAndReachesNoPipeOrAlertOfItsOwn) {
+    PGconn* guest = PQconnectdb(testsupport::conninfo("zylgjest").toUtf8().constData());
+    ASSERT_EQ(PQstatus(guest), CONNECTION_OK) << PQerrorMessage(guest);
+    for (const char* sql : {"select dbms_pipe.pack_message('x'::text)", "select dbms_pipe.send_message('zyl_gjest')",
+                            "select dbms_pipe.create_pipe('zyl_gjest')", "select dbms_pipe.receive_message('zyl_gjest', 0)",
+                            "select dbms_pipe.remove_pipe('zyl_gjest')", "select dbms_pipe.unique_session_name()",
+                            "select dbms_alert.register('zyl_gjest')", "select dbms_alert.signal('zyl_gjest', 'x')",
+                            "select dbms_alert.waitone('zyl_gjest', 0)", "select count(*) from dbms_pipe.db_pipes",
+                            "create table demo.gjest (x integer)", "create table public.gjest (x integer)",
+                            "create schema gjest", "create view zyl_metadata.gjest as select 1"}) {
+        SCOPED_TRACE(sql);
+        const Answer a = ask(guest, QString::fromUtf8(sql));
+        EXPECT_FALSE(a.ok);
+        EXPECT_TRUE(a.error.contains(QStringLiteral("permission denied"))) << a.error.toStdString();
+    }
+    EXPECT_EQ(column(guest, QStringLiteral("select n.nspname from pg_catalog.pg_namespace n "
+                                           "where pg_catalog.has_schema_privilege(n.oid, 'CREATE') "
+                                           "or pg_catalog.pg_has_role(n.nspowner, 'USAGE')")),
+              QStringList());
+    EXPECT_EQ(column(guest, QStringLiteral("select pg_catalog.has_database_privilege(pg_catalog.current_database(), 'CREATE')")),
+              QStringList{"f"});
+    EXPECT_EQ(column(guest, QStringLiteral("select r.rolname from pg_catalog.pg_roles r "
+                                           "where pg_catalog.pg_has_role(r.oid, 'MEMBER') order by 1")),
+              (QStringList{"zyl_brukar", "zylgjest"}));
+    PQfinish(guest);
 }
 
 // An ordinary user's rights come through the roles alone: no object of the project grants

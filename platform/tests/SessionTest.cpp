@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,12 @@ protected:
     long long committedRows() {
         auto other = connectedSession();
         return selectValue(*other, QStringLiteral("select count(*) from %1").arg(table())).toLongLong();
+    }
+
+    // Ends the session's server process and waits until it is gone.
+    static void endBackend(Session& s) {
+        auto killer = connectedSession();
+        killer->execute(QStringLiteral("select pg_terminate_backend($1, 10000)"), {{s.backendPid(), otInteger}});
     }
 
     std::unique_ptr<Session> session;
@@ -621,47 +628,129 @@ TEST_F(SessionTest, TwoThreadsShareOneSession) {
     EXPECT_EQ(selectValue(*session, QStringLiteral("select count(*) from %1").arg(table())).toInt(), 80);
 }
 
+// With work open, the first call after the loss raises it, once, in the program's words
+// with the server's text after; the next connects anew and the lost work stays lost.
 TEST_F(SessionTest, ALostConnectionMakesEveryCallRaise) {
-    insert(1);
-    auto killer = connectedSession();
-    killer->execute(QStringLiteral("select pg_terminate_backend($1)"), {{session->backendPid(), otInteger}});
-    for (QDeadlineTimer deadline(testsupport::kPatienceMs); !deadline.hasExpired() && session->checkConnection();)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(session->checkConnection());
-    EXPECT_TRUE(killer->checkConnection());
-    const std::function<void()> calls[] = {
-        [&] { session->execute(QStringLiteral("select 1")); },
-        [&] { session->commit(); },
-        [&] { session->rollback(); },
-        [&] { session->inTransaction(); },
+    const struct {
+        const char* name;
+        std::function<void(Session&)> call;
+    } calls[] = {
+        {"execute", [](Session& s) { s.execute(QStringLiteral("select 1")); }},
+        {"commit", [](Session& s) { s.commit(); }},
+        {"rollback", [](Session& s) { s.rollback(); }},
+        {"inTransaction", [](Session& s) { s.inTransaction(); }},
+        {"savepoint", [](Session& s) { s.savepoint(QStringLiteral("sp")); }},
+        {"describe", [](Session& s) { s.describe(QStringLiteral("select 1")); }},
     };
-    for (const auto& call : calls) {
+    int id = 0;
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.name);
+        insert(++id);
+        const unsigned lostSerial = session->connectionSerial();
+        endBackend(*session);
+        EXPECT_FALSE(session->checkConnection());
+        EXPECT_TRUE(session->isConnected());
         try {
-            call();
-            ADD_FAILURE() << "a call on a lost connection did not raise";
+            c.call(*session);
+            ADD_FAILURE() << "the lost work was not raised";
         } catch (const DatabaseError& e) {
-            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_TRUE(e.message().startsWith(u"Forbindelsen til databasen ble brutt. Endringar som ikkje var lagra"))
+                << e.what();
+            EXPECT_TRUE(e.message().contains(u"terminating connection")) << e.what();
+            EXPECT_TRUE(e.connectionLost());
         }
+        EXPECT_TRUE(session->lostWithWork(lostSerial));
+        EXPECT_FALSE(session->inTransaction());   // a question does not connect anew
+        session->commit();                        // nor does a commit with nothing to commit
+        EXPECT_EQ(selectValue(*session, QStringLiteral("select 1")).toInt(), 1);
+        EXPECT_EQ(session->connectionSerial(), lostSerial + 1);
+        EXPECT_FALSE(session->inTransaction());
+        session->commit();
+        EXPECT_EQ(committedRows(), 0) << "the lost row came back";
     }
-    session->logOff();
-    EXPECT_FALSE(session->isConnected());
 }
 
+// Without work open, the first call connects anew and runs, with the settings the lost
+// connection had committed; a new logon that fails says so, and the next call tries again.
 TEST_F(SessionTest, LogOnAfterALostConnectionConnectsAnew) {
-    insert(1);
-    const int lost = session->backendPid();
+    session->execute(QStringLiteral("select set_config('application_name', 'Zylvard - Proeve', false)"));
+    session->execute(QStringLiteral("set search_path = demo, zyl_metadata, public, oracle"));
+    session->commit();
     int logons = 0;
     session->afterLogOn = [&](Session*) { ++logons; };
-    auto killer = connectedSession();
-    killer->execute(QStringLiteral("select pg_terminate_backend($1, 10000)"), {{lost, otInteger}});
+    int renewed = 0;
+    QObject::connect(session.get(), &Session::connectionRenewed, [&] { ++renewed; });
+    const int lost = session->backendPid();
+    const unsigned serial = session->connectionSerial();
+    endBackend(*session);
+    EXPECT_FALSE(session->checkConnection());
+    EXPECT_EQ(logons, 0) << "checkConnection connected anew";
+
+    const PgResult r = session->execute(QStringLiteral(
+        "select pg_backend_pid(), current_setting('application_name'), current_setting('search_path')"));
+    EXPECT_NE(r.value(0, 0).toInt(), lost);
+    EXPECT_EQ(r.value(0, 0).toInt(), session->backendPid());
+    EXPECT_EQ(r.text(0, 1), u"Zylvard - Proeve");
+    EXPECT_EQ(r.text(0, 2), u"demo, zyl_metadata, public, oracle");
+    EXPECT_EQ(logons, 1);
+    EXPECT_EQ(renewed, 1);
+    EXPECT_EQ(session->connectionSerial(), serial + 1);
+    EXPECT_FALSE(session->lostWithWork(serial));
+
+    // The server refuses the new logon: said so, and tried again at the next call.
+    session->commit();
+    session->setLogonPassword(QStringLiteral("wrong"));
+    endBackend(*session);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            session->execute(QStringLiteral("select 1"));
+            ADD_FAILURE() << "logged on with a wrong password";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(u"Forbindelsen til databasen ble brutt, og ny pålogging lyktes ikke"))
+                << e.what();
+            EXPECT_TRUE(e.message().contains(u"password authentication failed")) << e.what();
+        }
+    }
+    session->setLogonPassword(QStringLiteral("demo"));
+    EXPECT_EQ(selectValue(*session, QStringLiteral("select 2")).toInt(), 2);
+    EXPECT_EQ(logons, 2);
+
+    // Asked to log on, a session whose connection went connects anew too; a sound one stays.
+    endBackend(*session);
     session->logOn();
-    EXPECT_TRUE(session->isConnected());
-    EXPECT_EQ(logons, 1);
-    EXPECT_NE(session->backendPid(), lost);
-    EXPECT_EQ(selectValue(*session, QStringLiteral("select 1")).toInt(), 1);
-    EXPECT_FALSE(session->inTransaction());   // the lost work is gone with its connection
-    session->logOn();                         // a sound connection stays as it is
-    EXPECT_EQ(logons, 1);
+    EXPECT_EQ(logons, 3);
+    session->logOn();
+    EXPECT_EQ(logons, 3);
+}
+
+// A statement the loss cuts off raises it once and is not sent again; the next connects anew.
+TEST_F(SessionTest, AStatementCutOffByTheLossRaisesItOnceAndTheNextConnectsAnew) {
+    const int pid = session->backendPid();
+    std::optional<DatabaseError> raised;
+    std::thread running([&] {
+        try {
+            session->execute(QStringLiteral("select pg_sleep(600)"));
+        } catch (const DatabaseError& e) {
+            raised = e;
+        }
+    });
+    auto killer = connectedSession();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return selectValue(*killer, QStringLiteral("select count(*) from pg_stat_activity where pid = %1 "
+                                                       "and state = 'active' and query like '%%pg_sleep%%'")
+                                            .arg(pid))
+                       .toInt()
+                   == 1;
+        },
+        testsupport::kPatienceMs));
+    killer->execute(QStringLiteral("select pg_terminate_backend($1, 10000)"), {{pid, otInteger}});
+    running.join();
+    ASSERT_TRUE(raised.has_value());
+    EXPECT_TRUE(raised->message().startsWith(u"Forbindelsen til databasen ble brutt.")) << raised->what();
+    EXPECT_TRUE(raised->connectionLost());
+    EXPECT_EQ(selectValue(*session, QStringLiteral("select 3")).toInt(), 3);
+    EXPECT_NE(session->backendPid(), pid);
 }
 
 TEST_F(SessionTest, ConnectionsAskForKeepalivesAndAUserTimeout) {
@@ -672,10 +761,15 @@ TEST_F(SessionTest, ConnectionsAskForKeepalivesAndAUserTimeout) {
     for (PQconninfoOption* o = info; o->keyword; ++o)
         if (o->val) options.insert(QString::fromLatin1(o->keyword), QString::fromUtf8(o->val));
     PQconninfoFree(info);
-    PQfinish(conn);
     EXPECT_EQ(options.value(QStringLiteral("keepalives")), QStringLiteral("1"));
     EXPECT_EQ(options.value(QStringLiteral("keepalives_idle")), QStringLiteral("60"));
     EXPECT_FALSE(options.value(QStringLiteral("tcp_user_timeout")).isEmpty());
+    EXPECT_EQ(options.value(QStringLiteral("connect_timeout")), QStringLiteral("10"));
+    // Unnamed, the connection carries the program's name and process id.
+    const PgResult name(PQexec(conn, "select current_setting('application_name')"));
+    EXPECT_EQ(name.text(0, 0),
+              QStringLiteral("%1 %2").arg(QCoreApplication::applicationName()).arg(QCoreApplication::applicationPid()));
+    PQfinish(conn);
 }
 
 TEST_F(SessionTest, AStatementTimeoutHasItsOwnCodeAndUndoesOnlyItsStatement) {

@@ -6,6 +6,7 @@
 #include "platform/Field.h"
 #include "platform/PgResult.h"
 #include "schema/ZYL_Package_MetaData_Pakke.h"
+#include "tests/support/DemoIds.h"
 #include "tests/support/DialogAnswerer.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_F(MetaController, BrowseRequestsReachTheGuiControllerWithServicesOfTheirOwn
     EXPECT_NE(clone->GetSessionID(), own->GetSessionID());
     EXPECT_EQ(clone->GetLogonUsername(), own->GetLogonUsername());
     EXPECT_EQ(clone->GetCurrentSchema(), "ZYL_DEMO_ORDBOK");
-    EXPECT_EQ(clone->GetEnabledRoles(), "DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV, ZYLR_NAMN_KORTARKIV_ANSVARLEG");
+    EXPECT_EQ(clone->GetEnabledRoles(), demoids::kDemoApplicationRoles);
 
     metaController->BrowseTableByName("SETEL", "ZYL_DEMO_ARKIV");
     ASSERT_EQ(received.size(), 3);
@@ -195,7 +196,7 @@ TEST_F(MetaController, SessionStatementsDatasetsAndTableRoles)
 
     const zyl::Ref<IZylDBServices> services = metaController->GetDBServices();
     EnableRolesForMetaTable(services.get(), metaController->MetaData()->FindTableByID(101));
-    EXPECT_EQ(services->GetEnabledRoles(), "DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV, ZYLR_NAMN_KORTARKIV_ANSVARLEG");
+    EXPECT_EQ(services->GetEnabledRoles(), demoids::kDemoApplicationRoles);
 }
 
 } // namespace

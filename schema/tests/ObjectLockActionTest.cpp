@@ -42,6 +42,10 @@ protected:
     void TearDown() override {
         if (!slip.isEmpty()) {
             session->rollback();
+            // A lock another user left is cleared first, as demo, a local administrator,
+            // may: a held row is deleted by its holder alone.
+            session->execute(QStringLiteral("update zyl_demo_arkiv.setel set \"logg#laast\" = 'N' "
+                                            "where setel_id = %1 and \"logg#laast\" = 'J'").arg(slip));
             session->execute(QStringLiteral("delete from zyl_demo_arkiv.setel where setel_id = %1").arg(slip));
             session->commit();
         }

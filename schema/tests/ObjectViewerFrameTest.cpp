@@ -260,36 +260,70 @@ TEST_F(ObjectViewerFrame, TheModifiedCheckAsksTheDatabaseOnlyAfterMoreThanTheInt
     EXPECT_FALSE(viewer->IsModified());
 }
 
+// The viewer's unsaved work went with its connection, found by its own check or first
+// met by another call on the session: told once, never saved, closing offers Ignore once;
+// a viewer without work on the same session works on the new connection.
 TEST_F(ObjectViewerFrame, ALostConnectionIsToldOnceAndThenNeverAskedAgain) {
-    const std::unique_ptr<platform::Session> own = testsupport::connectedSession(session->logonUsername());
-    auto* viewer = new TestViewer(owner.get(), metaController, 101);
-    viewer->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(
-        new TestBrowser(zyl::Ref<IZylDBServices>(new TZYLDOADBServices(own.get(), false)))));
-    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(60);
-    viewer->now = start;
-    EXPECT_FALSE(viewer->IsModified());
+    for (const bool anotherCallFirst : {false, true}) {
+        SCOPED_TRACE(anotherCallFirst ? "another call meets the loss first" : "the viewer's check meets it");
+        const std::unique_ptr<platform::Session> own = testsupport::connectedSession(session->logonUsername());
+        own->execute(QStringLiteral("create temp table arbeid (id integer)"));
+        own->commit();
+        const zyl::Ref<IZylDBServices> ownServices(new TZYLDOADBServices(own.get(), false));
+        auto* viewer = new TestViewer(owner.get(), metaController, 101);
+        auto* idle = new TestViewer(owner.get(), metaController, 101);
+        for (TestViewer* v : {viewer, idle})
+            v->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new TestBrowser(ownServices)));
+        viewer->ShowObject(QStringLiteral("7"), {});
+        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(60);
+        viewer->now = start;
+        own->execute(QStringLiteral("insert into arbeid values (1)"));
+        EXPECT_TRUE(viewer->IsModified());
 
-    const int pid = own->backendPid();
-    session->execute(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
-    // Until the server has closed the socket, which the session notices without a round trip.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        try {
-            own->inTransaction();
-            return false;
-        } catch (const std::exception&) {
-            return true;
+        const int pid = own->backendPid();
+        session->execute(QStringLiteral("select pg_terminate_backend(%1, 10000)").arg(pid));
+        EXPECT_FALSE(own->checkConnection());
+        if (anotherCallFirst) {
+            EXPECT_TRUE(metatest::messageOf([&] { own->execute(QStringLiteral("select 1")); }).contains(u"tapte"));
         }
-    }, testsupport::kPatienceMs));
-    testsupport::MessageRecorder messages;
-    // Past the interval each time: the first check finds the connection gone.
-    for (int i = 1; i <= 3; ++i) {
-        viewer->now = start.addSecs(10 * i);
-        EXPECT_FALSE(viewer->IsModified()) << i;
+        testsupport::MessageRecorder messages;
+        // Past the interval each time: the first check finds the work gone.
+        for (int i = 1; i <= 3; ++i) {
+            viewer->now = start.addSecs(10 * i);
+            EXPECT_FALSE(viewer->IsModified()) << i;
+        }
+        const QString lost = QStringLiteral("Er ikke koblet til databasen. Du kan ikke lenger lagre endringer i databasen");
+        EXPECT_EQ(messages.texts(), QStringList{lost});
+        EXPECT_FALSE(viewer->Connected());
+        EXPECT_TRUE(viewer->ConnectionLost());
+
+        // The viewer without work goes on, on the new connection.
+        idle->now = start.addSecs(60);
+        EXPECT_FALSE(idle->IsModified());
+        EXPECT_TRUE(idle->Connected());
+        EXPECT_EQ(own->execute(QStringLiteral("select 4")).value(0, 0).toInt(), 4);
+        EXPECT_NE(own->backendPid(), pid);
+
+        // A save is refused, and nothing is written.
+        messages.answerNext(QStringLiteral("&Ignorer"));
+        viewer->Commit();
+        EXPECT_TRUE(messages.texts().last().startsWith(u"Kan ikke lagre data.")) << messages.texts().join(u'|').toStdString();
+        EXPECT_TRUE(messages.texts().last().contains(lost));
+        EXPECT_FALSE(own->inTransaction());
+
+        // Closing: "Kan ikke lukke objektet" once, where Ignore closes.
+        const qsizetype before = messages.texts().size();
+        messages.answerNext(QStringLiteral("&Ignorer"));
+        TCloseAction action = caFree;
+        viewer->CloseQuery(action);
+        EXPECT_EQ(action, caFree);
+        ASSERT_EQ(messages.texts().size(), before + 1);
+        EXPECT_EQ(messages.texts().last(), QStringLiteral("Kan ikke lukke objektet. [%1]").arg(lost));
+        viewer->ShowObject(QStringLiteral("8"), {});
+        EXPECT_EQ(messages.texts().size(), before + 1);
+        for (TestViewer* v : {viewer, idle})
+            v->SetBrowser({});
     }
-    EXPECT_EQ(messages.texts(),
-              QStringList{"Er ikke koblet til databasen. Du kan ikke lenger lagre endringer i databasen"});
-    EXPECT_FALSE(viewer->Connected());
-    viewer->SetBrowser({});
 }
 
 // A commit the database refuses: Abort keeps the object, Ignore goes on unsaved.

@@ -174,6 +174,12 @@ TEST_F(ListCatalogueTest, StoredSqlRunsOnlyAsTheSubQueryOfOneSelect) {
         } catch (const Exception& e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("«") + text + QStringLiteral("»"))) << e.message().toStdString();
         }
+        // The server takes a text by the same rule, whoever sends it.
+        EXPECT_EQ(failureOf([&] {
+                      session->execute(QStringLiteral("select objekt_id from zyl_metadata.liste_objekt_id($1) objekt_id"),
+                                       {platform::BoundValue(text)});
+                  }),
+                  QStringLiteral("42601"));
     }
     EXPECT_TRUE(session->inTransaction());
     EXPECT_EQ(directoryColumn(made, QStringLiteral("namn")), QStringLiteral("Uavslutta"));
@@ -219,6 +225,40 @@ TEST_F(ListCatalogueTest, StoredSqlReadsLeaveNothingBehind) {
     }
     EXPECT_EQ(ids(picked), pickedBefore);
     EXPECT_EQ(rows(settings), settingsBefore);
+}
+
+// Pipes and session locks are not transactional: a text that would send through a pipe or
+// keep a lock after the read fails for its reader with a message that says so, and
+// leaves no pipe and no lock behind.
+TEST_F(ListCatalogueTest, StoredSqlReachesNoPipeAndKeepsNoLock) {
+    const struct {
+        const char* text;
+        const char* sqlState;
+        const char* messagePart;
+    } reads[] = {
+        {"select 1 from (select dbms_pipe.pack_message(artikkel_id), dbms_pipe.send_message('zyl_liste_lekkasje') "
+         "from zyl_demo_ordbok.artikkel) s", "42501", "permission denied for function"},
+        {"select 1 from (select pg_advisory_lock(7410, 65)) s", "42501", "pg_advisory_lock"},
+        {"select 1 from (select pg_advisory_lock_shared(-3), pg_advisory_lock_shared(-3), pg_advisory_lock(-3, 4)) s",
+         "42501", "pg_advisory_lock"},
+        // Taken, then failed: released and refused all the same.
+        {"select 1 from (select pg_try_advisory_lock(9) as l) s where 1 / (case when s.l then 0 else 0 end) = 1", "42501",
+         "pg_advisory_lock"},
+    };
+    const QString advisoryLocks = QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and pid = pg_backend_pid()");
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.text);
+        const QString sql = ZylListObjectIdSql(kSqlList, QString::fromUtf8(r.text), nullptr);
+        try {
+            ids(sql);
+            ADD_FAILURE() << "nothing raised";
+        } catch (const platform::DatabaseError& e) {
+            EXPECT_EQ(e.sqlState(), QString::fromUtf8(r.sqlState));
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(r.messagePart))) << e.message().toStdString();
+        }
+        EXPECT_EQ(rows(advisoryLocks).value(0).value(0).toInt(), 0);
+    }
+    EXPECT_FALSE(testsupport::pipeExists(QStringLiteral("zyl_liste_lekkasje")));
 }
 
 // A notice sent by the text goes with the rolled-back read: a listener gets only the

@@ -1,6 +1,7 @@
 // Start-up of the main data module against the demo database.
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_Errors.h"
+#include "foundation/ZYL_SessionMonitor.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "schema/ZYL_ConstraintHandlers.h"
@@ -12,7 +13,9 @@
 #include "shell/Units/ZYL_ExplorerImages.h"
 #include "shell/Units/ZYL_ExplorerDBObjects.h"
 #include "shell/Units/ZYL_ExplorerListViewer.h"
+#include "tests/support/DemoIds.h"
 #include "tests/support/DialogAnswerer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -20,6 +23,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -145,8 +149,39 @@ TEST_F(MainDataModule, ListSessionSharesUserRolesAndSchemaOnItsOwnConnection) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(selectOn(list, sql), selectOn(main, sql));
     }
-    EXPECT_EQ(selectOn(list, "select zyl_role_admin.get_enabled_roles()"), "DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV, ZYLR_NAMN_KORTARKIV_ANSVARLEG");
+    EXPECT_EQ(selectOn(list, "select zyl_role_admin.get_enabled_roles()"), demoids::kDemoApplicationRoles);
     EXPECT_EQ(ZYLFdmMain->GetDBServices()->GetLogonUsername(), "demo");
+}
+
+// The server ends every connection of the program, as a restart does: the list session's
+// next use logs on anew with the user's roles and schema, the alert listener listens again
+// on connections of its own, and the main session serves again.
+TEST_F(MainDataModule, TheSessionsAndTheAlertListenerLogOnAnewAfterTheServerEndedThem) {
+    ASSERT_EQ(initializeWith({"-u", logonValue()}), TZYLFdmMain::TInitializeResult::Continue);
+    platform::Session* main = ZYLFdmMain->mainSession;
+    platform::Session* list = ZYLFdmMain->listSession;
+    const QString rolesSql = "select zyl_role_admin.get_enabled_roles()", schemaSql = "select upper(current_schema())";
+    const QVariant roles = selectOn(list, rolesSql), schema = selectOn(list, schemaSql);
+    list->commit();
+    main->commit();
+    const QList<int> listeners = ZylSessionMonitor().ListenerBackendPids();
+    ASSERT_EQ(listeners.size(), 2);
+    const QList<int> ended = listeners + QList<int>{main->backendPid(), list->backendPid()};
+    const auto killer = testsupport::connectedSession(QStringLiteral("demo"));
+    for (const int pid : ended)
+        killer->execute(QStringLiteral("select pg_terminate_backend($1, 10000)"), {{pid, platform::otInteger}});
+
+    EXPECT_EQ(selectOn(list, rolesSql), roles);
+    EXPECT_EQ(selectOn(list, schemaSql), schema);
+    EXPECT_FALSE(ended.contains(list->backendPid()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<int> now = ZylSessionMonitor().ListenerBackendPids();
+            return now.size() == 2 && now[0] != 0 && !ended.contains(now[0]);
+        },
+        testsupport::kPatienceMs));
+    EXPECT_EQ(selectOn(main, "select 5").toInt(), 5);
+    EXPECT_FALSE(ended.contains(main->backendPid()));
 }
 
 TEST_F(MainDataModule, OnlyTheMainSessionGetsTheUsersLanguage) {

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -69,11 +70,37 @@ protected:
                  .arg(kArticle));
     }
 
+    // The first item the map lists, or the last once a second window of the same kind is
+    // open (windows are listed oldest first, and the newest lies on top).
     MapItem need(const std::function<bool(const MapItem&)>& take, const char* what) const {
         const std::optional<MapItem> item = map_->waitFor(take, kWaitMs);
         if (!item)
             throw std::runtime_error(std::string("the program never showed ") + what);
-        return *item;
+        if (!newestWindow_)
+            return *item;
+        std::optional<MapItem> last;
+        for (const MapItem& listed : map_->read())
+            if (take(listed))
+                last = listed;
+        return last.value_or(*item);
+    }
+
+    int count(const std::function<bool(const MapItem&)>& take) const {
+        int n = 0;
+        for (const MapItem& item : map_->read())
+            n += take(item) ? 1 : 0;
+        return n;
+    }
+
+    // Ends every server process of the program started (its main and list sessions by
+    // their names, every other connection by the program's name and process id), as the
+    // same login, and waits until they are gone. How many were ended.
+    int endProgramBackends() const {
+        return psql(QStringLiteral("select count(pg_terminate_backend(pid, 20000)) from pg_stat_activity "
+                                   "where usename = 'demo' and (application_name = 'zylvard %1' "
+                                   "or application_name like '%% - Hovudsesjon' or application_name like '%% - Listesesjon')")
+                        .arg(program_->pid()))
+            .toInt();
     }
 
     static void expect(bool holds, const char* what) {
@@ -210,6 +237,7 @@ protected:
     std::unique_ptr<XSession> x_;
     std::unique_ptr<ProgramUnderTest> program_;
     std::unique_ptr<GeometryMap> map_;
+    bool newestWindow_ = false;
 };
 
 TEST_F(EndToEnd, RealInputEditsAnArticle) {
@@ -248,6 +276,65 @@ TEST_F(EndToEnd, RealInputEditsAnArticle) {
     x_->doubleClick(description->rect);
     need([](const MapItem& item) { return isWidget(QStringLiteral("ed_saksnr"))(item) && item.text == QLatin1String("2"); },
          "the case on the viewer page");
+}
+
+TEST_F(EndToEnd, RealInputAfterALostConnection) {
+    const QString lostText = QStringLiteral("Er ikke koblet til databasen. Du kan ikke lenger lagre endringer i databasen");
+    const auto isLostBox = [&](const MapItem& item) { return item.kind == QLatin1String("widget") && item.text == lostText; };
+    const auto isSave = [](const MapItem& item) { return item.text == QLatin1String("Lagre") && item.kind == QLatin1String("widget"); };
+    start(true);
+    openArticleFromItsHit();
+    clickHeadwordNodeAndMove(kHeadword);
+    typeHeadword(kHeadword, QStringLiteral("fjellZ"));
+    need([&](const MapItem& item) { return isSave(item) && item.flag; }, "the save button enabled by the change");
+
+    // The server ends the program's connections, as a restart does.
+    ASSERT_GE(endProgramBackends(), 3);
+    x_->move(need(isWidget(QStringLiteral("StartButton")), "the start button").rect);   // idle cycles run
+    need(isLostBox, "the lost connection's message");
+    x_->click(need(isButton(QStringLiteral("OK")), "the message's OK button").rect);
+    expect(map_->waitUntil([&](const MapItems& items) { return std::none_of(items.begin(), items.end(), isLostBox); },
+                           kWaitMs),
+           "the message gone after OK");
+    need(isCell(QStringLiteral("cell"), QStringLiteral("DBGridLemma"), QStringLiteral("Oppslag"), QStringLiteral("fjellZ")),
+         "the typed headword still on screen");
+    need([&](const MapItem& item) { return isSave(item) && !item.flag; }, "the save button disabled after the loss");
+    EXPECT_EQ(storedHeadword(), kHeadword);
+
+    // Without a restart: the start menu opens a second search window, which searches and
+    // shows the article on its viewer page; an edit there saves.
+    const int grids = count(isWidget(QStringLiteral("grid1")));
+    x_->click(need(isWidget(QStringLiteral("StartButton")), "the start button").rect);
+    x_->click(need(isMenuItem(QStringLiteral("Ordboka")), "the category in the start menu").rect);
+    x_->click(need([&](const MapItem& item) { return isMenuItem(QStringLiteral("Artikkel"))(item) && item.owner == QLatin1String("Ordboka"); },
+                   "the table in the category's menu")
+                  .rect);
+    expect(map_->waitUntil([&](const MapItems&) { return count(isWidget(QStringLiteral("grid1"))) > grids; }, kWaitMs),
+           "a second search window");
+    newestWindow_ = true;
+    search(QStringLiteral("Oppslag (%)"), QStringLiteral("f%"));
+    const MapItem hit = need(isCell(QStringLiteral("cell"), QStringLiteral("grid1"), QStringLiteral("Oppslagsord"), kHeadword),
+                             "the hit fjell in the second window");
+    x_->doubleClick(hit.rect);
+    expect(map_->waitUntil(
+               [&](const MapItems& items) {
+                   return std::count_if(items.begin(), items.end(), [](const MapItem& item) {
+                              return isTab(QStringLiteral("Objektvisning"))(item) && item.flag;
+                          }) == 2;
+               },
+               kWaitMs),
+           "the second window's viewer page current");
+    clickHeadwordNodeAndMove(kHeadword);
+    typeHeadword(kHeadword, QStringLiteral("fjellN"));
+    clickButton(QStringLiteral("Lagre"));
+    EXPECT_TRUE(waitForStoredHeadword(QStringLiteral("fjellN"))) << storedHeadword().toStdString();
+
+    // The viewer that lost its work stays disconnected, and the loss was told once.
+    const MapItems items = map_->read();
+    const auto firstSave = std::find_if(items.begin(), items.end(), isSave);
+    ASSERT_NE(firstSave, items.end());
+    EXPECT_FALSE(firstSave->flag);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), isLostBox), 0);
 }
 
 TEST_F(EndToEnd, RealInputWithoutWindowManager) {

@@ -18,6 +18,7 @@ public:
     QString mapPath() const { return home_.filePath(QStringLiteral("geometry.map")); }
     QString logPath() const { return home_.filePath(QStringLiteral("zylvard.log")); }
     bool running() const { return process_.state() != QProcess::NotRunning; }
+    qint64 pid() const { return process_.processId(); }
 
 private:
     QTemporaryDir home_;

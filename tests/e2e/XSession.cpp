@@ -91,6 +91,11 @@ void XSession::click(const QRect& target) const {
              QStringLiteral("click"), QStringLiteral("1")});
 }
 
+void XSession::move(const QRect& target) const {
+    const QPoint at = target.center();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+}
+
 void XSession::doubleClick(const QRect& target) const {
     const QPoint at = target.center();
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),

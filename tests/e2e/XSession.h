@@ -21,6 +21,8 @@ public:
     QString display() const { return display_; }
 
     void click(const QRect& target) const;
+    // The pointer to the target's centre, nothing clicked.
+    void move(const QRect& target) const;
     void doubleClick(const QRect& target) const;
     void key(const QString& keys) const;
     void type(const QString& text) const;

@@ -79,6 +79,16 @@ public:
             });
             idle_.start();
         }
+        // The idle timer restarts at every byte; this one does not, so a client that
+        // sends a byte now and then still has its connection closed.
+        if (limits_.requestDeadlineMs > 0) {
+            deadline_.setSingleShot(true);
+            deadline_.setInterval(limits_.requestDeadlineMs);
+            QObject::connect(&deadline_, &QTimer::timeout, this, [this] {
+                socket_->abort();
+                socket_->deleteLater();
+            });
+        }
     }
 
 private:
@@ -86,6 +96,8 @@ private:
     {
         if (idle_.interval() > 0)
             idle_.start();
+        if (deadline_.interval() > 0 && !deadline_.isActive() && !answered_)
+            deadline_.start();
         for (;;) {
             if (draining_) {
                 while (socket_->bytesAvailable() > 0)
@@ -107,6 +119,8 @@ private:
             request_.body = buffer_.mid(headEnd_ + 4, length_);
             buffer_.clear();
             draining_ = true;
+            answered_ = true;
+            deadline_.stop();
             socket_->write(replyOf(owner_->answer(request_)));
             socket_->disconnectFromHost();
             return;
@@ -157,6 +171,8 @@ private:
     HttpTestServer* owner_;
     const HttpServerLimits limits_;
     QTimer idle_;
+    QTimer deadline_;
+    bool answered_ = false;
     QByteArray buffer_;
     qsizetype headEnd_ = -1;
     qint64 length_ = 0;

@@ -3,8 +3,8 @@
 // free port unless one is asked for) and answers each request of a known path with the
 // bytes set for it or with the path's handler (404 otherwise), keeping a record of every
 // request. It runs on its own thread, so a client that blocks the calling thread (a
-// synchronous fetch) is still answered. Limits on heads, bodies and idle connections, and
-// no record, are for the corpus server.
+// synchronous fetch) is still answered. Limits on heads, bodies, idle connections and the
+// time a request may take to arrive, and no record, are for the corpus server.
 
 #include <QByteArray>
 #include <QHash>
@@ -28,6 +28,7 @@ struct HttpServerLimits {
     qsizetype maxHeadBytes = 0;   // request line and headers; a longer head gets 431
     qsizetype maxBodyBytes = 0;   // a longer announced body gets 413
     int idleTimeoutMs = 0;        // a connection that sends nothing for this long is closed
+    int requestDeadlineMs = 0;    // a request's head and body not all in this long after its first byte: closed
     bool keepRecord = true;       // requestCount, lastRequestHead and requests
 };
 

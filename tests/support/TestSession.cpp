@@ -26,6 +26,27 @@ std::unique_ptr<platform::Session> connectedSessionWithLockTimeout(const QString
     return session;
 }
 
+bool pipeExists(const QString& pipe) {
+    const auto administrator = connectedSession(QStringLiteral("zyltest"));
+    return administrator->execute(QStringLiteral("select count(*) from dbms_pipe.db_pipes where name = $1"),
+                                  {platform::BoundValue(pipe)}).text(0, 0) != QLatin1String("0");
+}
+
+QStringList pipeMessages(platform::Session& session) {
+    QStringList messages;
+    for (;;) {
+        // A message's rows end with one of type 0; none at all when nothing waits.
+        const platform::PgResult items = session.execute(QStringLiteral(
+            "select type, coalesce(nummer::text, tekst, dato::text, tid::text, bytar::text) "
+            "from zyl_background.receive_message(zyl_background.get_pipename())"));
+        if (items.rowCount() == 0)
+            return messages;
+        QStringList texts;
+        for (int row = 0; row + 1 < items.rowCount(); ++row) texts << items.text(row, 1);
+        messages << texts.join(u'|');
+    }
+}
+
 std::pair<QString, QString> failure(platform::Session& session, const QString& sql) {
     try {
         session.execute(sql);

@@ -27,6 +27,14 @@ std::unique_ptr<platform::Session> connectedSessionWithLockTimeout(const QString
 // when it runs.
 std::pair<QString, QString> failure(platform::Session& session, const QString& sql);
 
+// Whether the server holds a pipe of the name, asked on a session of its own as zyltest,
+// one of the administrators, who alone besides the owner list the server's pipes.
+bool pipeExists(const QString& pipe);
+
+// Every message waiting in the session's own progress pipe, each as its items' texts
+// joined by "|"; the pipe is empty afterwards.
+QStringList pipeMessages(platform::Session& session);
+
 // Runs the statement through a query on the session, as the program's own code does.
 void runQuery(platform::Session& session, const QString& sql);
 // The first value the statement reads through a query on the session, as text.

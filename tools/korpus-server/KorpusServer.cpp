@@ -25,9 +25,17 @@ using Answer = testsupport::HttpTestServer::Answer;
 
 const char* const kSessionCookie = "KORPUSOKT";
 
-// The server answers anyone on the machine: it bounds what one request may hold and how
-// long a silent connection stays, and keeps nothing of the requests it answered.
-const testsupport::HttpServerLimits kLimits{16 * 1024, 64 * 1024, kIdleTimeoutMs, false};
+// The server answers anyone on the machine: it bounds what one request may hold, how
+// long a silent connection stays and how long a request may take to come, and keeps
+// nothing of the requests it answered.
+testsupport::HttpServerLimits limitsWith(int requestDeadlineMs)
+{
+    return {.maxHeadBytes = 16 * 1024,
+            .maxBodyBytes = 64 * 1024,
+            .idleTimeoutMs = kIdleTimeoutMs,
+            .requestDeadlineMs = requestDeadlineMs,
+            .keepRecord = false};
+}
 
 QByteArray logoPng()
 {
@@ -135,8 +143,8 @@ QByteArray concordance(const QList<Sentence>& sentences, const QString& word, in
     return xml;
 }
 
-KorpusServer::KorpusServer(QList<Sentence> sentences, quint16 port)
-    : http_(port, kLimits),
+KorpusServer::KorpusServer(QList<Sentence> sentences, quint16 port, int requestDeadlineMs)
+    : http_(port, limitsWith(requestDeadlineMs)),
       sentences_(std::move(sentences)),
       session_(QByteArray::number(QRandomGenerator::global()->generate64(), 16))
 {

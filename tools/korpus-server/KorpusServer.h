@@ -3,7 +3,8 @@
 // cookie), a concordance search of the corpus's sentences (POST /sok), a picture and a
 // page about the corpus. It serves on 127.0.0.1 from a thread of its own, answers a head
 // over 16 KiB with 431 and a body over 64 KiB with 413 before reading them, closes a
-// connection silent for 10 s and keeps no record of the requests.
+// connection silent for 10 s or whose request has not all come 10 s after its first byte,
+// and keeps no record of the requests.
 
 #include "tests/support/HttpTestServer.h"
 
@@ -40,11 +41,13 @@ constexpr quint16 kDefaultPort = 18642;
 constexpr qsizetype kMaxWordLength = 100;
 // A connection that sends nothing for this long is closed.
 constexpr int kIdleTimeoutMs = 10000;
+// A connection whose request has not all come this long after its first byte is closed.
+constexpr int kRequestDeadlineMs = 10000;
 
 class KorpusServer {
 public:
     // Port 0 takes a free one.
-    explicit KorpusServer(QList<Sentence> sentences, quint16 port = 0);
+    explicit KorpusServer(QList<Sentence> sentences, quint16 port = 0, int requestDeadlineMs = kRequestDeadlineMs);
 
     bool listening() const { return http_.listening(); }
     quint16 port() const { return http_.port(); }

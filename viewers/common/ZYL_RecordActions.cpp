@@ -3,6 +3,7 @@
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZylMessageDlg.h"
 #include "platform/DataSet.h"
+#include "platform/DatabaseError.h"
 #include "schema/Fra_CommonBasicObjectViewer.h"
 
 #include <QAction>
@@ -84,9 +85,13 @@ bool TZylRecordActions::HasPendingChanges() const {
 void TZylRecordActions::UpdateActions() {
     bool pending = false;
     try {
-        pending = HasPendingChanges();
+        // A viewer whose connection went saves nothing more, and is asked no more.
+        pending = !viewer_->ConnectionLost() && HasPendingChanges();
+    } catch (const platform::DatabaseError& e) {
+        if (e.connectionLost())
+            viewer_->LoseConnection();
     } catch (const std::exception&) {
-        // A lost connection: nothing can be saved, and the viewer's own check says so.
+        // Nothing to save can be found now; the next idle cycle asks again.
     }
     NewAction->setEnabled(!pending);
     SaveAction->setEnabled(pending);

@@ -269,7 +269,7 @@ void TZYLLeksBrimlexPrintGenerator::RemovePipe() {
     try {
         platform::Query remove;
         remove.setSession(session_);
-        remove.setSql(QStringLiteral("select dbms_pipe.remove_pipe(zyl_background.get_pipename())"));
+        remove.setSql(QStringLiteral("select zyl_background.close_pipe()"));
         remove.execute();
     } catch (const std::exception&) {
         // A lost connection took its pipe's reader along; nothing more to tidy.

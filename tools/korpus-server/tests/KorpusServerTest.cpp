@@ -234,6 +234,32 @@ TEST(KorpusServer, ClosesAConnectionSilentForTenSeconds)
     }
 }
 
+// A byte a second keeps the idle timer from ever firing; the request's deadline, counted
+// from its first byte, closes the connection all the same.
+TEST(KorpusServer, ClosesAConnectionWhoseRequestIsNotAllThereAtItsDeadline)
+{
+    constexpr int kDeadlineMs = 3000;
+    korpus::KorpusServer server(kSentences, 0, kDeadlineMs);
+    ASSERT_TRUE(server.listening());
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(socket.waitForConnected(testsupport::kPatienceMs));
+    // Started before the first byte goes, so a close that came early shows as too short a time.
+    QElapsedTimer sending;
+    sending.start();
+    const QByteArray head = "GET /om HTTP/1.1\r\nX-Sakte: " + QByteArray(1000, 'x');
+    qsizetype sent = 0;
+    QDeadlineTimer patience(testsupport::kPatienceMs);
+    while (socket.state() == QAbstractSocket::ConnectedState && !patience.hasExpired() && sent < head.size()) {
+        socket.write(head.mid(sent++, 1));
+        socket.waitForBytesWritten(testsupport::kPatienceMs);
+        socket.waitForDisconnected(1000);
+    }
+    EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_LT(sent, head.size()) << "the whole head went without the server closing";
+    EXPECT_GE(sending.elapsed(), kDeadlineMs * 19 / 20);
+}
+
 QStringList& warnings()
 {
     static QStringList lines;

@@ -4,6 +4,7 @@
 // committed.
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
+#include "tests/support/DemoIds.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -109,7 +110,7 @@ TEST_F(BrimlexOperasjonarDatabase, EnablingTheRolesOfASchemaReplacesOrAdds) {
         {"replace", "developer", "enable_roles_for_schema('ZYL_LEKS_BRIMLEX')", "ZYLR_BRIMLEX"},
         {"add", "zylr_lokaladm", "enable_roles_for_schema('zyl_leks_brimlex', true)", "ZYLR_BRIMLEX, ZYLR_LOKALADM"},
         {"every role that reaches it", "", "enable_roles_for_schema('Zyl_Metadata')",
-         "DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV, ZYLR_NAMN_KORTARKIV_ANSVARLEG"},
+         demoids::kDemoApplicationRoles},
         {"only those that reach it", "developer", "enable_roles_for_schema('zyl_namn_kortarkiv')",
          "ZYLR_NAMN_KORTARKIV, ZYLR_NAMN_KORTARKIV_ANSVARLEG"},
     };

@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
              "select rediger.flytt_tyding('%F', '%T2', 0, true)", true},
         Wait{"SubSenseThenATextMovesIn", "select rediger.ny_tydingsbolk('%S1', 'UNDERTYDING')",
              "select rediger.flytt_tyding('%T1', %S0::bigint)", false},
+        Wait{"TextThenATextMovesIn", "select rediger.ny_tydingstekst('%S1', 'ny tekst')",
+             "select rediger.flytt_tyding('%T1', %S1::bigint)", true},
         Wait{"TextThenAnotherBlockGetsASubSense", "select rediger.ny_tydingstekst('%S1', 'ny tekst')",
              "select rediger.ny_tydingsbolk('%S2', 'UNDERTYDING')", false}),
     [](const auto& info) { return std::string(info.param.name); });

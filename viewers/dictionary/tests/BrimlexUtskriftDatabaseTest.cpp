@@ -29,13 +29,14 @@ protected:
     void SetUp() override {
         session = testsupport::connectedSession(QStringLiteral("demo"));
         session->execute(QStringLiteral("select zyl_role_admin.enable_roles_for_schema('ZYL_LEKS_BRIMLEX')"));
+        session->execute(QStringLiteral("select zyl_background.open_pipe()"));
     }
     void TearDown() override {
         if (!session)
             return;
         session->rollback();
         // orafce keeps few pipes: whoever reports through one removes it.
-        session->execute(QStringLiteral("select dbms_pipe.remove_pipe(zyl_background.get_pipename())"));
+        session->execute(QStringLiteral("select zyl_background.close_pipe()"));
     }
 
     QString value(const QString& sql, const QList<BoundValue>& params = {}) {
@@ -141,14 +142,7 @@ TEST_F(BrimlexUtskriftDatabase, ArticlesComeInListOrderWithDuplicatesAndProgress
     session->execute(QStringLiteral("select xml.progresjon_paa()"));
     value(QStringLiteral("select xml.artiklar2xml($1::bigint[])"), {BoundValue(u'{' + lese + u',' + bok + u'}')});
     EXPECT_EQ(value(QStringLiteral("select coalesce(current_setting('zyl.xml_progresjon', true), '')")), "");
-    QStringList reports;
-    while (value(QStringLiteral("select dbms_pipe.receive_message(zyl_background.get_pipename(), 0)")) == "0") {
-        QStringList items;
-        for (const char* kind : {"number", "text", "number", "number", "number", "text"})
-            items << value(QStringLiteral("select dbms_pipe.unpack_message_%1()::text").arg(QLatin1String(kind)));
-        reports << items.join(u'|');
-    }
-    EXPECT_EQ(reports, (QStringList{QStringLiteral("0|Artikkel 1 av 2|1|50.0|2|lese"),
+    EXPECT_EQ(testsupport::pipeMessages(*session), (QStringList{QStringLiteral("0|Artikkel 1 av 2|1|50.0|2|lese"),
                                     QStringLiteral("0|Artikkel 2 av 2|1|100.0|2|bok")}));
     // A pipe nobody empties loses reports, never the document.
     session->execute(QStringLiteral("select xml.progresjon_paa()"));
@@ -156,10 +150,10 @@ TEST_F(BrimlexUtskriftDatabase, ArticlesComeInListOrderWithDuplicatesAndProgress
                                    "xml.artiklar2xml(array_fill($1::bigint, array[500]))::xml))"),
                     {BoundValue(lese)}),
               "500");
-    value(QStringLiteral("select dbms_pipe.purge(zyl_background.get_pipename())"));
+    EXPECT_LE(testsupport::pipeMessages(*session).size(), 10);
     // Without the setting nothing is reported.
     value(QStringLiteral("select xml.artiklar2xml($1::bigint[])"), {BoundValue(u'{' + lese + u'}')});
-    EXPECT_EQ(value(QStringLiteral("select dbms_pipe.receive_message(zyl_background.get_pipename(), 0)")), "1");
+    EXPECT_EQ(testsupport::pipeMessages(*session), QStringList());
 }
 
 TEST_F(BrimlexUtskriftDatabase, TheRendererRefusesWhatItDoesNotKnowAndMakesAPdfOfTheRest) {

@@ -201,8 +201,13 @@ TEST(MetaordbokRoles, TrueAddsFalseReplaces)
                              .arg(QLatin1String(add)));
         return zyltest->execute(QStringLiteral("select zyl_role_admin.get_enabled_roles()")).text(0, 0);
     };
-    EXPECT_EQ(rolesAfter("true"), QStringLiteral("DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV, ZYL_BRUKAR"));
-    EXPECT_EQ(rolesAfter("false"), QStringLiteral("DEVELOPER, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_NAMN_KORTARKIV"));
+    // zyltest's application roles: the administrators', the dictionary's, the cards' and
+    // every other collection's editors' role.
+    const QString roles = QStringLiteral("DEVELOPER, ZYLR_BIBLIOGRAFI, ZYLR_BRIMLEX, ZYLR_LOKALADM, ZYLR_METAORDBOK, "
+                                         "ZYLR_NAMN_ETYMOLOGI, ZYLR_NAMN_KART, ZYLR_NAMN_KORTARKIV, ZYLR_SETLARK, "
+                                         "ZYLR_SYSTEM, ZYLR_TAGGER");
+    EXPECT_EQ(rolesAfter("true"), roles + QStringLiteral(", ZYL_BRUKAR"));
+    EXPECT_EQ(rolesAfter("false"), roles);
     zyltest->execute(QStringLiteral("select zyl_role_admin.set_roles('')"));
     zyltest->rollback();
 }

@@ -27,6 +27,7 @@
 #include "shell/tests/StartedDataModule.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestBrowser.h"
 #include "viewers/metadictionary/Fra_MetaArticle.h"
 #include "viewers/metadictionary/Fra_MetaArticleBasis.h"
@@ -510,6 +511,29 @@ TEST_F(MetaordbokViewer, TheConnectionFrameShowsTheRowsByTheirDisplayQuery)
     EXPECT_EQ(frame->Grid()->groupPanel()->backgroundColour(), QColor(128, 128, 128));
     viewer->ActionGrouping()->setChecked(false);
     EXPECT_FALSE(frame->Grid()->groupPanelVisible());
+}
+
+// A grid that cannot be built (a display query that does not parse) is refused, and the
+// session's enabled roles go to the trace beside the failure.
+TEST_F(MetaordbokViewer, AConnectionGridThatCannotBeBuiltTracesTheEnabledRoles)
+{
+    show(articleOf("lese"));
+    auto* node = qobject_cast<TZylTreeNodeArticleConnectObject*>(ZylNodeObject(row({2})));
+    ASSERT_TRUE(node);
+    TLeksMetaArticleConnection* connection = node->Connection();
+    const QString kept = connection->DisplayQuery();
+    const auto restore = qScopeGuard([&] { connection->SetDisplayQuery(kept); });
+    connection->SetDisplayQuery(QStringLiteral("select fra ingen"));
+    testsupport::RecordingServer server{2};
+    testsupport::ProgramTraceTo traced{server};
+    ASSERT_TRUE(L1DebugWindow().Active());
+    EXPECT_ANY_THROW(viewer->FrameConnect()->ShowNodeObject(node));
+    QStringList roles;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        roles = server.received(0).filter(QStringLiteral("Enabled Roles: "));
+        return !roles.isEmpty();
+    }, testsupport::kPatienceMs));
+    EXPECT_TRUE(roles.constFirst().contains(viewer->GetDBServices()->GetEnabledRoles())) << roles.constFirst().toStdString();
 }
 
 // The rows' progress on the frame's clock: none while the timer ticks, shown from the

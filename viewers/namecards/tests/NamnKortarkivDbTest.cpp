@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "select status || '/' || brukarnamn || '/' || merknad || '/' || (dato is not null) "
                     "from zyl_namn_kortarkiv.v_status_gjeldande where stadnamn_id = 1",
                     "Til kontroll/DEMO/Kari's merknad/true"},
-        RoutineCase{"empty_note_is_null", "select stadnamn_rediger.sett_status(1, 'Kontrollert', '')",
+        RoutineCase{"empty_note_is_null", "select stadnamn_rediger.sett_status(1, 'Til kontroll', '')",
                     "select coalesce(merknad, '<null>') from zyl_namn_kortarkiv.v_status_gjeldande where stadnamn_id = 1",
                     "<null>"},
         // Two changes within one second: the second is the current one and the history's first.
@@ -77,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoutineCase{"no_status", "select stadnamn_rediger.sett_status(1, '', '')", "select 1", "Ukjend status: «»"},
         RoutineCase{"status_of_the_system", "select stadnamn_rediger.sett_status(1, 'Skanna', '')", "select 1",
                     "Statusen «Skanna» blir sett av systemet"},
-        RoutineCase{"approved_card", "select stadnamn_rediger.sett_status(6, 'Registrert', '')", "select 1",
-                    "Kort 6 er godkjend og kan ikkje endrast"},
+        RoutineCase{"approved_card_reopened_only_to_control", "select stadnamn_rediger.sett_status(6, 'Registrert', '')",
+                    "select 1", "Ulovleg statusovergang frå Godkjend til Registrert"},
         RoutineCase{"unknown_card", "select stadnamn_rediger.sett_status(999999, 'Registrert', '')", "select 1",
                     "Ukjend kort: 999999"},
         RoutineCase{"reserving_takes_scanned_unheld_cards_lowest_first",
@@ -167,6 +168,72 @@ INSTANTIATE_TEST_SUITE_P(
                     "Skanna=, Reservert=, Registrert=Ctrl+1, Til kontroll=Ctrl+2, Kontrollert=Ctrl+3, Uleseleg=, "
                     "Godkjend=Ctrl+Shift+G"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The workflow as a registrant (zyltest) and as one of the responsible (demo) meet it:
+// each row a chain of steps on one demo card, every step in order until the first refusal,
+// in a transaction rolled back. The card's current status, or the refusal's state and text.
+struct WorkflowCase {
+    const char* name;
+    const char* login;
+    int card;
+    std::vector<const char*> steps;
+    const char* expected;
+};
+
+void PrintTo(const WorkflowCase& c, std::ostream* os) { *os << c.name; }
+
+class NamnKortarkivWorkflow : public ::testing::TestWithParam<WorkflowCase> {};
+
+TEST_P(NamnKortarkivWorkflow, StepsFollowTheOrderAndTheResponsibleRole) {
+    const WorkflowCase& c = GetParam();
+    const std::unique_ptr<platform::Session> session = testsupport::connectedSession(QString::fromUtf8(c.login));
+    QString answer;
+    try {
+        for (const char* step : c.steps)
+            session->execute(QStringLiteral("select stadnamn_rediger.sett_status($1, $2, '')"),
+                             {platform::BoundValue(c.card), platform::BoundValue(QString::fromUtf8(step))});
+        answer = session->execute(QStringLiteral("select status from zyl_namn_kortarkiv.v_status_gjeldande where stadnamn_id = $1"),
+                                  {platform::BoundValue(c.card)}).text(0, 0);
+    } catch (const platform::DatabaseError& e) {
+        answer = e.sqlState() + u' ' + e.message().section(u'\n', 0, 0);
+    }
+    session->rollback();
+    EXPECT_EQ(answer, QString::fromUtf8(c.expected));
+}
+
+// Card 3 is scanned, 1 registered, 2 in control, 7 controlled and 6 approved.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamnKortarkivWorkflow,
+    ::testing::Values(
+        WorkflowCase{"registrant_registers_and_sends_to_control", "zyltest", 3, {"Registrert", "Til kontroll"}, "Til kontroll"},
+        WorkflowCase{"registrant_finds_a_card_unreadable", "zyltest", 1, {"Uleseleg"}, "Uleseleg"},
+        WorkflowCase{"registrant_does_not_approve_in_one_step", "zyltest", 1, {"Godkjend"},
+                     "22023 Ulovleg statusovergang frå Registrert til Godkjend"},
+        WorkflowCase{"registrant_does_not_control", "zyltest", 2, {"Kontrollert"},
+                     "42501 Berre dei ansvarlege for namnekorta kan setje status «Kontrollert»"},
+        WorkflowCase{"registrant_does_not_approve", "zyltest", 7, {"Godkjend"},
+                     "42501 Berre dei ansvarlege for namnekorta kan setje status «Godkjend»"},
+        WorkflowCase{"registrant_does_not_move_a_controlled_card_back", "zyltest", 7, {"Til kontroll"},
+                     "42501 Berre dei ansvarlege for namnekorta kan setje status «Til kontroll»"},
+        WorkflowCase{"registrant_does_not_reopen", "zyltest", 6, {"Kontrollert"},
+                     "42501 Kort 6 er godkjend og kan berre opnast att av dei ansvarlege for namnekorta"},
+        WorkflowCase{"responsible_controls_and_approves", "demo", 2, {"Kontrollert", "Godkjend"}, "Godkjend"},
+        WorkflowCase{"responsible_reopens_to_control", "demo", 6, {"Kontrollert", "Til kontroll", "Registrert"}, "Registrert"},
+        WorkflowCase{"responsible_skips_no_step", "demo", 1, {"Kontrollert"},
+                     "22023 Ulovleg statusovergang frå Registrert til Kontrollert"},
+        WorkflowCase{"the_same_status_again_is_no_step", "demo", 2, {"Til kontroll"},
+                     "22023 Ulovleg statusovergang frå Til kontroll til Til kontroll"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A new card starts scanned or where a registrant may take a scanned card, never further.
+TEST(NamnKortarkivNewCard, StartsNoFurtherThanARegistrantTakesAScannedCard) {
+    const std::unique_ptr<platform::Session> demo = testsupport::connectedSession(QStringLiteral("demo"));
+    const auto [state, message] = testsupport::failure(
+        *demo, QStringLiteral("select stadnamn_rediger.nytt_stadnamn('Namnearkivet i Oslo', '', '', 'Godkjend')"));
+    EXPECT_EQ(state, QStringLiteral("22023"));
+    EXPECT_EQ(message.section(u'\n', 0, 0), QStringLiteral("Ulovleg statusovergang frå Skanna til Godkjend"));
+    demo->rollback();
+}
 
 // A picture's file linked to its row in the picture view, which has no index to find the
 // key by; deleting the picture takes the link along.

@@ -213,10 +213,10 @@ TEST_F(NamnKortarkivViewer, TickedAStatusIsCommittedWithTheNoteAndTheNextCardSho
     viewer->Pages()->setCurrentWidget(viewer->CardPage());
     viewer->CardNoteMemo()->setPlainText(QStringLiteral("Kari's merknad"));
     viewer->QuickNoteMemo()->setPlainText(QStringLiteral("ikkje denne"));
-    viewer->SetStatus(QStringLiteral("Kontrollert"));
+    viewer->SetStatus(QStringLiteral("Til kontroll"));
     EXPECT_EQ(committed(QStringLiteral("select status || '/' || brukarnamn || '/' || merknad "
                                        "from zyl_namn_kortarkiv.v_status_gjeldande where stadnamn_id = %1").arg(first)),
-              QStringLiteral("Kontrollert/DEMO/Kari's merknad"));
+              QStringLiteral("Til kontroll/DEMO/Kari's merknad"));
     // Saved, it went on to the next card of the list, with the notes emptied.
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->CurrentObjectID() == second; }, testsupport::kPatienceMs));
     EXPECT_TRUE(viewer->CardNoteMemo()->toPlainText().isEmpty());

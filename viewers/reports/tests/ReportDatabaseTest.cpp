@@ -116,7 +116,7 @@ TEST_F(ReportDatabase, RunningWritesTheDocumentsLogAndTimesAndCommitsNothing) {
                                   "where rapport_gen_id = %1").arg(run)),
               QStringLiteral("true"));
     const QString log = text(QStringLiteral("select logg from zylrpt.v_zylrpt_generert where rapport_gen_id = %1").arg(run));
-    EXPECT_EQ(log.count(QStringLiteral(" Start zylrpt_rapportar.zyltest_verdiar\n")), 2);
+    EXPECT_EQ(log.count(QStringLiteral(" Start zylrpt_rapportar.zyltest_verdiar, køyrd av ZYLTEST\n")), 2);
     EXPECT_EQ(log.count(QStringLiteral(" Ferdig\n")), 2);
     auto other = testsupport::connectedSession(QStringLiteral("zyltest"));
     EXPECT_EQ(text(other.get(), QStringLiteral("select count(*) from zylrpt.v_zylrpt_generert where rapport_gen_id = %1").arg(run)),
@@ -182,8 +182,14 @@ TEST_F(ReportDatabase, TheDemoRunOfMissingTranslationsIsSharedWithDemoAndRunsAga
     EXPECT_TRUE(loaded.contains(QStringLiteral("<td>MENY_FIL</td>")));
     EXPECT_FALSE(loaded.contains(QStringLiteral("KNAPP_LAGRE")));
     demo->execute(QStringLiteral("select zyl_translation_admin.add_translation('MENY_FIL', 'SWE', '&Arkiv')"));
-    demo->execute(QStringLiteral("select zylrpt_public.kjor_rapport(4)"));
-    EXPECT_FALSE(page().contains(QStringLiteral("MENY_FIL")));
+    // KARI's run: demo runs a copy of it.
+    const QString copy = text(demo.get(), QStringLiteral("select zylrpt_public.kopier_generering(4)"));
+    demo->execute(QStringLiteral("select zylrpt_public.kjor_rapport(%1)").arg(copy));
+    const QString copied = text(demo.get(), QStringLiteral("select string_agg(convert_from(dokument, 'UTF8'), ',') "
+                                                           "from zylrpt.v_zylrpt_dokument where rapport_gen_id = %1").arg(copy));
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("<html>"))) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QStringLiteral("MENY_FIL")));
+    EXPECT_EQ(page(), loaded);
     demo->rollback();
 }
 
@@ -255,8 +261,8 @@ TEST_F(ReportVisibility, TheOwnerAndThoseTheAccessListNamesSeeAReportAndItsRuns)
     } cases[] = {
         {nullptr, nullptr, false, false},
         {"Brukar", "Demo", true, false},
-        // zylgjest is a member of demo.
-        {"Rolle", "DEMO", true, true},
+        {"Rolle", "ZYL_BRUKAR", true, true},
+        {"Rolle", "zylr_brimlex", true, false},
         {"Rolle", "zyl_forvaltar", false, false},
         {"Rolle", "ingen_slik_rolle", false, false},
     };
@@ -317,6 +323,46 @@ TEST_F(ReportVisibility, OnlyTheOwnerChangesAReportAndOnlyARunsOwnersChangeTheRu
                                               "where rapport_gen_id = %1 returning eigar || tittel").arg(own)),
               QStringLiteral("DEMOMi"));
     demo->rollback();
+}
+
+// A run is run by its owner or its report's; another who sees it copies it first, and
+// the copy's log names the one who ran it. PDF is the dictionary editors' to make.
+TEST_F(ReportVisibility, OthersRunACopyAndOnlyTheEditorsRenderPdf) {
+    const QString run = makeRun(zyltest.get());
+    report = text(QStringLiteral("select rapport_id from zylrpt.v_zylrpt_generert where rapport_gen_id = %1").arg(run));
+    zyltest->execute(QStringLiteral("insert into zylrpt.v_zylrpt_tilgang (rapport_id, tilgang, namn) values (%1, 'Rolle', 'zyl_brukar')")
+                         .arg(report));
+    zyltest->commit();
+    auto demo = testsupport::connectedSession(QStringLiteral("demo"));
+    const auto [state, message] = testsupport::failure(*demo, QStringLiteral("select zylrpt_public.kjor_rapport(%1)").arg(run));
+    EXPECT_EQ(state, QStringLiteral("42501"));
+    EXPECT_EQ(message, QStringLiteral("Berre eigaren kan køyre rapportgenerering %1; lag ein kopi og køyr han").arg(run));
+    EXPECT_EQ(text(demo.get(), QStringLiteral("select count(*) from zylrpt.v_zylrpt_dokument where rapport_gen_id = %1").arg(run)),
+              QStringLiteral("0"));
+    const QString copy = text(demo.get(), QStringLiteral("select zylrpt_public.kopier_generering(%1)").arg(run));
+    demo->execute(QStringLiteral("select zylrpt_public.kjor_rapport(%1)").arg(copy));
+    EXPECT_TRUE(text(demo.get(), QStringLiteral("select logg from zylrpt.v_zylrpt_generert where rapport_gen_id = %1").arg(copy))
+                    .contains(QStringLiteral(" Start zylrpt_rapportar.zyltest_verdiar, køyrd av DEMO\n")));
+    // The report's owner runs the copy demo owns.
+    demo->commit();
+    zyltest->execute(QStringLiteral("select zylrpt_public.kjor_rapport(%1)").arg(copy));
+    EXPECT_TRUE(text(QStringLiteral("select logg from zylrpt.v_zylrpt_generert where rapport_gen_id = %1").arg(copy))
+                    .contains(QStringLiteral(", køyrd av ZYLTEST\n")));
+    zyltest->rollback();
+
+    // A guest's own report of the word classes as PDF.
+    auto guest = testsupport::connectedSession(QStringLiteral("zylgjest"));
+    const QString own = text(guest.get(), QStringLiteral("select zylrpt_public.ny_rapport()"));
+    guest->execute(QStringLiteral("update zylrpt.v_zylrpt_rapport set prosedyre = 'zylrpt_rapportar.lemma_per_ordklasse' "
+                                  "where rapport_id = %1").arg(own));
+    const QString pdf = text(guest.get(), QStringLiteral("insert into zylrpt.v_zylrpt_generert (rapport_id, tittel, genereringsdata) "
+                                                         "values (%1, 'PDF', '<data formtype=\"html\"><form number=\"0\">"
+                                                         "<input name=\"format\"><value>pdf</value></input></form></data>') "
+                                                         "returning rapport_gen_id").arg(own));
+    const auto [pdfState, pdfMessage] = testsupport::failure(*guest, QStringLiteral("select zylrpt_public.kjor_rapport(%1)").arg(pdf));
+    EXPECT_EQ(pdfState, QStringLiteral("42501"));
+    EXPECT_EQ(pdfMessage, QStringLiteral("Berre redaktørane av ordboka (zylr_brimlex) kan lage PDF på tenaren"));
+    guest->rollback();
 }
 
 } // namespace

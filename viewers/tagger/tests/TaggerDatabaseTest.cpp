@@ -18,13 +18,16 @@ namespace {
 
 class TaggerDatabase : public ::testing::Test {
 protected:
-    void SetUp() override { session = testsupport::connectedSession(QStringLiteral("demo")); }
+    void SetUp() override {
+        session = testsupport::connectedSession(QStringLiteral("demo"));
+        session->execute(QStringLiteral("select zyl_background.open_pipe()"));
+    }
     void TearDown() override {
         if (!session)
             return;
         session->rollback();
         // orafce keeps few pipes: whoever reports through one removes it.
-        session->execute(QStringLiteral("select dbms_pipe.remove_pipe(zyl_background.get_pipename())"));
+        session->execute(QStringLiteral("select zyl_background.close_pipe()"));
     }
     QString value(const QString& sql) { return session->execute(sql).text(0, 0); }
     QString forms(int lemmaId) {
@@ -111,24 +114,15 @@ TEST_F(TaggerDatabase, AParadigmsLemmasAreGeneratedInOrderHiddenOnesOnlyWhenAllA
         QStringList reports;
     };
     const Case cases[] = {
-        {false, "hus,huset,hus,husene,husi", "ljod,ljodet,ljod,ljoda", {"Lemma 1 av 1|100.0"}},
-        {true, "hus,huset,hus,husene,husi", "ljod,ljodet,ljod,ljodene", {"Lemma 1 av 2|50.0", "Lemma 2 av 2|100.0"}},
+        {false, "hus,huset,hus,husene,husi", "ljod,ljodet,ljod,ljoda", {"0|Lemma 1 av 1|1|100.0"}},
+        {true, "hus,huset,hus,husene,husi", "ljod,ljodet,ljod,ljodene", {"0|Lemma 1 av 2|1|50.0", "0|Lemma 2 av 2|1|100.0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alle);
         value(QStringLiteral("select tagger_fullform.generer_fullf_for_paradigme('n1', %1)").arg(c.alle ? "true" : "false"));
         EXPECT_EQ(forms(4), QString::fromUtf8(c.hus));
         EXPECT_EQ(forms(8), QString::fromUtf8(c.ljod));
-        QStringList reports;
-        while (value(QStringLiteral("select dbms_pipe.receive_message(zyl_background.get_pipename(), 0)")) == "0") {
-            QStringList items;
-            for (const char* kind : {"number", "text", "number", "number"})
-                items << value(QStringLiteral("select dbms_pipe.unpack_message_%1()::text").arg(QLatin1String(kind)));
-            EXPECT_EQ(items[0], QStringLiteral("0"));
-            EXPECT_EQ(items[2], QStringLiteral("1"));
-            reports << items[1] + u'|' + items[3];
-        }
-        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(testsupport::pipeMessages(*session), c.reports);
     }
 }
 
