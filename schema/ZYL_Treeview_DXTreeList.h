@@ -55,6 +55,29 @@ protected:
     std::vector<zyl::Ref<IZylTreeNode>> children_;
 };
 
+// What the root and the other nodes each answer in their own way, declared once.
+#define ZYL_DX_TREE_NODE_OVERRIDES \
+    QString GetCaption() override; \
+    void SetCaption(const QString& caption) override; \
+    zyl::Ref<IZylDBServices> GetDBServices() override; \
+    QString GetSchemaName() override; \
+    zyl::Ref<IZylTreeNode> GetParent() override; \
+    zyl::Ref<IZylTreeview> GetTreeview() override; \
+    bool GetExpanded() override; \
+    void SetExpanded(bool expanded) override; \
+    bool GetSelected() override; \
+    void SetSelected(bool selected) override; \
+    void SetHasChildren(bool value) override; \
+    zyl::Ref<IZylTreeNode> AddChild(const zyl::Ref<IZylTreeNodeType>& nodeType) override; \
+    zyl::Ref<IZylTreeNode> AddSibling(const zyl::Ref<IZylTreeNodeType>& nodeType) override; \
+    int LoadChildrenIfNeeded() override; \
+    void ExpandAll() override; \
+    void CollapseAll() override; \
+    void Internal_DeleteChildren(bool withUpdate) override; \
+    void ReorderNativeChildren() override; \
+    platform::TreeList* GetNativeTreeList() override; \
+    QString ClassName() const override;
+
 // The invisible root: the control's top-level rows are its children.
 class TZylTreeRootNode_DXTreelist : public TZylTreeNode_DXTreelistBase {
 public:
@@ -62,26 +85,7 @@ public:
     TZylTreeRootNode_DXTreelist(zyl::Ref<IZylTreeNodeType> nodeType, zyl::Ref<IZylDBServices> dbServices,
                                 const QString& schemaName, platform::TreeList* control, IZylTreeview* treeview);
 
-    QString GetCaption() override;
-    void SetCaption(const QString& caption) override;
-    zyl::Ref<IZylDBServices> GetDBServices() override;
-    QString GetSchemaName() override;
-    zyl::Ref<IZylTreeNode> GetParent() override;
-    zyl::Ref<IZylTreeview> GetTreeview() override;
-    bool GetExpanded() override;
-    void SetExpanded(bool expanded) override;
-    bool GetSelected() override;
-    void SetSelected(bool selected) override;
-    void SetHasChildren(bool value) override;
-    zyl::Ref<IZylTreeNode> AddChild(const zyl::Ref<IZylTreeNodeType>& nodeType) override;
-    zyl::Ref<IZylTreeNode> AddSibling(const zyl::Ref<IZylTreeNodeType>& nodeType) override;
-    int LoadChildrenIfNeeded() override;
-    void ExpandAll() override;
-    void CollapseAll() override;
-    void Internal_DeleteChildren(bool withUpdate) override;
-    void ReorderNativeChildren() override;
-    platform::TreeList* GetNativeTreeList() override;
-    QString ClassName() const override;
+    ZYL_DX_TREE_NODE_OVERRIDES
 
     // The view or its control goes (the control's rows still there): the whole tree is
     // flagged deleted.
@@ -102,28 +106,9 @@ public:
 
     bool queryInterface(const zyl::Guid& iid, void** out) override;
 
-    QString GetCaption() override;
-    void SetCaption(const QString& caption) override;
-    zyl::Ref<IZylDBServices> GetDBServices() override;
-    QString GetSchemaName() override;
-    zyl::Ref<IZylTreeNode> GetParent() override;
-    zyl::Ref<IZylTreeview> GetTreeview() override;
-    bool GetExpanded() override;
-    void SetExpanded(bool expanded) override;
-    bool GetSelected() override;
-    void SetSelected(bool selected) override;
-    void SetHasChildren(bool value) override;
-    zyl::Ref<IZylTreeNode> AddChild(const zyl::Ref<IZylTreeNodeType>& nodeType) override;
-    zyl::Ref<IZylTreeNode> AddSibling(const zyl::Ref<IZylTreeNodeType>& nodeType) override;
-    int LoadChildrenIfNeeded() override;
-    void ExpandAll() override;
-    void CollapseAll() override;
-    void Internal_DeleteChildren(bool withUpdate) override;
+    ZYL_DX_TREE_NODE_OVERRIDES
     void MarkDeleted() override;
-    void ReorderNativeChildren() override;
-    platform::TreeList* GetNativeTreeList() override;
     platform::TreeListNode* GetDXNode() override;
-    QString ClassName() const override;
 
 protected:
     void Changed() override;

@@ -26,8 +26,6 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDataStream>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -386,12 +384,7 @@ void TZylLeksBrimlexDefinisjonViewer::SyncTreeWithCurrentRecord() {
 void TZylLeksBrimlexDefinisjonViewer::Idle(QObject*, bool&) {
     for (TZylFrameTydingDoeme* frame : {FrameTyding, FrameDoeme})
         frame->UpdateTagActions();
-    platform::DataSet* dataSet = GetActiveDataSet(this);
-    QByteArray situation;
-    QDataStream(&situation, QIODevice::WriteOnly)
-        << quintptr(QApplication::focusWidget()) << quintptr(dataSet)
-        << (dataSet && dataSet->isActive() ? dataSet->bookmark() : 0ULL) << quintptr(GetTreeNode().get());
-    idleGate_.Run(situation, [this] { SyncTreeWithCurrentRecord(); });
+    idleGate_.RunIn(this, [this] { SyncTreeWithCurrentRecord(); });
 }
 
 void TZylLeksBrimlexDefinisjonViewer::SeriesNewRecord(platform::DataSet* dataSet) {

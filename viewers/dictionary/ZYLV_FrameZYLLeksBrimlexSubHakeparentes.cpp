@@ -26,7 +26,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDataStream>
 #include <QHBoxLayout>
 #include <QIODevice>
 #include <QPainter>
@@ -493,10 +492,5 @@ void TZylLeksBrimlexHakeparentesViewer::buildActions() {
 
 void TZylLeksBrimlexHakeparentesViewer::Idle(QObject*, bool&) {
     UpdateOrdformAction();
-    platform::DataSet* dataSet = GetActiveDataSet(this);
-    QByteArray situation;
-    QDataStream(&situation, QIODevice::WriteOnly)
-        << quintptr(QApplication::focusWidget()) << quintptr(dataSet)
-        << (dataSet && dataSet->isActive() ? dataSet->bookmark() : 0ULL) << quintptr(GetTreeNode().get());
-    idleGate_.Run(situation, [this] { SyncTreeWithCurrentRecord(); });
+    idleGate_.RunIn(this, [this] { SyncTreeWithCurrentRecord(); });
 }

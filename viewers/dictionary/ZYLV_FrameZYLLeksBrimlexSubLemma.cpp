@@ -30,8 +30,6 @@
 #include "viewers/dictionary/ZYLV_LeksBrimlexSubEditorKit.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDataStream>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -552,12 +550,7 @@ bool TZylLeksBrimlexLemmaViewer::UpdateAction(QAction*) {
 }
 
 void TZylLeksBrimlexLemmaViewer::SyncTreeGated() {
-    platform::DataSet* dataSet = GetActiveDataSet(this);
-    QByteArray situation;
-    QDataStream(&situation, QIODevice::WriteOnly)
-        << quintptr(QApplication::focusWidget()) << quintptr(dataSet)
-        << (dataSet && dataSet->isActive() ? dataSet->bookmark() : 0ULL) << quintptr(GetTreeNode().get());
-    idleGate_.Run(situation, [this] { SyncTreeWithCurrentRecord(); });
+    idleGate_.RunIn(this, [this] { SyncTreeWithCurrentRecord(); });
 }
 
 void TZylLeksBrimlexLemmaViewer::DataSetLemmaApplyRecord(platform::DataSet* dataSet, char action, bool& applied) {

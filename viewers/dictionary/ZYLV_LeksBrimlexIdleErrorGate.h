@@ -8,9 +8,14 @@
 
 #include <functional>
 
+class TZylLeksBrimlexSubViewer;
+
 class TZylIdleErrorGate {
 public:
     void Run(const QByteArray& situation, const std::function<void()>& work);
+    // Runs work in the situation of a sub-editor: the focused control, the sub-editor's
+    // active dataset and its record, and its bound node.
+    void RunIn(TZylLeksBrimlexSubViewer* viewer, const std::function<void()>& work);
 
 private:
     QByteArray failedIn_;

@@ -18,11 +18,8 @@
 #include <QPlainTextEdit>
 
 TFrameLeksSetelBasis::TFrameLeksSetelBasis(QObject* owner)
-    : TZylBasicTreeNodeObjectViewerFrame(owner),
-      dataSet_(new platform::DataSet(this)),
-      dataSource_(new TZylDataSource(this)),
+    : TFrameLeksSetelEdit(owner),
       nameQuery_(new platform::Query(this)),
-      deleteQuery_(new platform::Query(this)),
       setelId_(new QLabel(this)),
       kontekst_(new QPlainTextEdit(this)),
       aar_(new QLineEdit(this)),
@@ -32,13 +29,9 @@ TFrameLeksSetelBasis::TFrameLeksSetelBasis(QObject* owner)
       kommentar_(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("FrameLeksSetelBasis"));
-    dataSet_->setObjectName(QStringLiteral("DataSet"));
     dataSet_->setSql(QStringLiteral("select setel_id, status, registrant_id, informant, kontekst, kommentar, aar, rowid "
                                     "from v_setel where setel_id = :setel_id"));
     dataSet_->declareVariable(QStringLiteral("setel_id"), platform::otInteger);
-    // The viewer's "Lagre" commits.
-    dataSet_->setCommitOnPost(false);
-    dataSource_->setDataSet(dataSet_);
     nameQuery_->setSql(QStringLiteral(
         "begin select personnamn into strict :personnamn from v_registrant where registrant_id = :id; end;"));
     nameQuery_->declareVariable(QStringLiteral("personnamn"), platform::otString);
@@ -57,12 +50,12 @@ TFrameLeksSetelBasis::TFrameLeksSetelBasis(QObject* owner)
     informant_->setTabChangesFocus(true);
     kommentar_->setObjectName(QStringLiteral("DBMemoKommentar"));
     kommentar_->setTabChangesFocus(true);
-    ZylBindField(setelId_, dataSource_, QStringLiteral("SETEL_ID"));
-    ZylBindField(kontekst_, dataSource_, QStringLiteral("KONTEKST"));
-    ZylBindField(aar_, dataSource_, QStringLiteral("AAR"));
-    ZylBindField(registrant_, dataSource_, QStringLiteral("REGISTRANT_ID"));
-    ZylBindField(informant_, dataSource_, QStringLiteral("INFORMANT"));
-    ZylBindField(kommentar_, dataSource_, QStringLiteral("KOMMENTAR"));
+    ZylBindField(setelId_, source_, QStringLiteral("SETEL_ID"));
+    ZylBindField(kontekst_, source_, QStringLiteral("KONTEKST"));
+    ZylBindField(aar_, source_, QStringLiteral("AAR"));
+    ZylBindField(registrant_, source_, QStringLiteral("REGISTRANT_ID"));
+    ZylBindField(informant_, source_, QStringLiteral("INFORMANT"));
+    ZylBindField(kommentar_, source_, QStringLiteral("KOMMENTAR"));
     registrant_->installEventFilter(this);
 
     auto* grid = new QGridLayout(this);
@@ -89,7 +82,7 @@ TFrameLeksSetelBasis::TFrameLeksSetelBasis(QObject* owner)
     grid->setRowStretch(3, 1);
     grid->setRowStretch(4, 1);
 
-    connect(dataSource_, &TZylDataSource::dataChanged, this, [this](platform::DataSetChange change, int) {
+    connect(source_, &TZylDataSource::dataChanged, this, [this](platform::DataSetChange change, int) {
         if (change == platform::DataSetChange::Opened || change == platform::DataSetChange::Scrolled
             || change == platform::DataSetChange::Cancelled)
             ShowRegistrantName();
@@ -98,17 +91,14 @@ TFrameLeksSetelBasis::TFrameLeksSetelBasis(QObject* owner)
 
 void TFrameLeksSetelBasis::SetDBServices(const zyl::Ref<IZylDBServices>& services)
 {
-    TZylBasicTreeNodeObjectViewerFrame::SetDBServices(services);
-    if (!services)
-        return;
-    for (QObject* component : {static_cast<QObject*>(dataSet_), static_cast<QObject*>(nameQuery_),
-                               static_cast<QObject*>(deleteQuery_)})
-        services->AssignConnectionTo(component);
+    TFrameLeksSetelEdit::SetDBServices(services);
+    if (services)
+        services->AssignConnectionTo(nameQuery_);
 }
 
 void TFrameLeksSetelBasis::ShowNodeObject(TZylBasicTreeNodeObject* obj)
 {
-    TZylBasicTreeNodeObjectViewerFrame::ShowNodeObject(obj);
+    TFrameLeksSetelEdit::ShowNodeObject(obj);
     auto* slip = qobject_cast<TZylTreeNodeLeksSetelObject*>(obj);
     ZYL_ASSERT(slip);
     dataSet_->close();
@@ -118,7 +108,7 @@ void TFrameLeksSetelBasis::ShowNodeObject(TZylBasicTreeNodeObject* obj)
 
 void TFrameLeksSetelBasis::DeleteNodeObject(TZylBasicTreeNodeObject* obj)
 {
-    TZylBasicTreeNodeObjectViewerFrame::DeleteNodeObject(obj);
+    TFrameLeksSetelEdit::DeleteNodeObject(obj);
     const int answer = ZylMessageDlgEx(
         QStringLiteral("Slett setel"), ZylMessageType::Confirmation,
         QStringLiteral("Denne operasjonen vil slette setelen frå databasen. Vil du slette setelen?"), {},
@@ -151,5 +141,5 @@ bool TFrameLeksSetelBasis::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == registrant_ && event->type() == QEvent::FocusOut)
         ShowRegistrantName();
-    return TZylBasicTreeNodeObjectViewerFrame::eventFilter(watched, event);
+    return TFrameLeksSetelEdit::eventFilter(watched, event);
 }

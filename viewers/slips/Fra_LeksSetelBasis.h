@@ -2,18 +2,13 @@
 // The slip frame: the slip's id, context, year, collector (with his name beside), informant
 // and comment, edited in the viewer's open transaction. Deleting the slip asks first.
 
-#include "viewers/common/Frm_TreeNodeObjects.h"
+#include "viewers/slips/Fra_LeksSetelEdit.h"
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class TZylDataSource;
-namespace platform {
-class DataSet;
-class Query;
-} // namespace platform
 
-class TFrameLeksSetelBasis : public TZylBasicTreeNodeObjectViewerFrame {
+class TFrameLeksSetelBasis : public TFrameLeksSetelEdit {
     Q_OBJECT
 public:
     explicit TFrameLeksSetelBasis(QObject* owner);
@@ -23,7 +18,6 @@ public:
     // Asks "Slett setel" (the answer may be remembered); "&Avbryt" aborts silently.
     void DeleteNodeObject(TZylBasicTreeNodeObject* obj) override;
 
-    platform::DataSet* DataSet() const { return dataSet_; }
     QLabel* SetelIdLabel() const { return setelId_; }
     QPlainTextEdit* KontekstEdit() const { return kontekst_; }
     QLineEdit* AarEdit() const { return aar_; }
@@ -39,10 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    platform::DataSet* dataSet_;
-    TZylDataSource* dataSource_;
     platform::Query* nameQuery_;
-    platform::Query* deleteQuery_;
     QLabel* setelId_;
     QPlainTextEdit* kontekst_;
     QLineEdit* aar_;

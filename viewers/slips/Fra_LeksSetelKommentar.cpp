@@ -17,22 +17,16 @@
 #include <QPlainTextEdit>
 
 TFrameLeksSetelKommentar::TFrameLeksSetelKommentar(QObject* owner)
-    : TZylBasicTreeNodeObjectViewerFrame(owner),
-      dataSet_(new platform::DataSet(this)),
-      source_(new TZylDataSource(this)),
-      deleteQuery_(new platform::Query(this)),
+    : TFrameLeksSetelEdit(owner),
       kommentar_(new QPlainTextEdit(this)),
       privat_(new QCheckBox(QStringLiteral("&Privat"), this)),
       eigar_(new QLabel(this))
 {
     setObjectName(QStringLiteral("FrameLeksSetelKommentar"));
-    dataSet_->setObjectName(QStringLiteral("DataSet"));
     dataSet_->setSql(QStringLiteral("select setel_id, eigar, lesetilgang, kommentar, signatur, tidspunkt, rowid "
                                     "from v_kommentar where rowid = :lrowid"));
     dataSet_->declareVariable(QStringLiteral("lrowid"), platform::otString);
-    dataSet_->setCommitOnPost(false);
     dataSet_->events().afterPost = [this](platform::DataSet*) { UpdateCaption(); };
-    source_->setDataSet(dataSet_);
     deleteQuery_->setSql(QStringLiteral("delete from v_kommentar where rowid = :lrowid"));
     deleteQuery_->declareVariable(QStringLiteral("lrowid"), platform::otString);
 
@@ -54,18 +48,9 @@ TFrameLeksSetelKommentar::TFrameLeksSetelKommentar(QObject* owner)
     grid->setRowStretch(0, 1);
 }
 
-void TFrameLeksSetelKommentar::SetDBServices(const zyl::Ref<IZylDBServices>& services)
-{
-    TZylBasicTreeNodeObjectViewerFrame::SetDBServices(services);
-    if (!services)
-        return;
-    services->AssignConnectionTo(dataSet_);
-    services->AssignConnectionTo(deleteQuery_);
-}
-
 void TFrameLeksSetelKommentar::ShowNodeObject(TZylBasicTreeNodeObject* obj)
 {
-    TZylBasicTreeNodeObjectViewerFrame::ShowNodeObject(obj);
+    TFrameLeksSetelEdit::ShowNodeObject(obj);
     ZYL_ASSERT(qobject_cast<TZylTreeNodeLeksSetelKommentarObjekt*>(obj));
     dataSet_->close();
     dataSet_->setVariable(QStringLiteral("lrowid"), obj->RowKey);
@@ -78,7 +63,7 @@ void TFrameLeksSetelKommentar::ShowNodeObject(TZylBasicTreeNodeObject* obj)
 
 void TFrameLeksSetelKommentar::DeleteNodeObject(TZylBasicTreeNodeObject* obj)
 {
-    TZylBasicTreeNodeObjectViewerFrame::DeleteNodeObject(obj);
+    TFrameLeksSetelEdit::DeleteNodeObject(obj);
     dataSet_->cancel();
     deleteQuery_->setVariable(QStringLiteral("lrowid"), obj->RowKey);
     deleteQuery_->execute();
@@ -98,5 +83,5 @@ bool TFrameLeksSetelKommentar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == kommentar_ && event->type() == QEvent::FocusOut)
         UpdateCaption();
-    return TZylBasicTreeNodeObjectViewerFrame::eventFilter(watched, event);
+    return TFrameLeksSetelEdit::eventFilter(watched, event);
 }

@@ -2,28 +2,21 @@
 // The comment frame: the comment's text, whether it is private (only its owner changes
 // that) and who owns it. The node's caption follows the text.
 
-#include "viewers/common/Frm_TreeNodeObjects.h"
+#include "viewers/slips/Fra_LeksSetelEdit.h"
 
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
-class TZylDataSource;
-namespace platform {
-class DataSet;
-class Query;
-} // namespace platform
 
-class TFrameLeksSetelKommentar : public TZylBasicTreeNodeObjectViewerFrame {
+class TFrameLeksSetelKommentar : public TFrameLeksSetelEdit {
     Q_OBJECT
 public:
     explicit TFrameLeksSetelKommentar(QObject* owner);
 
-    void SetDBServices(const zyl::Ref<IZylDBServices>& services) override;
     void ShowNodeObject(TZylBasicTreeNodeObject* obj) override;
     // Deletes the comment, without a question.
     void DeleteNodeObject(TZylBasicTreeNodeObject* obj) override;
 
-    platform::DataSet* DataSet() const { return dataSet_; }
     QPlainTextEdit* Kommentar() const { return kommentar_; }
     QCheckBox* Privat() const { return privat_; }
     QLabel* Eigar() const { return eigar_; }
@@ -34,9 +27,6 @@ protected:
 private:
     void UpdateCaption();
 
-    platform::DataSet* dataSet_;
-    TZylDataSource* source_;
-    platform::Query* deleteQuery_;
     QPlainTextEdit* kommentar_;
     QCheckBox* privat_;
     QLabel* eigar_;

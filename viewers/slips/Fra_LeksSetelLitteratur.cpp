@@ -16,10 +16,7 @@
 #include <QPlainTextEdit>
 
 TFrameLeksSetelLitteratur::TFrameLeksSetelLitteratur(QObject* owner)
-    : TZylBasicTreeNodeObjectViewerFrame(owner),
-      dataSet_(new platform::DataSet(this)),
-      source_(new TZylDataSource(this)),
-      deleteQuery_(new platform::Query(this)),
+    : TFrameLeksSetelEdit(owner),
       forfattarTittel_(new QLabel(this)),
       biblId_(new QLineEdit(this)),
       posisjon_(new QLineEdit(this)),
@@ -27,14 +24,11 @@ TFrameLeksSetelLitteratur::TFrameLeksSetelLitteratur(QObject* owner)
       kommentar_(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("FrameLeksSetelLitteratur"));
-    dataSet_->setObjectName(QStringLiteral("DataSet"));
     dataSet_->setSql(QStringLiteral("select setel_id, bibl_id, bibl_posisjon, kommentar, kontekst, forfattar_tittel, "
                                     "nykode, rowid from v_setel_bibliografi where setel_id = :setel_id and bibl_id = :bibl_id"));
     dataSet_->declareVariable(QStringLiteral("setel_id"), platform::otInteger);
     dataSet_->declareVariable(QStringLiteral("bibl_id"), platform::otInteger);
-    dataSet_->setCommitOnPost(false);
     dataSet_->events().afterPost = [this](platform::DataSet*) { AfterPost(); };
-    source_->setDataSet(dataSet_);
     deleteQuery_->setSql(QStringLiteral("delete from v_setel_bibliografi where setel_id = :setel_id and bibl_id = :bibl_id"));
     deleteQuery_->declareVariable(QStringLiteral("setel_id"), platform::otInteger);
     deleteQuery_->declareVariable(QStringLiteral("bibl_id"), platform::otInteger);
@@ -70,18 +64,9 @@ TFrameLeksSetelLitteratur::TFrameLeksSetelLitteratur(QObject* owner)
     grid->addWidget(kommentar_, 4, 1);
 }
 
-void TFrameLeksSetelLitteratur::SetDBServices(const zyl::Ref<IZylDBServices>& services)
-{
-    TZylBasicTreeNodeObjectViewerFrame::SetDBServices(services);
-    if (!services)
-        return;
-    services->AssignConnectionTo(dataSet_);
-    services->AssignConnectionTo(deleteQuery_);
-}
-
 void TFrameLeksSetelLitteratur::ShowNodeObject(TZylBasicTreeNodeObject* obj)
 {
-    TZylBasicTreeNodeObjectViewerFrame::ShowNodeObject(obj);
+    TFrameLeksSetelEdit::ShowNodeObject(obj);
     auto* literature = qobject_cast<TZylTreeNodeLeksSetelLitteraturObjekt*>(obj);
     ZYL_ASSERT(literature);
     dataSet_->close();
@@ -106,7 +91,7 @@ void TFrameLeksSetelLitteratur::AfterPost()
 
 void TFrameLeksSetelLitteratur::DeleteNodeObject(TZylBasicTreeNodeObject* obj)
 {
-    TZylBasicTreeNodeObjectViewerFrame::DeleteNodeObject(obj);
+    TFrameLeksSetelEdit::DeleteNodeObject(obj);
     auto* literature = qobject_cast<TZylTreeNodeLeksSetelLitteraturObjekt*>(obj);
     ZYL_ASSERT(literature);
     dataSet_->cancel();
