@@ -1,7 +1,8 @@
 // The article search by headword over the bench's dictionary of 600,000 articles
 // (bench/BenchDictionary.h): "S%" (about 14 % of the headwords) and "kj%" (0.8 %) typed on
 // "Oppslagsord", with table 1000's default result layout, sorted by "Oppslagsord" or by
-// the key.
+// the key; in key order also over the dictionary whose keys follow the alphabet
+// (KeyAlphabet), and bare over one of 60,000 such articles.
 //   DictionarySearch/<S|KJ>/<Headword|Key>/Ours   what the search command does in a window
 //       that is open (its builder, layout, dataset and grid made once): the text through
 //       the constraint handlers, the builder built and sorted, its statement; then
@@ -23,6 +24,7 @@
 #include "schema/ZYL_ExpressGrid.h"
 #include "schema/ZYL_FieldLayout.h"
 #include "schema/ZYL_FieldLayoutInterfaces.h"
+#include "schema/ZYL_KeyOrderedSQL.h"
 #include "schema/ZYL_MetaController.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
 #include "schema/ZYL_MetaData.h"
@@ -47,6 +49,10 @@ constexpr int kDictionaryTable = 1000;
 struct Search {
     const char* text;
     bool headwordOrder;
+    testsupport::DictionaryKeys keys = testsupport::DictionaryKeys::Scattered;
+    int articles = bench::kDictionaryArticles;
+
+    const QString& schema() const { return bench::benchDictionarySchema(keys, articles); }
 };
 
 // The main data module as demo has it, for the metadata and the stored layouts.
@@ -98,7 +104,7 @@ public:
             builder_->SetOrderBy(QStringLiteral("ORD"));
         } else
             builder_->SetOrderByMode(IZylQueryBuilder::kOrderByPrimaryKey);
-        return builder_->GetSQL();
+        return ZylCursorSQL(builder_.get());
     }
 
     // The search run as the window runs it, until the grid shows its first screen; the
@@ -136,13 +142,13 @@ private:
     TZylGrid grid_;
 };
 
-QString inDictionary(QString sql) {
-    return sql.replace(QStringLiteral("ZYL_LEKS_BRIMLEX."), bench::benchDictionarySchema() + u'.', Qt::CaseInsensitive);
+QString inDictionary(QString sql, const Search& search) {
+    return sql.replace(QStringLiteral("ZYL_LEKS_BRIMLEX."), search.schema() + u'.', Qt::CaseInsensitive);
 }
 
 void DictionarySearchOurs(benchmark::State& state, Search search) {
     bench::reportingErrors(state, [&] {
-        bench::benchDictionarySchema();
+        search.schema();
         const StartedProgram program;
         platform::Session& session = bench::idleSession();
         ArticleSearchWindow window(&session);
@@ -151,7 +157,7 @@ void DictionarySearchOurs(benchmark::State& state, Search search) {
         // As in the window, each search closes the cursor of the one before in the same
         // block; the block ends with the case.
         for (auto _ : state)
-            rows = window.showFirstScreen(inDictionary(window.statement(search)));
+            rows = window.showFirstScreen(inDictionary(window.statement(search), search));
         session.rollback();
         state.counters["rows"] = rows;
     });
@@ -159,14 +165,14 @@ void DictionarySearchOurs(benchmark::State& state, Search search) {
 
 void DictionarySearchLibpq(benchmark::State& state, Search search) {
     bench::reportingErrors(state, [&] {
-        bench::benchDictionarySchema();
+        search.schema();
         QByteArray sql;
         {
             const StartedProgram program;
             ArticleSearchWindow window(&bench::idleSession());
             const QString built = window.statement(search);
             state.SetLabel(built.toStdString());
-            sql = inDictionary(built).toUtf8();
+            sql = inDictionary(built, search).toUtf8();
         }
         PGconn* conn = bench::idleBareConnection();
         int rows = 0;
@@ -186,3 +192,12 @@ BENCHMARK_CAPTURE(DictionarySearchOurs, kj_headword, Search{"kj%", true})->Name(
 BENCHMARK_CAPTURE(DictionarySearchLibpq, kj_headword, Search{"kj%", true})->Name("DictionarySearch/KJ/Headword/Libpq")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DictionarySearchOurs, kj_key, Search{"kj%", false})->Name("DictionarySearch/KJ/Key/Ours")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DictionarySearchLibpq, kj_key, Search{"kj%", false})->Name("DictionarySearch/KJ/Key/Libpq")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+constexpr auto kAlphabet = testsupport::DictionaryKeys::InHeadwordOrder;
+BENCHMARK_CAPTURE(DictionarySearchOurs, s_key_abc, Search{"S%", false, kAlphabet})->Name("DictionarySearch/S/KeyAlphabet/Ours")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DictionarySearchLibpq, s_key_abc, Search{"S%", false, kAlphabet})->Name("DictionarySearch/S/KeyAlphabet/Libpq")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DictionarySearchOurs, kj_key_abc, Search{"kj%", false, kAlphabet})->Name("DictionarySearch/KJ/KeyAlphabet/Ours")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DictionarySearchLibpq, kj_key_abc, Search{"kj%", false, kAlphabet})->Name("DictionarySearch/KJ/KeyAlphabet/Libpq")->UseRealTime()->Unit(benchmark::kMillisecond);
+// A tenth of the articles: the first screen's cost follows the prefix's hits.
+BENCHMARK_CAPTURE(DictionarySearchLibpq, s_key_abc_60k, Search{"S%", false, kAlphabet, 60000})->Name("DictionarySearch/S/KeyAlphabet60K/Libpq")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DictionarySearchLibpq, kj_key_abc_60k, Search{"kj%", false, kAlphabet, 60000})->Name("DictionarySearch/KJ/KeyAlphabet60K/Libpq")->UseRealTime()->Unit(benchmark::kMillisecond);

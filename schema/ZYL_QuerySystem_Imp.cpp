@@ -3,6 +3,7 @@
 #include "foundation/ZYL_Errors.h"
 #include "schema/ZYL_ConstraintHandlers.h"
 #include "schema/ZYL_InternalIDMapping.h"
+#include "schema/ZYL_KeyOrderedSQL.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_QueryConstraints.h"
 #include "schema/ZYL_SQLText.h"
@@ -332,6 +333,27 @@ QString TZylQueryBuilder::GetSQLClause_OrderBy()
         ZYL_ASSERT_MSG(false, QStringLiteral("Ukjent sorteringsmåte: %1").arg(orderByMode_));
         return QString();
     }
+}
+
+QString ZylCursorSQL(IZylQueryBuilder* builder)
+{
+    auto* built = dynamic_cast<TZylQueryBuilder*>(builder);
+    if (!built || built->GetOrderByMode() != IZylQueryBuilder::kOrderByPrimaryKey)
+        return builder->GetSQL();
+    built->EnsureState(IZylQueryBuilder::kStateBuilt);
+    const TZylMetaData_Key& key = built->GetRootTable()->Key();
+    const QString where = built->GetSQLClause_Where();
+    if (key.GetFieldCount() != 1 || where.isEmpty())
+        return builder->GetSQL();
+    const QString keyColumn = ZylSQLColumn(built->GetRootNode()->GetAlias(), key.GetFieldName(0));
+    const QString from = built->GetSQLClause_From();
+    // OFFSET 0 keeps each sub-select whole: pulled up, the planner would plan the join of
+    // both as one statement again. The keys' step joins what the rows' step joins (an
+    // unused outer join to a unique key the server leaves out).
+    return QStringLiteral("SELECT ZYL_RADER.* FROM (SELECT DISTINCT %1 AS ZYL_NOKKEL FROM %2 WHERE %3 "
+                          "ORDER BY 1 OFFSET 0) ZYL_NOKLAR CROSS JOIN LATERAL (SELECT %4 FROM %2 WHERE (%3) "
+                          "AND %1 = ZYL_NOKLAR.ZYL_NOKKEL OFFSET 0) ZYL_RADER ORDER BY ZYL_NOKLAR.ZYL_NOKKEL")
+        .arg(keyColumn, from, where, built->GetSQLClause_Projection());
 }
 
 QString BuildSQLForXMLQuery(const zyl::Ref<IZYLMetaData>& metaData, int tableId, const QString& xml)

@@ -137,11 +137,13 @@ create table if not exists zyl_leks_brimlex.artikkel_lemma (
 );
 create index if not exists artikkel_lemma_lemma on zyl_leks_brimlex.artikkel_lemma (lemma_id);
 
--- The article search by headword. The condition a search writes, upper(ord) LIKE 'S%',
+-- Searches on the headword itself. The condition a search writes, upper(ord) LIKE 'S%',
 -- is served by the pattern index (byte order, so it cannot give the headword order);
 -- a search sorted by headword also bounds ord by a range the query system derives from
 -- the prefix, which the index in the column's own collation serves in that order without
--- reading the table; from the headwords found, the caption links lead to their articles.
+-- reading the table; from the headwords found, the first links lead to their articles.
+-- The article search reads the article's own copy of its caption headword, indexed alike
+-- (90_brimlex_25_oppslag.sql).
 create index if not exists lemma_ord_stor on zyl_leks_brimlex.lemma (upper(ord) text_pattern_ops);
 create index if not exists lemma_ord on zyl_leks_brimlex.lemma (ord) include (lemma_id, homografnr);
 create index if not exists artikkel_lemma_forste on zyl_leks_brimlex.artikkel_lemma (lemma_id, artikkel_id)

@@ -92,14 +92,16 @@ create or replace view zyl_leks_brimlex.v_artikkel_lemma as
 select artikkel_id, lemma_id, rekkefolge, rowid from zyl_leks_brimlex.artikkel_lemma;
 
 -- With the caption, the first headword and the current status and editor, for searching.
+-- The first headword's text is the article's own copy (90_brimlex_25_oppslag.sql): a
+-- condition on it and the key lie in one index, and every join here is to one row by a
+-- unique key, so a statement that wants only the matching keys reads the article alone.
 create or replace view zyl_leks_brimlex.v_artikkel as
 select a.artikkel_id, a.artikkeltype, formater.artikkel_oppslag(a.artikkel_id) as oppslag,
        a.sortform, a.sort_rekke, a.dim_ramme_auto, a.dim_ramme_manuell, a.dim_storleik_auto,
        a.dim_storleik_manuell, a.dim_kommentar, a.redaktor_id, a.status_id,
-       l.ord, l.homografnr, sh.status, r.person_id as redaktor, a.rowid
+       a.oppslagsord as ord, l.homografnr, sh.status, r.person_id as redaktor, a.rowid
   from zyl_leks_brimlex.artikkel a
-  left join zyl_leks_brimlex.artikkel_lemma al on al.artikkel_id = a.artikkel_id and al.rekkefolge = 1
-  left join zyl_leks_brimlex.lemma l on l.lemma_id = al.lemma_id
+  left join zyl_leks_brimlex.lemma l on l.lemma_id = a.oppslag_lemma_id
   left join zyl_leks_brimlex.status_historie sh on sh.status_id = a.status_id
   left join zyl_leks_brimlex.artikkel_redaktor r on r.redaktor_id = a.redaktor_id;
 create or replace trigger skriv instead of insert or update or delete on zyl_leks_brimlex.v_artikkel

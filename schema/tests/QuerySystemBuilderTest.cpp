@@ -10,6 +10,7 @@
 #include "schema/ZYL_FieldLayout.h"
 #include "schema/ZYL_MetaData.h"
 #include "schema/ZYL_QueryConstraints.h"
+#include "schema/ZYL_KeyOrderedSQL.h"
 #include "schema/ZYL_QuerySystem_Imp.h"
 #include "schema/ZYL_TableNodes.h"
 #include "tests/support/QtPrinters.h"
@@ -111,6 +112,41 @@ QString rowsOf(const QString& sql)
     return printed.join(QStringLiteral("; "));
 }
 
+// The builder of the case, built and sorted.
+zyl::Ref<IZylQueryBuilder> builtCase(const BuilderCase& c)
+{
+    const zyl::Ref<IZylQueryBuilder> builder(new TZylQueryBuilder(querytest::metaData(), nullptr));
+    builder->SetIncludeRowID(c.rowId);
+    builder->SetRootTable(querytest::table(QString::fromUtf8(c.root)));
+    const zyl::Ref<IZylTableNode> root = builder->GetRootNode();
+    if (c.useLayout) {
+        const zyl::Ref<IZylMetaData_FieldLayout> layout(new TZylMetaData_FieldLayout(querytest::metaData()));
+        layout->SetRootNode(root);
+        for (const Shown& shown : c.layout) {
+            const zyl::Ref<IZylTableNode> node = root->FollowPathExpression(QString::fromUtf8(shown.path), true);
+            zyl::Ref<IZylMetaData_FieldInLayout> entry;
+            // Shown in the order listed; the root key the builder adds comes last.
+            const int index = layout->GetFields()->AddNew(&entry);
+            entry->SetDisplayOrder(index + 1);
+            entry->SetTableNode(node);
+            entry->SetField(node->GetTable()->FindFieldByName(QString::fromUtf8(shown.field)));
+        }
+        builder->SetFieldLayout(layout);
+    }
+    builder->SetOuterJoinLayoutNodes(c.showAll);
+    builder->EnsureState(IZylQueryBuilder::kStateDefining);
+    for (const Typed& typed : c.constraints) {
+        const zyl::Ref<IZylTableNode> node = root->FollowPathExpression(QString::fromUtf8(typed.path), true);
+        const zyl::Ref<IZylNodeField> nodeField(
+            new TZylNodeField(node, node->GetTable()->FindFieldByName(QString::fromUtf8(typed.field))));
+        builder->GetConstraints()->Add(
+            builder->GetConstraints()->CreateFromText(nodeField.get(), QString::fromUtf8(typed.text)));
+    }
+    builder->EnsureState(IZylQueryBuilder::kStateBuilt);
+    builder->SetOrderByMode(c.orderByMode);
+    return builder;
+}
+
 class QueryBuilderTest : public ::testing::TestWithParam<BuilderCase> {};
 
 TEST_P(QueryBuilderTest, BuildsOneStatementThatRuns)
@@ -118,36 +154,7 @@ TEST_P(QueryBuilderTest, BuildsOneStatementThatRuns)
     const BuilderCase& c = GetParam();
     const int nodesBefore = TZylTableNode::LiveCount();
     {
-        const zyl::Ref<IZylQueryBuilder> builder(new TZylQueryBuilder(querytest::metaData(), nullptr));
-        builder->SetIncludeRowID(c.rowId);
-        builder->SetRootTable(querytest::table(QString::fromUtf8(c.root)));
-        const zyl::Ref<IZylTableNode> root = builder->GetRootNode();
-        if (c.useLayout) {
-            const zyl::Ref<IZylMetaData_FieldLayout> layout(new TZylMetaData_FieldLayout(querytest::metaData()));
-            layout->SetRootNode(root);
-            for (const Shown& shown : c.layout) {
-                const zyl::Ref<IZylTableNode> node = root->FollowPathExpression(QString::fromUtf8(shown.path), true);
-                zyl::Ref<IZylMetaData_FieldInLayout> entry;
-                // Shown in the order listed; the root key the builder adds comes last.
-                const int index = layout->GetFields()->AddNew(&entry);
-                entry->SetDisplayOrder(index + 1);
-                entry->SetTableNode(node);
-                entry->SetField(node->GetTable()->FindFieldByName(QString::fromUtf8(shown.field)));
-            }
-            builder->SetFieldLayout(layout);
-        }
-        builder->SetOuterJoinLayoutNodes(c.showAll);
-        builder->EnsureState(IZylQueryBuilder::kStateDefining);
-        for (const Typed& typed : c.constraints) {
-            const zyl::Ref<IZylTableNode> node = root->FollowPathExpression(QString::fromUtf8(typed.path), true);
-            const zyl::Ref<IZylNodeField> nodeField(
-                new TZylNodeField(node, node->GetTable()->FindFieldByName(QString::fromUtf8(typed.field))));
-            builder->GetConstraints()->Add(
-                builder->GetConstraints()->CreateFromText(nodeField.get(), QString::fromUtf8(typed.text)));
-        }
-        builder->EnsureState(IZylQueryBuilder::kStateBuilt);
-        builder->SetOrderByMode(c.orderByMode);
-
+        const zyl::Ref<IZylQueryBuilder> builder = builtCase(c);
         QString sql;
         try {
             sql = builder->GetSQL();
@@ -157,6 +164,8 @@ TEST_P(QueryBuilderTest, BuildsOneStatementThatRuns)
         if (sql.startsWith(QStringLiteral("SELECT"))) {
             EXPECT_EQ(sql, QString::fromUtf8(c.sql));
             EXPECT_EQ(rowsOf(sql), QString::fromUtf8(c.rows));
+            // What a window's cursor runs finds the same rows in the same order.
+            EXPECT_EQ(rowsOf(ZylCursorSQL(builder.get())), QString::fromUtf8(c.rows));
         } else {
             EXPECT_TRUE(sql.startsWith(QString::fromUtf8(c.sql))) << sql.toStdString();
             EXPECT_TRUE(sql.contains(QString::fromUtf8(c.rows))) << sql.toStdString();
@@ -212,6 +221,38 @@ const BuilderCase builderCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Searches, QueryBuilderTest, ::testing::ValuesIn(builderCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// In key order with conditions the cursor's statement finds the keys alone and sorts only
+// them; each key's rows follow. Any other order, or no condition, leaves the plain
+// statement.
+TEST(QueryBuilderCursorTest, KeyOrderWithConditionsSortsTheKeysBeforeReadingTheRows)
+{
+    const int nodesBefore = TZylTableNode::LiveCount();
+    {
+        const zyl::Ref<IZylQueryBuilder> builder = builtCase(builderCases[0]);
+        EXPECT_EQ(ZylCursorSQL(builder.get()),
+                  QStringLiteral("SELECT ZYL_RADER.* FROM (SELECT DISTINCT ORD.ID AS ZYL_NOKKEL FROM LEKS.ORD ORD LEFT JOIN "
+                                 "LEKS.BOK BOK ON ORD.BOK_ID=BOK.ID WHERE upper(ORD.OPPSLAG) LIKE 'HUS%' ORDER BY 1 OFFSET "
+                                 "0) ZYL_NOKLAR CROSS JOIN "
+                                 "LATERAL (SELECT ORD.rowid, ORD.OPPSLAG, BOK.TITTEL, ORD.ID FROM LEKS.ORD ORD LEFT JOIN "
+                                 "LEKS.BOK BOK ON ORD.BOK_ID=BOK.ID WHERE (upper(ORD.OPPSLAG) LIKE 'HUS%') AND ORD.ID = "
+                                 "ZYL_NOKLAR.ZYL_NOKKEL OFFSET 0) ZYL_RADER ORDER BY ZYL_NOKLAR.ZYL_NOKKEL"));
+        // The rows keep the plain statement's column names.
+        const std::unique_ptr<platform::DataSet> rows = querytest::services()->OpenDataSet(ZylCursorSQL(builder.get()));
+        QStringList names;
+        for (int i = 0; i < rows->fieldCount(); ++i)
+            names << rows->field(i)->fieldName().toUpper();
+        EXPECT_EQ(names, QStringList({"ROWID", "OPPSLAG", "TITTEL", "ID"}));
+        for (int mode : {IZylQueryBuilder::kOrderByNone, IZylQueryBuilder::kOrderByCustom}) {
+            builder->SetOrderByMode(mode);
+            builder->SetOrderBy(QStringLiteral("OPPSLAG"));
+            EXPECT_EQ(ZylCursorSQL(builder.get()), builder->GetSQL());
+        }
+        const zyl::Ref<IZylQueryBuilder> unrestricted = builtCase(builderCases[7]);
+        EXPECT_EQ(ZylCursorSQL(unrestricted.get()), unrestricted->GetSQL());
+    }
+    EXPECT_EQ(TZylTableNode::LiveCount(), nodesBefore);
+}
 
 TEST(QueryBuilderStateTest, GoingBackToDefiningClearsTheConstraints)
 {

@@ -32,6 +32,7 @@
 #include "schema/ZYL_FieldLayoutStore.h"
 #include "schema/ZYL_GraphicSymbols.h"
 #include "schema/ZYL_InSubQueryValue.h"
+#include "schema/ZYL_KeyOrderedSQL.h"
 #include "schema/ZYL_MetaController.h"
 #include "schema/Zyl_Actions.h"
 #include "schema/ZYL_MetaData.h"
@@ -860,7 +861,7 @@ void TfrmObjektRedigering::acExecuteSearchExecute()
         inspector_->StoreSearchValues(builder_.get());
         builder_->EnsureState(IZylQueryBuilder::kStateBuilt);
         ApplySortOrder();
-        sql = builder_->GetSQL();
+        sql = ZylCursorSQL(builder_.get());
         L1DebugWindow().Print(QStringLiteral("SQL:"));
         L1DebugWindow().Print(sql);
         L1DebugWindow().Print(QStringLiteral("XML:"));
@@ -892,7 +893,7 @@ void TfrmObjektRedigering::SearchForObjects(const QStringList& ids, int mode)
         inspector_->StoreSearchValues(builder_.get());
         if (idConstraint)
             builder_->GetConstraints()->Add(idConstraint);
-        sql = builder_->GetSQL();
+        sql = ZylCursorSQL(builder_.get());
         L1DebugWindow().Print(QStringLiteral("SQL:"));
         L1DebugWindow().Print(sql);
     }
@@ -919,7 +920,7 @@ void TfrmObjektRedigering::SearchInSubQuery(const QString& subQuery, bool withSe
             QStringLiteral("TfrmObjektRedigering.SearchInSubQuery"));
         builder_->GetConstraints()->Add(zyl::Ref<IZylSimpleQueryConstraint>(
             new TZylInSubQueryConstraint(builder_->GetRootNode(), subQuery, key)));
-        sql = builder_->GetSQL();
+        sql = ZylCursorSQL(builder_.get());
         L1DebugWindow().Print(QStringLiteral("SQL:"));
         L1DebugWindow().Print(sql);
     }

@@ -53,7 +53,7 @@ select pg_catalog.row_number() over (order by n) as nr, ord
 
 } // namespace
 
-void makeGeneratedDictionary(platform::Session& session, const QString& schema, int articles)
+void makeGeneratedDictionary(platform::Session& session, const QString& schema, int articles, DictionaryKeys keys)
 {
     ZYL_ASSERT(QRegularExpression(QStringLiteral("^[a-z_][a-z0-9_]*$")).match(schema).hasMatch());
     const QList<platform::BoundValue> count{platform::BoundValue(articles)};
@@ -63,22 +63,26 @@ void makeGeneratedDictionary(platform::Session& session, const QString& schema, 
                             .arg(schema, QString::fromLatin1(table)));
     session.execute(QStringLiteral("create temp table generert_ord (nr bigint, ord text) on commit drop"));
     session.execute(QString::fromUtf8(kWords), count);
-    // Every 200th article shares its headword with another: homographs 1 and 2.
+    // Every 200th article shares its headword with another: homographs 1 and 2. In
+    // headword order the ids are counted along the alphabet and the rows stored so.
     session.execute(QStringLiteral("insert into %1.lemma (lemma_id, ord, homografnr) "
-                                   "select nr, ord, case when nr <= $1::integer / 200 then 1 else 0 end from generert_ord "
-                                   "union all select $1::integer - $1::integer / 200 + nr, ord, 2 from generert_ord "
-                                   "where nr <= $1::integer / 200")
+                                   "select case when $2::boolean then pg_catalog.row_number() over (order by ord, h) "
+                                   "else id end as lemma_id, ord, h from ("
+                                   "select nr as id, ord, case when nr <= $1::integer / 200 then 1 else 0 end as h "
+                                   "from generert_ord union all select $1::integer - $1::integer / 200 + nr, ord, 2 "
+                                   "from generert_ord where nr <= $1::integer / 200) o order by 1")
                         .arg(schema),
-                    count);
+                    {platform::BoundValue(articles), platform::BoundValue(keys == DictionaryKeys::InHeadwordOrder)});
     const QString rows[] = {
-        QStringLiteral("insert into %1.artikkel (artikkel_id, artikkeltype, sortform, redaktor_id, status_id) "
-                       "select lemma_id, 'NORMALARTIKKEL', ord, lemma_id, lemma_id from %1.lemma"),
+        QStringLiteral("insert into %1.artikkel (artikkel_id, artikkeltype, sortform, redaktor_id, status_id, "
+                       "oppslag_lemma_id, oppslagsord) "
+                       "select lemma_id, 'NORMALARTIKKEL', ord, lemma_id, lemma_id, lemma_id, ord from %1.lemma order by 1"),
         QStringLiteral("insert into %1.artikkel_lemma (artikkel_id, lemma_id, rekkefolge) "
-                       "select lemma_id, lemma_id, 1 from %1.lemma"),
+                       "select lemma_id, lemma_id, 1 from %1.lemma order by 1"),
         QStringLiteral("insert into %1.artikkel_redaktor (redaktor_id, artikkel_id, person_id) "
-                       "select lemma_id, lemma_id, 'ASH' from %1.lemma"),
+                       "select lemma_id, lemma_id, 'ASH' from %1.lemma order by 1"),
         QStringLiteral("insert into %1.status_historie (status_id, artikkel_id, status, person_id) "
-                       "select lemma_id, lemma_id, 'Ny', 'ASH' from %1.lemma"),
+                       "select lemma_id, lemma_id, 'Ny', 'ASH' from %1.lemma order by 1"),
     };
     for (const QString& statement : rows)
         session.execute(statement.arg(schema));

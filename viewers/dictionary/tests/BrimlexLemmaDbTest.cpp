@@ -74,6 +74,30 @@ TEST_F(BrimlexLemmaDb, DeletingALinkRenumbersAndRemovesAnOrphanedLemmaWithAllOnI
               -1);
 }
 
+// The article search reads the article's copy of its first headword: every change of the
+// links or of the headword's text reaches it in the same transaction.
+TEST_F(BrimlexLemmaDb, TheArticlesSearchHeadwordFollowsItsFirstLink) {
+    const auto searched = [&] { return value(QStringLiteral("select ord from v_artikkel where artikkel_id = 1")); };
+    const auto stale = [&] {
+        return value(QStringLiteral("select count(*) from v_artikkel a left join v_artikkel_lemma al on al.artikkel_id ="
+                                    " a.artikkel_id and al.rekkefolge = 1 left join v_lemma l on l.lemma_id = al.lemma_id"
+                                    " where a.ord is distinct from l.ord"));
+    };
+    EXPECT_EQ(searched(), QStringLiteral("bok"));
+    const QString first = newLemmaId();
+    link(1, QStringLiteral("1"), first, QStringLiteral("bokk"));
+    EXPECT_EQ(searched(), QStringLiteral("bokk"));
+    session->execute(QStringLiteral("update v_lemma set ord = 'bokkar' where lemma_id = %1").arg(first));
+    EXPECT_EQ(searched(), QStringLiteral("bokkar"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from v_artikkel where upper(ord) like 'BOKKA%'")), QStringLiteral("1"));
+    value(QStringLiteral("select rediger.slett_kopling_artikkel_lemma('1', %1)").arg(first));
+    EXPECT_EQ(searched(), QStringLiteral("bok"));
+    // The last link gone, no headword.
+    value(QStringLiteral("select rediger.slett_kopling_artikkel_lemma('1', 1)"));
+    EXPECT_EQ(searched(), QStringLiteral("-"));
+    EXPECT_EQ(stale(), QStringLiteral("0"));
+}
+
 TEST_F(BrimlexLemmaDb, TheHeadwordSectionIsWellFormedXmlKeepingCharacterReferences) {
     session->execute(QStringLiteral("update v_lemma set ord = 'a<b & \"c\" ''d'' bl&#229;' where lemma_id = 1"));
     // The finished sub-entry "lese opp" and "lese", whose block holds it, taken back by their editor.
