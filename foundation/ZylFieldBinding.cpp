@@ -90,6 +90,8 @@ void TZylFieldBinding::FillList() {
     auto* combo = static_cast<QComboBox*>(editor_);
     const QScopedValueRollback updating(updating_, true);
     combo->clear();
+    if (clearable_)
+        combo->addItem(QString(), QVariant());
     platform::DataSet* list = listSource_ ? listSource_->dataSet() : nullptr;
     if (list && list->isActive()) {
         const platform::Field* key = list->fieldByName(keyField_);
@@ -98,6 +100,12 @@ void TZylFieldBinding::FillList() {
         list->visitReadRows(0, [&](platform::DataSet::Bookmark) { combo->addItem(shown->asString(), key->value()); });
     }
     ShowValue();
+}
+
+void TZylFieldBinding::SetLookupClearable(bool on) {
+    ZYL_ASSERT(kind_ == Kind::Lookup);
+    clearable_ = on;
+    FillList();
 }
 
 platform::DataSet* TZylFieldBinding::DataSet() const {
@@ -197,9 +205,9 @@ void TZylFieldBinding::SetEditorValue(const QVariant& value) {
     // Any other value, or none, shows unchecked.
     case Kind::CheckBox: static_cast<QCheckBox*>(editor_)->setChecked(!value.isNull() && text == checkedValue_); break;
     case Kind::Lookup: {
-        // An unlisted or missing key shows no item.
+        // An unlisted key shows no item; a missing one the empty item of a clearable list.
         auto* combo = static_cast<QComboBox*>(editor_);
-        int index = -1;
+        int index = value.isNull() && clearable_ ? 0 : -1;
         for (int i = 0; i < combo->count() && index < 0 && !value.isNull(); ++i)
             if (combo->itemData(i).toString() == text)
                 index = i;

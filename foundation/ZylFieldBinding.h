@@ -45,6 +45,9 @@ public:
     platform::DataSet* DataSet() const;
     // Shows the current row's value; empty without an open dataset, a row or the field.
     void ShowValue();
+    // A look-up whose list starts with an empty item that stores null, so that a chosen
+    // value can be cleared again.
+    void SetLookupClearable(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +72,7 @@ private:
     QString listField_;
     QString checkedValue_;
     QString uncheckedValue_;
+    bool clearable_ = false;
     // Set while the binding itself changes the editor or the field.
     bool updating_ = false;
 };

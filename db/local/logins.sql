@@ -7,7 +7,7 @@ do $$
 declare
   l text;
 begin
-  foreach l in array array['demo', 'zyltest', 'zylgjest', 'zyltest_sql', 'zyltest_les', 'zyltest_nav', 'zyltest_synk', 'zyltest_spesial', 'zyltest_redaktor'] loop
+  foreach l in array array['demo', 'zyltest', 'zylgjest', 'zyltest_sql', 'zyltest_les', 'zyltest_nav', 'zyltest_synk', 'zyltest_spesial', 'zyltest_redaktor', 'zyltest_brukar'] loop
     if not exists (select 1 from pg_roles where rolname = l) then
       execute format('create role %I login password %L', l, l);
     end if;

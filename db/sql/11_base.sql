@@ -128,5 +128,7 @@ select zyl_setup.grant_to_logins('zyl_brukar, developer, zylr_lokaladm', 'demo',
 select zyl_setup.grant_to_logins('zyl_forvaltar', 'zyltest');
 -- The ordinary editor: no dictionary person, no catalogue user.
 select zyl_setup.grant_to_logins('zyl_brukar', 'zyltest_redaktor');
+-- An ordinary user and nothing more: reads every collection, writes none.
+select zyl_setup.grant_to_logins('zyl_brukar', 'zyltest_brukar');
 -- zylgjest owns no catalogue row: a user that has never used the list catalogue.
 select zyl_setup.grant_to_logins('demo', 'zylgjest');

@@ -8,6 +8,8 @@ create schema if not exists zyl_role_admin;
 create table if not exists zyl_role_admin.app_role (
   role_name text primary key
 );
+-- What the role writes, as a refusal names it ("Du har ikkje skriverett på metaordboka").
+alter table zyl_role_admin.app_role add column if not exists samling text;
 insert into zyl_role_admin.app_role (role_name)
 values ('developer'), ('zylr_lokaladm')
 on conflict do nothing;

@@ -7,7 +7,9 @@
 -- return the new row id; updates and deletes find the row by the view's rowid.
 -- Columns of the view that the table lacks (the computed ones) are never written.
 -- An update writes only the columns the statement changed: the others hold what the
--- statement read, which a concurrent session may have changed since.
+-- statement read, which a concurrent session may have changed since. An update or
+-- delete of a row that is gone (another session deleted it while this one waited)
+-- returns null, so the statement counts it as no row written.
 create or replace function zyl_leks_brimlex.skriv_basis() returns trigger
 language plpgsql security definer
 set search_path = pg_catalog, zyl_leks_brimlex, zyl_metadata, pg_temp as $$
@@ -17,10 +19,15 @@ declare
   fra jsonb;
   cols text;
   new_rowid bigint;
+  rader bigint;
 begin
   perform rediger.krev_rad(tg_argv[0], pg_catalog.to_jsonb(old), pg_catalog.to_jsonb(new));
   if tg_op = 'DELETE' then
     execute pg_catalog.format('delete from %s where rowid = $1', base) using old.rowid;
+    get diagnostics rader = row_count;
+    if rader = 0 then
+      return null;
+    end if;
     return old;
   end if;
   j := pg_catalog.to_jsonb(new);
@@ -44,12 +51,18 @@ begin
     return new;
   end if;
   if cols is null then
-    return new;
+    -- Nothing to write: it counts while the row is there.
+    execute pg_catalog.format('select pg_catalog.count(*) from %s where rowid = $1', base) into rader using old.rowid;
+  else
+    execute pg_catalog.format(
+      'update %s set (%s) = (select %s from pg_catalog.jsonb_populate_record(null::%s, $1)) where rowid = $2',
+      base, cols, cols, base)
+      using j, old.rowid;
+    get diagnostics rader = row_count;
   end if;
-  execute pg_catalog.format(
-    'update %s set (%s) = (select %s from pg_catalog.jsonb_populate_record(null::%s, $1)) where rowid = $2',
-    base, cols, cols, base)
-    using j, old.rowid;
+  if rader = 0 then
+    return null;
+  end if;
   return new;
 end $$;
 revoke execute on function zyl_leks_brimlex.skriv_basis() from public;

@@ -8,7 +8,8 @@ create schema if not exists xml;
 -- (blanks around it ignored); the siblings in between move one on and the parent's
 -- children are numbered again from 0. Its own number changes nothing. The rows are
 -- written one by one (each a statement of its own), so the list's key waits for the
--- last of them, and is checked once more before the move returns.
+-- last of them, and is checked once more before the move returns. The list, and the rows
+-- it numbers anew, are locked first (rediger.laas_bolkliste), so the writes wait on nobody.
 create or replace function rediger.flytt_tydingsbolk(definisjon_id bigint, nytt_defnummer text)
 returns void
 language plpgsql security invoker
@@ -22,8 +23,7 @@ declare
 begin
   select d.forelder_definisjon into forelder from zyl_leks_brimlex.v_definisjonsdel d
    where d.definisjon_id = flytt_tydingsbolk.definisjon_id;
-  perform rediger.laas_liste('definisjonsdel', forelder, frist);
-  perform rediger.vent_innan(frist);
+  perform rediger.laas_bolkliste(forelder, frist, '{}');
   select d.definisjon_id into maal from zyl_leks_brimlex.v_definisjonsdel d
    where forelder is not null and d.forelder_definisjon = forelder
      and d.fullt_defnr = btrim(flytt_tydingsbolk.nytt_defnummer);
@@ -38,6 +38,10 @@ begin
   plass := array_position(rekkje, maal);
   rekkje := array_remove(rekkje, flytt_tydingsbolk.definisjon_id);
   rekkje := rekkje[1:plass - 1] || flytt_tydingsbolk.definisjon_id || rekkje[plass:];
+  perform rediger.laas_bolkliste(forelder, frist,
+    array(select n.id from unnest(rekkje) with ordinality n(id, nr)
+            join zyl_leks_brimlex.v_definisjonsdel d on d.definisjon_id = n.id
+           where d.rekkefolge is distinct from n.nr - 1));
   set constraints zyl_leks_brimlex.definisjonsdel_rekkefolge_eintydig deferred;
   update zyl_leks_brimlex.v_definisjonsdel d set rekkefolge = n.nr - 1
     from pg_catalog.unnest(rekkje) with ordinality n(id, nr)

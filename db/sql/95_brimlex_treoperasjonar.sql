@@ -13,13 +13,15 @@ exception when invalid_text_representation or numeric_value_out_of_range then
   raise exception 'Ugyldig %: %', tal_id.kva, tal_id.id;
 end $$;
 
+-- The caller then works in the article: its work marker names it to a wait it causes.
 create or replace function rediger.krev_endre_artikkel(artikkel_id bigint) returns void
-language plpgsql stable security definer
+language plpgsql volatile security definer
 set search_path = pg_catalog, pg_temp as $$
 begin
   if krev_endre_artikkel.artikkel_id is null or rediger.kan_endre_artikkel(krev_endre_artikkel.artikkel_id) <> 1 then
     raise exception 'Du kan ikkje endre denne artikkelen';
   end if;
+  perform rediger.merk_arbeid(krev_endre_artikkel.artikkel_id);
 end $$;
 
 -- Whether a sense block of type typ may stand below the block forelder_id, its other
@@ -60,6 +62,27 @@ set search_path = pg_catalog, pg_temp as $$
      where f.definisjon_id = blokk_id), false)
 $$;
 
+-- The block below which a routine makes a child in the list liste, once the list's lock
+-- and the block's row are held until frist: the block as it stands then, for a block
+-- deleted or moved to another article while the routine waited is answered as such.
+create or replace function rediger.blokk_for_nytt_barn(blokk_id bigint, liste text, frist timestamptz)
+returns zyl_leks_brimlex.definisjonsdel
+language plpgsql security definer
+set search_path = pg_catalog, pg_temp as $$
+declare
+  f zyl_leks_brimlex.definisjonsdel;
+begin
+  perform rediger.laas_liste(liste, blokk_id, frist);
+  if rediger.laas_forelder(blokk_id, frist) then
+    select * into f from zyl_leks_brimlex.definisjonsdel d where d.definisjon_id = blokk_id;
+  end if;
+  if f.definisjon_id is null then
+    raise exception 'Finn ikkje tydingsbolk %', blokk_id;
+  end if;
+  perform rediger.krev_endre_artikkel(f.artikkel_id);
+  return f;
+end $$;
+
 -- A new sense block last below a root block or a block, where kan_ha_tydingsbolk allows.
 -- The list's lock comes first, so two calls under one parent number one after the other.
 create or replace function rediger.ny_tydingsbolk(forelder_definisjon text, type text) returns bigint
@@ -80,8 +103,7 @@ begin
     raise exception 'Finn ikkje tydingsbolk %', forelder_id;
   end if;
   perform rediger.krev_endre_artikkel(f.artikkel_id);
-  perform rediger.laas_liste('definisjonsdel', f.definisjon_id, frist);
-  perform rediger.laas_forelder(f.definisjon_id, frist);
+  f := rediger.blokk_for_nytt_barn(forelder_id, 'definisjonsdel', frist);
   if not rediger.kan_ha_tydingsbolk(f.definisjon_id, typ) then
     raise exception 'Kan ikkje lage ny % under tydingsbolk %', pg_catalog.lower(typ), forelder_id;
   end if;
@@ -100,6 +122,7 @@ returns bigint
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
+  frist timestamptz := rediger.laas_frist();
   blokk_id bigint := rediger.tal_id(ny_underartikkel.definisjon_id, 'tydingsbolk-id');
   f zyl_leks_brimlex.definisjonsdel;
   ny_id bigint;
@@ -109,6 +132,7 @@ begin
     raise exception 'Finn ikkje tydingsbolk %', blokk_id;
   end if;
   perform rediger.krev_endre_artikkel(f.artikkel_id);
+  f := rediger.blokk_for_nytt_barn(blokk_id, 'underartikkel', frist);
   if not rediger.kan_ha_underoppslag(f.definisjon_id) then
     raise exception 'Kan ikkje lage underoppslag i tydingsbolk %', blokk_id;
   end if;
@@ -200,15 +224,40 @@ begin
    where b.del_id = p.el_id::text and p.artikkel_id = any (artiklar);
 end $$;
 
--- Deletes articles with all below them; a lemma no other article links then goes too.
-create or replace function rediger.slett_artiklar(artiklar bigint[]) returns void
+-- Locks what deleting the articles changes, until frist: each article's row as the
+-- header's edit holds it, its blocks with the lists below them, and the row as rows that
+-- refer to it hold it.
+create or replace function rediger.laas_artiklar(artiklar bigint[], frist timestamptz) returns void
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
+declare
+  a bigint;
+begin
+  foreach a in array coalesce((select pg_catalog.array_agg(distinct x order by x)
+                                 from pg_catalog.unnest(laas_artiklar.artiklar) x where x is not null), '{}') loop
+    perform rediger.laas_artikkelrad(a, true, frist);
+    perform rediger.laas_blokklister(array(select d.definisjon_id from zyl_leks_brimlex.definisjonsdel d
+                                            where d.artikkel_id = a), frist);
+    perform rediger.laas_rader('definisjonsdel', 'definisjon_id',
+                               array(select d.definisjon_id from zyl_leks_brimlex.definisjonsdel d
+                                      where d.artikkel_id = a), a, frist);
+    perform rediger.laas_rader('artikkel', 'artikkel_id', array[a], a, frist);
+  end loop;
+end $$;
+
+-- Deletes articles with all below them; a lemma no other article links then goes too.
+-- Every wait ends at frist and names the article (the first one) and its holder.
+drop function if exists rediger.slett_artiklar(bigint[]);
+create or replace function rediger.slett_artiklar(artiklar bigint[], frist timestamptz) returns void
+language plpgsql security definer
+set search_path = pg_catalog, pg_temp
+set lock_timeout = '0' as $$
 declare
   blokker bigint[];
   tal bigint;
   lemmaer bigint[];
 begin
+  perform rediger.laas_artiklar(artiklar, frist);
   select pg_catalog.array_agg(d.definisjon_id) into blokker
     from zyl_leks_brimlex.definisjonsdel d where d.artikkel_id = any (artiklar);
   tal := rediger.tilvisingar_utanfraa(artiklar, coalesce(blokker, '{}'));
@@ -217,30 +266,37 @@ begin
   end if;
   select pg_catalog.array_agg(distinct al.lemma_id) into lemmaer
     from zyl_leks_brimlex.artikkel_lemma al where al.artikkel_id = any (artiklar);
-  perform rediger.slett_hp_belegg(artiklar);
-  delete from zyl_leks_brimlex.artikkel a where a.artikkel_id = any (artiklar);
-  delete from zyl_leks_brimlex.lemma l
-   where l.lemma_id = any (coalesce(lemmaer, '{}'))
-     and not exists (select 1 from zyl_leks_brimlex.artikkel_lemma al where al.lemma_id = l.lemma_id);
+  perform rediger.vent_innan(frist);
+  begin
+    perform rediger.slett_hp_belegg(artiklar);
+    delete from zyl_leks_brimlex.artikkel a where a.artikkel_id = any (artiklar);
+    delete from zyl_leks_brimlex.lemma l
+     where l.lemma_id = any (coalesce(lemmaer, '{}'))
+       and not exists (select 1 from zyl_leks_brimlex.artikkel_lemma al where al.lemma_id = l.lemma_id);
+  exception when lock_not_available then
+    perform rediger.nekt_laast(artiklar[1], null);
+  end;
 end $$;
 
+-- The deletes wait at most the session's lock_timeout, all their waits together.
 create or replace function rediger.slett_artikkel(artikkel_id bigint) returns void
 language plpgsql security definer
-set search_path = pg_catalog, pg_temp
-set lock_timeout = '5s' as $$
+set search_path = pg_catalog, pg_temp as $$
+declare
+  frist timestamptz := rediger.laas_frist();
 begin
   if not exists (select 1 from zyl_leks_brimlex.artikkel a where a.artikkel_id = slett_artikkel.artikkel_id) then
     raise exception 'Finn ikkje artikkel %', slett_artikkel.artikkel_id;
   end if;
   perform rediger.krev_endre_artikkel(slett_artikkel.artikkel_id);
-  perform rediger.slett_artiklar(array(select rediger.artiklar_under(slett_artikkel.artikkel_id)));
+  perform rediger.slett_artiklar(array(select rediger.artiklar_under(slett_artikkel.artikkel_id)), frist);
 end $$;
 
 create or replace function rediger.slett_underartikkel(artikkel_id bigint) returns void
 language plpgsql security definer
-set search_path = pg_catalog, pg_temp
-set lock_timeout = '5s' as $$
+set search_path = pg_catalog, pg_temp as $$
 declare
+  frist timestamptz := rediger.laas_frist();
   eigar bigint;
 begin
   select d.artikkel_id into eigar
@@ -251,17 +307,17 @@ begin
     raise exception 'Finn ikkje underoppslag %', slett_underartikkel.artikkel_id;
   end if;
   perform rediger.krev_endre_artikkel(eigar);
-  perform rediger.slett_artiklar(array(select rediger.artiklar_under(slett_underartikkel.artikkel_id)));
+  perform rediger.slett_artiklar(array(select rediger.artiklar_under(slett_underartikkel.artikkel_id)), frist);
 end $$;
 
 -- A sense block below the root with everything below it (texts, sub-senses, sub-entries);
 -- its siblings are numbered again without the gap.
 create or replace function rediger.slett_tydingsbolk(definisjon_id text) returns void
 language plpgsql security definer
-set search_path = pg_catalog, pg_temp
-set lock_timeout = '5s' as $$
+set search_path = pg_catalog, pg_temp as $$
 declare
   frist timestamptz := rediger.laas_frist();
+  tidlegare text := pg_catalog.current_setting('lock_timeout');
   blokk_id bigint := rediger.tal_id(slett_tydingsbolk.definisjon_id, 'tydingsbolk-id');
   f zyl_leks_brimlex.definisjonsdel;
   blokker bigint[];
@@ -276,13 +332,21 @@ begin
   if f.type = 'ROT' then
     raise exception 'Rotbolken kan ikkje slettast';
   end if;
+  -- The siblings numbered anew, and the blocks below it, which go with it.
   perform rediger.laas_liste('definisjonsdel', f.forelder_definisjon, frist);
-  perform rediger.vent_innan(frist);
+  perform rediger.laas_bolkliste(f.forelder_definisjon, frist,
+    blokk_id || rediger.omnummererte('definisjonsdel', 'forelder_definisjon', f.forelder_definisjon::text,
+                                     'definisjon_id', null, null, blokk_id));
   with recursive b(id) as (
     select blokk_id
     union
     select d.definisjon_id from b join zyl_leks_brimlex.definisjonsdel d on d.forelder_definisjon = b.id)
   select pg_catalog.array_agg(id) into blokker from b;
+  perform rediger.laas_blokklister(blokker, frist);
+  perform rediger.laas_rader('definisjonsdel', 'definisjon_id', blokker, f.artikkel_id, frist);
+  if not exists (select 1 from zyl_leks_brimlex.definisjonsdel d where d.definisjon_id = blokk_id) then
+    raise exception 'Finn ikkje tydingsbolk %', blokk_id;
+  end if;
   select pg_catalog.array_agg(x) into underartiklar
     from zyl_leks_brimlex.underartikkel u, rediger.artiklar_under(u.artikkel_id) x
    where u.definisjon_id = any (blokker);
@@ -312,11 +376,17 @@ begin
     raise exception 'Kan ikkje slette: % tilvisingar peikar hit', tal;
   end if;
   if underartiklar is not null then
-    perform rediger.slett_artiklar(underartiklar);
+    perform rediger.slett_artiklar(underartiklar, frist);
   end if;
-  delete from zyl_leks_brimlex.definisjonsdel d where d.definisjon_id = blokk_id;
-  perform rediger.nummerer_liste('definisjonsdel', 'forelder_definisjon', f.forelder_definisjon::text,
-                                 'definisjon_id', null, null);
+  perform rediger.vent_innan(frist);
+  begin
+    delete from zyl_leks_brimlex.definisjonsdel d where d.definisjon_id = blokk_id;
+    perform rediger.nummerer_liste('definisjonsdel', 'forelder_definisjon', f.forelder_definisjon::text,
+                                   'definisjon_id', null, null);
+  exception when lock_not_available then
+    perform rediger.nekt_laast(f.artikkel_id, null);
+  end;
+  perform rediger.vent_slutt(tidlegare);
 end $$;
 
 -- Texts of a sense block, last in its list, numbered under the list's lock.
@@ -338,8 +408,7 @@ begin
   if pg_catalog.btrim(coalesce(ny_tekst_i_bolk.tekst, '')) = '' then
     raise exception 'Teksten kan ikkje vere tom';
   end if;
-  perform rediger.laas_liste('tyding', blokk_id, frist);
-  perform rediger.laas_forelder(blokk_id, frist);
+  perform rediger.blokk_for_nytt_barn(blokk_id, 'tyding', frist);
   ny_id := pg_catalog.nextval('zyl_leks_brimlex.seq_tyding_id');
   insert into zyl_leks_brimlex.tyding (tyding_id, definisjon_id, tydingstekst, rekkefolge, er_sitat)
   select ny_id, blokk_id, ny_tekst_i_bolk.tekst, coalesce(pg_catalog.max(t.rekkefolge), 0) + 1, ny_tekst_i_bolk.er_sitat
@@ -555,7 +624,9 @@ revoke execute on function rediger.tal_id(text, text), rediger.krev_endre_artikk
   rediger.kan_ha_tydingsbolk(bigint, text, bigint), rediger.kan_ha_underoppslag(bigint),
   rediger.ny_tydingsbolk(text, text), rediger.ny_underartikkel(text, text, bigint, bigint),
   rediger.artiklar_under(bigint), rediger.tilvisingar_utanfraa(bigint[], bigint[]),
-  rediger.slett_hp_belegg(bigint[]), rediger.slett_artiklar(bigint[]), rediger.slett_artikkel(bigint),
+  rediger.slett_hp_belegg(bigint[]), rediger.laas_artiklar(bigint[], timestamptz),
+  rediger.slett_artiklar(bigint[], timestamptz), rediger.slett_artikkel(bigint),
+  rediger.blokk_for_nytt_barn(bigint, text, timestamptz),
   rediger.slett_underartikkel(bigint), rediger.slett_tydingsbolk(text), rediger.ny_tekst_i_bolk(text, text, integer),
   rediger.ny_tydingstekst(text, text), rediger.ny_doemetekst(text, text), rediger.ikkje_tom(text),
   rediger.ny_hp_uttale(text, text), rediger.ny_hp_malfoere(text, text), rediger.ny_hp_mf_ukat(text, text),

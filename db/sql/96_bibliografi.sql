@@ -9,7 +9,7 @@ alter table zyl_leks_setlark.bibliografi add column if not exists "logg#bruker" 
 alter table zyl_leks_setlark.bibliografi add column if not exists "logg#dato" timestamp(0);
 
 create or replace trigger bibliografi_logg_laas
-  before insert or update on zyl_leks_setlark.bibliografi
+  before insert or update or delete on zyl_leks_setlark.bibliografi
   for each row execute function zyl_metadata.logg_laas();
 
 create table if not exists zyl_leks_setlark.bibl_litt_felt (
@@ -86,46 +86,17 @@ create or replace trigger bibl_litt_delfelt_tittel
   after insert or update or delete on zyl_leks_setlark.bibl_litt_delfelt
   for each row execute function zyl_leks_setlark.bibl_litt_delfelt_tittel();
 
--- A record another user holds keeps its fields and sub-fields too: writing them is
--- refused as writing the record is, and so is deleting the record itself (the update
--- guard never sees a delete). Reads the record through its view with the writer's
--- rights; the owner's writes (the installation's files, a record's cascading delete) pass.
--- Checked after the row is written, so an insert that a conflict skips writes nothing and
--- is not refused.
-create or replace function zyl_leks_setlark.bibl_litt_laas() returns trigger
-language plpgsql set search_path = pg_catalog, pg_temp as $$
-declare
-  holder text;
-begin
-  if current_user = 'zyl_owner' then
-    return null;
-  end if;
-  if tg_table_name = 'bibliografi' then
-    -- gone from the view by now: its old row tells who held it
-    if old."logg#laast" = 'J' and upper(coalesce(old."logg#bruker", '')) <> upper(session_user) then
-      raise exception using errcode = '55P03', message = 'Objektet er låst av ' || coalesce(old."logg#bruker", '');
-    end if;
-    return null;
-  end if;
-  select b."logg#bruker" into holder from zyl_leks_setlark.v_bibliografi b
-   where b.bibl_id in (old.bibl_id, new.bibl_id) and b."logg#laast" = 'J'
-     and upper(coalesce(b."logg#bruker", '')) <> upper(session_user)
-   limit 1;
-  if found then
-    raise exception using errcode = '55P03', message = 'Objektet er låst av ' || coalesce(holder, '');
-  end if;
-  return null;
-end $$;
-
-create or replace trigger bibliografi_slett_laas
-  after delete on zyl_leks_setlark.bibliografi
-  for each row execute function zyl_leks_setlark.bibl_litt_laas();
+-- A record another user holds keeps its fields and sub-fields too.
+drop trigger if exists bibliografi_slett_laas on zyl_leks_setlark.bibliografi;
 create or replace trigger bibl_litt_felt_laas
   after insert or update or delete on zyl_leks_setlark.bibl_litt_felt
-  for each row execute function zyl_leks_setlark.bibl_litt_laas();
+  for each row when (current_user <> 'zyl_owner')
+  execute function zyl_metadata.logg_laas_del('zyl_leks_setlark.bibliografi', 'bibl_id');
 create or replace trigger bibl_litt_delfelt_laas
   after insert or update or delete on zyl_leks_setlark.bibl_litt_delfelt
-  for each row execute function zyl_leks_setlark.bibl_litt_laas();
+  for each row when (current_user <> 'zyl_owner')
+  execute function zyl_metadata.logg_laas_del('zyl_leks_setlark.bibliografi', 'bibl_id');
+drop function if exists zyl_leks_setlark.bibl_litt_laas();
 
 -- The first of a repeated code.
 create or replace function litteratur_pkg.felt(bibl_id bigint, feltkode text, delfeltkode text)
@@ -297,5 +268,9 @@ grant select on zyl_leks_setlark.v_bibliografi, zyl_leks_setlark.v_bibl_litt_fel
   zyl_leks_setlark.v_bibl_normarc_delfeltkode, zyl_leks_setlark.v_bibl_normarc_indikator1,
   zyl_leks_setlark.v_bibl_normarc_indikator2, zyl_leks_setlark.v_bibl_normarc_sokefelt
   to zyl_brukar, zylr_brimlex;
+-- The bibliography's editors write it; an earlier set-up let every user.
+revoke insert, update, delete on zyl_leks_setlark.v_bibliografi, zyl_leks_setlark.v_bibl_litt_felt,
+  zyl_leks_setlark.v_bibl_litt_felt_kp, zyl_leks_setlark.v_bibl_litt_delfelt from zyl_brukar;
+grant usage on schema zyl_leks_setlark to zylr_bibliografi;
 grant insert, update, delete on zyl_leks_setlark.v_bibliografi, zyl_leks_setlark.v_bibl_litt_felt,
-  zyl_leks_setlark.v_bibl_litt_felt_kp, zyl_leks_setlark.v_bibl_litt_delfelt to zyl_brukar;
+  zyl_leks_setlark.v_bibl_litt_felt_kp, zyl_leks_setlark.v_bibl_litt_delfelt to zylr_bibliografi;

@@ -34,14 +34,16 @@ begin
   end if;
 end $$;
 
--- Refuses an article the caller may not change now.
+-- Refuses an article the caller may not change now; else marks the caller as working in
+-- it (rediger.merk_arbeid).
 create or replace function rediger.krev_endreleg(artikkel_id bigint) returns void
-language plpgsql stable security definer
+language plpgsql volatile security definer
 set search_path = pg_catalog, pg_temp as $$
 begin
   if rediger.kan_endre_artikkel(krev_endreleg.artikkel_id) <> 1 then
     raise exception 'Du kan ikkje endre artikkel %', krev_endreleg.artikkel_id using errcode = '42501';
   end if;
+  perform rediger.merk_arbeid(krev_endreleg.artikkel_id);
 end $$;
 
 -- Status, editor and the computed figures lock the article row first, as the header's

@@ -108,7 +108,7 @@ end $$;
 -- Refuses a write through a view of the base table tabell (rows as jsonb, null for the
 -- side an insert or delete lacks) that the caller may not make.
 create or replace function rediger.krev_rad(tabell text, gammal jsonb, ny jsonb) returns void
-language plpgsql stable security definer
+language plpgsql volatile security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
   a bigint;

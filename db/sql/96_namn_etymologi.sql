@@ -35,7 +35,7 @@ create table if not exists zyl_namn_etymologi.setel (
 alter sequence zyl_namn_etymologi.seq_setel owned by zyl_namn_etymologi.setel.setel_id;
 
 create or replace trigger setel_logg_laas
-  before insert or update on zyl_namn_etymologi.setel
+  before insert or update or delete on zyl_namn_etymologi.setel
   for each row execute function zyl_metadata.logg_laas();
 
 create table if not exists zyl_namn_etymologi.oppslag (
@@ -49,6 +49,12 @@ create table if not exists zyl_namn_etymologi.oppslag (
 );
 alter sequence zyl_namn_etymologi.seq_oppslag owned by zyl_namn_etymologi.oppslag.oppslag_id;
 create index if not exists oppslag_setel on zyl_namn_etymologi.oppslag (setel_id);
+
+-- A slip another user holds keeps its names.
+create or replace trigger oppslag_laas
+  after insert or update or delete on zyl_namn_etymologi.oppslag
+  for each row when (current_user <> 'zyl_owner')
+  execute function zyl_metadata.logg_laas_del('zyl_namn_etymologi.setel', 'setel_id');
 
 create or replace view zyl_namn_etymologi.v_setel as
 select setel_id, arkiv, kategori, person_id, dato, "logg#laast", "logg#bruker", "logg#dato", rowid
@@ -108,6 +114,10 @@ on conflict (skjema, tabell) do update set funksjon = excluded.funksjon
 grant usage on schema zyl_namn_etymologi to zyl_brukar;
 grant select on zyl_namn_etymologi.v_setel, zyl_namn_etymologi.v_setel_tekst, zyl_namn_etymologi.v_oppslag,
   zyl_namn_etymologi.v_arkiv, zyl_namn_etymologi.v_kategori, zyl_namn_etymologi.v_sprak to zyl_brukar;
-grant insert, update, delete on zyl_namn_etymologi.v_setel, zyl_namn_etymologi.v_oppslag to zyl_brukar;
-grant usage on sequence zyl_namn_etymologi.seq_setel, zyl_namn_etymologi.seq_oppslag to zyl_brukar;
+-- The collection's editors write it; an earlier set-up let every user.
+revoke insert, update, delete on zyl_namn_etymologi.v_setel, zyl_namn_etymologi.v_oppslag from zyl_brukar;
+revoke usage on sequence zyl_namn_etymologi.seq_setel, zyl_namn_etymologi.seq_oppslag from zyl_brukar;
+grant usage on schema zyl_namn_etymologi to zylr_namn_etymologi;
+grant insert, update, delete on zyl_namn_etymologi.v_setel, zyl_namn_etymologi.v_oppslag to zylr_namn_etymologi;
+grant usage on sequence zyl_namn_etymologi.seq_setel, zyl_namn_etymologi.seq_oppslag to zylr_namn_etymologi;
 grant execute on function zyl_objectpresentation.namnesetel(text, text) to zyl_brukar;

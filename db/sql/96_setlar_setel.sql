@@ -17,7 +17,7 @@ alter table zyl_leks_setlark.setel
   add column if not exists "logg#dato" timestamp(0);
 
 create or replace trigger setel_logg_laas
-  before insert or update on zyl_leks_setlark.setel
+  before insert or update or delete on zyl_leks_setlark.setel
   for each row execute function zyl_metadata.logg_laas();
 
 create table if not exists zyl_leks_setlark.ord (
@@ -137,6 +137,25 @@ create table if not exists zyl_leks_setlark.logg_setel (
   rowid bigint generated always as identity primary key
 );
 create index if not exists logg_setel_setel on zyl_leks_setlark.logg_setel (setel_id);
+
+-- A slip another user holds keeps its words with their grammar and word types, its
+-- literature, places, facsimiles, cross references and flags. Comments are each user's
+-- own and the log is the server's: neither is a part the holder reserves.
+do $$
+declare
+  t record;
+begin
+  for t in select * from (values ('ord', null), ('setel_bibliografi', null), ('setel_stad', null),
+                                 ('setel_faksimile', null), ('tilvising', null), ('setel_flagg', null),
+                                 ('ord_grammatikk', 'ord_id'), ('ord_ordtype', 'ord_id')) v (tabell, via)
+  loop
+    execute format('create or replace trigger %I after insert or update or delete on zyl_leks_setlark.%I'
+                   ' for each row when (current_user <> ''zyl_owner'')'
+                   ' execute function zyl_metadata.logg_laas_del(''zyl_leks_setlark.setel'', ''setel_id''%s)',
+                   t.tabell || '_laas', t.tabell,
+                   case when t.via is not null then format(', %L, %L', 'zyl_leks_setlark.ord', t.via) else '' end);
+  end loop;
+end $$;
 
 -- A comment belongs to the user who wrote it: the server names the owner and the time;
 -- only the owner changes, hides or deletes it. The installation's files are exempt.
@@ -344,9 +363,16 @@ grant select on zyl_leks_setlark.v_setel, zyl_leks_setlark.v_setel_ordform, zyl_
   zyl_leks_setlark.v_flagg, zyl_leks_setlark.v_setel_flagg, zyl_leks_setlark."v_logg#setel"
   to zyl_brukar;
 grant select on zyl_leks_setlark.v_setel to zylr_brimlex;
+-- The slip archive's editors write it; an earlier set-up let every user.
+revoke insert, update, delete on zyl_leks_setlark.v_setel, zyl_leks_setlark.v_ord,
+  zyl_leks_setlark.v_ord_grammatikk, zyl_leks_setlark.v_ord_ordtype, zyl_leks_setlark.v_setel_bibliografi,
+  zyl_leks_setlark.v_tilvising, zyl_leks_setlark.v_kommentar, zyl_leks_setlark.v_setel_stad,
+  zyl_leks_setlark.v_setel_flagg
+  from zyl_brukar;
+grant usage on schema zyl_leks_setlark to zylr_setlark;
 grant insert, update, delete on zyl_leks_setlark.v_setel, zyl_leks_setlark.v_ord,
   zyl_leks_setlark.v_ord_grammatikk, zyl_leks_setlark.v_ord_ordtype, zyl_leks_setlark.v_setel_bibliografi,
   zyl_leks_setlark.v_tilvising, zyl_leks_setlark.v_kommentar
-  to zyl_brukar;
-grant insert, delete on zyl_leks_setlark.v_setel_stad to zyl_brukar;
-grant delete on zyl_leks_setlark.v_setel_flagg to zyl_brukar;
+  to zylr_setlark;
+grant insert, delete on zyl_leks_setlark.v_setel_stad to zylr_setlark;
+grant delete on zyl_leks_setlark.v_setel_flagg to zylr_setlark;

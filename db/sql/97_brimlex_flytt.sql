@@ -136,10 +136,24 @@ begin
   select x.forelder_definisjon, x.artikkel_id into d
     from zyl_leks_brimlex.definisjonsdel x where x.definisjon_id = id;
   perform rediger.krev_endre_artiklar(array[d.artikkel_id]);
-  perform rediger.laas_liste('definisjonsdel', d.forelder_definisjon, frist);
-  perform rediger.vent_innan(frist);
+  perform rediger.laas_bolkliste(d.forelder_definisjon, frist);
   perform rediger.flytt_i_liste('definisjonsdel', 'forelder_definisjon', coalesce(d.forelder_definisjon::text, ''),
     'definisjon_id', id::text, null, null, flytt_framover);
+end $$;
+
+-- A list of texts of a block that a routine numbers anew: the list's lock, then the
+-- texts' rows (whose own lists of references and attestations others may be adding to),
+-- until frist.
+create or replace function rediger.laas_tekstliste(definisjon_id bigint, er_sitat bigint, frist timestamptz)
+returns void
+language plpgsql security definer
+set search_path = pg_catalog, pg_temp as $$
+begin
+  perform rediger.laas_liste('tyding', laas_tekstliste.definisjon_id, frist);
+  perform rediger.laas_rader('tyding', 'tyding_id',
+    array(select t.tyding_id from zyl_leks_brimlex.tyding t
+           where t.definisjon_id = laas_tekstliste.definisjon_id and t.er_sitat = laas_tekstliste.er_sitat),
+    rediger.artikkel_for_definisjon(laas_tekstliste.definisjon_id), frist);
 end $$;
 
 -- Definitions (er_sitat 0) and examples (er_sitat 1) of a block are two lists.
@@ -152,8 +166,7 @@ declare
   def bigint := rediger.tal_id(flytt_tyding.definisjon_id, 'definisjon_id');
 begin
   perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_definisjon(def)]);
-  perform rediger.laas_liste('tyding', def, frist);
-  perform rediger.vent_innan(frist);
+  perform rediger.laas_tekstliste(def, flytt_tyding.er_sitat, frist);
   perform rediger.flytt_i_liste('tyding', 'definisjon_id', def::text,
     'tyding_id', rediger.tal_id(flytt_tyding.tyding_id, 'tyding_id')::text,
     'er_sitat', flytt_tyding.er_sitat::text, flytt_framover);
@@ -364,6 +377,33 @@ begin
     using forelder, fast_verdi;
 end $$;
 
+-- The keys of the rows whose numbers nummerer_liste changes once the row utan has left
+-- the list: what a routine that takes a row out of a list locks before it does.
+create or replace function rediger.omnummererte(
+  tabell text, forelder_kolonne text, forelder text, nokkel_kolonne text, fast_kolonne text, fast_verdi text,
+  utan bigint)
+returns bigint[]
+language plpgsql stable security definer
+set search_path = pg_catalog, pg_temp as $$
+declare
+  vilkaar text := '';
+  nokler bigint[];
+begin
+  if fast_kolonne is not null then
+    vilkaar := pg_catalog.format(' and t.%I::text = $2', fast_kolonne);
+  end if;
+  execute pg_catalog.format(
+    'select pg_catalog.array_agg(n.k) from
+       (select t.%2$I as k, t.rekkefolge as r,
+               pg_catalog.min(t.rekkefolge) over () +
+               pg_catalog.row_number() over (order by t.rekkefolge, t.%2$I) - 1 as nr
+          from zyl_leks_brimlex.%1$I t where t.%3$I::text = $1%4$s and t.%2$I <> $3) n
+      where n.r <> n.nr',
+    tabell, nokkel_kolonne, forelder_kolonne, vilkaar)
+    into nokler using forelder, fast_verdi, utan;
+  return coalesce(nokler, '{}');
+end $$;
+
 -- The destination of a move to another sense block: a sense block, never an article's
 -- root block. Returns its article.
 create or replace function rediger.krev_tydingsbolk(definisjon_id bigint) returns bigint
@@ -388,6 +428,7 @@ returns void language plpgsql security definer
 set search_path = pg_catalog, pg_temp as $$
 declare
   frist timestamptz := rediger.laas_frist();
+  tidlegare text := pg_catalog.current_setting('lock_timeout');
   id bigint := rediger.tal_id(flytt_tydingsbolk.definisjon_id, 'definisjon_id');
   maal bigint := flytt_tydingsbolk.ny_forelder_definisjon;
   maal_art bigint;
@@ -408,36 +449,47 @@ begin
     raise exception 'Ein tydingsbolk kan ikkje flyttast inn i seg sjølv';
   end if;
   perform rediger.krev_endre_artiklar(array[b.artikkel_id, maal_art]);
-  -- Both lists' locks, the smaller parent first, so two opposite moves cannot deadlock.
+  -- Both lists' locks, the smaller parent first, so two opposite moves cannot deadlock;
+  -- then the block that moves and those the old list numbers anew.
   perform rediger.laas_liste('definisjonsdel', least(b.forelder_definisjon, maal), frist);
   perform rediger.laas_liste('definisjonsdel', greatest(b.forelder_definisjon, maal), frist);
-  perform rediger.laas_forelder(maal, frist);
-
-  with recursive ned(did) as (
-    select id
-    union all
-    select d.definisjon_id from zyl_leks_brimlex.definisjonsdel d join ned on d.forelder_definisjon = ned.did)
-  update zyl_leks_brimlex.definisjonsdel d set artikkel_id = maal_art
-    from ned where d.definisjon_id = ned.did and d.artikkel_id <> maal_art;
-  update zyl_leks_brimlex.definisjonsdel d
-     set forelder_definisjon = maal,
-         rekkefolge = (select coalesce(pg_catalog.max(s.rekkefolge) + 1, 0) from zyl_leks_brimlex.definisjonsdel s
-                        where s.forelder_definisjon = maal)
-   where d.definisjon_id = id;
-  if exists (with recursive ned(did, forelder, typ) as (
-               select d.definisjon_id, d.forelder_definisjon, d.type from zyl_leks_brimlex.definisjonsdel d
-                where d.definisjon_id = id
-               union all
-               select d.definisjon_id, d.forelder_definisjon, d.type
-                 from zyl_leks_brimlex.definisjonsdel d join ned on d.forelder_definisjon = ned.did)
-             select 1 from ned
-              where not rediger.kan_ha_tydingsbolk(ned.forelder, ned.typ, ned.did)
-                 or (exists (select 1 from zyl_leks_brimlex.underartikkel u where u.definisjon_id = ned.did)
-                     and not rediger.kan_ha_underoppslag(ned.did))) then
-    raise exception 'Tydingsbolken kan ikkje flyttast inn i tydingsbolk %: der kan ikkje lagast ein slik tydingsbolk', maal;
+  perform rediger.laas_bolkliste(b.forelder_definisjon, frist,
+    id || rediger.omnummererte('definisjonsdel', 'forelder_definisjon', b.forelder_definisjon::text,
+                               'definisjon_id', null, null, id));
+  if not rediger.laas_forelder(maal, frist) then
+    raise exception 'Finn ingen tydingsbolk med id %', maal;
   end if;
-  perform rediger.nummerer_liste('definisjonsdel', 'forelder_definisjon', b.forelder_definisjon::text,
-                                 'definisjon_id', null, null);
+  perform rediger.vent_innan(frist);
+  begin
+    with recursive ned(did) as (
+      select id
+      union all
+      select d.definisjon_id from zyl_leks_brimlex.definisjonsdel d join ned on d.forelder_definisjon = ned.did)
+    update zyl_leks_brimlex.definisjonsdel d set artikkel_id = maal_art
+      from ned where d.definisjon_id = ned.did and d.artikkel_id <> maal_art;
+    update zyl_leks_brimlex.definisjonsdel d
+       set forelder_definisjon = maal,
+           rekkefolge = (select coalesce(pg_catalog.max(s.rekkefolge) + 1, 0) from zyl_leks_brimlex.definisjonsdel s
+                          where s.forelder_definisjon = maal)
+     where d.definisjon_id = id;
+    if exists (with recursive ned(did, forelder, typ) as (
+                 select d.definisjon_id, d.forelder_definisjon, d.type from zyl_leks_brimlex.definisjonsdel d
+                  where d.definisjon_id = id
+                 union all
+                 select d.definisjon_id, d.forelder_definisjon, d.type
+                   from zyl_leks_brimlex.definisjonsdel d join ned on d.forelder_definisjon = ned.did)
+               select 1 from ned
+                where not rediger.kan_ha_tydingsbolk(ned.forelder, ned.typ, ned.did)
+                   or (exists (select 1 from zyl_leks_brimlex.underartikkel u where u.definisjon_id = ned.did)
+                       and not rediger.kan_ha_underoppslag(ned.did))) then
+      raise exception 'Tydingsbolken kan ikkje flyttast inn i tydingsbolk %: der kan ikkje lagast ein slik tydingsbolk', maal;
+    end if;
+    perform rediger.nummerer_liste('definisjonsdel', 'forelder_definisjon', b.forelder_definisjon::text,
+                                   'definisjon_id', null, null);
+  exception when lock_not_available then
+    perform rediger.nekt_laast(b.artikkel_id, null);
+  end;
+  perform rediger.vent_slutt(tidlegare);
 end $$;
 
 create or replace function rediger.flytt_tyding(tyding_id text, ny_definisjon_id bigint)
@@ -458,7 +510,13 @@ begin
   perform rediger.krev_endre_artiklar(array[rediger.artikkel_for_definisjon(t.definisjon_id), maal_art]);
   perform rediger.laas_liste('tyding', least(t.definisjon_id, maal), frist);
   perform rediger.laas_liste('tyding', greatest(t.definisjon_id, maal), frist);
-  perform rediger.laas_forelder(maal, frist);
+  perform rediger.laas_rader('tyding', 'tyding_id',
+    id || rediger.omnummererte('tyding', 'definisjon_id', t.definisjon_id::text, 'tyding_id',
+                               'er_sitat', t.er_sitat::text, id),
+    rediger.artikkel_for_definisjon(t.definisjon_id), frist);
+  if not rediger.laas_forelder(maal, frist) then
+    raise exception 'Finn ingen tydingsbolk med id %', maal;
+  end if;
   update zyl_leks_brimlex.tyding x
      set definisjon_id = maal,
          rekkefolge = (select coalesce(pg_catalog.max(s.rekkefolge) + 1, 0) from zyl_leks_brimlex.tyding s

@@ -184,6 +184,33 @@ select tabell_id, koplingstabell, sporring, rowid from zyl_leks_metaordbok.kopli
 create or replace view zyl_leks_metaordbok.kopling_brimlex as
 select mo_artikkel_id as artikkel, status, artikkel_id, rowid from zyl_leks_brimlex.artikkel_metaordboka;
 
+-- A dictionary link is part of its dictionary article: writing it needs the right to change
+-- the article it leaves and the one it goes to, and a meta-article the dictionary links to
+-- is deleted (its links with it) only by one who may change every article linking to it.
+-- The dictionary's own routines write as the owner and check for themselves.
+create or replace function zyl_leks_metaordbok.krev_brimlex_kopling() returns trigger
+language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  l record;
+begin
+  if tg_table_name = 'artikkel' then
+    for l in select * from zyl_leks_brimlex.artikkel_metaordboka k where k.mo_artikkel_id = old.artikkel loop
+      perform rediger.krev_rad('artikkel_metaordboka', pg_catalog.to_jsonb(l), null);
+    end loop;
+    return old;
+  end if;
+  perform rediger.krev_rad('artikkel_metaordboka', pg_catalog.to_jsonb(old), pg_catalog.to_jsonb(new));
+  return coalesce(new, old);
+end $$;
+revoke execute on function zyl_leks_metaordbok.krev_brimlex_kopling() from public;
+
+create or replace trigger krev_brimlex_kopling
+  before insert or update or delete on zyl_leks_brimlex.artikkel_metaordboka
+  for each row when (current_user <> 'zyl_owner') execute function zyl_leks_metaordbok.krev_brimlex_kopling();
+create or replace trigger krev_brimlex_kopling
+  before delete on zyl_leks_metaordbok.artikkel
+  for each row when (current_user <> 'zyl_owner') execute function zyl_leks_metaordbok.krev_brimlex_kopling();
+
 -- The grammar of a form and of a word element with the grammar's names. The names come
 -- from subqueries, so locking a row for edit locks the link alone, never the shared
 -- grammar row; the triggers below write the link.
@@ -224,9 +251,14 @@ begin
     execute pg_catalog.format('insert into %s (%s, gram_id) values ($1, $2) returning rowid', base, eigar)
       into rad using eigar_id, new.gram_id;
     new.rowid := rad;
-  elsif new.gram_id is distinct from old.gram_id then
-    execute pg_catalog.format('update %s set gram_id = $1 where rowid = $2', base) using new.gram_id, old.rowid;
-    get diagnostics rad = row_count;
+  else
+    if new.gram_id is distinct from old.gram_id then
+      execute pg_catalog.format('update %s set gram_id = $1 where rowid = $2', base) using new.gram_id, old.rowid;
+      get diagnostics rad = row_count;
+    else
+      -- Nothing to write: it counts while the link is there.
+      execute pg_catalog.format('select pg_catalog.count(*) from %s where rowid = $1', base) into rad using old.rowid;
+    end if;
     if rad = 0 then
       return null;
     end if;
@@ -252,10 +284,16 @@ grant select on zyl_leks_metaordbok.v_artikkel, zyl_leks_metaordbok.v_oppslagsfo
   zyl_leks_metaordbok.kopling_brimlex
   to zyl_brukar;
 grant select on zyl_leks_metaordbok.v_artikkel, zyl_leks_metaordbok.v_oppslagsform to zylr_brimlex;
+-- The meta-dictionary's editors write it; an earlier set-up let every user.
+revoke insert, update, delete on zyl_leks_metaordbok.v_artikkel, zyl_leks_metaordbok.v_oppslagsform,
+  zyl_leks_metaordbok.v_oppslagsform_grammatikk, zyl_leks_metaordbok.v_leddanalyse,
+  zyl_leks_metaordbok.v_leddanalyse_grammatikk, zyl_leks_metaordbok.kopling_setel
+  from zyl_brukar;
+grant usage on schema zyl_leks_metaordbok to zylr_metaordbok;
 grant insert, update, delete on zyl_leks_metaordbok.v_artikkel, zyl_leks_metaordbok.v_oppslagsform,
   zyl_leks_metaordbok.v_oppslagsform_grammatikk, zyl_leks_metaordbok.v_leddanalyse,
   zyl_leks_metaordbok.v_leddanalyse_grammatikk, zyl_leks_metaordbok.kopling_setel
-  to zyl_brukar;
+  to zylr_metaordbok;
 grant insert, update, delete on zyl_leks_metaordbok.kopling_brimlex to zylr_brimlex;
 
 -- The tests plant rows in the base tables, and read what they planted.

@@ -1,8 +1,8 @@
 -- The place-name maps: scanned paper maps that place-name research refers to, each with
 -- its archive, type, name, district and county. A map's pictures live in the shared media
 -- store, linked by media_fil_kopling (table 1800, the map's kart_id); the first linked
--- picture is the map's standard one. Users read and write through the views; the
--- archive's staff are the ordinary users (zyl_brukar). Nothing here commits.
+-- picture is the map's standard one. Users read through the views; the map archive's
+-- staff (zylr_namn_kart) write them. Nothing here commits.
 
 create schema if not exists zyl_namn_kart;
 
@@ -64,5 +64,11 @@ select k.rad_id::bigint as kart_id, k.mediafil_id as media_objekt_id,
 
 grant usage on schema zyl_namn_kart to zyl_brukar;
 grant select on zyl_namn_kart.v_kart_arkiv, zyl_namn_kart.v_kart_type, zyl_namn_kart.v_kart_bilde to zyl_brukar;
-grant select, insert, update, delete on zyl_namn_kart.v_kart to zyl_brukar;
-grant usage, select on sequence zyl_namn_kart.seq_kart_id to zyl_brukar;
+grant select on zyl_namn_kart.v_kart to zyl_brukar;
+-- An earlier set-up let every user write the maps.
+revoke insert, update, delete on zyl_namn_kart.v_kart from zyl_brukar;
+revoke usage on sequence zyl_namn_kart.seq_kart_id from zyl_brukar;
+grant select on sequence zyl_namn_kart.seq_kart_id to zyl_brukar;
+grant usage on schema zyl_namn_kart to zylr_namn_kart;
+grant insert, update, delete on zyl_namn_kart.v_kart to zylr_namn_kart;
+grant usage on sequence zyl_namn_kart.seq_kart_id to zylr_namn_kart;

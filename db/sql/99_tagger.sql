@@ -336,9 +336,18 @@ grant select on zyl_leks_tagger.v_funksjon_typer, zyl_leks_tagger.v_normering, z
   zyl_leks_tagger.v_paradigme_boying, zyl_leks_tagger.v_lemma, zyl_leks_tagger.v_lemma_paradigme,
   zyl_leks_tagger.v_alternativ, zyl_leks_tagger.v_lemma_modifisering, zyl_leks_tagger.v_registrert_fullform,
   zyl_leks_tagger.v_spesial_boying, zyl_leks_tagger.v_subkategori, zyl_leks_tagger.v_generert_fullform to zyl_brukar;
+-- The tagger's editors write it and generate its full forms; an earlier set-up let every user.
+revoke insert, update, delete on zyl_leks_tagger.v_lemma, zyl_leks_tagger.v_lemma_paradigme,
+  zyl_leks_tagger.v_alternativ, zyl_leks_tagger.v_lemma_modifisering, zyl_leks_tagger.v_registrert_fullform,
+  zyl_leks_tagger.v_spesial_boying, zyl_leks_tagger.v_subkategori, zyl_leks_tagger.v_paradigme,
+  zyl_leks_tagger.v_paradigme_boying from zyl_brukar;
+revoke execute on function tagger_fullform.generer_fullf_for_lemma(bigint),
+  tagger_fullform.generer_fullf_for_paradigme(text, boolean) from zyl_brukar;
+grant usage on schema zyl_leks_tagger, tagger_fullform to zylr_tagger;
 grant insert, update, delete on zyl_leks_tagger.v_lemma, zyl_leks_tagger.v_lemma_paradigme,
   zyl_leks_tagger.v_alternativ, zyl_leks_tagger.v_lemma_modifisering, zyl_leks_tagger.v_registrert_fullform,
   zyl_leks_tagger.v_spesial_boying, zyl_leks_tagger.v_subkategori, zyl_leks_tagger.v_paradigme,
-  zyl_leks_tagger.v_paradigme_boying to zyl_brukar;
+  zyl_leks_tagger.v_paradigme_boying to zylr_tagger;
 grant execute on function tagger_fullform.generer_fullf_for_lemma(bigint),
-  tagger_fullform.generer_fullf_for_paradigme(text, boolean), zyl_leks_tagger.lemma_html(text, text) to zyl_brukar;
+  tagger_fullform.generer_fullf_for_paradigme(text, boolean) to zylr_tagger;
+grant execute on function zyl_leks_tagger.lemma_html(text, text) to zyl_brukar;

@@ -69,6 +69,12 @@ ProcessRun run(const QString& program, const QStringList& args, const QProcessEn
 
 QString setupScript() { return QStringLiteral(ZYL_SOURCE_DIR "/db/setup"); }
 
+PGresult* exec(PGconn* c, const char* sql) {
+    PGresult* r = PQexec(c, sql);
+    EXPECT_TRUE(PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK) << PQerrorMessage(c) << sql;
+    return r;
+}
+
 QStringList column(PGconn* c, const char* sql) {
     PGresult* r = PQexec(c, sql);
     EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c) << sql;
@@ -172,8 +178,10 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     EXPECT_EQ(column(c, "select rolname from pg_authid where rolcanlogin and rolpassword is not null"), QStringList());
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname in ('demo', 'zyltest', 'zylgjest', 'zyltest_redaktor')"), QStringList());
     EXPECT_EQ(column(c, "select rolname from pg_roles where rolname like 'zyl%' or rolname = 'developer' order by 1"),
-              QStringList({"developer", "zyl_brukar", "zyl_forvaltar", "zyl_owner", "zyl_xep", "zylr_brimlex",
-                           "zylr_lokaladm", "zylr_namn_kortarkiv", "zylr_namn_kortarkiv_ansvarleg"}));
+              QStringList({"developer", "zyl_brukar", "zyl_forvaltar", "zyl_owner", "zyl_xep", "zylr_bibliografi",
+                           "zylr_brimlex", "zylr_lokaladm", "zylr_metaordbok", "zylr_namn_etymologi", "zylr_namn_kart",
+                           "zylr_namn_kortarkiv", "zylr_namn_kortarkiv_ansvarleg", "zylr_setlark", "zylr_system",
+                           "zylr_tagger"}));
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_demo_ordbok.artikkel"), QStringList{"t"});
     EXPECT_EQ(column(c, "select count(*) > 0 from zyl_metadata.lister__liste"), QStringList{"t"});
     // The tests' fixtures stay on the local instance.
@@ -186,13 +194,19 @@ TEST_F(OwnInstance, ARealServerGetsRolesWithoutLoginAndTheDemoData) {
     EXPECT_EQ(column(c, "select count(*) from pg_proc p join pg_roles r on r.oid = p.proowner "
                         "where p.prosecdef and r.rolsuper and p.pronamespace <> 'dbms_alert'::regnamespace"),
               QStringList{"0"});
-    PQfinish(c);
-}
 
-PGresult* exec(PGconn* c, const char* sql) {
-    PGresult* r = PQexec(c, sql);
-    EXPECT_TRUE(PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK) << PQerrorMessage(c) << sql;
-    return r;
+    // Set up again over a user of the installed database: the collections' editors'
+    // roles he lacks are printed for the administrator, never granted.
+    PQclear(exec(c, "create role kari login in role zyl_brukar, zylr_system"));
+    step = run(setupScript(), {QStringLiteral("--server"), server}, setupEnvironment(), QString());
+    ASSERT_EQ(step.exitCode, 0) << step.output.toStdString();
+    EXPECT_TRUE(step.output.contains(QLatin1String(
+        "  grant zylr_bibliografi, zylr_metaordbok, zylr_namn_etymologi, zylr_namn_kart, zylr_setlark, zylr_tagger to kari;")))
+        << step.output.toStdString();
+    EXPECT_EQ(column(c, "select string_agg(b.rolname, ',' order by b.rolname) from pg_auth_members m "
+                        "join pg_roles b on b.oid = m.roleid where m.member = 'kari'::regrole"),
+              QStringList{"zyl_brukar,zylr_system"});
+    PQfinish(c);
 }
 
 TEST_F(OwnInstance, SetUpsOfOneInstanceWaitForEachOtherAndRunOnlyWhenTheirFilesChanged) {

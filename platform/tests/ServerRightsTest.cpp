@@ -61,41 +61,44 @@ const Allowed kAllowed[] = {
     {"zyl_metadata.skjema__felt_oppsett", "zyl_brukar", "DELETE,INSERT,UPDATE",
      "own rows (trigger): field layouts users save, changed by their owner or a local administrator"},
     {"zyl_metadata.skjema__soeke_oppsett", "zylr_lokaladm", "DELETE,INSERT,UPDATE", "search layouts of the local administrators"},
-    {"zyl_system.systemsak", "zyl_brukar", "DELETE,INSERT,UPDATE", "the system-case viewer's records"},
-    {"zyl_leks_tagger.v_lemma", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
-    {"zyl_leks_tagger.v_lemma_paradigme", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
-    {"zyl_leks_tagger.v_alternativ", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
-    {"zyl_leks_tagger.v_lemma_modifisering", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
-    {"zyl_leks_tagger.v_registrert_fullform", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
-    {"zyl_leks_tagger.v_spesial_boying", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
-    {"zyl_leks_tagger.v_subkategori", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerLemma},
-    {"zyl_leks_tagger.v_paradigme", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerParadigm},
-    {"zyl_leks_tagger.v_paradigme_boying", "zyl_brukar", "DELETE,INSERT,UPDATE", kTaggerParadigm},
-    {"zyl_leks_setlark.v_bibliografi", "zyl_brukar", "DELETE,INSERT,UPDATE",
+    {"zyl_system.systemsak", "zyl_brukar", "INSERT,UPDATE",
+     "every user reports system cases: he makes one and writes its description and his own comment; its trigger "
+     "keeps others' cases and every case's status, solution and handling to the system cases' editors"},
+    {"zyl_system.systemsak", "zylr_system", "DELETE", "the system cases' editors delete cases"},
+    {"zyl_leks_tagger.v_lemma", "zylr_tagger", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_lemma_paradigme", "zylr_tagger", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_alternativ", "zylr_tagger", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_lemma_modifisering", "zylr_tagger", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_registrert_fullform", "zylr_tagger", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_spesial_boying", "zylr_tagger", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_subkategori", "zylr_tagger", "DELETE,INSERT,UPDATE", kTaggerLemma},
+    {"zyl_leks_tagger.v_paradigme", "zylr_tagger", "DELETE,INSERT,UPDATE", kTaggerParadigm},
+    {"zyl_leks_tagger.v_paradigme_boying", "zylr_tagger", "DELETE,INSERT,UPDATE", kTaggerParadigm},
+    {"zyl_leks_setlark.v_bibliografi", "zylr_bibliografi", "DELETE,INSERT,UPDATE",
      "the bibliography viewer's records; the lock trigger refuses writing a row another user holds"},
-    {"zyl_leks_setlark.v_bibl_litt_felt", "zyl_brukar", "DELETE,INSERT,UPDATE", kBibliographyFields},
-    {"zyl_leks_setlark.v_bibl_litt_felt_kp", "zyl_brukar", "DELETE,INSERT,UPDATE", kBibliographyFields},
-    {"zyl_leks_setlark.v_bibl_litt_delfelt", "zyl_brukar", "DELETE,INSERT,UPDATE", kBibliographyFields},
-    {"zyl_leks_setlark.v_setel", "zyl_brukar", "DELETE,INSERT,UPDATE",
+    {"zyl_leks_setlark.v_bibl_litt_felt", "zylr_bibliografi", "DELETE,INSERT,UPDATE", kBibliographyFields},
+    {"zyl_leks_setlark.v_bibl_litt_felt_kp", "zylr_bibliografi", "DELETE,INSERT,UPDATE", kBibliographyFields},
+    {"zyl_leks_setlark.v_bibl_litt_delfelt", "zylr_bibliografi", "DELETE,INSERT,UPDATE", kBibliographyFields},
+    {"zyl_leks_setlark.v_setel", "zylr_setlark", "DELETE,INSERT,UPDATE",
      "the slip viewer's slips; the lock trigger refuses writing a slip another user holds, a cited slip is not deleted"},
-    {"zyl_leks_setlark.v_ord", "zyl_brukar", "DELETE,INSERT,UPDATE", kSlipParts},
-    {"zyl_leks_setlark.v_ord_grammatikk", "zyl_brukar", "DELETE,INSERT,UPDATE", kSlipParts},
-    {"zyl_leks_setlark.v_ord_ordtype", "zyl_brukar", "DELETE,INSERT,UPDATE", kSlipParts},
-    {"zyl_leks_setlark.v_setel_bibliografi", "zyl_brukar", "DELETE,INSERT,UPDATE", kSlipParts},
-    {"zyl_leks_setlark.v_tilvising", "zyl_brukar", "DELETE,INSERT,UPDATE", kSlipParts},
-    {"zyl_leks_setlark.v_setel_stad", "zyl_brukar", "DELETE,INSERT", "the slip viewer adds and removes a slip's places"},
-    {"zyl_leks_setlark.v_setel_flagg", "zyl_brukar", "DELETE", "the slip viewer removes a slip's flags"},
-    {"zyl_leks_setlark.v_kommentar", "zyl_brukar", "DELETE,INSERT,UPDATE",
+    {"zyl_leks_setlark.v_ord", "zylr_setlark", "DELETE,INSERT,UPDATE", kSlipParts},
+    {"zyl_leks_setlark.v_ord_grammatikk", "zylr_setlark", "DELETE,INSERT,UPDATE", kSlipParts},
+    {"zyl_leks_setlark.v_ord_ordtype", "zylr_setlark", "DELETE,INSERT,UPDATE", kSlipParts},
+    {"zyl_leks_setlark.v_setel_bibliografi", "zylr_setlark", "DELETE,INSERT,UPDATE", kSlipParts},
+    {"zyl_leks_setlark.v_tilvising", "zylr_setlark", "DELETE,INSERT,UPDATE", kSlipParts},
+    {"zyl_leks_setlark.v_setel_stad", "zylr_setlark", "DELETE,INSERT", "the slip viewer adds and removes a slip's places"},
+    {"zyl_leks_setlark.v_setel_flagg", "zylr_setlark", "DELETE", "the slip viewer removes a slip's flags"},
+    {"zyl_leks_setlark.v_kommentar", "zylr_setlark", "DELETE,INSERT,UPDATE",
      "editors' comments on slips: only others' shared ones show, and its trigger lets only the owner change or delete"},
-    {"zyl_namn_etymologi.v_setel", "zyl_brukar", "DELETE,INSERT,UPDATE",
+    {"zyl_namn_etymologi.v_setel", "zylr_namn_etymologi", "DELETE,INSERT,UPDATE",
      "the name-etymology viewer's slips; the lock trigger refuses writing a slip another user holds"},
-    {"zyl_namn_etymologi.v_oppslag", "zyl_brukar", "DELETE,INSERT,UPDATE", "the names the name-etymology viewer looks up on a slip"},
-    {"zyl_leks_metaordbok.v_artikkel", "zyl_brukar", "DELETE,INSERT,UPDATE", kMetaArticle},
-    {"zyl_leks_metaordbok.v_oppslagsform", "zyl_brukar", "DELETE,INSERT,UPDATE", kMetaArticle},
-    {"zyl_leks_metaordbok.v_oppslagsform_grammatikk", "zyl_brukar", "DELETE,INSERT,UPDATE", kMetaArticle},
-    {"zyl_leks_metaordbok.v_leddanalyse", "zyl_brukar", "DELETE,INSERT,UPDATE", kMetaArticle},
-    {"zyl_leks_metaordbok.v_leddanalyse_grammatikk", "zyl_brukar", "DELETE,INSERT,UPDATE", kMetaArticle},
-    {"zyl_leks_metaordbok.kopling_setel", "zyl_brukar", "DELETE,INSERT,UPDATE",
+    {"zyl_namn_etymologi.v_oppslag", "zylr_namn_etymologi", "DELETE,INSERT,UPDATE", "the names the name-etymology viewer looks up on a slip"},
+    {"zyl_leks_metaordbok.v_artikkel", "zylr_metaordbok", "DELETE,INSERT,UPDATE", kMetaArticle},
+    {"zyl_leks_metaordbok.v_oppslagsform", "zylr_metaordbok", "DELETE,INSERT,UPDATE", kMetaArticle},
+    {"zyl_leks_metaordbok.v_oppslagsform_grammatikk", "zylr_metaordbok", "DELETE,INSERT,UPDATE", kMetaArticle},
+    {"zyl_leks_metaordbok.v_leddanalyse", "zylr_metaordbok", "DELETE,INSERT,UPDATE", kMetaArticle},
+    {"zyl_leks_metaordbok.v_leddanalyse_grammatikk", "zylr_metaordbok", "DELETE,INSERT,UPDATE", kMetaArticle},
+    {"zyl_leks_metaordbok.kopling_setel", "zylr_metaordbok", "DELETE,INSERT,UPDATE",
      "the meta-article viewer connects slips to an article and deletes or re-marks the connections"},
     {"zyl_leks_metaordbok.kopling_brimlex", "zylr_brimlex", "DELETE,INSERT,UPDATE",
      "the dictionary's own links, connected from the meta-article viewer by the dictionary's users"},
@@ -112,7 +115,7 @@ const Allowed kAllowed[] = {
     {"zyl_namn_kortarkiv.v_kartfesting", "zylr_namn_kortarkiv", "DELETE,INSERT,UPDATE", kCardParts},
     {"zyl_namn_kortarkiv.v_bilete_registrer", "zylr_namn_kortarkiv", "INSERT,UPDATE",
      "new pictures of a card as they are loaded, and their turning; its trigger checks the card's write access"},
-    {"zyl_namn_kart.v_kart", "zyl_brukar", "DELETE,INSERT,UPDATE",
+    {"zyl_namn_kart.v_kart", "zylr_namn_kart", "DELETE,INSERT,UPDATE",
      "the map viewer's description of a map and the scanning window's new maps; a deleted map's links go with it"},
     {"zylrpt.v_zylrpt_rapport", "zyl_brukar", "DELETE,INSERT,UPDATE",
      "the report viewer's definitions; its table's trigger lets only the owner change or delete one"},
@@ -181,7 +184,9 @@ constexpr const char* kHeldRights = R"(
        where n.nspowner in (select r.oid from pg_catalog.pg_roles r where r.rolname in ('zyl_owner', 'zyl_xep'))
          and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')),
     roles(role) as (values ('public'), ('zyl_brukar'), ('zylr_brimlex'), ('developer'), ('zylr_lokaladm'),
-                         ('zylr_namn_kortarkiv'), ('zylr_namn_kortarkiv_ansvarleg')),
+                         ('zylr_namn_kortarkiv'), ('zylr_namn_kortarkiv_ansvarleg'), ('zylr_setlark'),
+                         ('zylr_bibliografi'), ('zylr_namn_etymologi'), ('zylr_metaordbok'), ('zylr_tagger'),
+                         ('zylr_namn_kart'), ('zylr_system')),
     rights(r) as (values ('INSERT'), ('UPDATE'), ('DELETE'), ('TRUNCATE'), ('SELECT')),
     held as (
       select rel.name, roles.role, rights.r
@@ -221,6 +226,82 @@ TEST(ServerRights, EveryWriteRightOfTheRolesIsListedWithItsReason) {
                                             << sorted(allowed - held).join(u'\n').toStdString();
 }
 
+// Every write a collection's editors' role holds and an ordinary user does not, read from
+// the catalogue: "relation role RIGHT" and a statement of that right that writes no row.
+// The application roles that name what they write are the collections' roles.
+constexpr const char* kEditorsWrites = R"(
+    with rel as (
+      select c.oid, c.oid::regclass::text as name
+        from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+       where n.nspowner = 'zyl_owner'::regrole and c.relkind in ('r', 'p', 'v', 'f')),
+    editor as (
+      select a.role_name as role from zyl_role_admin.app_role a
+       where a.samling is not null and exists (select 1 from pg_catalog.pg_roles r where r.rolname = a.role_name)),
+    col as (
+      select rel.oid, editor.role, r.r,
+             (select pg_catalog.quote_ident(a.attname) from pg_catalog.pg_attribute a
+               where a.attrelid = rel.oid and a.attnum > 0 and not a.attisdropped
+                 and pg_catalog.has_column_privilege(editor.role, rel.oid, a.attnum, r.r)
+               order by a.attnum limit 1) as name
+        from rel cross join editor cross join (values ('INSERT'), ('UPDATE')) r(r))
+    select rel.name || ' ' || editor.role || ' ' || w.r,
+           case w.r when 'DELETE' then pg_catalog.format('delete from %s where false', rel.name)
+                    when 'UPDATE' then pg_catalog.format('update %s set %s = default where false', rel.name, col.name)
+                    else pg_catalog.format('insert into %s (%s) select null where false', rel.name, col.name) end
+      from rel cross join editor cross join (values ('INSERT'), ('UPDATE'), ('DELETE')) w(r)
+      left join col on col.oid = rel.oid and col.role = editor.role and col.r = w.r
+     where case when w.r = 'DELETE' then pg_catalog.has_table_privilege(editor.role, rel.oid, 'DELETE')
+                                   and not pg_catalog.has_table_privilege('zyl_brukar', rel.oid, 'DELETE')
+                else pg_catalog.has_any_column_privilege(editor.role, rel.oid, w.r)
+                     and not pg_catalog.has_any_column_privilege('zyl_brukar', rel.oid, w.r) end
+     order by 1)";
+
+// Each such write: refused to a login holding zyl_brukar alone, allowed to demo, who
+// edits every collection. Statements that touch no row, each rolled back.
+TEST(ServerRights, EveryCollectionIsWrittenByItsEditorsAlone) {
+    const std::unique_ptr<platform::Session> demo = testsupport::connectedSession(QStringLiteral("demo"));
+    const std::unique_ptr<platform::Session> user = testsupport::connectedSession(QStringLiteral("zyltest_brukar"));
+    const platform::PgResult writes = demo->execute(QLatin1String(kEditorsWrites));
+    QSet<QString> roles;
+    for (int row = 0; row < writes.rowCount(); ++row) {
+        const QString what = writes.text(row, 0);
+        const QString statement = writes.text(row, 1);
+        SCOPED_TRACE(statement.toStdString());
+        roles.insert(what.section(u' ', 1, 1));
+        try {
+            user->execute(statement);
+            ADD_FAILURE() << "an ordinary user may: " << what.toStdString();
+        } catch (const platform::DatabaseError& e) {
+            EXPECT_EQ(e.sqlState(), QLatin1String("42501")) << what.toStdString() << ": " << e.message().toStdString();
+        }
+        user->rollback();
+        EXPECT_NO_THROW(demo->execute(statement)) << what.toStdString();
+        demo->rollback();
+    }
+    for (const char* role : {"zylr_setlark", "zylr_bibliografi", "zylr_namn_etymologi", "zylr_metaordbok", "zylr_tagger",
+                             "zylr_namn_kart", "zylr_system", "zylr_brimlex", "zylr_namn_kortarkiv"})
+        EXPECT_TRUE(roles.contains(QLatin1String(role))) << role << " writes nothing";
+}
+
+// The editors' roles are application roles that may use their collection's schema: a
+// session enabling the roles of the schema gets them.
+TEST(ServerRights, EnablingASchemasRolesEnablesItsEditorsRole) {
+    const std::unique_ptr<platform::Session> demo = testsupport::connectedSession(QStringLiteral("demo"));
+    const std::pair<const char*, const char*> schemas[] = {
+        {"zyl_leks_setlark", "ZYLR_BIBLIOGRAFI, ZYLR_BRIMLEX, ZYLR_SETLARK"}, {"zyl_namn_etymologi", "ZYLR_NAMN_ETYMOLOGI"},
+        {"zyl_leks_metaordbok", "ZYLR_BRIMLEX, ZYLR_METAORDBOK"}, {"zyl_leks_tagger", "ZYLR_TAGGER"},
+        {"zyl_namn_kart", "ZYLR_NAMN_KART"}, {"zyl_system", "ZYLR_SYSTEM"}};
+    for (const auto& [schema, enabled] : schemas) {
+        demo->execute(QStringLiteral("select zyl_role_admin.enable_roles_for_schema($1)"),
+                      {{QString::fromLatin1(schema), platform::otString}});
+        EXPECT_EQ(demo->execute(QStringLiteral("select zyl_role_admin.get_enabled_roles()")).text(0, 0),
+                  QLatin1String(enabled)) << schema;
+    }
+    const std::unique_ptr<platform::Session> user = testsupport::connectedSession(QStringLiteral("zyltest_brukar"));
+    user->execute(QStringLiteral("select zyl_role_admin.enable_roles_for_schema('zyl_leks_metaordbok')"));
+    EXPECT_EQ(user->execute(QStringLiteral("select zyl_role_admin.get_enabled_roles()")).text(0, 0), QString());
+}
+
 // One write as a login, after the setup statements, in a transaction rolled back after
 // it: the rows it wrote (or the first value it returned), else the SQLSTATE refusing it.
 struct WriteCase {
@@ -242,7 +323,10 @@ constexpr const char* kOwnExcerpt =
 
 // Demo is the person ASH: his articles 1 and 5 may be changed, KNU's 3, INO's 7 and the
 // finished 4 and 6 not. Zyltest_redaktor is an editor without a person; zyltest holds the
-// metadata administrator's role and writes base tables.
+// metadata administrator's role and writes base tables; zyltest_brukar is an ordinary
+// user, demo also the system cases' editor.
+constexpr const char* kOwnCase =
+    "insert into zyl_system.systemsak (saksnr, innmeldtdato, beskrivelse) values (-1, localtimestamp(0), 'Feil')";
 std::vector<WriteCase> writeCases() {
     std::vector<WriteCase> cases = {
         {"demo", {}, "update zyl_leks_brimlex.v_artikkel set sortform = sortform where artikkel_id = 3", kRefused},
@@ -320,6 +404,35 @@ std::vector<WriteCase> writeCases() {
          " where searchstr = 'ServerRights' returning username || ' ' || (timestamp is not null) || ' ' || text",
          "DEMO true Endra"},
         {"demo", {kOwnExcerpt}, "delete from zyl_leks_korpus.excerpta where searchstr = 'ServerRights'", "1"},
+        // The dictionary's links from the meta-dictionary follow the article right; a
+        // meta-article the dictionary links to goes only with its articles' right.
+        {"demo", {}, "delete from zyl_leks_metaordbok.kopling_brimlex where artikkel_id = 3", kRefused},
+        {"demo", {}, "delete from zyl_leks_metaordbok.kopling_brimlex where artikkel_id = 1", "1"},
+        {"demo", {}, "update zyl_leks_metaordbok.kopling_brimlex set artikkel_id = 3 where artikkel_id = 1", kRefused},
+        {"demo", {}, "update zyl_leks_metaordbok.kopling_brimlex set artikkel_id = 1 where artikkel_id = 3", kRefused},
+        {"demo", {}, "update zyl_leks_metaordbok.kopling_brimlex set artikkel_id = 5 where artikkel_id = 1", "1"},
+        {"demo", {}, "insert into zyl_leks_metaordbok.kopling_brimlex (artikkel, artikkel_id) values (3, 1)", "1"},
+        {"demo", {}, "insert into zyl_leks_metaordbok.kopling_brimlex (artikkel, artikkel_id) values (1, 3)", kRefused},
+        {"zyltest_redaktor", {}, "delete from zyl_leks_metaordbok.kopling_brimlex", kRefused},
+        {"demo", {}, "delete from zyl_leks_metaordbok.v_artikkel where artikkel = 3", kRefused},
+        {"demo", {}, "delete from zyl_leks_metaordbok.v_artikkel where artikkel = 1", "1"},
+        {"demo", {}, "delete from zyl_leks_metaordbok.v_artikkel where artikkel = 8", "1"},
+        // System cases: a user reports and describes his own; the rest is the editors'.
+        {"zyltest_brukar", {kOwnCase}, "select innmeldt_av from zyl_system.systemsak where saksnr = -1", "ZYLTEST_BRUKAR"},
+        {"zyltest_brukar", {kOwnCase},
+         "update zyl_system.systemsak set forslag = 'Rett', kommentar_bruker = 'Viktig', innmeldt_av = 'DEMO'"
+         " where saksnr = -1 returning innmeldt_av",
+         "ZYLTEST_BRUKAR"},
+        {"zyltest_brukar", {kOwnCase}, "update zyl_system.systemsak set status = 'OK' where saksnr = -1", kRefused},
+        {"zyltest_brukar", {kOwnCase}, "update zyl_system.systemsak set losning = 'Ja' where saksnr = -1", kRefused},
+        {"zyltest_brukar", {},
+         "insert into zyl_system.systemsak (saksnr, status) values (-1, 'Løyst')", kRefused},
+        {"zyltest_brukar", {}, "update zyl_system.systemsak set kommentar_bruker = 'Eg og' where saksnr = 1", kRefused},
+        {"zyltest_brukar", {kOwnCase}, "delete from zyl_system.systemsak where saksnr = -1", kRefused},
+        {"demo", {}, "update zyl_system.systemsak set status = 'OK', losning = 'Retta' where saksnr = 1", "1"},
+        {"demo", {}, "delete from zyl_system.systemsak where saksnr = 1", "1"},
+        // Generating the tagger's full forms writes the tagger.
+        {"zyltest_brukar", {}, "select tagger_fullform.generer_fullf_for_lemma(1)", kRefused},
     };
     // The editor without a person on every view an editor writes.
     for (const char* statement : {

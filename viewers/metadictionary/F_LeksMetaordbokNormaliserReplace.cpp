@@ -4,8 +4,10 @@
 #include "foundation/ZylMessage.h"
 #include "foundation/ZylMessageDlg.h"
 #include "platform/Query.h"
+#include "shell/Units/ZYL_ProgressDialog.h"
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliser.h"
 #include "viewers/metadictionary/NormaliserEdits.h"
+#include "viewers/metadictionary/NormaliserGrammarTable.h"
 #include "viewers/metadictionary/NormaliserMoves.h"
 #include "viewers/metadictionary/NormaliserReplaceRules.h"
 
@@ -21,6 +23,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using zylleksmetaordbok::NormaliserArticle;
 
@@ -79,17 +83,20 @@ TDlgSearchReplace::TDlgSearchReplace(TFormLeksMetaordbokNormaliser* normaliser)
       forward_(new QRadioButton(QStringLiteral("Søk framover"), this)),
       backward_(new QRadioButton(QStringLiteral("Søk bakover"), this)),
       replaceWith_(new QComboBox(this)),
-      replaceGrammar_(new QTableWidget(0, 2, this)),
+      replaceGrammar_(new TNormaliserGrammarTable({QStringLiteral("Ord"), QStringLiteral("Grammatikk")}, 1, this)),
       syncFirst_(new QRadioButton(QStringLiteral("Fra første"), this)),
       syncLast_(new QRadioButton(QStringLiteral("Fra siste"), this)),
       syncGrid_(new QRadioButton(QStringLiteral("Fra grammatikktabell"), this)),
       originalWord_(new QLineEdit(this)),
       changeToWord_(new QLineEdit(this)),
       regExpError_(new QLabel(this)),
-      wordElements_(new QTableWidget(0, 4, this)),
+      wordElements_(new TNormaliserGrammarTable({QStringLiteral("Orddel"), QStringLiteral("Ta bort"), QStringLiteral("Fuge"),
+                                                 QStringLiteral("Grammatikk")},
+                                                3, this)),
       replaceButton_(new QPushButton(QStringLiteral("&Bytt ut"), this)),
       replaceAllButton_(new QPushButton(QStringLiteral("Bytt &ut alle"), this)),
-      skipButton_(new QPushButton(QStringLiteral("&Neste"), this))
+      skipButton_(new QPushButton(QStringLiteral("&Neste"), this)),
+      progress_(new TZylProgressDialog(this))
 {
     setWindowTitle(QStringLiteral("Søk/Erstatt"));
     resize(410, 564);
@@ -97,13 +104,18 @@ TDlgSearchReplace::TDlgSearchReplace(TFormLeksMetaordbokNormaliser* normaliser)
     grammarToFind_->setEditable(true);
     replaceWith_->setEditable(true);
     grammarToFind_->addItem(QString());
-    grammarToFind_->addItems(normaliser_->GrammarList());
+    const QStringList grammar = normaliser_->GrammarList();
+    grammarToFind_->addItems(grammar);
+    replaceGrammar_->SetPickList(QStringList{QStringLiteral("*")} + grammar);
+    wordElements_->SetPickList(grammar);
+    progress_->SetCaption(QStringLiteral("Søk/Erstatt"));
+    progress_->SetMessage(QStringLiteral("Henter tilbake orginaldata"));
+    progress_->SetWidth(400);
+    progress_->SetStep(1);
+    progress_->SetCancelEnabled(false);
     forward_->setChecked(true);
     syncGrid_->setChecked(true);
     originalWord_->setReadOnly(true);
-    replaceGrammar_->setHorizontalHeaderLabels({QStringLiteral("Ord"), QStringLiteral("Grammatikk")});
-    wordElements_->setHorizontalHeaderLabels(
-        {QStringLiteral("Orddel"), QStringLiteral("Ta bort"), QStringLiteral("Fuge"), QStringLiteral("Grammatikk")});
     replaceButton_->setToolTip(QStringLiteral("Bytt ut"));
     replaceButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     replaceButton_->setDefault(true);
@@ -164,8 +176,9 @@ TDlgSearchReplace::TDlgSearchReplace(TFormLeksMetaordbokNormaliser* normaliser)
     connect(ignoreAnalysed_, &QCheckBox::toggled, this, pending);
     for (QRadioButton* b : {syncFirst_, syncLast_, syncGrid_})
         connect(b, &QRadioButton::toggled, this, pending);
-    connect(syncGrid_, &QRadioButton::toggled, this, [this](bool on) { replaceGrammar_->setColumnHidden(0, !on); });
-    connect(replaceGrammar_, &QTableWidget::cellChanged, this, pending);
+    connect(syncGrid_, &QRadioButton::toggled, this, [this](bool on) { ReplaceGrammar()->setColumnHidden(0, !on); });
+    connect(ReplaceGrammar(), &QTableWidget::cellChanged, this, pending);
+    connect(replaceGrammar_, &TNormaliserGrammarTable::rowsChanged, this, pending);
     connect(changeToWord_, &QLineEdit::textEdited, this, [this] { BuildWordElements(); });
     connect(replaceButton_, &QPushButton::clicked, this, [this] { Replace(); });
     connect(replaceAllButton_, &QPushButton::clicked, this, [this] { ReplaceAll(); });
@@ -173,6 +186,16 @@ TDlgSearchReplace::TDlgSearchReplace(TFormLeksMetaordbokNormaliser* normaliser)
     connect(reset, &QPushButton::clicked, this, [this] { Reset(); });
     connect(cancel, &QPushButton::clicked, this, [this] { CancelClicked(); });
     connect(ok, &QPushButton::clicked, this, [this] { OkClicked(); });
+}
+
+QTableWidget* TDlgSearchReplace::ReplaceGrammar() const
+{
+    return replaceGrammar_->Table();
+}
+
+QTableWidget* TDlgSearchReplace::WordElements() const
+{
+    return wordElements_->Table();
 }
 
 void TDlgSearchReplace::SetCurrentArticle(NormaliserArticle* article)
@@ -221,7 +244,7 @@ void TDlgSearchReplace::UpdatePreview()
         return;
     originalWord_->clear();
     changeToWord_->clear();
-    wordElements_->setRowCount(0);
+    WordElements()->setRowCount(0);
     if (current_) {
         normaliser_->ShowArticle(current_);
         const QString headword = HeadwordText(current_);
@@ -243,8 +266,8 @@ void TDlgSearchReplace::UpdatePreview()
 void TDlgSearchReplace::BuildWordElements()
 {
     QList<zylleksmetaordbok::GrammarRow> rows;
-    for (int r = 0; r < replaceGrammar_->rowCount(); ++r)
-        rows.append({elementCell(replaceGrammar_, r, 0), elementCell(replaceGrammar_, r, 1)});
+    for (int r = 0; r < ReplaceGrammar()->rowCount(); ++r)
+        rows.append({elementCell(ReplaceGrammar(), r, 0), elementCell(ReplaceGrammar(), r, 1)});
     const int sync = syncFirst_->isChecked() ? 0 : syncLast_->isChecked() ? 1 : syncGrid_->isChecked() ? 2 : -1;
     QList<zylleksmetaordbok::ReplaceElement> elements =
         zylleksmetaordbok::ReplaceElements(changeToWord_->text(), normaliser_->SplitChar(), rows, sync);
@@ -266,19 +289,19 @@ void TDlgSearchReplace::BuildWordElements()
         if (!elements.isEmpty() && elements.constLast().grammar.isEmpty())
             elements.last().grammar = current_->grammar.join(QStringLiteral(", "));
     }
-    wordElements_->setRowCount(int(elements.size()));
+    WordElements()->setRowCount(int(elements.size()));
     int firstWithout = int(elements.size());
     for (int r = 0; r < elements.size(); ++r) {
         const zylleksmetaordbok::ReplaceElement& e = elements.at(r);
-        setElementCell(wordElements_, r, ElementForm, e.form);
-        setElementCell(wordElements_, r, ElementDropped, e.dropped);
-        setElementCell(wordElements_, r, ElementJoint, e.joint);
-        setElementCell(wordElements_, r, ElementGrammar, e.grammar);
+        setElementCell(WordElements(), r, ElementForm, e.form);
+        setElementCell(WordElements(), r, ElementDropped, e.dropped);
+        setElementCell(WordElements(), r, ElementJoint, e.joint);
+        setElementCell(WordElements(), r, ElementGrammar, e.grammar);
         if (e.grammar.isEmpty() && firstWithout == elements.size())
             firstWithout = r;
     }
     if (firstWithout < elements.size())
-        wordElements_->setCurrentCell(firstWithout, ElementGrammar);
+        WordElements()->setCurrentCell(firstWithout, ElementGrammar);
 }
 
 void TDlgSearchReplace::FindNext()
@@ -300,8 +323,8 @@ void TDlgSearchReplace::FindNext()
 
 bool TDlgSearchReplace::Apply()
 {
-    for (int r = 0; r < wordElements_->rowCount(); ++r)
-        if (elementCell(wordElements_, r, ElementGrammar).isEmpty()) {
+    for (int r = 0; r < WordElements()->rowCount(); ++r)
+        if (elementCell(WordElements(), r, ElementGrammar).isEmpty()) {
             if (ZylMessageDlgEx(QStringLiteral("Søk/Erstatt"), ZylMessageType::Warning,
                                 QStringLiteral("Mangler grammatikk for ett ledd. Vil du likevel fortsette?"), {},
                                 {QStringLiteral("&Ok"), QStringLiteral("&Avbryt")}, 0, 1, kReplaceHiddenMessages) != 0)
@@ -333,8 +356,8 @@ bool TDlgSearchReplace::Apply()
             .run();
         ZYL_ASSERT_MSG(update.q.rowsProcessed() == 1, "Feil antall artikler");
         const long long oppslag = update.q.fieldAsInteger(0);
-        const int rows = wordElements_->rowCount();
-        const QString lastGrammar = rows > 0 ? elementCell(wordElements_, rows - 1, ElementGrammar) : QString();
+        const int rows = WordElements()->rowCount();
+        const QString lastGrammar = rows > 0 ? elementCell(WordElements(), rows - 1, ElementGrammar) : QString();
         if (rows > 0 && lastGrammar != current_->grammar.join(QStringLiteral(", "))) {
             ReplaceStatement(services, QStringLiteral("delete from v_oppslagsform_grammatikk where oppslag = :OPPSLAG"))
                 .bind(QStringLiteral("OPPSLAG"), oppslag, platform::otInteger)
@@ -365,13 +388,13 @@ bool TDlgSearchReplace::Apply()
                 ReplaceStatement element(services, QStringLiteral("insert into v_leddanalyse (ordform, rekkefolge, forelder_id, fuge, "
                                                        "bortfall) values (:ORDFORM, :REKKEFOLGE, :FORELDER_ID, :FUGE, "
                                                        ":BORTFALL) returning ledd_id"));
-                element.bind(QStringLiteral("ORDFORM"), elementCell(wordElements_, r, ElementForm), platform::otString)
+                element.bind(QStringLiteral("ORDFORM"), elementCell(WordElements(), r, ElementForm), platform::otString)
                     .bind(QStringLiteral("REKKEFOLGE"), r + 1, platform::otInteger)
                     .bind(QStringLiteral("FORELDER_ID"), rootId, platform::otInteger)
-                    .bind(QStringLiteral("FUGE"), replaceTextOrNull(elementCell(wordElements_, r, ElementJoint)), platform::otString)
-                    .bind(QStringLiteral("BORTFALL"), replaceTextOrNull(elementCell(wordElements_, r, ElementDropped)), platform::otString)
+                    .bind(QStringLiteral("FUGE"), replaceTextOrNull(elementCell(WordElements(), r, ElementJoint)), platform::otString)
+                    .bind(QStringLiteral("BORTFALL"), replaceTextOrNull(elementCell(WordElements(), r, ElementDropped)), platform::otString)
                     .run();
-                const QString grammar = elementCell(wordElements_, r, ElementGrammar);
+                const QString grammar = elementCell(WordElements(), r, ElementGrammar);
                 if (!grammar.isEmpty())
                     ReplaceStatement(services, QStringLiteral("insert into v_leddanalyse_grammatikk (ledd_id, gram_id) values "
                                                    "(:LEDD_ID, metaordboka_pkg.finn_grammatikk(:GRAMMATIKK))"))
@@ -410,6 +433,8 @@ void TDlgSearchReplace::Replace()
 void TDlgSearchReplace::ReplaceAll()
 {
     UpdatePreview();
+    if (!CanReplace())
+        return;
     try {
         while (current_) {
             if (!Apply())
@@ -426,13 +451,13 @@ void TDlgSearchReplace::Reset()
     textToFind_->setEditText(QString());
     replaceWith_->setEditText(QString());
     grammarToFind_->setEditText(QString());
-    replaceGrammar_->setRowCount(0);
+    ReplaceGrammar()->setRowCount(0);
     ignoreAnalysed_->setChecked(false);
     forward_->setChecked(true);
     syncGrid_->setChecked(true);
     originalWord_->clear();
     changeToWord_->clear();
-    wordElements_->setRowCount(0);
+    WordElements()->setRowCount(0);
 }
 
 void TDlgSearchReplace::OkClicked()
@@ -452,9 +477,17 @@ void TDlgSearchReplace::OkClicked()
 void TDlgSearchReplace::CancelClicked()
 {
     normaliser_->DBServices()->Rollback();
-    for (NormaliserArticle* article : std::as_const(changed_))
+    progress_->SetMin(0);
+    progress_->SetMax(std::max(1, int(changed_.size())));
+    progress_->SetPosition(0);
+    progress_->SetVisible(true);
+    for (NormaliserArticle* article : std::as_const(changed_)) {
         normaliser_->ReloadArticle(article);
+        progress_->StepIt();
+    }
     changed_.clear();
+    normaliser_->Tree()->viewport()->update();
+    progress_->SetVisible(false);
     QDialog::reject();
 }
 

@@ -17,6 +17,8 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class TFormLeksMetaordbokNormaliser;
+class TNormaliserGrammarTable;
+class TZylProgressDialog;
 
 class TDlgSearchReplace : public QDialog {
     Q_OBJECT
@@ -46,14 +48,18 @@ public:
     QCheckBox* IgnoreAnalysed() const { return ignoreAnalysed_; }
     QRadioButton* Backward() const { return backward_; }
     QComboBox* ReplaceWithText() const { return replaceWith_; }
-    QTableWidget* ReplaceGrammar() const { return replaceGrammar_; }
+    QTableWidget* ReplaceGrammar() const;
+    TNormaliserGrammarTable* ReplaceGrammarEditor() const { return replaceGrammar_; }
     QRadioButton* SyncFirst() const { return syncFirst_; }
     QRadioButton* SyncLast() const { return syncLast_; }
     QRadioButton* SyncGrid() const { return syncGrid_; }
     QLineEdit* OriginalWord() const { return originalWord_; }
     QLineEdit* ChangeToWord() const { return changeToWord_; }
     QLabel* RegExpError() const { return regExpError_; }
-    QTableWidget* WordElements() const { return wordElements_; }
+    QTableWidget* WordElements() const;
+    TNormaliserGrammarTable* WordElementsEditor() const { return wordElements_; }
+    // Shown by "&Avbryt" while the changed articles are read again.
+    TZylProgressDialog* ProgressDialog() const { return progress_; }
     QPushButton* ReplaceButton() const { return replaceButton_; }
     QPushButton* ReplaceAllButton() const { return replaceAllButton_; }
 
@@ -78,15 +84,16 @@ private:
     QRadioButton* forward_;
     QRadioButton* backward_;
     QComboBox* replaceWith_;
-    QTableWidget* replaceGrammar_;
+    TNormaliserGrammarTable* replaceGrammar_;
     QRadioButton* syncFirst_;
     QRadioButton* syncLast_;
     QRadioButton* syncGrid_;
     QLineEdit* originalWord_;
     QLineEdit* changeToWord_;
     QLabel* regExpError_;
-    QTableWidget* wordElements_;
+    TNormaliserGrammarTable* wordElements_;
     QPushButton* replaceButton_;
     QPushButton* replaceAllButton_;
     QPushButton* skipButton_;
+    TZylProgressDialog* progress_;
 };

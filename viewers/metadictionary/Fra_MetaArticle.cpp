@@ -1,6 +1,7 @@
 #include "viewers/metadictionary/Fra_MetaArticle.h"
 
 #include "foundation/L1DebugWindow.h"
+#include "foundation/L1TraceBlock.h"
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
@@ -88,9 +89,9 @@ TLeksMetaArticleViewer::TLeksMetaArticleViewer(QObject* owner, TZYL_MetaControll
       actionNewCard_(ZylNamedViewerAction(this, "ActionNewCard", {})),
       actionNewWord_(ZylNamedViewerAction(this, "ActionNewWord", {})),
       actionNewWordElement_(ZylNamedViewerAction(this, "ActionNewWordElement", {})),
-      actionCommit_(ZylNamedViewerAction(this, "ActionCommit", QStringLiteral("Lagre"), QStringLiteral("Lagre data"))),
+      actionCommit_(ZylNamedViewerAction(this, "ActionCommit", QStringLiteral("Commit"), QStringLiteral("Lagre data"))),
       actionRollback_(
-          ZylNamedViewerAction(this, "ActionRollback", QStringLiteral("Angre"), QStringLiteral("Forkast endringar"))),
+          ZylNamedViewerAction(this, "ActionRollback", QStringLiteral("Rollback"), QStringLiteral("Forkast endringar"))),
       actionPrevious_(ZylNamedViewerAction(this, "ActionPrevious", QStringLiteral("Forrige"))),
       actionNext_(ZylNamedViewerAction(this, "ActionNext", QStringLiteral("Neste"))),
       actionRemoveEmptyArticles_(ZylNamedViewerAction(this, "ActionRemoveEmptyArticles", {})),
@@ -166,8 +167,11 @@ TLeksMetaArticleViewer::~TLeksMetaArticleViewer()
     // The handlers reach back into this viewer.
     articleStructure_->clearHandlers();
     ReleaseActionHandlers(this);
+    TL1TraceBlock trace(QStringLiteral("TLeksMetaArticleViewer.Destroy"));
+    // Destroyed other than through its window's close, the viewer still asks for pending
+    // edits; as it cannot stay, "&Avbryt" leaves them in the session's open transaction.
     try {
-        CloseCurrentObject(false);
+        CloseCurrentObject(true);
     } catch (const std::exception& e) {
         L1DebugWindow().Print(QStringLiteral("TLeksMetaArticleViewer.Destroy: ") + QString::fromUtf8(e.what()));
     }
@@ -198,11 +202,11 @@ void TLeksMetaArticleViewer::BrowserChanged()
     actionNewCard_->setText(QStringLiteral("Ny &artikkel"));
     actionNewWord_->setText(QStringLiteral("Nytt &ord"));
     actionNewWordElement_->setText(QStringLiteral("Ny ord&del"));
-    actionNormalize_->setText(QStringLiteral("Normaliser"));
+    actionNormalize_->setText(QStringLiteral("&Normalisering"));
     actionNormalize_->setToolTip(QStringLiteral("Opne normaliseringsvindauge"));
     actionRemoveEmptyArticles_->setText(QStringLiteral("Slett &tomme artiklar"));
     actionRemoveEmptyArticles_->setToolTip(QStringLiteral("Slett tomme artiklar"));
-    actionGrouping_->setText(QStringLiteral("Sorter/Gruppér"));
+    actionGrouping_->setText(QStringLiteral("&Gruppér"));
     actionGrouping_->setToolTip(QStringLiteral("Sorter/Gruppér"));
     LoadConnectionDefinitions();
     L1DebugWindow().Print(QStringLiteral("Enabled Roles: ") + services->GetEnabledRoles());

@@ -133,36 +133,43 @@ void TFrameMetaArticleConnect::ShowNodeObject(TZylBasicTreeNodeObject* obj)
     auto* node = qobject_cast<TZylTreeNodeArticleConnectObject*>(obj);
     ZYL_ASSERT(node);
     TLeksMetaArticleConnection* connection = node->Connection();
-    dataSet_->close();
-    displayQuery_->close();
-    grid_->destroyColumns();
-    rowCache_.clear();
-    dataSet_->deleteVariables();
-    dataSet_->setSql(connection->SelectStatement());
-    dataSet_->declareVariable(QStringLiteral("artikkel"), platform::otInteger);
-    dataSet_->setVariable(QStringLiteral("artikkel"), node->ArticleId());
-    displayQuery_->deleteVariables();
-    displayQuery_->setSql(connection->DisplayQuery());
-    L1DebugWindow().Print(connection->DisplayQuery());
-    for (const zylleksmetaordbok::KeyField& key : connection->KeyFields())
-        displayQuery_->declareVariable(key.name, zylleksmetaordbok::KeyBindType(key.dataType) == 'i'
-                                                     ? platform::otInteger
-                                                     : platform::otString);
-    ReadDisplayColumns();
-    for (const QString& name : displayColumns_) {
-        const int index = int(displayColumns_.indexOf(name));
-        TZylGridColumn* column = grid_->createColumn(TZylGridColumnClass::Mask);
-        column->setCaption(name);
-        column->setReadOnly(true);
-        column->setComputedValue([this, index](const platform::DataSet& row) {
-            const QStringList& values = DisplayValues(row);
-            return index < values.size() ? QVariant(values.at(index)) : QVariant();
-        });
+    try {
+        dataSet_->close();
+        displayQuery_->close();
+        grid_->destroyColumns();
+        rowCache_.clear();
+        dataSet_->deleteVariables();
+        dataSet_->setSql(connection->SelectStatement());
+        dataSet_->declareVariable(QStringLiteral("artikkel"), platform::otInteger);
+        dataSet_->setVariable(QStringLiteral("artikkel"), node->ArticleId());
+        displayQuery_->deleteVariables();
+        displayQuery_->setSql(connection->DisplayQuery());
+        L1DebugWindow().Print(connection->DisplayQuery());
+        for (const zylleksmetaordbok::KeyField& key : connection->KeyFields())
+            displayQuery_->declareVariable(key.name, zylleksmetaordbok::KeyBindType(key.dataType) == 'i'
+                                                         ? platform::otInteger
+                                                         : platform::otString);
+        ReadDisplayColumns();
+        for (const QString& name : displayColumns_) {
+            const int index = int(displayColumns_.indexOf(name));
+            TZylGridColumn* column = grid_->createColumn(TZylGridColumnClass::Mask);
+            column->setCaption(name);
+            column->setReadOnly(true);
+            column->setComputedValue([this, index](const platform::DataSet& row) {
+                const QStringList& values = DisplayValues(row);
+                return index < values.size() ? QVariant(values.at(index)) : QVariant();
+            });
+        }
+        grid_->setKeyField(QStringLiteral("ROWNUM"));
+        dataSet_->open();
+        L1ExpressGrid_SetGroupMode(grid_, grouping_);
+        ShowCurrentRowObject();
+    } catch (...) {
+        // A grid that cannot be built is mostly a role the session lacks.
+        if (const zyl::Ref<IZylDBServices> services = GetDBServices())
+            L1DebugWindow().Print(QStringLiteral("Enabled Roles: ") + services->GetEnabledRoles());
+        throw;
     }
-    grid_->setKeyField(QStringLiteral("ROWNUM"));
-    dataSet_->open();
-    L1ExpressGrid_SetGroupMode(grid_, grouping_);
-    ShowCurrentRowObject();
 }
 
 void TFrameMetaArticleConnect::ReadDisplayColumns()
@@ -182,24 +189,24 @@ const QStringList& TFrameMetaArticleConnect::DisplayValues(const platform::DataS
     if (cached != rowCache_.constEnd())
         return *cached;
     TLeksMetaArticleConnection* connection = connectionOf(CurrentObject());
-    QList<QStringList> columns(displayColumns_.size());
-    if (connection) {
-        for (const zylleksmetaordbok::KeyField& key : connection->KeyFields())
-            displayQuery_->setVariable(key.name, row.fieldByName(key.name)->value());
-        displayQuery_->execute();
-        ++displayQueries_;
-        for (; !displayQuery_->eof(); displayQuery_->next())
-            for (int i = 0; i < columns.size() && i < displayQuery_->fieldCount(); ++i) {
-                // The slip's year once, however many words it has.
-                const QString value = displayQuery_->fieldAsString(i);
-                if (!columns[i].contains(value))
-                    columns[i] << value;
-            }
+    if (!connection)
+        return noDisplayValues_;
+    for (const zylleksmetaordbok::KeyField& key : connection->KeyFields())
+        displayQuery_->setVariable(key.name, row.fieldByName(key.name)->value());
+    displayQuery_->execute();
+    ++displayQueries_;
+    // A row whose query gave nothing is kept out of the cache and asked again next time.
+    if (displayQuery_->eof()) {
         displayQuery_->close();
+        return noDisplayValues_;
     }
-    QStringList values;
-    for (const QStringList& column : columns)
-        values << column.join(u'/');
+    QStringList values(displayColumns_.size());
+    for (; !displayQuery_->eof(); displayQuery_->next())
+        for (int i = 0; i < values.size() && i < displayQuery_->fieldCount(); ++i)
+            zylleksmetaordbok::AddDisplayValue(values[i], displayQuery_->field(i));
+    displayQuery_->close();
+    for (QString& value : values)
+        value = zylleksmetaordbok::DisplayFieldText(value);
     return *rowCache_.insert(rowId, values);
 }
 

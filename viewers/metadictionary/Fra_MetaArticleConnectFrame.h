@@ -71,8 +71,8 @@ public:
     QTimer* ActivityTimer() const { return activityTimer_; }
 
 private:
-    // The display values of the current row, asked once per ROWID: for each column the
-    // rows' different values joined by "/".
+    // The display values of the current row, asked once per ROWID that gave rows: for
+    // each column the rows' values joined by "/", cut to the field's 20 characters.
     const QStringList& DisplayValues(const platform::DataSet& row);
     void ReadDisplayColumns();
     bool Step(bool forward);
@@ -86,6 +86,7 @@ private:
     TZylMultiObjectViewer* multiViewer_;
     QStringList displayColumns_;
     QHash<QString, QStringList> rowCache_;
+    const QStringList noDisplayValues_;
     bool grouping_ = false;
     int displayQueries_ = 0;
     QTimer* activityTimer_;

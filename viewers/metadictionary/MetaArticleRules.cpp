@@ -105,4 +105,20 @@ QVariant KeyValue(const KeyField& key, const QString& text)
     }
 }
 
+void AddDisplayValue(QString& entry, const QVariant& value)
+{
+    if (value.isNull())
+        return;
+    if (entry.isEmpty())
+        entry = value.toString();
+    else
+        entry += u'/' + value.toString();
+}
+
+QString DisplayFieldText(const QString& entry)
+{
+    // The calculated fields keep their default length.
+    return entry.left(20);
+}
+
 } // namespace zylleksmetaordbok

@@ -45,4 +45,11 @@ char KeyBindType(const QString& dataType);
 // the field when the text is none), the text for 's', null for a type without a bind.
 QVariant KeyValue(const KeyField& key, const QString& text);
 
+// One display value added to a column's text: a null adds nothing, a later value follows
+// the earlier ones after "/" (a repeated one too).
+void AddDisplayValue(QString& entry, const QVariant& value);
+
+// A display value as its grid field holds it: at most 20 characters.
+QString DisplayFieldText(const QString& entry);
+
 } // namespace zylleksmetaordbok

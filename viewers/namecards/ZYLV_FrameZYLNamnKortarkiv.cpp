@@ -586,6 +586,10 @@ QWidget* TZYLNamnKortarkiv::CreateHeadwordPage() {
         ZylBindField(edit, parts_[0].source, QString::fromLatin1(e.field));
         details->addRow(QString::fromUtf8(e.caption), edit);
     }
+    headwordNote_ = new QPlainTextEdit(page);
+    headwordNote_->setObjectName(QStringLiteral("dxMemoOppslagMerknad"));
+    ZylBindField(headwordNote_, parts_[0].source, QStringLiteral("MERKNAD"));
+    details->addRow(QStringLiteral("Merknad"), headwordNote_);
     layout->addLayout(details);
     layout->addWidget(GridWithButtons(page,
                                       CreateGrid(page, "ZylDBGridGamalForm", parts_[1].source,
@@ -759,6 +763,7 @@ void TZYLNamnKortarkiv::ApplyWriteAccess() {
     for (TZylGrid* grid : findChildren<TZylGrid*>())
         if (grid != historyGrid_)
             grid->setEditing(!readOnly_);
+    headwordNote_->setReadOnly(readOnly_);
     UpdateActions();
 }
 

@@ -74,6 +74,8 @@ public:
     TZylGrid* HistoryGrid() const { return historyGrid_; }
     QPlainTextEdit* QuickNoteMemo() const { return quickNote_; }
     QPlainTextEdit* CardNoteMemo() const { return cardNote_; }
+    // The focused headword's "Merknad" on the "Oppslag" page.
+    QPlainTextEdit* HeadwordNoteMemo() const { return headwordNote_; }
     QLineEdit* CurrentStatusEdit() const { return currentStatus_; }
     QLineEdit* CurrentStatusNoteEdit() const { return currentStatusNote_; }
 
@@ -160,6 +162,7 @@ private:
     TZylGrid* historyGrid_ = nullptr;
     QPlainTextEdit* quickNote_ = nullptr;
     QPlainTextEdit* cardNote_ = nullptr;
+    QPlainTextEdit* headwordNote_ = nullptr;
     QLineEdit* currentStatus_ = nullptr;
     QLineEdit* currentStatusNote_ = nullptr;
     bool readOnly_ = true;

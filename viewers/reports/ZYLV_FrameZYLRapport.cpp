@@ -222,7 +222,8 @@ QWidget* TZYLRapport::CreateDefinitionPanel(QWidget* parent) {
     auto* format = new QComboBox(administrationPage_);
     format->setObjectName(QStringLiteral("ed_skjemaformat"));
     ZylBindLookup(format, source, QStringLiteral("SKJEMAFORMAT"), SourceOf(formFormats_), QStringLiteral("SKJEMAFORMAT"),
-                  QStringLiteral("SKJEMAFORMAT"));
+                  QStringLiteral("SKJEMAFORMAT"))
+        ->SetLookupClearable(true);
     adminForm->addRow(QStringLiteral("Skjemaformat"), format);
     auto* form = new QPlainTextEdit(administrationPage_);
     form->setObjectName(QStringLiteral("ed_sokjeskjema"));

@@ -135,6 +135,8 @@ TZYLLeksTaggerParadigmeViewer::TZYLLeksTaggerParadigmeViewer(QObject* owner, TZY
     grid->setAllowAppend(false);
     grid->setAllowInsert(false);
     grid->setAllowDelete(false);
+    // The pattern's codes are typed in place; its numbers and marks are not.
+    grid->setEditing(true);
     for (const auto& [field, caption, readOnly] : {std::tuple{"BOY_NUMMER", "Linjenr.", true},
                                                    std::tuple{"BOY_TEKST", "Merke", true},
                                                    std::tuple{"BOY_UTTRYKK", "Kode", false}}) {

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -290,6 +291,8 @@ QWidget* TZYLLeksTaggerViewer::CreateDetailPage(QWidget* parent, const char* nam
     auto* grid = new TZylGrid(page);
     grid->setObjectName(QStringLiteral("ZylDBGrid") + QString::fromLatin1(name));
     grid->setDataSource(source);
+    // Its cells are typed into (a read-only dataset's grid stays read-only all the same).
+    grid->setEditing(true);
     for (const auto& [field, caption] : columns) {
         TZylGridColumn* column = grid->createColumn(TZylGridColumnClass::Mask);
         column->setFieldName(QString::fromLatin1(field));
@@ -356,6 +359,14 @@ void TZYLLeksTaggerViewer::ConnectParadigmColumns(TZylGrid* links, TZylGrid* spe
     };
     // A typed value is posted by the link grid once the cell takes it.
     links->setPostEachEdit(true);
+    // A typed choice is posted as the button's is, but the grid writes the typed cell after
+    // its validation: the grid posts that one edit (and cancels it when the post fails).
+    // Each choice decides anew; the next turn of the event loop ends it for other edits.
+    const auto postTyped = [special](bool on) {
+        special->setPostEachEdit(on);
+        if (on)
+            QTimer::singleShot(0, special, [special] { special->setPostEachEdit(false); });
+    };
     for (const char* field : {"PARADIGME_ID", "ORDKLASSE"}) {
         const bool idColumn = qstrcmp(field, "PARADIGME_ID") == 0;
         new TZylLeksTaggerSearchColumn(
@@ -372,24 +383,32 @@ void TZYLLeksTaggerViewer::ConnectParadigmColumns(TZylGrid* links, TZylGrid* spe
         new TZylLeksTaggerSearchColumn(
             special->columnByFieldName(QString::fromLatin1(field)), paradigmDialog_,
             [=](TZylSearchDialog& dialog, QString& text, bool posting) {
+                postTyped(false);
                 edit(specialRows);
                 for (const char* set : {"PARADIGME_ID", "ORDKLASSE"})
                     specialRows->fieldByName(QString::fromLatin1(set))->setValue(dialog.GetFieldValue(QString::fromLatin1(set)));
                 text = dialog.GetFieldValue(QString::fromLatin1(field)).toString();
-                if (posting && !specialRows->fieldByName(QStringLiteral("BOY_NUMMER"))->isNull())
+                if (specialRows->fieldByName(QStringLiteral("BOY_NUMMER"))->isNull())
+                    return;
+                if (posting)
                     post(specialRows);
+                else
+                    postTyped(true);
             },
             this);
     }
     new TZylLeksTaggerSearchColumn(
         special->columnByFieldName(QStringLiteral("BOY_NUMMER")), numberDialog_,
         [=](TZylSearchDialog& dialog, QString& text, bool posting) {
+            postTyped(false);
             edit(specialRows);
             const QVariant chosen = dialog.GetFieldValue(QStringLiteral("BOY_NUMMER"));
             specialRows->fieldByName(QStringLiteral("BOY_NUMMER"))->setValue(chosen);
             text = chosen.toString();
             if (posting)
                 post(specialRows);
+            else
+                postTyped(true);
         },
         this, [specialRows](const QString& searchText) {
             if (specialRows->fieldByName(QStringLiteral("PARADIGME_ID"))->isNull())

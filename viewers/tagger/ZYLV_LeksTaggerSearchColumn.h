@@ -17,8 +17,8 @@ class TZylSearchDialog;
 class TZylLeksTaggerSearchColumn : public QObject {
 public:
     // The dialog's current row was chosen: the handler sets the row's fields and the cell's
-    // text to what the row now holds, and posts the row when `post` (the button; a typed
-    // value is posted by the grid once accepted).
+    // text to what the row now holds; `post` is true for the button, which posts the row
+    // itself (a typed value is written by the grid after the handler, which posts it then).
     using Chosen = std::function<void(TZylSearchDialog& dialog, QString& text, bool post)>;
     // Runs before each search with its text, for a check that may raise (no dialog then).
     using Before = std::function<void(const QString& searchText)>;

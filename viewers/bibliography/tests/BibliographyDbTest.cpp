@@ -143,7 +143,7 @@ TEST_F(BibliographyLock, AnotherUserIsRefusedAndTheHolderPasses) {
 
 // The fields and sub-fields of a held record are held with it, and the record's delete
 // too, fields or none: each write by another user is refused, the holder's passes; a
-// login without the users' role reaches nothing.
+// login without the users' role reaches nothing, one without the editors' role writes nothing.
 struct GuardCase {
     const char* name;
     const char* login;
@@ -208,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"holder_deletes_record", "zyltest",
                   "delete from zyl_leks_setlark.v_bibliografi where bibl_id = 990501", ""},
         GuardCase{"without_the_role", "zyltest_les",
+                  "update zyl_leks_setlark.v_bibl_litt_delfelt set delfelt_tekst = 'x' where bibl_id = 1", "42501"},
+        GuardCase{"without_the_editors_role", "zyltest_brukar",
                   "update zyl_leks_setlark.v_bibl_litt_delfelt set delfelt_tekst = 'x' where bibl_id = 1", "42501"}),
     [](const auto& info) { return std::string(info.param.name); });
 

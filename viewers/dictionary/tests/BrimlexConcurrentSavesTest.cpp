@@ -6,102 +6,21 @@
 // The waiting side runs in a thread of its own; the test waits until the server shows it
 // blocked.
 
-#include "BrimlexEditorTestSupport.h"
+#include "BrimlexConcurrentTestSupport.h"
 
 #include "platform/DatabaseError.h"
 #include "viewers/dictionary/ZYLV_FrameZYLLeksBrimlexSubArtikkel.h"
 #include "viewers/dictionary/ZYLV_LeksBrimlexArtikkelLaas.h"
-#include "tests/support/Patience.h"
 
 #include <QSet>
 
 #include <functional>
-#include <thread>
 
 using namespace brimlextest;
 
 namespace {
 
-class BrimlexConcurrentSaves : public EditorTest {
-protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        a = demoSession();
-        b = demoSession();
-        articleId = a->execute(QStringLiteral("select rediger.ny_artikkel('NORMALARTIKKEL', $1, 0)"),
-                               {{QStringLiteral("samtidig") + suffix()}})
-                        .text(0, 0);
-        root = text(*a, QStringLiteral("select definisjon_id from definisjonsdel where artikkel_id = %1 "
-                                       "and forelder_definisjon is null")
-                            .arg(articleId));
-        block = text(*a, QStringLiteral("select rediger.ny_tydingsbolk('%1', 'NORMALTYDING')").arg(root));
-        for (int i = 1; i <= 3; ++i)
-            a->execute(QStringLiteral("select rediger.ny_tydingstekst($1, $2)"), {{block}, {QStringLiteral("tekst %1").arg(i)}});
-        a->commit();
-    }
-    void TearDown() override {
-        for (platform::Session* s : {a.get(), b.get()})
-            if (s)
-                s->rollback();
-        EditorTest::TearDown();
-    }
-
-    static std::unique_ptr<platform::Session> demoSession() {
-        auto s = testsupport::connectedSession(QStringLiteral("demo"));
-        s->execute(QStringLiteral("set search_path = zyl_leks_brimlex, zyl_metadata, public, oracle"));
-        s->execute(QStringLiteral("set lock_timeout = '20s'"));
-        s->commit();
-        return s;
-    }
-    static QString text(platform::Session& s, const QString& sql) {
-        const platform::PgResult r = s.execute(sql);
-        return r.rowCount() == 0 ? QStringLiteral("<no row>") : r.valueIsNull(0, 0) ? QStringLiteral("-") : r.text(0, 0);
-    }
-    // What the fixture's second session sees committed; %1 in sql is the article.
-    QString committed(const QString& sql) { return caption(QString(sql).replace(QStringLiteral("%1"), articleId)); }
-    QString lockedMessage() {
-        return QStringLiteral("Artikkel %1 (%2) er låst av DEMO")
-            .arg(articleId, committed(QStringLiteral("select formater.artikkel_oppslag(%1)")));
-    }
-
-    // Runs sql on b in a thread and waits until the server shows b waiting for a lock;
-    // join() gives its first value or its error.
-    class Waiter {
-    public:
-        Waiter(platform::Session& waiting, platform::Session& watching, const QString& sql) {
-            const QString pid = text(waiting, QStringLiteral("select pg_backend_pid()"));
-            thread_ = std::thread([this, &waiting, sql] {
-                try {
-                    result_ = text(waiting, sql);
-                } catch (const std::exception& e) {
-                    result_ = QStringLiteral("ERROR ") + QString::fromUtf8(e.what());
-                }
-            });
-            blocked_ = QTest::qWaitFor(
-                [&] {
-                    return text(watching, QStringLiteral("select cardinality(pg_blocking_pids(%1)) > 0").arg(pid))
-                           == QLatin1String("t");
-                },
-                testsupport::kPatienceMs);
-        }
-        ~Waiter() {
-            if (thread_.joinable()) thread_.join();
-        }
-        bool blocked() const { return blocked_; }
-        QString join() {
-            thread_.join();
-            return result_;
-        }
-
-    private:
-        std::thread thread_;
-        QString result_;
-        bool blocked_ = false;
-    };
-
-    std::unique_ptr<platform::Session> a, b;
-    QString articleId, root, block;
-};
+class BrimlexConcurrentSaves : public ConcurrentArticleTest {};
 
 // ---------------------------------------------------------------- the header in the editor
 
@@ -140,6 +59,30 @@ TEST_F(BrimlexConcurrentSaves, TheHeaderLocksAtTheFirstEditAndTheOtherUserSavesA
     EXPECT_EQ(committed(QStringLiteral("select sortform || '|' || dim_kommentar from zyl_leks_brimlex.artikkel "
                                        "where artikkel_id = %1")),
               QStringLiteral("sortform frå A|kommentar frå B"));
+}
+
+// A refused session keeps, for the rest of its transaction, the list of sessions it read
+// at its first refusal: a holder that logged on after that is still named.
+TEST_F(BrimlexConcurrentSaves, TheEditLockNamesAHolderThatLoggedOnAfterTheFirstRefusal) {
+    const QString lock = QStringLiteral("select rediger.laas_artikkel(%1)").arg(articleId);
+    auto refusal = [&] {
+        try {
+            b->execute(lock);
+        } catch (const platform::DatabaseError& e) {
+            EXPECT_EQ(e.sqlState(), QStringLiteral("55P03"));
+            return e.message();
+        }
+        return QStringLiteral("<not refused>");
+    };
+    b->execute(QStringLiteral("select 1"));
+    a->execute(lock);
+    EXPECT_EQ(refusal(), lockedMessage());
+    a->rollback();
+    auto later = demoSession();
+    later->execute(lock);
+    EXPECT_EQ(refusal(), lockedMessage());
+    later->rollback();
+    b->execute(lock);
 }
 
 // Every writable dataset the sub-editors open on the article has a way to lock its row:

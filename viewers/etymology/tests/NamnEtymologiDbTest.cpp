@@ -1,5 +1,5 @@
 // The name slips as the demo user writes them through the views, in a transaction rolled
-// back: the lock of another user refused, an id from the sequence, the slip's document.
+// back: the lock of another user refused for the slip and its names, an id from the sequence, the slip's document.
 #include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
@@ -23,11 +23,17 @@ protected:
     std::unique_ptr<platform::Session> demo;
 };
 
+// Kari holds slip 2: the slip, its deletion and its names are refused to others.
 TEST_F(NamnEtymologiDb, TakingOverKarisLockIsRefusedNamingHer) {
-    for (const char* change : {"set \"logg#laast\" = 'J'", "set kategori = 'elvenamn'"}) {
+    for (const char* change : {"update zyl_namn_etymologi.v_setel set \"logg#laast\" = 'J' where setel_id = 2",
+                               "update zyl_namn_etymologi.v_setel set kategori = 'elvenamn' where setel_id = 2",
+                               "delete from zyl_namn_etymologi.v_setel where setel_id = 2",
+                               "insert into zyl_namn_etymologi.v_oppslag (setel_id, namn, normalisert, sprak_kode) "
+                               "values (2, 'Flatabø', 'flatabø', 'nor')",
+                               "update zyl_namn_etymologi.v_oppslag set setel_id = 2 where setel_id = 1"}) {
         SCOPED_TRACE(change);
         try {
-            demo->execute(QStringLiteral("update zyl_namn_etymologi.v_setel %1 where setel_id = 2").arg(QString::fromLatin1(change)));
+            demo->execute(QString::fromUtf8(change));
             ADD_FAILURE() << "written";
         } catch (const platform::DatabaseError& e) {
             EXPECT_EQ(e.sqlState(), QStringLiteral("55P03"));

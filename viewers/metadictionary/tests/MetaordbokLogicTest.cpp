@@ -104,4 +104,30 @@ TEST(MetaordbokLogic, KeyBindTypes)
     EXPECT_EQ(KeyBindType(QStringLiteral("DATE")), 0);
 }
 
+// A row's display values: the result rows' values of one column in their order, a
+// null left out without its "/", a repeated value kept, the whole cut to 20 characters.
+TEST(MetaordbokLogic, DisplayValuesJoinedAndCut)
+{
+    struct Case {
+        const char* name;
+        QVariantList values;
+        QString shown;
+    };
+    const QList<Case> cases{
+        {"two values", {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("A/B")},
+        {"null first", {QVariant(), QStringLiteral("st. v.")}, QStringLiteral("st. v.")},
+        {"null last", {QStringLiteral("lese"), QVariant()}, QStringLiteral("lese")},
+        {"repeated", {1891, 1891}, QStringLiteral("1891/1891")},
+        {"only nulls", {QVariant(), QVariant()}, QString()},
+        {"long", {QStringLiteral("abcdefghijklmnop"), QStringLiteral("qrstuvwxyz")}, QStringLiteral("abcdefghijklmnop/qrs")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString entry;
+        for (const QVariant& value : c.values)
+            AddDisplayValue(entry, value);
+        EXPECT_EQ(DisplayFieldText(entry), c.shown);
+    }
+}
+
 } // namespace

@@ -3,9 +3,13 @@
 // "&Lagre"), a division with the grammar question and "&Avbryt" rolling back, "Bytt ut
 // alle" stopping at an article of two forms, an invalid expression, a division replacing
 // an old one with "*" as a grammar, an empty word, "&Avbryt" reloading every changed
-// article, a form changed elsewhere left alone, the backward search and "&Tøm skjema".
+// article, a form changed elsewhere left alone, the backward search and "&Tøm skjema";
+// grammar rows typed through the navigator and the drop-down, given to the elements by
+// each synchronisation, and the progress of "&Avbryt" while it reads the articles again.
+#include "shell/Units/ZYL_ProgressDialog.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliserReplace.h"
+#include "viewers/metadictionary/NormaliserGrammarTable.h"
 #include "viewers/metadictionary/tests/NormaliserFixture.h"
 
 #include <QComboBox>
@@ -13,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -55,6 +60,54 @@ protected:
                           .arg(prefix))
             .text(0, 0);
     }
+    // Each form under the stem with its elements and their grammar: "form=elem/gram elem/gram".
+    QStringList analysesSeenElsewhere(const QString& stem) const
+    {
+        const std::unique_ptr<platform::Session> other = testsupport::connectedSession(QStringLiteral("demo"));
+        const platform::PgResult result = other->execute(
+            QStringLiteral("select o.oppslagsform || '=' || string_agg(l.ordform || '/' || coalesce((select "
+                           "string_agg(g.grammatikk, ',') from zyl_leks_metaordbok.v_leddanalyse_grammatikk g where "
+                           "g.ledd_id = l.ledd_id), '-'), ' ' order by l.rekkefolge) from zyl_leks_metaordbok.v_oppslagsform o "
+                           "join zyl_leks_metaordbok.v_leddanalyse l on l.forelder_id = o.ledd_id where o.oppslagsform "
+                           "like '%1%' group by o.oppslagsform order by o.oppslagsform")
+                .arg(stem));
+        QStringList out;
+        for (int r = 0; r < result.rowCount(); ++r)
+            out << result.text(r, 0);
+        return out;
+    }
+    // A new row through the navigator, its word typed and its grammar picked from the drop-down.
+    static void addGrammarRow(TNormaliserGrammarTable* editor, const QString& word, const QString& grammar)
+    {
+        QTableWidget* table = editor->Table();
+        editor->InsertButton()->click();
+        const int row = table->currentRow();
+        ASSERT_GE(row, 0);
+        if (!word.isEmpty()) {
+            table->edit(table->model()->index(row, 0));
+            auto* line = table->viewport()->findChild<QLineEdit*>();
+            ASSERT_TRUE(line);
+            line->setText(word);
+            QTest::keyClick(line, Qt::Key_Return);
+            // The delegate takes the text and closes its editor on the next turn of the loop.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !table->viewport()->findChild<QLineEdit*>(); },
+                                        testsupport::kPatienceMs));
+            ASSERT_TRUE(table->item(row, 0));
+            EXPECT_EQ(table->item(row, 0)->text(), word);
+        }
+        table->edit(table->model()->index(row, 1));
+        auto* box = table->viewport()->findChild<QComboBox*>();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->itemText(0), QStringLiteral("*"));
+        const int index = box->findText(grammar);
+        ASSERT_GE(index, 0) << grammar.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !table->viewport()->findChild<QComboBox*>(); }, testsupport::kPatienceMs));
+        ASSERT_TRUE(table->item(row, 1));
+        EXPECT_EQ(table->item(row, 1)->text(), grammar);
+    }
+
     QStringList headwords() const
     {
         QStringList out;
@@ -226,6 +279,86 @@ TEST_F(MetaordbokSearchReplace, AvbrytReloadsEveryChangedArticleAndTheSearchGoes
     EXPECT_EQ(headwords(), (QStringList{prefix + "ae", prefix + "be", prefix + "ce"}));
     EXPECT_EQ(formsSeenElsewhere(), prefix + QStringLiteral("ae 0, ") + prefix + QStringLiteral("be 0, ") + prefix +
                                         QStringLiteral("ce 0"));
+}
+
+// Two grammar rows added through the navigator give the elements of three articles their
+// grammar by each synchronisation; "Bytt ut alle", "&Ok" and "&Lagre" store it.
+TEST_F(MetaordbokSearchReplace, TwoGrammarRowsGiveTheElementsTheirGrammarByEachSynchronisation)
+{
+    struct Case {
+        const char* tag;
+        QRadioButton* (TDlgSearchReplace::*sync)() const;
+        const char* words[2];   // "Ord" of the rows, for the grammar table's synchronisation
+        QStringList stored;     // the stem's forms after saving, the stem left out
+    };
+    const Case cases[] = {
+        {"f", &TDlgSearchReplace::SyncFirst, {"", ""},
+         {"gamal=ga/subst. f mal/verb", "gammal=ga/subst. f mmal/verb", "gard=ga/subst. f rd/verb"}},
+        {"s", &TDlgSearchReplace::SyncLast, {"", ""},
+         {"gamal=ga/subst. f mal/verb", "gammal=ga/subst. f mmal/verb", "gard=ga/subst. f rd/verb"}},
+        // An element no row names keeps what it had; the last one takes the article's grammar.
+        {"t", &TDlgSearchReplace::SyncGrid, {"GA", "mal"},
+         {"gamal=ga/subst. f mal/verb", "gammal=ga/subst. f mmal/adj.", "gard=ga/subst. f rd/subst. m"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const QString stem = prefix + QLatin1String(c.tag);
+        makeArticle({QLatin1String(c.tag) + QStringLiteral("gamal/5")}, {});
+        makeArticle({QLatin1String(c.tag) + QStringLiteral("gammal/5")}, {});
+        makeArticle({QLatin1String(c.tag) + QStringLiteral("gard/1")}, {});
+        setSearch(QStringLiteral("Oppslag (%)"), stem + u'%');
+        search();
+        TDlgSearchReplace* dialog = window->PrepareSearchReplace();
+        dialog->show();
+        dialog->Reset();
+        (dialog->*c.sync)()->setChecked(true);
+        // The list shows the short forms; the word is compared in upper case.
+        const QString first = *c.words[0] ? stem.toUpper() + QLatin1String(c.words[0]) : QString();
+        addGrammarRow(dialog->ReplaceGrammarEditor(), first, QStringLiteral("f"));
+        addGrammarRow(dialog->ReplaceGrammarEditor(), QString::fromUtf8(c.words[1]), QStringLiteral("v"));
+        ASSERT_EQ(dialog->ReplaceGrammar()->rowCount(), 2);
+        EXPECT_EQ(dialog->ReplaceGrammar()->item(0, 1)->text(), QStringLiteral("f"));
+        EXPECT_EQ(dialog->ReplaceGrammar()->item(1, 1)->text(), QStringLiteral("v"));
+        dialog->TextToFind()->setEditText(QStringLiteral("^(%1ga)").arg(stem));
+        dialog->ReplaceWithText()->setEditText(QStringLiteral("$1*"));
+        EXPECT_EQ(dialog->ChangeToWord()->text(), stem + QStringLiteral("ga*mal"));
+        ASSERT_TRUE(dialog->ReplaceAllButton()->isEnabled());
+        dialog->ReplaceAllButton()->click();
+        EXPECT_EQ(dialog->ChangedCount(), 3);
+        boxes.answerNext(QStringLiteral("&Lagre"));
+        dialog->OkClicked();
+        QStringList expected;
+        for (const QString& form : c.stored)
+            expected << stem + QString(form).replace(QStringLiteral("="), QStringLiteral("=") + stem);
+        EXPECT_EQ(analysesSeenElsewhere(stem), expected);
+    }
+    EXPECT_TRUE(boxes.texts().filter(QStringLiteral("Mangler grammatikk")).isEmpty());
+}
+
+// "&Avbryt" reads every changed article again under its progress dialog, then hides it.
+TEST_F(MetaordbokSearchReplace, AvbrytShowsItsProgressWhileReadingTheArticlesAgain)
+{
+    makeArticle({QStringLiteral("ae/1")}, {});
+    makeArticle({QStringLiteral("be/1")}, {});
+    TDlgSearchReplace* dialog = open("e$", "a");
+    dialog->ReplaceAll();
+    ASSERT_EQ(dialog->ChangedCount(), 2);
+    TZylProgressDialog* progress = dialog->ProgressDialog();
+    EXPECT_FALSE(progress->Visible());
+    QList<int> shownAt;
+    QObject context;
+    QObject::connect(window->Tree()->model(), &QAbstractItemModel::dataChanged, &context, [&] {
+        if (progress->Visible())
+            shownAt << progress->Position();
+    });
+    dialog->CancelClicked();
+    EXPECT_FALSE(shownAt.isEmpty()) << "shown while the articles are read";
+    EXPECT_EQ(progress->Window()->windowTitle(), QStringLiteral("Søk/Erstatt"));
+    EXPECT_EQ(progress->Message(), QStringLiteral("Henter tilbake orginaldata"));
+    EXPECT_EQ(progress->Max(), 2);
+    EXPECT_EQ(progress->Position(), 2);
+    EXPECT_FALSE(progress->Visible());
+    EXPECT_EQ(headwords(), (QStringList{prefix + "ae", prefix + "be"}));
 }
 
 } // namespace

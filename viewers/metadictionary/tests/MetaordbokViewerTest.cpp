@@ -47,6 +47,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +255,54 @@ TEST_F(MetaordbokViewer, TheWordFrameShowsTheFormAndItsEditsTheCaption)
     EXPECT_EQ(row({0, 1})->caption(), QStringLiteral("lesa"));
 }
 
+// Destroyed by its host with a changed article, the viewer asks once: "&Lagre" commits,
+// "&Forkast" rolls back, and "&Avbryt" (the viewer cannot stay) leaves the change in its
+// session's open transaction. Each answer on a viewer of its own.
+TEST_F(MetaordbokViewer, DestroyedByItsHostItAsksAndDoesAsAnswered)
+{
+    struct Case {
+        const char* answer;
+        const char* committed;   // what another session reads afterwards
+        const char* inSession;   // what the viewer's session reads afterwards
+    };
+    const Case cases[] = {
+        {"&Lagre", "endra", "endra"},
+        {"&Forkast", "", ""},
+        {"&Avbryt", "", "endra"},
+    };
+    const std::unique_ptr<platform::Session> other = testsupport::connectedSession(QStringLiteral("zyltest"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        if (!viewer)
+            attachViewer(ZYLFdmMain->GetMetaData()->FindTableByID(1100));
+        ASSERT_TRUE(viewer);
+        const int id = articleOf("lese");
+        show(id);
+        const zyl::Ref<IZylDBServices> session = viewer->GetDBServices();
+        viewer->FrameArticle()->DataSet()->edit();
+        viewer->FrameArticle()->DataSet()->fieldByName(QStringLiteral("KOMMENTAR"))->setValue(QStringLiteral("endra"));
+        const qsizetype asked = boxes.messages().size();
+        boxes.answerNext(QString::fromUtf8(c.answer));
+        const QPointer<TLeksMetaArticleViewer> watched(viewer);
+        viewer = nullptr;
+        // References never free a frame: the host does.
+        made.reset();
+        delete watched.data();
+        EXPECT_EQ(boxes.texts().mid(asked), QStringList{QStringLiteral("Artikkel er endra. Vil du lagre endringane?")});
+        const QString comment =
+            QStringLiteral("select coalesce(kommentar, '') from zyl_leks_metaordbok.v_artikkel where artikkel = %1").arg(id);
+        EXPECT_EQ(other->execute(comment).value(0, 0).toString(), QString::fromUtf8(c.committed));
+        EXPECT_EQ(session->SelectString(comment, QStringLiteral("?")), QString::fromUtf8(c.inSession));
+        session->Rollback();
+        if (QString::fromUtf8(c.committed) != QString()) {
+            session->ExecSQL(QStringLiteral("update zyl_leks_metaordbok.v_artikkel set kommentar = null where artikkel = %1")
+                                 .arg(id),
+                             false);
+            session->Commit();
+        }
+    }
+}
+
 TEST_F(MetaordbokViewer, TheElementCaptionFollowsItsEdits)
 {
     show(articleOf("arbeidsliv"));
@@ -448,7 +497,7 @@ TEST_F(MetaordbokViewer, TheConnectionFrameShowsTheRowsByTheirDisplayQuery)
     EXPECT_EQ(frame->DisplayColumns(), (QStringList{"OPPSLAG", "GRAMMATIKK", "AAR"}));
     QStringList rows = gridRows(frame->Grid());
     rows.sort();
-    EXPECT_EQ(rows, (QStringList{"bok/lese|/st. v.|1891", "bok||1910"}));
+    EXPECT_EQ(rows, (QStringList{"bok/lese|st. v.|1891/1891", "bok||1910"}));
     // Each row asked once, however often it is drawn.
     const int asked = frame->DisplayQueries();
     gridRows(frame->Grid());

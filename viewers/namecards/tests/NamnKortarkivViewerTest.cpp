@@ -226,6 +226,47 @@ TEST_F(NamnKortarkivViewer, TickedAStatusIsCommittedWithTheNoteAndTheNextCardSho
               QStringLiteral("Registrert"));
 }
 
+// The "Oppslag" page's "Merknad" is the focused headword's: typed for the second one it is
+// saved and read back, and it follows the headword focused; a read-only card's takes no typing.
+TEST_F(NamnKortarkivViewer, TheHeadwordNoteFollowsTheFocusedHeadwordAndIsSaved) {
+    const QString card = makeOwnCard();
+    second->execute(QStringLiteral("insert into zyl_namn_kortarkiv.v_oppslag (oppslag_id, stadnamn_id, oppslagsform, merknad) "
+                                   "select nextval('zyl_namn_kortarkiv.seq_oppslag_id'), %1, f, m from (values (1, 'Aheim', "
+                                   "'fyrste'), (2, 'Bheim', null)) v(n, f, m) order by n")
+                        .arg(card));
+    second->commit();
+    show(card);
+    ASSERT_FALSE(viewer->ReadOnlyCard());
+    viewer->Pages()->setCurrentIndex(viewer->Pages()->indexOf(viewer->HeadwordNoteMemo()->parentWidget()));
+    QPlainTextEdit* note = viewer->HeadwordNoteMemo();
+    EXPECT_FALSE(note->isReadOnly());
+    platform::DataSet* headwords = viewer->HeadwordDataSet();
+    ASSERT_EQ(headwords->recordCount(), 2);
+    headwords->first();
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("fyrste"));
+    headwords->next();
+    EXPECT_EQ(note->toPlainText(), QString());
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("andre"));
+    EXPECT_EQ(headwords->fieldByName(QStringLiteral("MERKNAD"))->asString(), QStringLiteral("andre"));
+    headwords->first();
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("fyrste"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterIdle([&] { return viewer->RecordActions()->SaveAction->isEnabled(); }); },
+                                testsupport::kPatienceMs));
+    viewer->RecordActions()->SaveAction->trigger();
+    EXPECT_EQ(committed(QStringLiteral("select string_agg(oppslagsform || '=' || coalesce(merknad, '-'), ' ' order by "
+                                       "oppslag_id) from zyl_namn_kortarkiv.v_oppslag where stadnamn_id = %1")
+                            .arg(card)),
+              QStringLiteral("Aheim=fyrste Bheim=andre"));
+    show(card);
+    headwords->last();
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("andre"));
+
+    show(QStringLiteral("5"));
+    ASSERT_TRUE(viewer->ReadOnlyCard());
+    EXPECT_TRUE(note->isReadOnly());
+}
+
 TEST_F(NamnKortarkivViewer, NewAnswersThatTheMethodIsNotThere) {
     show(QStringLiteral("1"));
     testsupport::MessageRecorder messages;

@@ -44,6 +44,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -213,6 +214,36 @@ TEST_F(ReportViewer, ShowsTheDefinitionTheRunsAndTheirOutputs) {
     } catch (const platform::Exception& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("1 or 1=1"))) << e.message().toStdString();
     }
+}
+
+// "Skjemaformat" is a look-up that can be cleared: its empty first item stores null.
+TEST_F(ReportViewer, TheFormFormatIsChosenAndClearedToNull) {
+    auto* format = viewer->findChild<QComboBox*>(QStringLiteral("ed_skjemaformat"));
+    ASSERT_TRUE(format);
+    ASSERT_EQ(format->count(), 3);
+    EXPECT_EQ(format->itemText(0), QString());
+    const auto choose = [&](const QString& text) {
+        const int index = format->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        format->setCurrentIndex(index);
+        emit format->activated(index);
+    };
+    const auto restore = qScopeGuard([&] {
+        second->execute(QStringLiteral("update zylrpt.v_zylrpt_rapport set skjemaformat = 'html' where rapport_id = 1"));
+        second->commit();
+    });
+    platform::Field* stored = viewer->Definition()->fieldByName(QStringLiteral("SKJEMAFORMAT"));
+    choose(QStringLiteral("ingen"));
+    EXPECT_EQ(stored->asString(), QStringLiteral("ingen"));
+    choose(QString());
+    EXPECT_TRUE(stored->isNull());
+    waitEnabled(viewer->RecordActions()->SaveAction);
+    viewer->RecordActions()->SaveAction->trigger();
+    EXPECT_EQ(committed(QStringLiteral("select coalesce(skjemaformat, '(null)') from zylrpt.v_zylrpt_rapport where rapport_id = 1")),
+              QStringLiteral("(null)"));
+    // Shown again, the cleared format is the empty item.
+    viewer->ShowObject(QStringLiteral("1"), {});
+    EXPECT_EQ(format->currentIndex(), 0);
 }
 
 TEST_F(ReportViewer, AChangedFormIsSavedAsTheRunsDataAndRunsAndCopiesShowTheirOutputs) {

@@ -1,7 +1,7 @@
 // The slip archive's views, triggers and place descriptions as the demo user sees them,
 // each case in a transaction rolled back: who sees which comment, who may change it, the
-// log of a slip's updates, the lock guard, the refusal to delete a cited slip, the parts
-// going with their slip, and repeats refused.
+// log of a slip's updates, the lock guard on a held slip and its parts, the refusal to
+// delete a cited slip, the parts going with their slip, and repeats refused.
 #include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
 #include "platform/Session.h"
@@ -70,6 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "DEMO logg#laast"},
         ViewCase{"parts_go_with_their_slip", "delete from zyl_leks_setlark.v_setel where setel_id = 99001",
                  kPartCounts, "ord=0 gram=0 type=0 litt=0 stad=0 tilv=0 komm=0 logg=0"},
+        ViewCase{"holder_writes_and_deletes_his_held_slip",
+                 "update zyl_leks_setlark.v_setel set \"logg#laast\" = 'J' where setel_id = 99001;"
+                 "update zyl_leks_setlark.v_ord set ordform = 'bøker' where ord_id = 99001;"
+                 "insert into zyl_leks_setlark.v_ord_ordtype (ord_id, ordtype) values (99001, 'verb');"
+                 "delete from zyl_leks_setlark.v_tilvising where setel_id = 99001;"
+                 "delete from zyl_leks_setlark.v_setel where setel_id = 99001",
+                 kPartCounts, "ord=0 gram=0 type=0 litt=0 stad=0 tilv=0 komm=0 logg=0"},
         ViewCase{"word_parts_go_with_their_word", "delete from zyl_leks_setlark.v_ord where ord_id = 99001",
                  kPartCounts, "ord=0 gram=0 type=0 litt=1 stad=1 tilv=1 komm=1 logg=0"},
         ViewCase{"slip_parts_read_by_the_viewer", "",
@@ -132,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Setelen er brukt som belegg og kan ikkje slettast"},
         RefusalCase{"slip_held_by_another", "update zyl_leks_setlark.v_setel set kontekst = 'x' where setel_id = 1874",
                     "55P03", "Objektet er låst av KARI"},
+        RefusalCase{"slip_held_by_another_deleted", "delete from zyl_leks_setlark.v_setel where setel_id = 1874",
+                    "55P03", "Objektet er låst av KARI"},
         RefusalCase{"another_users_comment", "update zyl_leks_setlark.v_kommentar set kommentar = 'x' "
                                              "where setel_id = 1871 and eigar = 'KARI'",
                     "42501", "Kommentaren høyrer til KARI"},
@@ -159,6 +168,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "42501", "permission denied"},
         RefusalCase{"facsimiles_not_changed", "update zyl_leks_setlark.v_faksimile set faksimile = null where faksimile_id = 1",
                     "42501", "permission denied"},
+        // Kari holds slip 1874 (its word 5): its parts are hers until she lets it go.
+        RefusalCase{"held_word_added", "insert into zyl_leks_setlark.v_ord (setel_id, ord_id, ordform) values (1874, 99002, 'x')",
+                    "55P03", "Objektet er låst av KARI"},
+        RefusalCase{"held_word_changed", "update zyl_leks_setlark.v_ord set ordform = 'x' where ord_id = 5", "55P03",
+                    "Objektet er låst av KARI"},
+        RefusalCase{"held_word_deleted", "delete from zyl_leks_setlark.v_ord where ord_id = 5", "55P03",
+                    "Objektet er låst av KARI"},
+        RefusalCase{"word_moved_to_the_held_slip", "update zyl_leks_setlark.v_ord set setel_id = 1874 where ord_id = 99001",
+                    "55P03", "Objektet er låst av KARI"},
+        RefusalCase{"held_word_grammar_added", "insert into zyl_leks_setlark.v_ord_grammatikk (ord_id, gram_id) values (5, 1)",
+                    "55P03", "Objektet er låst av KARI"},
+        RefusalCase{"held_word_type_added", "insert into zyl_leks_setlark.v_ord_ordtype (ord_id, ordtype) values (5, 'verb')",
+                    "55P03", "Objektet er låst av KARI"},
+        RefusalCase{"held_literature_changed", "update zyl_leks_setlark.v_setel_bibliografi set kommentar = 'x' where setel_id = 1874",
+                    "55P03", "Objektet er låst av KARI"},
+        RefusalCase{"held_literature_deleted", "delete from zyl_leks_setlark.v_setel_bibliografi where setel_id = 1874",
+                    "55P03", "Objektet er låst av KARI"},
+        RefusalCase{"held_place_added", "insert into zyl_leks_setlark.v_setel_stad (setel_id, stad_id) values (1874, 1)",
+                    "55P03", "Objektet er låst av KARI"},
+        RefusalCase{"held_cross_reference_added", "insert into zyl_leks_setlark.v_tilvising (setel_id, ordform) values (1874, 'x')",
+                    "55P03", "Objektet er låst av KARI"},
+        RefusalCase{"held_flag_deleted", "delete from zyl_leks_setlark.v_setel_flagg where setel_id = 1874", "55P03",
+                    "Objektet er låst av KARI"},
         RefusalCase{"unknown_place_described", "select stad_pkg.rtf_stad(-1)", "P0002", "Ukjend stad: -1"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -252,6 +252,65 @@ TEST_F(TaggerLemmaViewer, AnInflectionNumberNeedsAParadigmAndAWholeNumber) {
     special->cancel();
 }
 
+// A value typed into a "Spesialbøying" cell and taken by the search acts as a choice through
+// the button: a number is set and the row posted and read again at once; a paradigm sets
+// PARADIGME_ID and ORDKLASSE and posts the row only when its number is filled already.
+TEST_F(TaggerLemmaViewer, ATypedSpecialInflectionChoicePostsAsTheButtonDoes) {
+    ASSERT_TRUE(open(4));
+    testsupport::MessageRecorder boxes;
+    platform::DataSet* special = data("OracleDataSetLemmaSpesialBoying");
+    TZylGrid* specialGrid = grid("ZylDBGridSpesialboying");
+    // Commits text into the field's cell of the appended row, as the cell editor does.
+    const auto type = [&](const char* field, const QString& text) {
+        for (int c = 0; c < specialGrid->columnCount(); ++c)
+            if (specialGrid->column(c)->fieldName() == QLatin1String(field))
+                return specialGrid->model()->setData(specialGrid->model()->index(specialGrid->rowCount() - 1, c), text,
+                                                      Qt::EditRole);
+        ADD_FAILURE() << "no column " << field;
+        return false;
+    };
+    struct Case {
+        const char* name;
+        const char* presetField;   // set on the new row before typing (nullptr: none)
+        const char* presetValue;
+        const char* typedField;
+        const char* typedText;
+        bool posted;
+        const char* row;   // PARADIGME_ID|ORDKLASSE|BOY_NUMMER afterwards
+    };
+    const Case cases[] = {
+        {"paradigm into a row with a number", "BOY_NUMMER", "2", "PARADIGME_ID", "n1", true, "n1|subst|2"},
+        {"paradigm into a row without a number", nullptr, nullptr, "PARADIGME_ID", "n1", false, "n1|subst|"},
+        {"number", "PARADIGME_ID", "n1", "BOY_NUMMER", "3", true, "n1|subst|3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        special->append();
+        if (c.presetField)
+            special->fieldByName(QString::fromLatin1(c.presetField))->setValue(QString::fromLatin1(c.presetValue));
+        ASSERT_TRUE(type(c.typedField, QString::fromLatin1(c.typedText))) << boxes.texts().join(u'\n').toStdString();
+        EXPECT_EQ(special->state() == platform::dsBrowse, c.posted);
+        QStringList row;
+        for (const char* field : {"PARADIGME_ID", "ORDKLASSE", "BOY_NUMMER"})
+            row << special->fieldByName(QString::fromLatin1(field))->asString();
+        EXPECT_EQ(row.join(u'|'), QString::fromLatin1(c.row));
+        // Read again with the row: its tag and expression.
+        EXPECT_EQ(special->fieldByName(QStringLiteral("BOY_TEKST"))->asString().isEmpty(), !c.posted);
+        EXPECT_EQ(special->fieldByName(QStringLiteral("BOY_UTTRYKK"))->asString().isEmpty(), !c.posted);
+        if (!c.posted)
+            special->cancel();
+    }
+    EXPECT_EQ(mainData->session()
+                  ->execute(QStringLiteral("select string_agg(paradigme_id || '/' || boy_nummer, ' ' order by paradigme_id, "
+                                           "boy_nummer) from zyl_leks_tagger.v_spesial_boying where lemma_id = 4"))
+                  .text(0, 0),
+              QStringLiteral("n1/2 n1/3 n2/4"));
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from zyl_leks_tagger.v_spesial_boying where lemma_id = 4")),
+              QStringLiteral("1"));
+    EXPECT_EQ(boxes.texts(), QStringList());
+    mainData->session()->rollback();
+}
+
 // Committing: the lemma is the test's own, planted by the second session.
 TEST_F(TaggerLemmaViewer, GeneratedFormsAreSeenByOthersOnlyAfterLagre) {
     const int own = taggertest::ownLemmaId();

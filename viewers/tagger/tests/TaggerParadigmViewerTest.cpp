@@ -4,6 +4,7 @@
 #include "viewers/tagger/tests/TaggerTestSupport.h"
 
 #include "foundation/ZylDOABackgroundThread.h"
+#include "foundation/ZylGrid.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/tagger/ZYLV_FrameZYLLeksTaggerParadigmeViewer.h"
 #include "tests/support/Patience.h"
@@ -219,10 +220,12 @@ TEST_F(TaggerParadigmViewer, FullFormsAreMadeInTheBackgroundFromWhatIsSaved) {
     EXPECT_EQ(viewer->CountLemmas(), 5);
 
     // A changed code waits unsaved: the save question comes first, then the count.
-    viewer->Pattern()->first();
-    viewer->Pattern()->next();
-    viewer->Pattern()->edit();
-    viewer->Pattern()->fieldByName(QStringLiteral("BOY_UTTRYKK"))->setValue(QStringLiteral("0+i"));
+    // The code is typed into its cell; the line's number takes no typing.
+    auto* pattern = viewer->findChild<TZylGrid*>(QStringLiteral("ZylDBGridBoying"));
+    ASSERT_TRUE(pattern);
+    EXPECT_FALSE(pattern->model()->flags(pattern->model()->index(1, 0)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(pattern->model()->setData(pattern->model()->index(1, 2), QStringLiteral("0+i"), Qt::EditRole));
+    EXPECT_EQ(viewer->Pattern()->fieldByName(QStringLiteral("BOY_NUMMER"))->asString(), QStringLiteral("2"));
     testsupport::MessageRecorder boxes;
     boxes.answerNext(QStringLiteral("&Lagre"));
     boxes.answerNext(QStringLiteral("&Avbryt"));
