@@ -25,14 +25,22 @@ QImage pictureOf(const TZylGridColumn& column, const QByteArray& bytes) {
     return QImage::fromData(bytes, format.isEmpty() ? nullptr : format.constData());
 }
 
+// A date in the workstation's short format, whatever the column's class.
+QString dateText(const QVariant& value) {
+    return value.typeId() == QMetaType::QDate ? QLocale().toString(value.toDate(), QLocale::ShortFormat)
+                                              : QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+}
+
 QString textOf(TZylGridColumnClass columnClass, const QVariant& value) {
     if (value.isNull())
         return {};
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return columnClass == TZylGridColumnClass::Check || columnClass == TZylGridColumnClass::Graphic
+                   ? QString()
+                   : dateText(value);
     switch (columnClass) {
     case TZylGridColumnClass::Date:
-        return value.typeId() == QMetaType::QDate
-                   ? QLocale().toString(value.toDate(), QLocale::ShortFormat)
-                   : QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+        return dateText(value);
     case TZylGridColumnClass::Memo:
         return value.toString().section(u'\n', 0, 0);
     case TZylGridColumnClass::Blob:

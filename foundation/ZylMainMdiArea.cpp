@@ -42,6 +42,9 @@ QMdiSubWindow* ZylShowMdiChild(QWidget* window) {
     const QSize designed = window->size();
     QMdiSubWindow* child = mainArea->addSubWindow(window);
     child->show();
-    child->resize(child->size() - window->size() + designed);
+    // Shown beside a maximised sibling it comes maximised: a size of its own would leave it
+    // maximised in name only, in a corner of the workspace.
+    if (!child->isMaximized())
+        child->resize(child->size() - window->size() + designed);
     return child;
 }

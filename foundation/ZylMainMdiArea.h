@@ -16,7 +16,8 @@ QMdiArea* ZylMainMdiArea();
 // Places a top-level window at the centre of the main form, or of the screen without one.
 void ZylCentreOnMainForm(QWidget* window);
 // Shows the window as a child of the main form's workspace at the size it was given (the
-// workspace would give a new child only its minimum); null without a workspace.
+// workspace would give a new child only its minimum), or filling the workspace when it
+// comes maximised beside a maximised sibling; null without a workspace.
 QMdiSubWindow* ZylShowMdiChild(QWidget* window);
 
 // A child window offers a menu to the main window's menu bar as one of its own actions

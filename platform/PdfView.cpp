@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -39,7 +42,9 @@ bool PdfView::load(const QString& path) {
     if (!document)
         return false;
     document_ = std::move(document);
-    renderPages();
+    verticalScrollBar()->setValue(0);
+    if (isVisible())
+        renderPages();
     return true;
 }
 
@@ -54,10 +59,15 @@ QString PdfView::text() const {
 
 void PdfView::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    if (document_ && viewport()->width() != renderedWidth_) {
-        clearPages();
+    if (document_ && isVisible() && viewport()->width() != renderedWidth_)
         renderPages();
-    }
+}
+
+void PdfView::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    // Rendered while hidden the pages would have a hidden widget's width, not the tab's.
+    if (document_ && viewport()->width() != renderedWidth_)
+        renderPages();
 }
 
 void PdfView::clearPages() {
@@ -67,17 +77,33 @@ void PdfView::clearPages() {
 }
 
 void PdfView::renderPages() {
+    // The place read stays in view: the same share of the document's height, once the
+    // pages of the new width are laid out.
+    const QScrollBar* bar = verticalScrollBar();
+    const double at = bar->maximum() > 0 ? double(bar->value()) / bar->maximum() : 0.0;
     renderedWidth_ = viewport()->width();
     const int width = qMax(1, renderedWidth_);
+    int shown = 0;
     for (int i = 0; i < document_->pageCount(); ++i) {
         const double dpi = kPointsPerInch * width / qMax(1.0, document_->pageWidth(i));
         const QImage image = document_->render(i, dpi);
         if (image.isNull())
             continue;   // a page the reader cannot render
-        auto* label = new QLabel(pages_);
+        // The labels are kept: emptied and filled again, the area would scroll meanwhile.
+        auto* label = shown < layout_->count() - 1 ? qobject_cast<QLabel*>(layout_->itemAt(shown)->widget()) : nullptr;
+        if (!label) {
+            label = new QLabel(pages_);
+            layout_->insertWidget(shown, label);
+        }
         label->setPixmap(QPixmap::fromImage(image));
-        layout_->insertWidget(layout_->count() - 1, label);
+        ++shown;
     }
+    while (layout_->count() - 1 > shown)
+        delete layout_->takeAt(shown)->widget();
+    QTimer::singleShot(0, this, [this, at] {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(qRound(at * bar->maximum()));
+    });
 }
 
 } // namespace platform

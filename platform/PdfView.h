@@ -1,7 +1,8 @@
 #pragma once
 // A PDF preview: every page rendered to the view's width, one below the other in a scroll
-// area, rendered again when the width changes. The reader is loaded with the first file
-// shown (platform/PdfDocument.h).
+// area, rendered when the view is shown and again when its width changes, keeping the
+// place read in view. The reader is loaded with the first file shown
+// (platform/PdfDocument.h).
 
 #include <QScrollArea>
 #include <QString>
@@ -30,6 +31,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void clearPages();

@@ -61,7 +61,8 @@ void TZylCommonBasicObjectViewer::ShowObject(const QString& objectId,
     } hold{currentArgument_};
     currentArgument_ = argument;
     CloseCurrentObject(true);
-    currentObjectId_ = objectId;
+    // A vanished object leaves the viewer empty rather than half-filled.
+    currentObjectId_ = ReportObjectGone(objectId) ? QString() : objectId;
     LoadObject();
 }
 

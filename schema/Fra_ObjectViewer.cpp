@@ -5,7 +5,10 @@
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylMessage.h"
 #include "schema/ZYL_MetaController.h"
+#include "schema/ZYL_MetaDataField.h"
 #include "schema/ZYL_MetaDataInterfaces.h"
+#include "schema/ZYL_MetaDataTable.h"
+#include "schema/ZYL_SQLText.h"
 
 #include <QPointer>
 
@@ -77,6 +80,26 @@ zyl::Ref<IZylDBServices> TZylObjectViewerFrame::GetBrowserDBServices() {
 }
 
 zyl::Ref<IZylDBServices> TZylObjectViewerFrame::GetDBServices() { return GetBrowserDBServices(); }
+
+bool TZylObjectViewerFrame::ReportObjectGone(const QString& objectId) {
+    if (objectId.isEmpty() || !table_)
+        return false;
+    TZylMetaData_Field* key = table_->GetSinglePrimaryKeyField();
+    const zyl::Ref<IZylDBServices> services = GetDBServices();
+    if (!key || !services)
+        return false;
+    try {
+        const QString sql = QStringLiteral("select count(*) from ") + ZylSQLTableName(table_)
+                            + QStringLiteral(" where ") + ZylSQLName(key->Name()) + QStringLiteral(" = ")
+                            + ZylKeyValueLiteral(key, objectId);
+        if (services->SelectInteger(sql, 1) != 0)
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    ZylShowInfo(QStringLiteral("Objektet finst ikkje lenger."));
+    return true;
+}
 
 bool TZylObjectViewerFrame::queryInterface(const zyl::Guid& iid, void** out) {
     return zyl::answerInterfaces<IZYLObjectViewer, IZYLObjectViewerActivation>(this, iid, out)

@@ -66,6 +66,11 @@ protected:
 
     // Called when a browser (not an empty one) was attached.
     virtual void BrowserChanged() {}
+    // True, after telling the user once, when the table no longer holds the object (a
+    // stale list offers ids another session deleted). A table without a single-field key,
+    // an id the key's type refuses or a failed look-up counts as present: the viewer's
+    // own loading then says what is wrong.
+    bool ReportObjectGone(const QString& objectId);
 
 private:
     zyl::Ref<IZYLObjectViewerBrowser> browser_;

@@ -49,7 +49,19 @@
       <fo:inline font-weight="bold"><xsl:value-of select="@fullt_defnr"/><xsl:text> </xsl:text></fo:inline>
       <xsl:value-of select="tyding/tydingstekst"/>
       <xsl:for-each select="doeme[tydingstekst != '']">
-        <xsl:text>: </xsl:text>
+        <!-- A colon leads to the example, but a text ending with a full stop has its mark. -->
+        <xsl:variable name="before">
+          <xsl:choose>
+            <xsl:when test="position() = 1"><xsl:value-of select="normalize-space(../tyding/tydingstekst)"/></xsl:when>
+            <xsl:otherwise>
+              <xsl:value-of select="normalize-space(preceding-sibling::doeme[tydingstekst != ''][1]/tydingstekst)"/>
+            </xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:choose>
+          <xsl:when test="substring($before, string-length($before)) = '.'"><xsl:text> </xsl:text></xsl:when>
+          <xsl:otherwise><xsl:text>: </xsl:text></xsl:otherwise>
+        </xsl:choose>
         <fo:inline font-style="italic"><xsl:value-of select="tydingstekst"/></fo:inline>
       </xsl:for-each>
     </fo:block>

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -157,6 +158,23 @@ TEST_F(GridFixture, ColumnsFromDatasetBindEveryFieldInOrderAndHideTheRowid) {
     EXPECT_EQ(grid.cellValue(0, 1).toInt(), 10);
     EXPECT_EQ(grid.focusedRow(), 1);
     EXPECT_FALSE(source.controlsDisabled());
+}
+
+// A date shows in the workstation's short format, in a date column and in a column of
+// another class that a layout gave it (the result grids' columns are text columns).
+TEST_F(GridFixture, ADateShowsInTheWorkstationsShortFormatWhateverItsColumn) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    const QString expected = QLocale().toString(QDate(2001, 1, 1), QLocale::ShortFormat);
+    EXPECT_EQ(expected, QStringLiteral("01.01.2001"));
+    for (const TZylGridColumnClass columnClass : {TZylGridColumnClass::Date, TZylGridColumnClass::Mask}) {
+        TZylGridColumn* born = grid.createColumn(columnClass);
+        born->setFieldName(QStringLiteral("BORN"));
+        source.setDataSet(dataSet.get());
+        grid.refresh();
+        EXPECT_EQ(grid.model()->index(0, grid.columnCount() - 1).data().toString(), expected);
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(GridFixture, SelectedRowsGiveTheirKeysInSelectionOrder) {

@@ -2,8 +2,9 @@
 
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylMessage.h"
+#include "shell/Units/ZylProgramIcon.h"
 
-ZylApplication::ZylApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ZylApplication::ZylApplication(int& argc, char** argv) : QApplication(argc, argv) { setWindowIcon(ZylProgramIcon()); }
 
 bool ZylApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -3,11 +3,17 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -45,6 +51,10 @@ QString widgetText(const QWidget* widget) {
     const QVariant text = widget->property("text");
     if (text.canConvert<QString>() && !text.toString().isEmpty())
         return text.toString();
+    // A text editor by its first line.
+    const QVariant plain = widget->property("plainText");
+    if (plain.canConvert<QString>() && !plain.toString().isEmpty())
+        return plain.toString().section(QLatin1Char('\n'), 0, 0);
     return widget->isWindow() || widget->inherits("QMdiSubWindow") ? widget->windowTitle() : QString();
 }
 
@@ -125,6 +135,82 @@ void addCells(QStringList& out, const QAbstractItemView* view) {
     }
 }
 
+QString nameOf(const QWidget* widget) {
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : widget->objectName();
+}
+
+// A label of one line (no wrapping, no rich text) whose text does not fit its room.
+void addClippedLabel(QStringList& out, const QLabel* label) {
+    const QString text = label->text().remove(QLatin1Char('&'));
+    if (text.isEmpty() || label->wordWrap() || text.contains(QLatin1Char('\n')) || label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return;
+    const QRect room = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+    if (label->fontMetrics().horizontalAdvance(text) > room.width())
+        out << line(QStringLiteral("clipped"), nameOf(label), QStringLiteral("QLabel"), QString(), text,
+                    globalRect(label, label->rect()), true);
+}
+
+// Header sections whose caption is cut: the view elides it.
+void addClippedSections(QStringList& out, const QHeaderView* header) {
+    const QAbstractItemModel* model = header->model();
+    if (!model || header->orientation() != Qt::Horizontal)
+        return;
+    const QWidget* view = header->parentWidget() ? header->parentWidget() : header;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+            continue;
+        const QString text = model->headerData(section, Qt::Horizontal).toString();
+        const int position = header->sectionViewportPosition(section);
+        const QRect rect(position, 0, header->sectionSize(section), header->height());
+        if (text.isEmpty() || !rect.intersects(header->viewport()->rect()))
+            continue;
+        // What the style leaves for the text: the margins on both sides, and room for a sort mark.
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        if (header->fontMetrics().horizontalAdvance(text) + 2 * margin > rect.width())
+            out << line(QStringLiteral("clipped"), nameOf(view), QStringLiteral("QHeaderView"), QString(), text,
+                        globalRect(header->viewport(), rect), true);
+    }
+}
+
+// Visible sibling widgets that cover each other. A workspace's windows, a stack's pages,
+// the parts of a scroll area, a tool bar or a tab bar and a splitter's handles lie on each
+// other by design.
+void addOverlaps(QStringList& out, const QWidget* parent) {
+    if (qobject_cast<const QMdiArea*>(parent) || parent->inherits("QAbstractScrollArea")
+        || parent->inherits("QStackedWidget") || parent->inherits("QMdiSubWindow") || parent->inherits("QToolBar")
+        || parent->inherits("QTabBar"))
+        return;
+    // A picture under captions (a splash screen's) is their background.
+    const auto isPicture = [](const QWidget* widget) {
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        return label && !label->pixmap().isNull();
+    };
+    QList<const QWidget*> shown;
+    for (const QObject* child : parent->children())
+        if (child->isWidgetType()) {
+            const auto* widget = static_cast<const QWidget*>(child);
+            if (!widget->isWindow() && widget->isVisible() && !widget->geometry().isEmpty()
+                && !widget->inherits("QFocusFrame") && !widget->inherits("QRubberBand")
+                && !widget->inherits("QSplitterHandle"))
+                shown << widget;
+        }
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()) && !isPicture(shown[i]) && !isPicture(shown[j]))
+                out << line(QStringLiteral("overlap"), nameOf(parent), nameOf(shown[i]), QString(), nameOf(shown[j]),
+                            globalRect(parent, shown[i]->geometry().intersected(shown[j]->geometry())), true);
+}
+
+void addWorkspace(QStringList& out, const QMdiArea* area) {
+    out << line(QStringLiteral("workspace"), area->objectName(), QString(), QString(), QString(),
+                globalRect(area->viewport(), area->viewport()->rect()), true);
+    for (const QMdiSubWindow* child : area->subWindowList())
+        if (child->isVisible() && !child->isMinimized())
+            out << line(QStringLiteral("child"), area->objectName(), QString(), QString(), child->windowTitle(),
+                        globalRect(child, child->rect()), child->isMaximized());
+}
+
 void addWidget(QStringList& out, const QWidget* widget) {
     if (!widget->isVisible())
         return;
@@ -137,6 +223,13 @@ void addWidget(QStringList& out, const QWidget* widget) {
         addTabs(out, bar);
     if (const auto* view = qobject_cast<const QAbstractItemView*>(widget))
         addCells(out, view);
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        addClippedLabel(out, label);
+    if (const auto* header = qobject_cast<const QHeaderView*>(widget))
+        addClippedSections(out, header);
+    if (const auto* area = qobject_cast<const QMdiArea*>(widget))
+        addWorkspace(out, area);
+    addOverlaps(out, widget);
     // A child window (a menu, a dialog) is listed once, as a top-level window.
     for (const QObject* child : widget->children())
         if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow())

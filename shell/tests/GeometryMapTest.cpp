@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -107,6 +110,49 @@ TEST_F(GeometryMap, ATreeWithoutCaptionsListsItsNodesByColumnNumber) {
     EXPECT_TRUE(lines.contains("node\ttree\t0\t#0\tartikkel\t" +
                                rectText(tree->viewport(), tree->visualRect(treeModel.index(0, 0))) + "\t0"));
     EXPECT_TRUE(lines.contains("node\ttree\t1\t#0\toppslag\t" + rectText(tree->viewport(), tree->visualRect(child)) + "\t1"));
+}
+
+// What a layout got wrong: a cut label or header caption, siblings on top of each other,
+// and the workspace's windows with whether they are maximised.
+TEST_F(GeometryMap, NamesClippedTextOverlappingSiblingsAndTheWorkspacesWindows) {
+    QWidget faults;
+    faults.setObjectName(QStringLiteral("Faults"));
+    auto* whole = new QLabel(QStringLiteral("Heil"), &faults);
+    whole->setGeometry(0, 0, 200, 20);
+    auto* cut = new QLabel(QStringLiteral("Oppslagsform og grammatikk"), &faults);
+    cut->setObjectName(QStringLiteral("Cut"));
+    cut->setGeometry(0, 30, 40, 20);
+    auto* first = new QPushButton(QStringLiteral("Ein"), &faults);
+    first->setObjectName(QStringLiteral("First"));
+    first->setGeometry(0, 60, 100, 30);
+    auto* second = new QPushButton(QStringLiteral("To"), &faults);
+    second->setObjectName(QStringLiteral("Second"));
+    second->setGeometry(50, 70, 100, 30);
+    auto* area = new QMdiArea(&faults);
+    area->setObjectName(QStringLiteral("Workspace"));
+    area->setGeometry(0, 110, 400, 300);
+    QMdiSubWindow* child = area->addSubWindow(new QLabel(QStringLiteral("Innhald")));
+    child->setWindowTitle(QStringLiteral("Barn"));
+    child->showMaximized();
+    faults.resize(420, 420);
+    faults.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&faults, testsupport::kPatienceMs));
+    table->setColumnWidth(2, 4);
+
+    const QStringList lines = ZylGeometryMapLines();
+    const auto kind = [&](const char* k) {
+        QStringList found;
+        for (const QString& line : lines)
+            if (line.startsWith(QLatin1String(k) + u'\t'))
+                found << line.section(u'\t', 1, 4);
+        found.sort();
+        return found;
+    };
+    EXPECT_EQ(kind("clipped"), (QStringList{"Cut\tQLabel\t\tOppslagsform og grammatikk", "grid\tQHeaderView\t\tType"}));
+    EXPECT_EQ(kind("overlap"), QStringList{"Faults\tFirst\t\tSecond"});
+    EXPECT_TRUE(lines.contains("workspace\tWorkspace\t\t\t\t" + rectText(area->viewport(), area->viewport()->rect()) + "\t1"));
+    EXPECT_TRUE(lines.contains("child\tWorkspace\t\t\tBarn\t" + rectText(child, child->rect()) + "\t1"));
+    EXPECT_EQ(child->geometry(), area->viewport()->rect());
 }
 
 class StderrCapture {

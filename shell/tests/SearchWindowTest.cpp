@@ -663,12 +663,18 @@ TEST_P(DemoLayouts, EverySearchTableShowsItsTellingColumnsAfterASearch) {
     } cases[] = {
         {-1, "ZYL_LEKS_BRIMLEX", "V_ARTIKKEL", {"Oppslagsord", "Homografnummer", "Artikkeltype", "Status", "Redaktør"}},
         {-1, "ZYL_LEKS_BRIMLEX", "V_DEFINISJONSDEL", {"Oppslag", "Tydingsnummer", "Type"}},
-        {-1, "ZYL_LEKS_METAORDBOK", "V_ARTIKKEL", {"Type", "Kommentar"}},
+        {-1, "ZYL_LEKS_METAORDBOK", "V_ARTIKKEL", {"Oppslagsformer", "Type", "Kommentar"}},
         {-1, "ZYL_LEKS_SETLARK", "V_SETEL", {"År", "Status", "Kontekst"}},
         {-1, "ZYL_LEKS_SETLARK", "V_BIBLIOGRAFI", {"Forfattar og tittel"}},
         {-1, "ZYL_LEKS_SETLARK", "V_REGISTRANT", {"Namn", "Yrke"}},
         {-1, "ZYL_LEKS_KORPUS", "EXCERPTA", {"Korpus", "Tekst", "Brukar", "Tidspunkt"}},
         {-1, "ZYL_NAMN_ETYMOLOGI", "V_SETEL", {"Kategori", "Arkiv", "Dato"}},
+        {-1, "ZYL_LEKS_TAGGER", "V_LEMMA", {"Grunnform", "Funksjon", "Kilde", "Skjult"}},
+        {-1, "ZYL_LEKS_TAGGER", "V_PARADIGME", {"Paradigme", "Ordklasse", "Bøyingsgruppe", "Forklaring"}},
+        {-1, "ZYL_NAMN_KORTARKIV", "V_STADNAMN", {"Oppslagsform", "Status", "Arkiv", "Informant", "Registreringsdato"}},
+        {-1, "ZYL_NAMN_KART", "V_KART", {"Kart-namn", "Herad", "Fylke", "Kart-type"}},
+        {-1, "ZYLRPT", "V_ZYLRPT_RAPPORT", {"Tittel", "Skjemaformat", "Eigar"}},
+        {-1, "ZYL_TRANSLATION", "V_ZYL_TRANS_STRINGS", {"Kategori", "Standard språkkode", "Eigar"}},
         {1, "ZYL_DEMO_ORDBOK", "ARTIKKEL", {"Oppslagsord", "Artikkeltype"}},
         {1, "ZYL_DEMO_ORDBOK", "TYDING", {"Definisjon"}},
         {1, "ZYL_DEMO_ORDBOK", "BELEGG", {"Sitat"}},
@@ -697,6 +703,14 @@ TEST_P(DemoLayouts, EverySearchTableShowsItsTellingColumnsAfterASearch) {
         delete form;
     }
     EXPECT_GT(tables, 0);
+    // No table a viewer shows is left to a grid of ids.
+    EXPECT_EQ(column(QStringLiteral("select t.navn from zyl_metadata.skjema__tabell t"
+                                    " join zyl_metadata.skjema__tabell_for_appl a on a.tabell_id = t.tabell_id"
+                                    " where a.applikasjon_id = %1 and t.default_felt_oppsett_id is null"
+                                    " and exists (select 1 from zyl_metadata.app__viewer_tabell v"
+                                    " where v.tabell_id = t.tabell_id)")
+                         .arg(GetParam())),
+              QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Applications, DemoLayouts, ::testing::Values(-1, 1, 2),

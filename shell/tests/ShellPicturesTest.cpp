@@ -8,7 +8,11 @@
 #include "shell/Units/ZylShellResources.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -30,6 +34,22 @@ TEST(SplashScreen, ShowsNameAndVersionOverItsPictureUntilFreed) {
     FreeSplashScreen();
     EXPECT_EQ(SplashScreen, nullptr);
     FreeSplashScreen();
+}
+
+// The application carries the program's icon, so a child window or dialog without one of
+// its own shows it and not the toolkit's.
+TEST(ProgramIcon, EveryWindowWithoutItsOwnShowsTheProgramsIcon) {
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int size : {16, 32})
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+    const QImage picture = icon.pixmap(32).toImage();
+    EXPECT_NE(picture.pixelColor(16, 16), picture.pixelColor(3, 16)) << "a mark on its ground";
+    QMdiArea area;
+    QMdiSubWindow* child = area.addSubWindow(new QLabel(QStringLiteral("Barn")));
+    EXPECT_EQ(child->windowIcon().cacheKey(), icon.cacheKey());
+    QDialog dialog;
+    EXPECT_EQ(dialog.windowIcon().cacheKey(), icon.cacheKey());
 }
 
 TEST(DragCursors, SixDistinctPicturesUnderTheirNumbers) {

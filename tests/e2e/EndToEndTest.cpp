@@ -215,7 +215,9 @@ protected:
     static QString artifactStem() {
         const QDir dir(qEnvironmentVariable("ZYL_BUILD_DIR") + QStringLiteral("/test-artifacts/e2e"));
         dir.mkpath(QStringLiteral("."));
-        return dir.filePath(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A parameterised test's name carries its parameter after a slash.
+        return dir.filePath(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                .replace(u'/', u'_'));
     }
 
     void SetUp() override {
@@ -342,5 +344,151 @@ TEST_F(EndToEnd, RealInputWithoutWindowManager) {
     openArticleFromItsHit();
     clickHeadwordNodeAndMove(kHeadword);
 }
+
+// One collection walked as a new user walks it: its table from the Start menu, a search,
+// the first hit opened, one field changed and saved, the second hit opened. The windows it
+// opens are laid out whole: no text cut, no control on another, a maximised window filling
+// the workspace.
+struct Walk {
+    const char* name;
+    const char* category;
+    const char* table;
+    const char* criterion;
+    const char* search;
+    // The viewer's text field changed, and where it is stored (view, key, column); a
+    // collection whose viewer has no plain text field is only opened.
+    const char* field;
+    const char* view;
+    const char* key;
+    const char* column;
+    // The viewer's page that holds the field, when it has pages.
+    const char* fieldPage;
+};
+
+void PrintTo(const Walk& walk, std::ostream* os) { *os << walk.name; }
+
+const Walk kWalks[] = {
+    {"Ordbok", "Ordboka", "Artikkel", "Oppslag (%)", "f%", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Metaordbok", "Metaordboka", "Metaordboksartikkel", "Oppslagsformer (%)", "%", "DBComment", "zyl_leks_metaordbok.v_artikkel", "artikkel", "kommentar", nullptr},
+    {"Setel", "Setlar", "Setel", "Kontekst (%)", "%", "DBMemoKommentar", "zyl_leks_setlark.v_setel", "setel_id", "kommentar", nullptr},
+    {"Bibliografi", "Setlar", "Bibliografipost", "Forfattar og tittel (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Innsamlar", "Setlar", "Innsamlar", "Namn (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Korpus", "Korpus", "Korpusutdrag", "Søkjestreng (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Paradigme", "Taggarleksikon", "Paradigme", "Paradigme (%)", "%", "ed_forklaring", "zyl_leks_tagger.v_paradigme", "id", "forklaring", nullptr},
+    {"Kart", "Stadnamn", "Kart", "Kart-namn (%)", "%", "DBEditHERAD", "zyl_namn_kart.v_kart", "kart_id", "herad", nullptr},
+    {"Namneetymologi", "Namneetymologi", "Namnesetel", "Kategori (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"Rapport", "System", "Rapport", "Tittel (%)", "%", "ed_tittel", "zylrpt.v_zylrpt_rapport", "rapport_id", "tittel", "Rapport"},
+    {"Omsetjing", "System", "Omsetjingstekst", "ID (%)", "%", "ed_category", "zyl_translation.v_zyl_trans_strings", "id", "category", nullptr},
+    {"Systemsak", "System", "Systemsaker", "Skildring (%)", "%", "ed_beskrivelse", "zyl_system.systemsak", "saksnr", "beskrivelse", nullptr},
+};
+
+class CollectionWalk : public EndToEnd, public ::testing::WithParamInterface<Walk> {
+protected:
+    void TearDown() override {
+        EndToEnd::TearDown();
+        restoreChangedRow();
+    }
+
+    // The visible row `row` of the result grid: one of its cells.
+    MapItem hit(int row) const {
+        return need(
+            [row](const MapItem& item) {
+                return item.kind == QLatin1String("cell") && item.owner == QLatin1String("grid1") &&
+                       item.key == QString::number(row) && !item.text.isEmpty();
+            },
+            row == 0 ? "the first hit" : "the second hit");
+    }
+
+    void openHit(int row) {
+        if (row > 0)
+            x_->click(need(isTab(QStringLiteral("Søking")), "the search page's tab").rect);
+        x_->doubleClick(hit(row).rect);
+        need([](const MapItem& item) { return isTab(QStringLiteral("Objektvisning"))(item) && item.flag; },
+             "the viewer page current after the double-click");
+    }
+
+    // No cut text, no overlapping controls, and a maximised window exactly on its workspace.
+    void expectLaidOut(const char* where) const {
+        const MapItems items = map_->read();
+        QRect workspace;
+        for (const MapItem& item : items)
+            if (item.kind == QLatin1String("workspace"))
+                workspace = item.rect;
+        for (const MapItem& item : items) {
+            if (item.kind == QLatin1String("clipped") || item.kind == QLatin1String("overlap"))
+                ADD_FAILURE() << where << ": " << item.kind.toStdString() << " in " << item.owner.toStdString() << ": "
+                              << item.key.toStdString() << " " << item.text.toStdString();
+            if (item.kind == QLatin1String("child") && item.flag) {
+                EXPECT_EQ(item.rect, workspace) << where << ": the maximised " << item.text.toStdString();
+            }
+        }
+    }
+
+    // Every row's key and stored value, so the changed row can be put back as it was.
+    QStringList storedRows(const Walk& walk) const {
+        return psql(QStringLiteral("select string_agg(%1 || ':' || case when %2 is null then 'N' else 'V' || "
+                                   "encode(convert_to(%2, 'UTF8'), 'hex') end, ',') from %3")
+                        .arg(QLatin1String(walk.key), QLatin1String(walk.column), QLatin1String(walk.view)))
+            .split(u',');
+    }
+
+    void changeField(const Walk& walk) {
+        before_ = storedRows(walk);
+        typed_ = QStringLiteral("e2e %1").arg(QLatin1String(walk.name));
+        if (walk.fieldPage)
+            x_->click(need(isTab(QString::fromUtf8(walk.fieldPage)), "the field's page").rect);
+        x_->click(need(isWidget(QString::fromLatin1(walk.field)), "the field to change").rect);
+        x_->key(QStringLiteral("ctrl+a"));
+        x_->type(typed_);
+        need([&](const MapItem& item) { return isWidget(QString::fromLatin1(walk.field))(item) && item.text == typed_; },
+             "the typed text in the field");
+        x_->click(need(isButton(QStringLiteral("Lagre")), "an enabled Lagre").rect);
+        const QString count = QStringLiteral("select count(*) from %1 where %2 = '%3'")
+                                  .arg(QLatin1String(walk.view), QLatin1String(walk.column), typed_);
+        EXPECT_TRUE(pollUntil(kWaitMs, [&] { return psql(count) == QLatin1String("1"); })) << "the saved text";
+    }
+
+    void restoreChangedRow() {
+        const Walk& walk = GetParam();
+        if (typed_.isEmpty())
+            return;
+        const QString key = psql(QStringLiteral("select %1 from %2 where %3 = '%4'")
+                                     .arg(QLatin1String(walk.key), QLatin1String(walk.view), QLatin1String(walk.column), typed_));
+        for (const QString& row : before_) {
+            if (key.isEmpty() || row.section(u':', 0, 0) != key)
+                continue;
+            const QString value = row.section(u':', 1);
+            const QString literal = value == QLatin1String("N")
+                                        ? QStringLiteral("null")
+                                        : QStringLiteral("convert_from(decode('%1', 'hex'), 'UTF8')").arg(value.mid(1));
+            psql(QStringLiteral("update %1 set %2 = %3 where %4 = '%5'")
+                     .arg(QLatin1String(walk.view), QLatin1String(walk.column), literal, QLatin1String(walk.key), key));
+        }
+    }
+
+    QStringList before_;
+    QString typed_;
+};
+
+TEST_P(CollectionWalk, SearchOpenSaveAndStep) {
+    const Walk& walk = GetParam();
+    start(true);
+    openSearchWindow(QString::fromUtf8(walk.category), QString::fromUtf8(walk.table));
+    search(QString::fromUtf8(walk.criterion), QString::fromUtf8(walk.search));
+    hit(1);
+    expectLaidOut("the search window");
+    openHit(0);
+    expectLaidOut("the viewer");
+    if (walk.field)
+        changeField(walk);
+    openHit(1);
+    if (walk.field)
+        need([&](const MapItem& item) { return isWidget(QString::fromLatin1(walk.field))(item) && item.text != typed_; },
+             "the second hit's own text in the field");
+    expectLaidOut("the second hit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Collections, CollectionWalk, ::testing::ValuesIn(kWalks),
+                         [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,9 +2,25 @@
 
 #include <QDir>
 
+#include <clocale>
 #include <stdexcept>
+#include <string>
 
 namespace e2e {
+
+namespace {
+
+constexpr char kNorwegian[] = "nb_NO.UTF-8";
+
+bool norwegianLocaleInstalled() {
+    // Asked of the C library, then put back as it was.
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const bool installed = std::setlocale(LC_ALL, kNorwegian) != nullptr;
+    std::setlocale(LC_ALL, before.c_str());
+    return installed;
+}
+
+} // namespace
 
 ProgramUnderTest::ProgramUnderTest(const QString& display, const QString& service) {
     const QString build = qEnvironmentVariable("ZYL_BUILD_DIR");
@@ -16,6 +32,11 @@ ProgramUnderTest::ProgramUnderTest(const QString& display, const QString& servic
     environment.insert(QStringLiteral("ZYL_TEST_GEOMETRY"), mapPath());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+    // A Norwegian workstation, as the program's users have, where the locale is installed.
+    if (norwegianLocaleInstalled()) {
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(kNorwegian));
+        environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(kNorwegian));
+    }
     process_.setProcessEnvironment(environment);
     process_.setStandardOutputFile(logPath());
     process_.setStandardErrorFile(logPath(), QIODevice::Append);

@@ -208,7 +208,7 @@ void TBibliographyViewer::CreateToolBars()
 void TBibliographyViewer::ShowObject(const QString& objectId, const zyl::Ref<IZYLObjectViewerArgument>&)
 {
     const qint64 id = ZylStrToInt(objectId);
-    if (!CloseRecord(true))
+    if (!CloseRecord(true) || ReportObjectGone(objectId))
         return;
     currentBiblId_ = id;
     LoadRecord();
@@ -422,16 +422,29 @@ void TBibliographyViewer::Commit()
     if (!services)
         return;
     services->PostEdits(this);
-    if (services->HasPendingChanges(this, true))
-        services->Commit();
+    if (!services->HasPendingChanges(this, true))
+        return;
+    services->Commit();
+    // The record lines are the saved texts as the database gives them.
+    ReloadRecord();
 }
 
 void TBibliographyViewer::Rollback()
 {
+    ReloadRecord();
+}
+
+void TBibliographyViewer::ReloadRecord()
+{
+    platform::TreeListNode* focused = cardStructure_->focusedNode();
+    const int line = focused && focused->parent() ? focused->index() : -1;
     const qint64 shown = currentBiblId_;
     CloseRecord(false);
     currentBiblId_ = shown;
     LoadRecord();
+    platform::TreeListNode* record = cardStructure_->topLevelCount() > 0 ? cardStructure_->topLevelNode(0) : nullptr;
+    if (record && line >= 0 && line < record->childCount())
+        focusAndShow(cardStructure_, record->child(line));
 }
 
 void TBibliographyViewer::Idle(QObject*, bool&)

@@ -76,6 +76,8 @@ private:
     void BuildNewFieldMenu();
     void Commit();
     void Rollback();
+    // Reads the shown record again, discarding what is unsaved, on the same line.
+    void ReloadRecord();
     void ChangingNode();
     void NodeChanged(platform::TreeListNode* node);
     void Idle(QObject* sender, bool& done);

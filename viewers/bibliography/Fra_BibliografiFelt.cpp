@@ -12,6 +12,7 @@
 #include "platform/Field.h"
 #include "platform/FieldType.h"
 #include "platform/Query.h"
+#include "viewers/common/ZylNodeTreeViewerLayout.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -268,8 +269,7 @@ void TFrameBibliografiFelt::ShowNodeObject(TZylBasicTreeNodeObject* obj)
     field_->open();
     if (!subFields_->isActive())
         subFields_->open();
-    show();
-    raise();
+    ZylBringFrameToFront(this);
 }
 
 void TFrameBibliografiFelt::DeleteNodeObject(TZylBasicTreeNodeObject* obj)

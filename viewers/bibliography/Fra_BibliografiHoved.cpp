@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/FieldType.h"
 #include "platform/Query.h"
+#include "viewers/common/ZylNodeTreeViewerLayout.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -51,8 +52,7 @@ void TFrameBibliografiHoved::ShowNodeObject(TZylBasicTreeNodeObject* obj)
         lines << query_->field(0).toString();
     query_->close();
     lineFormat_->setPlainText(lines.join(QLatin1Char('\n')));
-    show();
-    raise();
+    ZylBringFrameToFront(this);
 }
 
 void TFrameBibliografiHoved::DeleteNodeObject(TZylBasicTreeNodeObject* obj)

@@ -57,3 +57,12 @@ void ZylLayOutNodeTreeViewer(QWidget* viewer, QToolBar* bar, QWidget* tree, QWid
     layout->addWidget(bar);
     layout->addWidget(splitter, 1);
 }
+
+void ZylBringFrameToFront(QWidget* frame) {
+    if (QWidget* cell = frame->parentWidget())
+        for (QWidget* other : cell->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != frame && !other->isWindow())
+                other->hide();
+    frame->show();
+    frame->raise();
+}

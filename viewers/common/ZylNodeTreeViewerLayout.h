@@ -29,3 +29,7 @@ QToolBar* ZylNodeTreeViewerToolBar(QWidget* viewer, QWidget* newButton, QAction*
 // Lays the viewer out: the bar at the top, below it the tree and, taking what width is
 // left, the stack of frames (named "ZylStackedPanelControl"), with a splitter between.
 void ZylLayOutNodeTreeViewer(QWidget* viewer, QToolBar* bar, QWidget* tree, QWidget* stack);
+
+// Shows the frame in front of the others that share its cell and hides those, so nothing of
+// them shows through where it paints no background.
+void ZylBringFrameToFront(QWidget* frame);

@@ -101,6 +101,26 @@ void TZYLLeksKorpus::LoadObject() {
     ShowDetails();
 }
 
+void TZYLLeksKorpus::Commit() {
+    const bool deleting = excerpt_->isActive() && excerpt_->isEmpty() && !CurrentObjectID().isEmpty();
+    TZylCommonBasicObjectViewer::Commit();
+    if (!deleting)
+        return;
+    // Read again: a refused delete (ignored in the error box) still shows its excerpt.
+    LoadObject();
+    if (!excerpt_->isEmpty())
+        return;
+    SetCurrentObjectID(QString());
+    LoadObject();
+    if (const auto remover = zyl::queryInterface<IZYLObjectViewerBrowser_WithRemoveMethod>(GetBrowser())) {
+        try {
+            remover->RemoveCurrentObject();
+        } catch (const std::exception&) {
+            // A list without the row has nothing to remove.
+        }
+    }
+}
+
 QString TZYLLeksKorpus::GetNewObjectId() {
     ZylShowMessage(QStringLiteral("Metoden er ikke implementert"));
     return {};

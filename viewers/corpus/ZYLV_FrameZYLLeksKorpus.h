@@ -39,6 +39,8 @@ protected:
     void BrowserChanged() override;
     void LoadObject() override;
     QString GetNewObjectId() override;
+    // A saved delete leaves nothing to show, and no row in the list.
+    void Commit() override;
 
 private:
     void SearchCorpus();

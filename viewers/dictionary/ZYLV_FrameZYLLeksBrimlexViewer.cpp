@@ -427,6 +427,11 @@ bool TZYLLeksBrimlexViewer::ArticleExists(const QString& articleId) {
 
 void TZYLLeksBrimlexViewer::Commit() {
     TZylCommonBasicObjectViewer::Commit();
+    // The article's caption is its headword, which the save may have changed.
+    if (articleNode_ && !CurrentObjectID().isEmpty())
+        articleNode_->SetCaption(Services()->SelectString(
+            QStringLiteral("select formater.artikkel_oppslag(") + ZylQuotedSQLText(CurrentObjectID()) + QStringLiteral(")"),
+            articleNode_->GetCaption()));
     RefreshPreview();
 }
 

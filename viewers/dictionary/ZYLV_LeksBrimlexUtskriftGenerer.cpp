@@ -124,6 +124,8 @@ void TZYLLeksBrimlexPrintGenerator::CreateControls() {
     sheetRow->addWidget(new QLabel(QStringLiteral("Stilark")));
     StyleSheetBox = new QComboBox;
     StyleSheetBox->setObjectName(QStringLiteral("StyleSheetBox"));
+    // Wide enough for the longest sheet name: the names differ only at their ends.
+    StyleSheetBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     sheetRow->addWidget(StyleSheetBox, 1);
     sheetRow->addWidget(toolButton(ActionSettings, left));
     leftLayout->addLayout(sheetRow);

@@ -260,6 +260,12 @@ QString TZYLNamnEtymologiViewer::GetNewObjectId() {
     return {};
 }
 
+void TZYLNamnEtymologiViewer::Commit() {
+    TZylCommonBasicObjectViewer::Commit();
+    html_->SetPrimaryKey(QString());
+    ShowDocument();
+}
+
 void TZYLNamnEtymologiViewer::ShowDocument() {
     // The document is asked for only while its page is shown.
     if (pages_->currentWidget() == html_ && !CurrentObjectID().isEmpty() && GetDBServices())

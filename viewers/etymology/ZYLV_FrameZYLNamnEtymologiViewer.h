@@ -55,6 +55,8 @@ public:
     // Checks the category edit's text against the categories: the chosen one goes into
     // the slip; else "Ugyldig kategori", the text and the focus kept. False when refused.
     bool CheckCategory();
+    // The document is the database's rendering of the saved slip: asked for again.
+    void Commit() override;
 
 protected:
     void BrowserChanged() override;

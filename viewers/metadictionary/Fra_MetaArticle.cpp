@@ -240,7 +240,7 @@ void TLeksMetaArticleViewer::ShowObject(const QString& objectId, const zyl::Ref<
 {
     if (!CloseCurrentObject(true))
         throw platform::Exception(QStringLiteral("Lagring avbroten"));
-    if (objectId.isEmpty())
+    if (objectId.isEmpty() || ReportObjectGone(objectId))
         return;
     articleId_ = ZylStrToInt(objectId);
     LoadArticle();

@@ -2,6 +2,7 @@
 
 #include "foundation/L1Utils.h"
 #include "foundation/ZYL_Errors.h"
+#include "platform/Exception.h"
 #include "platform/FieldType.h"
 #include "platform/HtmlFormView.h"
 #include "platform/PdfView.h"
@@ -167,5 +168,7 @@ void TZYLRapportTabsheetPDF::Display() {
     }
     file.close();
     fileName_ = fileName;
-    view_->load(fileName_);
+    // A document the reader refuses would otherwise leave an empty page without a word.
+    if (!view_->load(fileName_))
+        throw platform::Exception(QStringLiteral("Kan ikkje vise PDF-dokumentet: lesaren opnar det ikkje"));
 }

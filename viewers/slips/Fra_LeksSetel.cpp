@@ -240,6 +240,8 @@ void TLeksCardViewer::ShowObject(const QString& objectId, const zyl::Ref<IZYLObj
 {
     const int id = ZylStrToInt(objectId);
     ClearObject(false);
+    if (ReportObjectGone(objectId))
+        return;
     currentSetelId_ = id;
     LoadSlip();
 }

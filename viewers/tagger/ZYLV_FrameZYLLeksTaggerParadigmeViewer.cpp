@@ -29,6 +29,9 @@
 
 namespace {
 
+// The width of the paradigm's text fields, in average characters.
+constexpr int kParadigmFieldChars = 32;
+
 // A value of the hand-built statements: an empty text is NULL.
 QString paradigmeLiteral(const QVariant& value) {
     const QString text = value.toString();
@@ -108,6 +111,8 @@ TZYLLeksTaggerParadigmeViewer::TZYLLeksTaggerParadigmeViewer(QObject* owner, TZY
         auto* editor = new QLineEdit(panel);
         editor->setObjectName(QStringLiteral("ed_") + QString::fromLatin1(field).toLower());
         ZylBindField(editor, paradigmSource, QString::fromLatin1(field));
+        // An explanation or an example is a line of text, not a code: room for one.
+        editor->setMinimumWidth(editor->fontMetrics().averageCharWidth() * kParadigmFieldChars);
         form->addRow(caption, editor);
         return editor;
     };

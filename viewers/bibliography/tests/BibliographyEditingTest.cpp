@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -72,6 +73,35 @@ TEST_F(BibliographyEditing, APostedSubFieldRenamesItsNodeAndWaitsForLagreData) {
     run(viewer->ActionCommit);
     EXPECT_FALSE(pending());
     EXPECT_EQ(committedCaption("245"), QStringLiteral("Norsk grammatik, med døme"));
+}
+
+// After "Lagre data" the record's lines and the tree are the saved record as the database
+// gives it, the same field still in front and only that frame to be seen.
+TEST_F(BibliographyEditing, SavingShowsTheSavedRecordOnTheSameLineWithOneFrameVisible) {
+    showField("[245]");
+    changeSubField("b", QStringLiteral("med døme"));
+    run(viewer->ActionCommit);
+    ASSERT_TRUE(viewer->CardStructure()->focusedNode());
+    EXPECT_EQ(viewer->CardStructure()->focusedNode()->caption(), QStringLiteral("[245] Norsk grammatik, med døme"));
+    EXPECT_FALSE(viewer->FrameHoved()->isVisibleTo(viewer));
+    EXPECT_TRUE(viewer->FrameFelt()->isVisibleTo(viewer));
+
+    viewer->CardStructure()->setFocusedNode(viewer->CardStructure()->topLevelNode(0));
+    EXPECT_TRUE(viewer->FrameHoved()->LineFormat()->toPlainText().contains(QStringLiteral("med døme")));
+    EXPECT_TRUE(viewer->FrameHoved()->isVisibleTo(viewer));
+    EXPECT_FALSE(viewer->FrameFelt()->isVisibleTo(viewer));
+}
+
+// A list read before another session deleted the record still offers its id.
+TEST_F(BibliographyEditing, ARecordAnotherSessionDeletedIsReportedOnceAndNothingIsShown) {
+    viewer->CloseRecord(false);
+    plant(kRecord + 1);
+    second->execute(QStringLiteral("delete from zyl_leks_setlark.v_bibliografi where bibl_id = %1").arg(kRecord + 1));
+    second->commit();
+    testsupport::MessageRecorder boxes;
+    viewer->ShowObject(QString::number(kRecord + 1), {});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Objektet finst ikkje lenger.")});
+    EXPECT_EQ(viewer->CardStructure()->topLevelCount(), 0);
 }
 
 TEST_F(BibliographyEditing, ANewSubFieldStartsInGroupZeroAndTakesItsField) {

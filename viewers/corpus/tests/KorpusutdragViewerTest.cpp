@@ -224,6 +224,10 @@ TEST_F(KorpusutdragViewer, AnExcerptTheDictionaryCitesStaysAnOwnOneGoesOnLagre) 
     viewer->RecordActions()->SaveAction->trigger();
     EXPECT_EQ(committed(count.arg(uncited)), QStringLiteral("0"));
     EXPECT_EQ(committed(count.arg(cited)), QStringLiteral("1"));
+    // The saved delete leaves nothing of the excerpt on screen.
+    EXPECT_TRUE(viewer->CurrentObjectID().isEmpty());
+    EXPECT_TRUE(viewer->ContextView()->toPlainText().isEmpty());
+    EXPECT_TRUE(viewer->LiteratureView()->toPlainText().isEmpty());
 }
 
 TEST_F(KorpusutdragViewer, SokIKorpusOpensTheCorpusWindowOnASessionOfItsOwn) {

@@ -128,12 +128,13 @@ TEST_F(BrimlexEditor, LoadingTableOfIds) {
         {"7", "", BrimlexNode::Definisjonar, "Tydingsbolk", "", "7"},    // "bank" II, no senses
         {"", nullptr, BrimlexNode::Count, nullptr, "", ""},
         {"1 or 1=1", nullptr, BrimlexNode::Count, nullptr, "'1 or 1=1'", ""},
-        {"999999", nullptr, BrimlexNode::Count, nullptr, "Klarte ikke finne datternode med id=999999", "999999"},
+        {"999999", nullptr, BrimlexNode::Count, nullptr, "", ""},   // no more: said, nothing shown
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         editor->ShowObject(QStringLiteral("1"), {});
         ASSERT_EQ(editor->RootNode()->GetChildCount(), 1);
+        const testsupport::MessageRecorder said;   // an id that is no more is said
         const QString error = RaisedMessageOrEmpty([&] { editor->ShowObject(QString::fromUtf8(c.id), {}); });
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
         EXPECT_EQ(error.isEmpty(), !*c.error) << error.toStdString();
@@ -164,29 +165,30 @@ TEST_F(BrimlexEditor, DefinitionModeShowsTheArticleOfTheSenseBlockWithItFocused)
     EXPECT_EQ(focused()->GetID(), QStringLiteral("412"));
     EXPECT_EQ(frontTab(), QStringLiteral("Tydingsbolk"));
 
-    // A sense block no article holds fails as the tree's search does, not in SQL.
+    // A sense block that is no more is said once, and nothing is shown.
+    testsupport::MessageRecorder gone;
     const QString error = RaisedMessageOrEmpty([&] { editor->ShowObject(QStringLiteral("999999"), {}); });
-    EXPECT_TRUE(error.contains(QStringLiteral("Klarte ikke finne datternode med id=999999"))) << error.toStdString();
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(gone.texts(), QStringList{QStringLiteral("Objektet finst ikkje lenger.")});
     EXPECT_EQ(editor->CurrentObjectID(), QString());
     EXPECT_EQ(editor->RootNode()->GetChildCount(), 0);
 }
 
 // What one show sends, after another article was shown: the header's select once, for
 // the article (never for the sense block a definition-mode window shows); each preview at
-// most once. A failed show reads no header for a sense block either.
+// most once. An object that is no more has no header read.
 TEST_F(BrimlexEditor, AShowReadsTheHeaderOnceForTheArticleAndEachPreviewOnce) {
     struct Case {
         const char* table;
         const char* before;    // shown first
         const char* shown;
         const char* article;   // the header's and the sorters' article afterwards
-        bool fails;
     };
     const Case cases[] = {
-        {"V_ARTIKKEL", "1", "4", "4", false},
-        {"V_ARTIKKEL", "1", "999999", "999999", true},
-        {"V_DEFINISJONSDEL", "101", "412", "4", false},
-        {"V_DEFINISJONSDEL", "101", "999999", "", true},
+        {"V_ARTIKKEL", "1", "4", "4"},
+        {"V_ARTIKKEL", "1", "999999", ""},
+        {"V_DEFINISJONSDEL", "101", "412", "4"},
+        {"V_DEFINISJONSDEL", "101", "999999", ""},
     };
     const QByteArray previews[] = {"xml.artikkel2xml", "xml.oppslag2xml", "xml.hakeparentes2xml",
                                    "xml.definisjonsdel2xml"};
@@ -197,9 +199,10 @@ TEST_F(BrimlexEditor, AShowReadsTheHeaderOnceForTheArticleAndEachPreviewOnce) {
         editor->ShowObject(QString::fromLatin1(c.before), {});
         std::vector<platform::SentStatement> sent;
         editorSession()->setStatementLog([&](const platform::SentStatement& s) { sent.push_back(s); });
+        const testsupport::MessageRecorder said;   // an id that is no more is said
         const QString error = RaisedMessageOrEmpty([&] { editor->ShowObject(QString::fromLatin1(c.shown), {}); });
         editorSession()->setStatementLog({});
-        EXPECT_EQ(error.isEmpty(), !c.fails) << error.toStdString();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 
         QStringList headerReads;
         for (const platform::SentStatement& s : sent)

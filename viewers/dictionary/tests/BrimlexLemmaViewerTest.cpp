@@ -644,6 +644,30 @@ TEST_F(BrimlexLemmaReferences, ADragThroughTheDragEngineReachesTheInflectionGrid
 namespace brimlextest {
 namespace {
 
+// The article's node in the tree is captioned with its headword: "Lagre" shows the new one.
+TEST_F(BrimlexLemmaViewer, TheArticlesCaptionFollowsASavedHeadword) {
+    ASSERT_TRUE(open());
+    const QString before = QStringLiteral("fyrst") + suffix(), after = QStringLiteral("sidan") + suffix();
+    const QString id = editorSession()
+                           ->execute(QStringLiteral("select rediger.ny_artikkel(artikkeltype => 'NORMALARTIKKEL', ord => $1, "
+                                                    "homografnr => 0)"),
+                                     {platform::BoundValue(before)})
+                           .text(0, 0);
+    editorSession()->commit();
+    editor->ShowObject(id, {});
+    ASSERT_TRUE(editor->ArticleNode());
+    EXPECT_TRUE(editor->ArticleNode()->GetCaption().contains(before)) << editor->ArticleNode()->GetCaption().toStdString();
+    routed(findBelow(editor->ArticleNode(), BrimlexNode::Lemma));
+    platform::DataSet* lemmas = lemma()->DataSetLemma;
+    lemmas->edit();
+    lemmas->fieldByName(QStringLiteral("ORD"))->setAsString(after);
+    lemmas->post();
+    editor->Commit();
+    const QString caption = editor->ArticleNode()->GetCaption();
+    EXPECT_TRUE(caption.contains(after)) << caption.toStdString();
+    EXPECT_FALSE(caption.contains(before)) << caption.toStdString();
+}
+
 TEST_F(BrimlexLemmaViewer, PostedRowsStayInTheEditorsTransactionUntilSaved) {
     ASSERT_TRUE(open());
     const QString ord = QStringLiteral("lagring") + suffix();

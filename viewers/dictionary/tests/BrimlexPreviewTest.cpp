@@ -5,6 +5,7 @@
 
 #include "tests/support/QtPrinters.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,44 @@ TEST_P(BrimlexPreview, TextsReadInOrderWithTheExampleInItalics) {
                                QRegularExpression::DotMatchesEverythingOption).match(html);
         ASSERT_TRUE(first.hasMatch()) << html.toStdString();
         EXPECT_EQ(readText(first.captured(1), false), kSenseOne);
+    }
+}
+
+// A sense block previewed alone carries its own number, as in the article and on paper,
+// through both sheets.
+TEST_F(BrimlexDemoDbTest, ASenseBlockAloneShowsItsOwnNumber) {
+    for (const char* name : {"standard.xsl", "kompakt.xsl"}) {
+        const QString html = sheet(name).transform(value(QStringLiteral("select xml.definisjonsdel2xml(1012, 1)")), {false, false});
+        EXPECT_TRUE(readText(html, false).startsWith(QStringLiteral("2 alle som bur i huset"))) << name << ": "
+                                                                                                 << html.toStdString();
+    }
+}
+
+// The paper sheets lead to an example with a colon, but not after a full stop: one mark.
+TEST(BrimlexPaperSheets, AnExampleFollowsAFullStopWithoutAColon) {
+    const struct {
+        const char* definition;
+        const char* first;
+        const char* second;
+        const char* text;
+    } cases[] = {
+        {"ark i ei bok", "Ho las.", "Eit til", "1 ark i ei bok: Ho las. Eit til"},
+        {"ark i ei bok.", "Ho las", "Eit til", "1 ark i ei bok. Ho las: Eit til"},
+    };
+    for (const char* file : {"brimlex-a4.fo.xsl", "brimlex-kompakt.fo.xsl"}) {
+        QFile sheetFile(QStringLiteral(ZYL_SOURCE_DIR "/db/stilark/") + QLatin1String(file));
+        ASSERT_TRUE(sheetFile.open(QIODevice::ReadOnly)) << file;
+        const platform::XsltStylesheet paper(QString::fromUtf8(sheetFile.readAll()));
+        for (const auto& c : cases) {
+            const QString xml = QStringLiteral("<artiklar><artikkel><definisjonsdel fullt_defnr=\"1\">"
+                                               "<tyding><tydingstekst>%1</tydingstekst></tyding>"
+                                               "<doeme><tydingstekst>%2</tydingstekst></doeme>"
+                                               "<doeme><tydingstekst>%3</tydingstekst></doeme>"
+                                               "</definisjonsdel></artikkel></artiklar>")
+                                    .arg(QLatin1String(c.definition), QLatin1String(c.first), QLatin1String(c.second));
+            const QString text = readText(paper.transform(xml, {false, false}), false);
+            EXPECT_TRUE(text.contains(QLatin1String(c.text))) << file << ": " << text.toStdString();
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -157,6 +158,23 @@ TEST_F(NamnEtymologiViewer, ANameRowsPostCommitsThePendingCategory) {
     EXPECT_EQ(committed(QStringLiteral("select kategori || ' ' || (select arstal from zyl_namn_etymologi.v_oppslag o "
                                        "where o.setel_id = s.setel_id) from zyl_namn_etymologi.v_setel s where setel_id = 990001")),
               QStringLiteral("elvenamn 1801"));
+}
+
+// "Lagre" shows the document of the saved slip, with its new category.
+TEST_F(NamnEtymologiViewer, TheTekstDocumentFollowsASavedCategory) {
+    plant(990001, QStringLiteral("fjellnamn"));
+    ASSERT_TRUE(open(990001));
+    const auto shown = [&] { return viewer->HtmlView()->browser()->toPlainText(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown().contains(QStringLiteral("fjellnamn")); }, testsupport::kPatienceMs))
+        << shown().toStdString();
+    viewer->CategoryEdit()->setText(QStringLiteral("elve"));
+    ASSERT_TRUE(viewer->CheckCategory());
+    viewer->Commit();
+    EXPECT_EQ(committed(QStringLiteral("select kategori from zyl_namn_etymologi.v_setel where setel_id = 990001")),
+              QStringLiteral("elvenamn"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown().contains(QStringLiteral("elvenamn")); }, testsupport::kPatienceMs))
+        << shown().toStdString();
+    EXPECT_FALSE(shown().contains(QStringLiteral("fjellnamn")));
 }
 
 TEST_F(NamnEtymologiViewer, TheLockShowsItsHolderAndOnlyUnlockingCommits) {

@@ -177,6 +177,30 @@ TEST_F(NamnKartViewer, ASavedCommentIsCommittedAndAMapWithoutTypeStaysInEdit) {
     maps->cancel();
 }
 
+// A list read before another session deleted its map still offers the id: the viewer
+// says once that the object is gone and shows nothing, then shows the next map as usual.
+TEST_F(NamnKartViewer, AMapDeletedByAnotherSessionIsReportedOnceAndLeavesTheViewerEmpty) {
+    const QString map = second->execute(QStringLiteral(
+        "insert into zyl_namn_kart.v_kart (kart_id, kart_arkiv, kart_type, kart_namn) "
+        "values (nextval('zyl_namn_kart.seq_kart_id'), 'Kartarkivet i Oslo', 'Skisse', 'Borte snart') returning kart_id"))
+                            .text(0, 0);
+    second->commit();
+    made << map;
+    show(QStringLiteral("2"));
+    second->execute(QStringLiteral("delete from zyl_namn_kart.v_kart where kart_id = %1").arg(map));
+    second->commit();
+
+    testsupport::MessageRecorder messages;
+    show(map);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Objektet finst ikkje lenger.")});
+    EXPECT_TRUE(viewer->CurrentObjectID().isEmpty());
+    EXPECT_FALSE(viewer->MapDataSet()->isActive());
+
+    show(QStringLiteral("3"));
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(field("KART_NAMN"), QStringLiteral("Skisse av Storavatnet"));
+}
+
 TEST_F(NamnKartViewer, TheScannerButtonOpensTheScanningWindowOnASessionOfItsOwn) {
     show(QStringLiteral("1"));
     QPointer<TFormZylNamnKartLastFraSkanner> scanning = qobject_cast<TFormZylNamnKartLastFraSkanner*>(viewer->OpenScanner());

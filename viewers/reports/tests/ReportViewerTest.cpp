@@ -201,9 +201,11 @@ TEST_F(ReportViewer, ShowsTheDefinitionTheRunsAndTheirOutputs) {
                                               QStringLiteral("HTML")}));
     waitEnabled(viewer->RecordActions()->SaveAction, false);
 
-    // No such report: an empty viewer, all outputs hidden; an id that is no number: the
-    // conversion error naming it.
+    // No such report: said once, an empty viewer, all outputs hidden; an id that is no
+    // number: the conversion error naming it.
+    testsupport::MessageRecorder gone;
     viewer->ShowObject(QStringLiteral("999999"), {});
+    EXPECT_EQ(gone.texts(), QStringList{QStringLiteral("Objektet finst ikkje lenger.")});
     EXPECT_TRUE(viewer->Definition()->isEmpty());
     EXPECT_EQ(visibleRunPages(), QStringList({QStringLiteral("Søkjeskjema"), QStringLiteral("Administrasjon")}));
     try {

@@ -101,12 +101,14 @@ TEST_F(SlipViewer, TheSlipFrameShowsTheSlipAndItsCollector)
     EXPECT_EQ(frame->RegistrantName()->text(), QString());
 }
 
-TEST_F(SlipViewer, AnIdThatIsNoIntegerLoadsNothingAndAMissingSlipLeavesTheTreeEmpty)
+TEST_F(SlipViewer, AnIdThatIsNoIntegerLoadsNothingAndAMissingSlipIsSaidAndLeavesTheTreeEmpty)
 {
     viewer->ShowObject(QStringLiteral("1871"), {});
     EXPECT_THROW(viewer->ShowObject(QStringLiteral("x1"), {}), std::exception);
     EXPECT_EQ(viewer->CurrentSetelId(), 1871);
-    EXPECT_THROW(viewer->ShowObject(QStringLiteral("999999"), {}), platform::DatabaseError);
+    testsupport::MessageRecorder gone;
+    viewer->ShowObject(QStringLiteral("999999"), {});
+    EXPECT_EQ(gone.texts(), QStringList{QStringLiteral("Objektet finst ikkje lenger.")});
     EXPECT_EQ(viewer->CardStructure()->topLevelCount(), 0);
     EXPECT_EQ(viewer->CurrentSetelId(), -1);
 }

@@ -98,6 +98,13 @@ TEST_F(TaggerParadigmViewer, ShowsCountsAndKeepsAUsedParadigm) {
     EXPECT_EQ(text("ed_ordklasse"), QStringLiteral("subst"));
     EXPECT_EQ(text("ed_ordklasse_utdyping"), QStringLiteral("hankjønn, -ar i fleirtal"));
     EXPECT_EQ(text("ed_doeme"), QStringLiteral("gut"));
+    // Each text field holds its text whole.
+    for (const char* name : {"ed_paradigme_id", "ed_ordklasse", "ed_ordklasse_utdyping", "ed_forklaring", "ed_doeme"}) {
+        const QLineEdit* edit = viewer->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_TRUE(edit) << name;
+        EXPECT_GE(edit->minimumWidth(), edit->fontMetrics().horizontalAdvance(QStringLiteral("hankjønn, -ar i fleirtal")))
+            << name;
+    }
     EXPECT_EQ(viewer->GroupBox()->currentText(), QStringLiteral("subst mask"));
     EXPECT_EQ(pattern("BOY_TEKST"),
               QStringLiteral("subst mask eint ub,subst mask eint be,subst mask fl ub,subst mask fl be"));

@@ -29,7 +29,11 @@
 
   <xsl:template match="definisjonsdel">
     <div class="tyding">
-      <b><xsl:number count="definisjonsdel" level="multiple" format="1"/></b>
+      <!-- A sense block shown by itself carries its number in the article. -->
+      <b><xsl:choose>
+        <xsl:when test="not(ancestor::artikkel) and string(@fullt_defnr) != ''"><xsl:value-of select="@fullt_defnr"/></xsl:when>
+        <xsl:otherwise><xsl:number count="definisjonsdel" level="multiple" format="1"/></xsl:otherwise>
+      </xsl:choose></b>
       <xsl:text> </xsl:text>
       <xsl:apply-templates/>
     </div>
