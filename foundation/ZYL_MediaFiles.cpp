@@ -154,7 +154,10 @@ void TZylOracleOrdImage::InsertAndLoadFromFile(const QVariant& key, const QStrin
 
 void TZylOracleOrdImage::SetProperties(const QVariant& key) {
     zyl::Ref<IZylOracleQueryHolder> holder;
-    const QByteArray bytes = OpenLOB(key, holder, false).toByteArray();
+    SetProperties(key, OpenLOB(key, holder, false).toByteArray());
+}
+
+void TZylOracleOrdImage::SetProperties(const QVariant& key, const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -257,8 +260,9 @@ void TZylPhotoUploader::StoreStream(QIODevice* stream, const zyl::Ref<IZYLFilena
     platform::Query send;
     send.setSession(sessionOf(services_));
     send.setSql(QStringLiteral("select media_file_utilities.write_to_file(:blob, :filename)"));
+    const QByteArray bytes = stream->readAll();
     send.declareVariable(QStringLiteral("blob"), platform::otBLOB);
-    send.setVariable(QStringLiteral("blob"), stream->readAll());
+    send.setVariable(QStringLiteral("blob"), bytes);
     send.declareVariable(QStringLiteral("filename"), platform::otString);
     send.setVariable(QStringLiteral("filename"), path);
     send.execute();
@@ -268,7 +272,9 @@ void TZylPhotoUploader::StoreStream(QIODevice* stream, const zyl::Ref<IZYLFilena
         services_, QStringLiteral("zyl_felles.media_fil"), QStringLiteral("mediafil_id"), QStringLiteral("bilde")));
     image->EnsureImage(mediaFileId);
     package_->CONNECT_MEDIA_FIL_TO_FILENAME(mediaFileId, path);
-    image->SetProperties(mediaFileId);
+    // The picture linked is the file just written: its properties come from the bytes at
+    // hand, not from reading them back.
+    image->SetProperties(mediaFileId, bytes);
 }
 
 int TZylPhotoUploader::UploadFile(const zyl::Ref<IZYLFilename>& file, const QString& rowId,

@@ -66,8 +66,10 @@ public:
     void ProcessCopy(const QVariant& key, const QString& command, const QString& destinationColumn) override;
     QVariant OpenLOB(const QVariant& key, zyl::Ref<IZylOracleQueryHolder>& holder, bool forUpdate) override;
 
-    // Reads the stored picture and writes its properties beside it.
+    // Reads the stored picture and writes its properties beside it; or writes those of
+    // the bytes given, which the caller knows to be the stored picture.
     void SetProperties(const QVariant& key);
+    void SetProperties(const QVariant& key, const QByteArray& bytes);
     // Raises "Manglende ID" for a Null or empty key or a negative number.
     static void CheckID(const QVariant& key);
 
