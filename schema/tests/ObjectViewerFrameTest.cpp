@@ -173,7 +173,7 @@ struct LeaveCase {
     const char* name;
     bool pendingChange;
     const char* answer;        // the button pressed, "" when no question is expected
-    bool clearInstead;         // ClearObject(false) instead of ShowObject("8")
+    bool clearInstead;         // ClearObject(false) instead of ShowObject("5")
     const char* idAfter;
     qlonglong savedAfter;
     bool aborts;
@@ -185,7 +185,7 @@ TEST_P(LeavingAnObject, AsksOnlyWhenChangedAndKeepsTheObjectWhenCancelled) {
     const LeaveCase& c = GetParam();
     TestViewer* viewer = makeViewer();
     testsupport::MessageRecorder recorder;
-    viewer->ShowObject(QStringLiteral("7"), {});
+    viewer->ShowObject(QStringLiteral("4"), {});
     if (c.pendingChange)
         change();
     if (*c.answer)
@@ -195,7 +195,7 @@ TEST_P(LeavingAnObject, AsksOnlyWhenChangedAndKeepsTheObjectWhenCancelled) {
         if (c.clearInstead)
             viewer->ClearObject(false);
         else
-            viewer->ShowObject(QStringLiteral("8"), {});
+            viewer->ShowObject(QStringLiteral("5"), {});
     });
 
     EXPECT_EQ(recorder.texts(), *c.answer ? QStringList({"Objektet er endret. Vil du lagre endringer?"}) : QStringList());
@@ -209,10 +209,10 @@ TEST_P(LeavingAnObject, AsksOnlyWhenChangedAndKeepsTheObjectWhenCancelled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeavingAnObject,
-    ::testing::Values(LeaveCase{"unchanged", false, "", false, "8", 0, false},
-                      LeaveCase{"saved", true, "&Lagre", false, "8", 1, false},
-                      LeaveCase{"discarded", true, "&Forkast", false, "8", 0, false},
-                      LeaveCase{"cancelled", true, "&Avbryt", false, "7", 0, true},
+    ::testing::Values(LeaveCase{"unchanged", false, "", false, "5", 0, false},
+                      LeaveCase{"saved", true, "&Lagre", false, "5", 1, false},
+                      LeaveCase{"discarded", true, "&Forkast", false, "5", 0, false},
+                      LeaveCase{"cancelled", true, "&Avbryt", false, "4", 0, true},
                       LeaveCase{"cleared_after_saving", true, "&Lagre", true, "", 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -230,10 +230,10 @@ TEST_F(ObjectViewerFrame, TheFirstObjectAndANewObjectLoadWithoutQuestions) {
 TEST_F(ObjectViewerFrame, ReloadDiscardsChangesWithoutAsking) {
     TestViewer* viewer = makeViewer();
     testsupport::MessageRecorder recorder;
-    viewer->ShowObject(QStringLiteral("7"), {});
+    viewer->ShowObject(QStringLiteral("4"), {});
     change();
     viewer->ReloadObject();
-    EXPECT_EQ(viewer->loads, QStringList({"7", "7"}));
+    EXPECT_EQ(viewer->loads, QStringList({"4", "4"}));
     EXPECT_FALSE(session->inTransaction());
     EXPECT_EQ(saved(), 0);
     EXPECT_TRUE(recorder.texts().isEmpty());
@@ -274,7 +274,7 @@ TEST_F(ObjectViewerFrame, ALostConnectionIsToldOnceAndThenNeverAskedAgain) {
         auto* idle = new TestViewer(owner.get(), metaController, 101);
         for (TestViewer* v : {viewer, idle})
             v->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new TestBrowser(ownServices)));
-        viewer->ShowObject(QStringLiteral("7"), {});
+        viewer->ShowObject(QStringLiteral("4"), {});
         const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(60);
         viewer->now = start;
         own->execute(QStringLiteral("insert into arbeid values (1)"));
@@ -319,7 +319,7 @@ TEST_F(ObjectViewerFrame, ALostConnectionIsToldOnceAndThenNeverAskedAgain) {
         EXPECT_EQ(action, caFree);
         ASSERT_EQ(messages.texts().size(), before + 1);
         EXPECT_EQ(messages.texts().last(), QStringLiteral("Kan ikke lukke objektet. [%1]").arg(lost));
-        viewer->ShowObject(QStringLiteral("8"), {});
+        viewer->ShowObject(QStringLiteral("5"), {});
         EXPECT_EQ(messages.texts().size(), before + 1);
         for (TestViewer* v : {viewer, idle})
             v->SetBrowser({});
@@ -341,7 +341,7 @@ TEST_P(FailedCommit, ShowsTheServersMessageAndFollowsTheAnswer) {
     const FailedCommitCase& c = GetParam();
     TestViewer* viewer = makeViewer();
     testsupport::MessageRecorder recorder;
-    viewer->ShowObject(QStringLiteral("7"), {});
+    viewer->ShowObject(QStringLiteral("4"), {});
     change(1);
     change(1);
     recorder.answerNext(QStringLiteral("&Lagre"));
@@ -351,7 +351,7 @@ TEST_P(FailedCommit, ShowsTheServersMessageAndFollowsTheAnswer) {
     if (c.viaCloseQuery)
         viewer->CloseQuery(action);
     else
-        messageOf([&] { viewer->ShowObject(QStringLiteral("8"), {}); });
+        messageOf([&] { viewer->ShowObject(QStringLiteral("5"), {}); });
 
     ASSERT_EQ(recorder.messages().size(), 2);
     EXPECT_TRUE(recorder.texts()[1].startsWith(QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[")))
@@ -363,9 +363,9 @@ TEST_P(FailedCommit, ShowsTheServersMessageAndFollowsTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedCommit,
-    ::testing::Values(FailedCommitCase{"abort_keeps_object", "&Avbryt", false, caFree, "7"},
-                      FailedCommitCase{"ignore_goes_on", "&Ignorer", false, caFree, "8"},
-                      FailedCommitCase{"abort_refuses_closing", "&Avbryt", true, caNone, "7"},
+    ::testing::Values(FailedCommitCase{"abort_keeps_object", "&Avbryt", false, caFree, "4"},
+                      FailedCommitCase{"ignore_goes_on", "&Ignorer", false, caFree, "5"},
+                      FailedCommitCase{"abort_refuses_closing", "&Avbryt", true, caNone, "4"},
                       FailedCommitCase{"ignore_closes", "&Ignorer", true, caFree, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
