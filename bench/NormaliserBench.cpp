@@ -71,8 +71,6 @@ void makeArticlesOnce() {
         owner->execute(QStringLiteral("insert into zyl_leks_metaordbok.oppslagsform_grammatikk (oppslag, gram_id) "
                                       "select oppslag, 1 from zyl_leks_metaordbok.oppslagsform "
                                       "where artikkel between 8800001 and 8901000"));
-        owner->execute(QStringLiteral("analyze zyl_leks_metaordbok.artikkel, zyl_leks_metaordbok.oppslagsform, "
-                                      "zyl_leks_metaordbok.oppslagsform_grammatikk"));
         owner->commit();
         bench::atRunEnd([owner] {
             owner->execute(QString::fromLatin1(kRemove));

@@ -96,7 +96,9 @@ void LemmaLoadBare(benchmark::State& state) {
     });
 }
 
-// 10,000 lemmas "gut6000001" ... following m1, committed once for the run.
+// 10,000 lemmas "gut6000001" ... following m1, committed once for the run with their full
+// forms, so that every timed round makes them again: the first making of 40,000 forms took
+// ten times as long as a remaking, on either side.
 void makeLemmasOnce() {
     static const bool made = [] {
         std::shared_ptr<platform::Session> owner = testsupport::connectedSession(QStringLiteral("zyltest"));
@@ -106,6 +108,7 @@ void makeLemmasOnce() {
         owner->execute(QStringLiteral("insert into zyl_leks_tagger.v_lemma_paradigme (lemma_id, paradigme_id) "
                                       "select 6000000 + g, 'm1' from generate_series(1, 10000) g"));
         owner->commit();
+        bench::bareExec(bench::idleBareConnection(), "select tagger_fullform.generer_fullf_for_paradigme('m1', true)");
         bench::atRunEnd([owner] {
             owner->execute(QString::fromLatin1(kRemove));
             owner->commit();
