@@ -112,9 +112,12 @@ void XSession::type(const QString& text) const {
 }
 
 bool XSession::waitForWindow(const QString& titlePattern, int timeoutMs) const {
-    return xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--name"), titlePattern},
-                   timeoutMs);
+    // A search fails at once when a window it looks at closes under it (the splash
+    // screen's, say), so it is asked again until the deadline.
+    return pollUntil(timeoutMs, [&] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern},
+                       timeoutMs);
+    });
 }
 
 bool XSession::screenshot(const QString& path) const {
