@@ -168,12 +168,13 @@ TEST_F(ObjectViewerFrame, BrowserServicesReachTheViewersOwnDatasets) {
 }
 
 // Leaving a shown object: what the user is asked and answers, and what becomes of the
-// change and of the object shown.
+// change and of the object shown. The objects are articles of the demo dictionary (table
+// 101), since showing one that does not exist says so.
 struct LeaveCase {
     const char* name;
     bool pendingChange;
     const char* answer;        // the button pressed, "" when no question is expected
-    bool clearInstead;         // ClearObject(false) instead of ShowObject("8")
+    bool clearInstead;         // ClearObject(false) instead of ShowObject("2")
     const char* idAfter;
     qlonglong savedAfter;
     bool aborts;
@@ -185,7 +186,7 @@ TEST_P(LeavingAnObject, AsksOnlyWhenChangedAndKeepsTheObjectWhenCancelled) {
     const LeaveCase& c = GetParam();
     TestViewer* viewer = makeViewer();
     testsupport::MessageRecorder recorder;
-    viewer->ShowObject(QStringLiteral("7"), {});
+    viewer->ShowObject(QStringLiteral("1"), {});
     if (c.pendingChange)
         change();
     if (*c.answer)
@@ -195,7 +196,7 @@ TEST_P(LeavingAnObject, AsksOnlyWhenChangedAndKeepsTheObjectWhenCancelled) {
         if (c.clearInstead)
             viewer->ClearObject(false);
         else
-            viewer->ShowObject(QStringLiteral("8"), {});
+            viewer->ShowObject(QStringLiteral("2"), {});
     });
 
     EXPECT_EQ(recorder.texts(), *c.answer ? QStringList({"Objektet er endret. Vil du lagre endringer?"}) : QStringList());
@@ -209,12 +210,42 @@ TEST_P(LeavingAnObject, AsksOnlyWhenChangedAndKeepsTheObjectWhenCancelled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeavingAnObject,
-    ::testing::Values(LeaveCase{"unchanged", false, "", false, "8", 0, false},
-                      LeaveCase{"saved", true, "&Lagre", false, "8", 1, false},
-                      LeaveCase{"discarded", true, "&Forkast", false, "8", 0, false},
-                      LeaveCase{"cancelled", true, "&Avbryt", false, "7", 0, true},
+    ::testing::Values(LeaveCase{"unchanged", false, "", false, "2", 0, false},
+                      LeaveCase{"saved", true, "&Lagre", false, "2", 1, false},
+                      LeaveCase{"discarded", true, "&Forkast", false, "2", 0, false},
+                      LeaveCase{"cancelled", true, "&Avbryt", false, "1", 0, true},
                       LeaveCase{"cleared_after_saving", true, "&Lagre", true, "", 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A second request to leave the object while the question is open (as a row change's
+// timer or a double-click reaches the viewer from the box's event loop) asks nothing:
+// it is aborted, and the open question's answer decides.
+TEST_F(ObjectViewerFrame, ARequestWhileTheQuestionIsOpenAsksNoSecondQuestion) {
+    TestViewer* viewer = makeViewer();
+    testsupport::MessageRecorder recorder;
+    viewer->ShowObject(QStringLiteral("1"), {});
+    change();
+    QStringList questions;
+    QString nested;
+    ZylMessageHook previous;
+    previous = ZylSetMessageHook([&](const ZylMessageRequest& request) {
+        if (request.buttonCaptions.size() < 3)
+            return previous(request);
+        questions << request.text;
+        if (questions.size() == 1)
+            nested = messageOf([&] { viewer->ShowObject(QStringLiteral("3"), {}); });
+        return testsupport::buttonIndex(request, QStringLiteral("Forkast"));
+    });
+    const QString raised = messageOf([&] { viewer->ShowObject(QStringLiteral("2"), {}); });
+    ZylSetMessageHook(previous);
+
+    EXPECT_EQ(questions, QStringList({"Objektet er endret. Vil du lagre endringer?"}));
+    EXPECT_EQ(nested, QStringLiteral("Operasjon avbrutt."));
+    EXPECT_EQ(raised, QStringLiteral("<nothing raised>"));
+    EXPECT_EQ(viewer->CurrentObjectID(), QStringLiteral("2"));
+    EXPECT_EQ(viewer->loads, QStringList({"1", "2"}));
+    EXPECT_EQ(saved(), 0);
+}
 
 TEST_F(ObjectViewerFrame, TheFirstObjectAndANewObjectLoadWithoutQuestions) {
     testsupport::MessageRecorder recorder;
@@ -230,10 +261,10 @@ TEST_F(ObjectViewerFrame, TheFirstObjectAndANewObjectLoadWithoutQuestions) {
 TEST_F(ObjectViewerFrame, ReloadDiscardsChangesWithoutAsking) {
     TestViewer* viewer = makeViewer();
     testsupport::MessageRecorder recorder;
-    viewer->ShowObject(QStringLiteral("7"), {});
+    viewer->ShowObject(QStringLiteral("1"), {});
     change();
     viewer->ReloadObject();
-    EXPECT_EQ(viewer->loads, QStringList({"7", "7"}));
+    EXPECT_EQ(viewer->loads, QStringList({"1", "1"}));
     EXPECT_FALSE(session->inTransaction());
     EXPECT_EQ(saved(), 0);
     EXPECT_TRUE(recorder.texts().isEmpty());
@@ -274,7 +305,7 @@ TEST_F(ObjectViewerFrame, ALostConnectionIsToldOnceAndThenNeverAskedAgain) {
         auto* idle = new TestViewer(owner.get(), metaController, 101);
         for (TestViewer* v : {viewer, idle})
             v->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new TestBrowser(ownServices)));
-        viewer->ShowObject(QStringLiteral("7"), {});
+        viewer->ShowObject(QStringLiteral("1"), {});
         const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(60);
         viewer->now = start;
         own->execute(QStringLiteral("insert into arbeid values (1)"));
@@ -319,7 +350,7 @@ TEST_F(ObjectViewerFrame, ALostConnectionIsToldOnceAndThenNeverAskedAgain) {
         EXPECT_EQ(action, caFree);
         ASSERT_EQ(messages.texts().size(), before + 1);
         EXPECT_EQ(messages.texts().last(), QStringLiteral("Kan ikke lukke objektet. [%1]").arg(lost));
-        viewer->ShowObject(QStringLiteral("8"), {});
+        viewer->ShowObject(QStringLiteral("2"), {});
         EXPECT_EQ(messages.texts().size(), before + 1);
         for (TestViewer* v : {viewer, idle})
             v->SetBrowser({});
@@ -341,7 +372,7 @@ TEST_P(FailedCommit, ShowsTheServersMessageAndFollowsTheAnswer) {
     const FailedCommitCase& c = GetParam();
     TestViewer* viewer = makeViewer();
     testsupport::MessageRecorder recorder;
-    viewer->ShowObject(QStringLiteral("7"), {});
+    viewer->ShowObject(QStringLiteral("1"), {});
     change(1);
     change(1);
     recorder.answerNext(QStringLiteral("&Lagre"));
@@ -351,7 +382,7 @@ TEST_P(FailedCommit, ShowsTheServersMessageAndFollowsTheAnswer) {
     if (c.viaCloseQuery)
         viewer->CloseQuery(action);
     else
-        messageOf([&] { viewer->ShowObject(QStringLiteral("8"), {}); });
+        messageOf([&] { viewer->ShowObject(QStringLiteral("2"), {}); });
 
     ASSERT_EQ(recorder.messages().size(), 2);
     EXPECT_TRUE(recorder.texts()[1].startsWith(QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[")))
@@ -363,9 +394,9 @@ TEST_P(FailedCommit, ShowsTheServersMessageAndFollowsTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedCommit,
-    ::testing::Values(FailedCommitCase{"abort_keeps_object", "&Avbryt", false, caFree, "7"},
-                      FailedCommitCase{"ignore_goes_on", "&Ignorer", false, caFree, "8"},
-                      FailedCommitCase{"abort_refuses_closing", "&Avbryt", true, caNone, "7"},
+    ::testing::Values(FailedCommitCase{"abort_keeps_object", "&Avbryt", false, caFree, "1"},
+                      FailedCommitCase{"ignore_goes_on", "&Ignorer", false, caFree, "2"},
+                      FailedCommitCase{"abort_refuses_closing", "&Avbryt", true, caNone, "1"},
                       FailedCommitCase{"ignore_closes", "&Ignorer", true, caFree, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
