@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -349,6 +350,14 @@ TEST_F(EndToEnd, RealInputWithoutWindowManager) {
 // the first hit opened, one field changed and saved, the second hit opened. The windows it
 // opens are laid out whole: no text cut, no control on another, a maximised window filling
 // the workspace.
+
+// What a walk does on its first hit besides the save.
+enum class Also {
+    nothing,
+    // The PDF run executed, its page read on the PDF tab, maximised and after a resize.
+    reportPdf,
+};
+
 struct Walk {
     const char* name;
     const char* category;
@@ -363,23 +372,24 @@ struct Walk {
     const char* column;
     // The viewer's page that holds the field, when it has pages.
     const char* fieldPage;
+    Also also;
 };
 
 void PrintTo(const Walk& walk, std::ostream* os) { *os << walk.name; }
 
 const Walk kWalks[] = {
-    {"Ordbok", "Ordboka", "Artikkel", "Oppslag (%)", "f%", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Metaordbok", "Metaordboka", "Metaordboksartikkel", "Oppslagsformer (%)", "%", "DBComment", "zyl_leks_metaordbok.v_artikkel", "artikkel", "kommentar", nullptr},
-    {"Setel", "Setlar", "Setel", "Kontekst (%)", "%", "DBMemoKommentar", "zyl_leks_setlark.v_setel", "setel_id", "kommentar", nullptr},
-    {"Bibliografi", "Setlar", "Bibliografipost", "Forfattar og tittel (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Innsamlar", "Setlar", "Innsamlar", "Namn (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Korpus", "Korpus", "Korpusutdrag", "Søkjestreng (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Paradigme", "Taggarleksikon", "Paradigme", "Paradigme (%)", "%", "ed_forklaring", "zyl_leks_tagger.v_paradigme", "id", "forklaring", nullptr},
-    {"Kart", "Stadnamn", "Kart", "Kart-namn (%)", "%", "DBEditHERAD", "zyl_namn_kart.v_kart", "kart_id", "herad", nullptr},
-    {"Namneetymologi", "Namneetymologi", "Namnesetel", "Kategori (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Rapport", "System", "Rapport", "Tittel (%)", "%", "ed_tittel", "zylrpt.v_zylrpt_rapport", "rapport_id", "tittel", "Rapport"},
-    {"Omsetjing", "System", "Omsetjingstekst", "ID (%)", "%", "ed_category", "zyl_translation.v_zyl_trans_strings", "id", "category", nullptr},
-    {"Systemsak", "System", "Systemsaker", "Skildring (%)", "%", "ed_beskrivelse", "zyl_system.systemsak", "saksnr", "beskrivelse", nullptr},
+    {"Ordbok", "Ordboka", "Artikkel", "Oppslag (%)", "f%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    {"Metaordbok", "Metaordboka", "Metaordboksartikkel", "Oppslagsformer (%)", "%", "DBComment", "zyl_leks_metaordbok.v_artikkel", "artikkel", "kommentar", nullptr, Also::nothing},
+    {"Setel", "Setlar", "Setel", "Kontekst (%)", "%", "DBMemoKommentar", "zyl_leks_setlark.v_setel", "setel_id", "kommentar", nullptr, Also::nothing},
+    {"Bibliografi", "Setlar", "Bibliografipost", "Forfattar og tittel (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    {"Innsamlar", "Setlar", "Innsamlar", "Namn (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    {"Korpus", "Korpus", "Korpusutdrag", "Søkjestreng (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    {"Paradigme", "Taggarleksikon", "Paradigme", "Paradigme (%)", "%", "ed_forklaring", "zyl_leks_tagger.v_paradigme", "id", "forklaring", nullptr, Also::nothing},
+    {"Kart", "Stadnamn", "Kart", "Kart-namn (%)", "%", "DBEditHERAD", "zyl_namn_kart.v_kart", "kart_id", "herad", nullptr, Also::nothing},
+    {"Namneetymologi", "Namneetymologi", "Namnesetel", "Kategori (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    {"Rapport", "System", "Rapport", "Tittel (%)", "%", "ed_tittel", "zylrpt.v_zylrpt_rapport", "rapport_id", "tittel", "Rapport", Also::reportPdf},
+    {"Omsetjing", "System", "Omsetjingstekst", "ID (%)", "%", "ed_category", "zyl_translation.v_zyl_trans_strings", "id", "category", nullptr, Also::nothing},
+    {"Systemsak", "System", "Systemsaker", "Skildring (%)", "%", "ed_beskrivelse", "zyl_system.systemsak", "saksnr", "beskrivelse", nullptr, Also::nothing},
 };
 
 class CollectionWalk : public EndToEnd, public ::testing::WithParamInterface<Walk> {
@@ -399,10 +409,16 @@ protected:
             row == 0 ? "the first hit" : "the second hit");
     }
 
-    void openHit(int row) {
+    // A change left unsaved is discarded when the program asks.
+    void openHit(int row, bool discardChange = false) {
         if (row > 0)
             x_->click(need(isTab(QStringLiteral("Søking")), "the search page's tab").rect);
         x_->doubleClick(hit(row).rect);
+        if (discardChange) {
+            // Clicked once the window manager has placed the question, not where Qt put it first.
+            expect(x_->waitForWindow(QStringLiteral("^Objekt er endret"), kWaitMs), "the question whether to save the change");
+            x_->click(need(isButton(QStringLiteral("Forkast")), "the question's Forkast").rect);
+        }
         need([](const MapItem& item) { return isTab(QStringLiteral("Objektvisning"))(item) && item.flag; },
              "the viewer page current after the double-click");
     }
@@ -466,6 +482,70 @@ protected:
         }
     }
 
+    // The demo's PDF run executed, its PDF tab in front; its page is read in the window
+    // maximised in the maximised main window, and again once the main window has its
+    // former size back, each by a double-click on the window's title.
+    void runReportAndReadItsPdf() {
+        const auto isPdfRun = isCell(QStringLiteral("cell"), QStringLiteral("ZylDBGridGenerert"), QStringLiteral("Tittel"),
+                                     QStringLiteral("Alle ordklassar (PDF)"));
+        x_->click(need(isPdfRun, "the PDF run").rect);
+        need([&](const MapItem& item) { return isPdfRun(item) && item.flag; }, "the PDF run current after its click");
+        clickButton(QStringLiteral("Kjør rapport"));
+        x_->click(need([](const MapItem& item) { return isTab(QStringLiteral("PDF"))(item) && item.owner == QLatin1String("PageControlGenerert"); },
+                       "the PDF tab of the run")
+                      .rect);
+        const auto isMain = isWidget(QStringLiteral("FormMain"));
+        const QRect normal = need(isMain, "the main window").rect;
+        doubleClickTitle(normal, -10);
+        need([&](const MapItem& item) { return isMain(item) && item.rect.width() > normal.width(); }, "the main window maximised");
+        const auto isReportWindow = [](const MapItem& item) {
+            return item.kind == QLatin1String("child") && item.text == QLatin1String("Rapport");
+        };
+        doubleClickTitle(need(isReportWindow, "the report's window").rect, 8);
+        need([&](const MapItem& item) { return isReportWindow(item) && item.flag; }, "the report's window maximised");
+        const QRect maximised = expectPdfText("the PDF in the maximised window");
+        const QRect full = need(isMain, "the main window").rect;
+        doubleClickTitle(full, -10);
+        need([&](const MapItem& item) { return isMain(item) && item.rect.width() < full.width(); },
+             "the main window at its former size");
+        need([&](const MapItem& item) { return isWidget(QStringLiteral("PdfView"))(item) && item.rect != maximised; },
+             "the PDF view sized with the main window");
+        expectPdfText("the PDF after the main window was sized");
+        expectLaidOut("the report's run");
+    }
+
+    // A window's title bar: the window manager's above a top-level window's area (offset
+    // negative), the workspace's own at the top of a child window's.
+    void doubleClickTitle(const QRect& window, int offset) const {
+        x_->doubleClick(QRect(window.center().x(), window.top() + offset, 1, 1));
+    }
+
+    // Dark pixels on the screen in the upper half of the PDF view, where the report's
+    // heading and table lie (its frame and scroll bar left out); the view's place.
+    QRect expectPdfText(const char* where) const {
+        const QString shot = artifactStem() + QStringLiteral("_pdf.png");
+        QRect view;
+        int dark = 0;
+        const bool shown = pollUntil(kWaitMs, [&] {
+            view = need(isWidget(QStringLiteral("PdfView")), "the PDF view").rect;
+            if (!x_->screenshot(shot))
+                throw std::runtime_error("no screenshot: ImageMagick's import is missing or failed");
+            const QImage screen(shot);
+            const QRect upper = QRect(view.left() + 4, view.top() + 4, view.width() - 30, view.height() / 2) & screen.rect();
+            dark = 0;
+            for (int y = upper.top(); y <= upper.bottom(); ++y)
+                for (int x = upper.left(); x <= upper.right(); ++x)
+                    dark += qGray(screen.pixel(x, y)) < 128 ? 1 : 0;
+            return dark >= kTextPixels;
+        });
+        QFile::remove(shot);
+        EXPECT_TRUE(shown) << where << ": " << dark << " dark pixels in " << view.width() << "x" << view.height();
+        return view;
+    }
+
+    // Far fewer than the report's heading and four table rows give at any width shown.
+    static constexpr int kTextPixels = 200;
+
     QStringList before_;
     QString typed_;
 };
@@ -481,7 +561,10 @@ TEST_P(CollectionWalk, SearchOpenSaveAndStep) {
     expectLaidOut("the viewer");
     if (walk.field)
         changeField(walk);
-    openHit(1);
+    if (walk.also == Also::reportPdf)
+        runReportAndReadItsPdf();
+    // A run's new documents are the viewer's change until saved; the walk keeps none.
+    openHit(1, walk.also == Also::reportPdf);
     if (walk.field)
         need([&](const MapItem& item) { return isWidget(QString::fromLatin1(walk.field))(item) && item.text != typed_; },
              "the second hit's own text in the field");
