@@ -356,6 +356,8 @@ enum class Also {
     nothing,
     // The PDF run executed, its page read on the PDF tab, maximised and after a resize.
     reportPdf,
+    // The field lies on the article's own editor: the article's node is clicked first.
+    articleNode,
 };
 
 struct Walk {
@@ -378,14 +380,21 @@ struct Walk {
 void PrintTo(const Walk& walk, std::ostream* os) { *os << walk.name; }
 
 const Walk kWalks[] = {
-    {"Ordbok", "Ordboka", "Artikkel", "Oppslag (%)", "f%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    {"Ordbok", "Ordboka", "Artikkel", "Oppslag (%)", "f%", "DBMemoDimKommentar", "zyl_leks_brimlex.v_artikkel", "artikkel_id", "dim_kommentar", "Dimensjonering", Also::articleNode},
     {"Metaordbok", "Metaordboka", "Metaordboksartikkel", "Oppslagsformer (%)", "%", "DBComment", "zyl_leks_metaordbok.v_artikkel", "artikkel", "kommentar", nullptr, Also::nothing},
     {"Setel", "Setlar", "Setel", "Kontekst (%)", "%", "DBMemoKommentar", "zyl_leks_setlark.v_setel", "setel_id", "kommentar", nullptr, Also::nothing},
+    // The record's lines are read only, its subfields' texts lie in a grid and its
+    // indicators are chosen from lists: no plain text field.
     {"Bibliografi", "Setlar", "Bibliografipost", "Forfattar og tittel (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    // The collectors' page is read only.
     {"Innsamlar", "Setlar", "Innsamlar", "Namn (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    // The excerpt is shown as a read-only page.
     {"Korpus", "Korpus", "Korpusutdrag", "Søkjestreng (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    {"Lemma", "Taggarleksikon", "Lemma", "Grunnform (%)", "%", "ed_kjelde_namn", "zyl_leks_tagger.v_lemma", "lemma_id", "kjelde_namn", nullptr, Also::nothing},
     {"Paradigme", "Taggarleksikon", "Paradigme", "Paradigme (%)", "%", "ed_forklaring", "zyl_leks_tagger.v_paradigme", "id", "forklaring", nullptr, Also::nothing},
     {"Kart", "Stadnamn", "Kart", "Kart-namn (%)", "%", "DBEditHERAD", "zyl_namn_kart.v_kart", "kart_id", "herad", nullptr, Also::nothing},
+    // The category is chosen through a search window and the names lie in a grid: no
+    // plain text field.
     {"Namneetymologi", "Namneetymologi", "Namnesetel", "Kategori (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
     {"Rapport", "System", "Rapport", "Tittel (%)", "%", "ed_tittel", "zylrpt.v_zylrpt_rapport", "rapport_id", "tittel", "Rapport", Also::reportPdf},
     {"Omsetjing", "System", "Omsetjingstekst", "ID (%)", "%", "ed_category", "zyl_translation.v_zyl_trans_strings", "id", "category", nullptr, Also::nothing},
@@ -448,11 +457,24 @@ protected:
             .split(u',');
     }
 
+    // The viewer's part and page that hold the field brought to the front.
+    void showField(const Walk& walk) {
+        if (walk.also == Also::articleNode)
+            x_->click(need(
+                          [](const MapItem& item) {
+                              return item.kind == QLatin1String("node") && item.owner == QLatin1String("dxTreeList1") &&
+                                     item.key == QLatin1String("0");
+                          },
+                          "the article's node")
+                          .rect);
+        if (walk.fieldPage)
+            x_->click(need(isTab(QString::fromUtf8(walk.fieldPage)), "the field's page").rect);
+    }
+
     void changeField(const Walk& walk) {
         before_ = storedRows(walk);
         typed_ = QStringLiteral("e2e %1").arg(QLatin1String(walk.name));
-        if (walk.fieldPage)
-            x_->click(need(isTab(QString::fromUtf8(walk.fieldPage)), "the field's page").rect);
+        showField(walk);
         x_->click(need(isWidget(QString::fromLatin1(walk.field)), "the field to change").rect);
         x_->key(QStringLiteral("ctrl+a"));
         x_->type(typed_);
@@ -565,9 +587,11 @@ TEST_P(CollectionWalk, SearchOpenSaveAndStep) {
         runReportAndReadItsPdf();
     // A run's new documents are the viewer's change until saved; the walk keeps none.
     openHit(1, walk.also == Also::reportPdf);
-    if (walk.field)
+    if (walk.field) {
+        showField(walk);
         need([&](const MapItem& item) { return isWidget(QString::fromLatin1(walk.field))(item) && item.text != typed_; },
              "the second hit's own text in the field");
+    }
     expectLaidOut("the second hit");
 }
 
