@@ -358,6 +358,8 @@ enum class Also {
     reportPdf,
     // The field lies on the article's own editor: the article's node is clicked first.
     articleNode,
+    // Cards scanned from SANE's test device through the viewer's facsimile loading.
+    scanCards,
 };
 
 struct Walk {
@@ -392,6 +394,7 @@ const Walk kWalks[] = {
     {"Korpus", "Korpus", "Korpusutdrag", "Søkjestreng (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
     {"Lemma", "Taggarleksikon", "Lemma", "Grunnform (%)", "%", "ed_kjelde_namn", "zyl_leks_tagger.v_lemma", "lemma_id", "kjelde_namn", nullptr, Also::nothing},
     {"Paradigme", "Taggarleksikon", "Paradigme", "Paradigme (%)", "%", "ed_forklaring", "zyl_leks_tagger.v_paradigme", "id", "forklaring", nullptr, Also::nothing},
+    {"Namnekort", "Stadnamn", "Namnekort", "Oppslagsform (%)", "%", "dxMemoHurtigregSetelmerknad", "zyl_namn_kortarkiv.v_stadnamn", "stadnamn_id", "merknad", "Hurtigregistrering", Also::scanCards},
     {"Kart", "Stadnamn", "Kart", "Kart-namn (%)", "%", "DBEditHERAD", "zyl_namn_kart.v_kart", "kart_id", "herad", nullptr, Also::nothing},
     // The category is chosen through a search window and the names lie in a grid: no
     // plain text field.
@@ -406,6 +409,8 @@ protected:
     void TearDown() override {
         EndToEnd::TearDown();
         restoreChangedRow();
+        if (!lastCardBefore_.isEmpty())
+            psql(QStringLiteral("delete from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id > %1").arg(lastCardBefore_));
     }
 
     // The visible row `row` of the result grid: one of its cells.
@@ -536,6 +541,46 @@ protected:
         expectLaidOut("the report's run");
     }
 
+    // "Legg til faksimiler", the place of the cards chosen as a user types it into each box,
+    // "Start innskanning" on the default device (SANE's test scanner with its feeder):
+    // every page becomes a committed card of that place with its picture, listed as read.
+    // The loading window is closed again.
+    void scanCards() {
+        lastCardBefore_ = psql(QStringLiteral("select coalesce(max(stadnamn_id), 0) from zyl_namn_kortarkiv.v_stadnamn"));
+        clickButton(QStringLiteral("Legg til faksimiler"));
+        const std::pair<const char*, const char*> place[] = {{"ComboBoxStandardArkiv", "Namnearkivet i Bergen"},
+                                                             {"ComboBoxStandardFylke", "Hordaland"},
+                                                             {"ComboBoxStandardHerred", "Kvam"}};
+        for (const auto& [box, text] : place) {
+            x_->click(need(isWidget(QString::fromLatin1(box)), "a box of the cards' place").rect);
+            x_->type(QString::fromUtf8(text));
+            x_->key(QStringLiteral("Return"));
+        }
+        clickButton(QStringLiteral("Start innskanning"));
+        const QString scanned = QStringLiteral(
+            "select count(*) from zyl_namn_kortarkiv.v_stadnamn s join zyl_namn_kortarkiv.v_lokalisering l using (stadnamn_id) "
+            "join zyl_namn_kortarkiv.v_bilete b using (stadnamn_id) where s.stadnamn_id > %1 and s.status = 'Skanna' "
+            "and s.arkivnamn = 'Namnearkivet i Bergen' and l.fylke = 'Hordaland' and l.herred = 'Kvam'")
+                                    .arg(lastCardBefore_);
+        need(
+            [](const MapItem& item) {
+                return item.owner == QLatin1String("dxTreeListLastaObjekt") && item.text.startsWith(QLatin1String("Setel nr "));
+            },
+            "a scanned card in the list");
+        // Done when the button starts a scan again.
+        need(isButton(QStringLiteral("Start innskanning")), "the scan finished");
+        EXPECT_GE(psql(scanned).toInt(), 1) << "no scanned card with its place and picture";
+        // Closed by the close button at the right of its title bar.
+        const auto isLoading = [](const MapItem& item) {
+            return item.kind == QLatin1String("child") && item.text == QLatin1String("Innlasting av faksimilar");
+        };
+        const QRect loading = need(isLoading, "the facsimile loading window").rect;
+        x_->click(QRect(loading.right() - 15, loading.top() + 11, 1, 1));
+        expect(map_->waitUntil([&](const MapItems& items) { return std::none_of(items.begin(), items.end(), isLoading); },
+                               kWaitMs),
+               "the facsimile loading window closed");
+    }
+
     // A window's title bar: the window manager's above a top-level window's area (offset
     // negative), the workspace's own at the top of a child window's.
     void doubleClickTitle(const QRect& window, int offset) const {
@@ -570,6 +615,7 @@ protected:
 
     QStringList before_;
     QString typed_;
+    QString lastCardBefore_;
 };
 
 TEST_P(CollectionWalk, SearchOpenSaveAndStep) {
@@ -585,6 +631,8 @@ TEST_P(CollectionWalk, SearchOpenSaveAndStep) {
         changeField(walk);
     if (walk.also == Also::reportPdf)
         runReportAndReadItsPdf();
+    if (walk.also == Also::scanCards)
+        scanCards();
     // A run's new documents are the viewer's change until saved; the walk keeps none.
     openHit(1, walk.also == Also::reportPdf);
     if (walk.field) {
