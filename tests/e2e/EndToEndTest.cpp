@@ -485,7 +485,12 @@ protected:
         x_->type(typed_);
         need([&](const MapItem& item) { return isWidget(QString::fromLatin1(walk.field))(item) && item.text == typed_; },
              "the typed text in the field");
-        x_->click(need(isButton(QStringLiteral("Lagre")), "an enabled Lagre").rect);
+        // The meta-dictionary's viewer says "Commit" where the others say "Lagre".
+        x_->click(need([](const MapItem& item) {
+                           return isButton(QStringLiteral("Lagre"))(item) || isButton(QStringLiteral("Commit"))(item);
+                       },
+                       "an enabled Lagre")
+                      .rect);
         const QString count = QStringLiteral("select count(*) from %1 where %2 = '%3'")
                                   .arg(QLatin1String(walk.view), QLatin1String(walk.column), typed_);
         EXPECT_TRUE(pollUntil(kWaitMs, [&] { return psql(count) == QLatin1String("1"); })) << "the saved text";
