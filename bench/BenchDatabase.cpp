@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 #include <vector>
 #include <string>
@@ -93,11 +94,14 @@ BareResult bareExecPrepared(PGconn* conn, const char* name, int count, const cha
 }
 
 void prepareGuard(PGconn* conn) {
-    static PGconn* preparedOn = nullptr;
-    if (conn == preparedOn) return;
+    // A connection made and closed by a case may leave its address to the next one: the
+    // server's process tells them apart.
+    static std::set<std::pair<PGconn*, int>> prepared;
+    const std::pair<PGconn*, int> key(conn, PQbackendPID(conn));
+    if (prepared.count(key)) return;
     checked(conn, PQprepare(conn, "bench_savepoint", "savepoint bench_statement", 0, nullptr));
     checked(conn, PQprepare(conn, "bench_release", "release savepoint bench_statement", 0, nullptr));
-    preparedOn = conn;
+    prepared.insert(key);
 }
 
 BareResult bareExecParamsGuarded(PGconn* conn, const char* sql, int count, const char* const* values) {

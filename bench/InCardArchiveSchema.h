@@ -1,30 +1,13 @@
 #pragma once
-// The card archive's viewer and loading window work in the archive's schema, as the search
-// window of its cards sets it: the bench's session is set to it for the case's life and
-// given its search path back after.
+// The card archive's viewer and loading window work in the archive's schema.
 
-#include "foundation/ZYL_DOABasis.h"
-#include "platform/BoundValue.h"
-#include "platform/PgResult.h"
-#include "platform/Session.h"
+#include "bench/InSchema.h"
 
 namespace bench {
 
-class InCardArchiveSchema {
+class InCardArchiveSchema : public InSchema {
 public:
-    explicit InCardArchiveSchema(platform::Session& session)
-        : session_(session), before_(session.execute(QStringLiteral("select current_setting('search_path')")).text(0, 0)) {
-        SetSessionCurrentSchema(&session_, QStringLiteral("ZYL_NAMN_KORTARKIV"));
-    }
-    ~InCardArchiveSchema() {
-        session_.execute(QStringLiteral("select set_config('search_path', $1, false)"), {platform::BoundValue(before_)});
-    }
-    InCardArchiveSchema(const InCardArchiveSchema&) = delete;
-    InCardArchiveSchema& operator=(const InCardArchiveSchema&) = delete;
-
-private:
-    platform::Session& session_;
-    QString before_;
+    explicit InCardArchiveSchema(platform::Session& session) : InSchema(session, QStringLiteral("ZYL_NAMN_KORTARKIV")) {}
 };
 
 } // namespace bench

@@ -9,9 +9,11 @@
 // Ours includes the test device's reading of the pages (the window cannot be handed pages
 // already read); the counter scan_ms says how long the device took alone. The cards made
 // are deleted after each round, untimed.
+#include "bench/BarePicture.h"
 #include "bench/BenchDatabase.h"
 #include "bench/InCardArchiveSchema.h"
 #include "bench/ViewerInBrowser.h"
+#include "bench/WaitWhile.h"
 
 #include "platform/BoundValue.h"
 #include "platform/PgResult.h"
@@ -26,13 +28,11 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
-#include <tiffio.h>
 
 #include <functional>
 #include <stdexcept>
@@ -43,18 +43,11 @@ namespace namnfaksimilescanbench {
 
 constexpr int kResolution = 150;
 constexpr int kRuns = 2;
-const char kDescriptor[] =
-    "<IMAGE type=\"Digital_Kopi\" rec_process=\"2\" er_digital_master=\"1\" subpath=\"orig\"></IMAGE>";
+const bench::PictureTarget kTarget = {
+    1701, "ZYL_NAMN_KORTARKIV",
+    "<IMAGE type=\"Digital_Kopi\" rec_process=\"2\" er_digital_master=\"1\" subpath=\"orig\"></IMAGE>", "skanna.tif"};
 
-void waitWhile(const std::function<bool()>& busy) {
-    QElapsedTimer waited;
-    waited.start();
-    while (busy()) {
-        if (waited.elapsed() > 600000)
-            throw std::runtime_error("the scan did not end");
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-}
+void waitWhile(const std::function<bool()>& busy) { bench::waitWhile(busy, "the scan"); }
 
 void deleteCards(const QList<qlonglong>& cards) {
     platform::Session& session = bench::idleSession();
@@ -124,31 +117,6 @@ QList<QImage> pages() {
     return read;
 }
 
-QByteArray tiffOf(const QImage& page, const QString& path) {
-    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
-    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
-    if (!tiff)
-        throw std::runtime_error("libtiff cannot write the page");
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, grey.width());
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, grey.height());
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(kResolution));
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(kResolution));
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
-    for (int y = 0; y < grey.height(); ++y)
-        TIFFWriteScanline(tiff, const_cast<uchar*>(grey.constScanLine(y)), uint32_t(y), 0);
-    TIFFClose(tiff);
-    QFile written(path);
-    if (!written.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the page's TIFF cannot be read back");
-    return written.readAll();
-}
-
 std::string text(const bench::BareResult& result) { return PQgetvalue(result.get(), 0, 0); }
 
 void ScanBare(benchmark::State& state) {
@@ -173,28 +141,8 @@ void ScanBare(benchmark::State& state) {
                     "insert into zyl_namn_kortarkiv.v_bilete_registrer (bilete_id, stadnamn_id, biletetype) "
                     "values (nextval('zyl_namn_kortarkiv.seq_bilete_id'), $1::bigint, 'Faksimile') returning bilete_id",
                     1, cardId));
-                const QByteArray tiff = tiffOf(page, file);
-                const std::string media = text(bench::bareExec(conn, "select media_file_utilities.new_empty_external_mediafile()"));
-                const std::string path = text(bench::bareExec(conn, "select media_file_utilities.get_dest_path(1, 1701)"));
-                const std::string bytes = "\\x" + tiff.toHex().toStdString();
-                const char* store[] = {bytes.c_str(), path.c_str()};
-                bench::bareExecParams(conn, "select media_file_utilities.write_to_file($1::bytea, $2)", 2, store);
-                const char* link[] = {media.c_str(), path.c_str()};
-                bench::bareExecParams(conn, "call media_file_utilities.connect_media_fil_to_filename($1::integer, $2)", 2,
-                                      link);
-                const std::string width = std::to_string(page.width()), height = std::to_string(page.height()),
-                                  length = std::to_string(tiff.size());
-                const char* properties[] = {width.c_str(), height.c_str(), length.c_str(), media.c_str()};
-                bench::bareExecParams(conn,
-                                      "update zyl_felles.media_fil set bilde_width = $1::integer, bilde_height = $2::integer, "
-                                      "bilde_content_length = $3::integer, bilde_file_format = 'TIFF', "
-                                      "bilde_mime_type = 'image/tiff' where mediafil_id = $4::integer",
-                                      4, properties);
-                const char* load[] = {media.c_str(), picture.c_str(), kDescriptor};
-                bench::bareExecParams(conn,
-                                      "select media_file_utilities.loadimage($1::integer, 'ZYL_NAMN_KORTARKIV', $2::bigint, "
-                                      "1701, $3, 'skanna.tif')",
-                                      3, load);
+                const QByteArray tiff = bench::greyTiff(page, kResolution, file);
+                bench::bareUploadPicture(conn, tiff, page.width(), page.height(), kTarget, picture);
                 bench::bareExec(conn, "commit");
                 made << std::stoll(id);
             }

@@ -8,6 +8,8 @@
 //   BulkStatus500/Ours       "Sett status" on 500 cards: the operation's handler, its dialog
 //                            answered at once
 //   BulkStatus500/LibpqExecParams   500 sett_status calls and a commit
+//   BulkStatus500/LibpqCloneGuarded the same as the run sends them: on a connection of its
+//                            own with the run's set-up, each call behind a savepoint
 // The cards are made once for the run, committed, and deleted at its end; each case shows
 // two like cards in turn, so every round reads and decodes afresh.
 #include "bench/BenchDatabase.h"
@@ -22,6 +24,7 @@
 #include "schema/ZYL_OperationSystem.h"
 #include "schema/ZYL_Operations.h"
 #include "schema/ZYL_TableObjectIterators.h"
+#include "tests/support/TestDatabase.h"
 #include "viewers/common/ZylImageView.h"
 #include "viewers/namecards/ZYLP_InitZYLNamnKortarkiv.h"
 #include "viewers/namecards/ZYLV_FormZYLNamnKortarkivStatusValg.h"
@@ -33,6 +36,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -46,6 +50,7 @@ namespace namnkortarkivbench {
 
 constexpr int kCardTable = 1700;
 constexpr int kPictureTable = 1701;
+const char kNextStatus[] = "Til kontroll";
 const QSize kViewerSize(1000, 800);
 const char kDescriptor[] =
     "<IMAGE type=\"Digital_Kopi\" rec_process=\"2\" er_digital_master=\"1\" subpath=\"orig\"></IMAGE>";
@@ -166,6 +171,7 @@ void ShowCardsOurs(benchmark::State& state, const QStringList& (*cardsOf)(), int
         TZYLNamnKortarkiv& viewer = shown.viewer();
         const QStringList& cards = cardsOf();
         int next = 0;
+        const int rendersBefore = viewer.PictureView()->RenderCount();
         for (auto _ : state) {
             viewer.ShowObject(cards[next], {});
             next = 1 - next;
@@ -174,6 +180,8 @@ void ShowCardsOurs(benchmark::State& state, const QStringList& (*cardsOf)(), int
                 throw std::runtime_error("the card was not shown whole");
         }
         state.counters["zoom"] = viewer.PictureView()->Zoom();
+        state.counters["renders_per_load"] =
+            double(viewer.PictureView()->RenderCount() - rendersBefore) / double(state.iterations());
     });
 }
 
@@ -265,7 +273,8 @@ void FacsimileOpenBare(benchmark::State& state) {
     });
 }
 
-// "Sett status" on the cards, the dialog answered "Kontrollert" and "OK" as soon as it shows.
+// "Sett status" on the cards, the dialog answered "Til kontroll" (the step a registrant may
+// take from "Registrert") and "OK" as soon as it shows.
 void BulkStatusOurs(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         platform::Session& session = bench::idleSession();
@@ -289,7 +298,7 @@ void BulkStatusOurs(benchmark::State& state) {
                 for (QWidget* widget : QApplication::topLevelWidgets())
                     if (auto* form = qobject_cast<TZYLV_NamnStatusForm*>(widget)) {
                         for (QRadioButton* radio : form->findChildren<QRadioButton*>())
-                            radio->setChecked(radio->text() == QLatin1String("Kontrollert"));
+                            radio->setChecked(radio->text() == QString::fromUtf8(kNextStatus));
                         form->accept();
                     }
             });
@@ -298,8 +307,9 @@ void BulkStatusOurs(benchmark::State& state) {
                 ZylModeOperationOnRow, zyl::Ref<IZylTableObjectIterator>(), zyl::Ref<IZylTableObjectIterator>(objects.get()))));
             state.PauseTiming();
             if (one(session, QStringLiteral("select count(*) from zyl_namn_kortarkiv.v_status_gjeldande "
-                                            "where stadnamn_id = any($1::bigint[]) and status = 'Kontrollert'"),
-                    {platform::BoundValue(QStringLiteral("{%1}").arg(ids.join(QLatin1Char(','))))}) != QLatin1String("500"))
+                                            "where stadnamn_id = any($1::bigint[]) and status = $2"),
+                    {platform::BoundValue(QStringLiteral("{%1}").arg(ids.join(QLatin1Char(',')))),
+                     platform::BoundValue(QString::fromUtf8(kNextStatus))}) != QLatin1String("500"))
                 throw std::runtime_error("not every card was changed");
             session.execute(QStringLiteral("delete from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id = any($1::bigint[])"),
                             {platform::BoundValue(QStringLiteral("{%1}").arg(ids.join(QLatin1Char(','))))});
@@ -309,9 +319,22 @@ void BulkStatusOurs(benchmark::State& state) {
     });
 }
 
-void BulkStatusLibpq(benchmark::State& state) {
+// What a status run must do beside the calls, done bare: a connection of its own (no
+// viewer's transaction is touched), the lock limit, the schema's roles, the statuses
+// read, and each call behind a savepoint, so a refused card leaves the ones before it.
+void bareRunSetUp(PGconn* conn) {
+    bench::bareExec(conn, "set lock_timeout = '5s'");
+    const char* schema[] = {"ZYL_NAMN_KORTARKIV"};
+    bench::bareExecParams(conn, "select zyl_role_admin.enable_roles_for_schema($1)", 1, schema);
+    benchmark::DoNotOptimize(bench::bareExec(conn, "select status from zyl_namn_kortarkiv.v_status order by rekkefolge"));
+}
+
+// 500 status calls in one transaction; likeTheRun: on a connection made for the round,
+// set up as the run's and each call guarded, as the operation sends it.
+void BulkStatusLibpq(benchmark::State& state, bool likeTheRun) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
+        const QByteArray conninfo = testsupport::conninfo().toUtf8();
         for (auto _ : state) {
             state.PauseTiming();
             const bench::BareResult made = bench::bareExec(
@@ -321,12 +344,31 @@ void BulkStatusLibpq(benchmark::State& state) {
             for (int row = 0; row < PQntuples(made.get()); ++row)
                 ids.emplace_back(PQgetvalue(made.get(), row, 0));
             state.ResumeTiming();
-            bench::bareExec(conn, "begin");
-            for (const std::string& id : ids) {
-                const char* values[] = {id.c_str(), "Kontrollert"};
-                bench::bareExecParams(conn, "select stadnamn_rediger.sett_status($1::bigint, $2, '')", 2, values);
+            PGconn* run = conn;
+            if (likeTheRun) {
+                run = PQconnectdb(conninfo.constData());
+                if (PQstatus(run) != CONNECTION_OK) {
+                    const std::string message = PQerrorMessage(run);
+                    PQfinish(run);
+                    throw std::runtime_error(message);
+                }
+                PQsetClientEncoding(run, "UTF8");
+                bareRunSetUp(run);
             }
-            bench::bareExec(conn, "commit");
+            const auto finish = qScopeGuard([&] {
+                if (run != conn)
+                    PQfinish(run);
+            });
+            bench::bareExec(run, "begin");
+            for (const std::string& id : ids) {
+                const char* values[] = {id.c_str(), kNextStatus};
+                const char sql[] = "select stadnamn_rediger.sett_status($1::bigint, $2, '')";
+                if (likeTheRun)
+                    bench::bareExecParamsGuarded(run, sql, 2, values);
+                else
+                    bench::bareExecParams(run, sql, 2, values);
+            }
+            bench::bareExec(run, "commit");
             state.PauseTiming();
             std::string list = "{";
             for (const std::string& id : ids)
@@ -351,4 +393,11 @@ BENCHMARK_CAPTURE(ShowCardsOurs, FacsimileOpen, &largePictureCards, 0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(FacsimileOpenBare)->Name("FacsimileOpen/Bare")->Unit(benchmark::kMillisecond);
 BENCHMARK(BulkStatusOurs)->Name("BulkStatus500/Ours")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BulkStatusLibpq)->Name("BulkStatus500/LibpqExecParams")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BulkStatusLibpq, Bare, false)
+    ->Name("BulkStatus500/LibpqExecParams")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BulkStatusLibpq, LikeTheRun, true)
+    ->Name("BulkStatus500/LibpqCloneGuarded")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

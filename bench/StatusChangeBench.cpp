@@ -2,6 +2,7 @@
 // makes them: one select per article with the id and the status bound, beside the same
 // routine called bare. Each round makes its 500 articles untimed in a transaction of its
 // own and rolls it back after, so no round works on row versions an earlier one left.
+// LibpqGuardPipeline sends each call behind a savepoint in one round trip, as the session does.
 #include "bench/BenchDatabase.h"
 #include "platform/FieldType.h"
 #include "platform/PgResult.h"
@@ -55,7 +56,9 @@ void StatusChangesOurs(benchmark::State& state) {
     });
 }
 
-void StatusChangesLibpq(benchmark::State& state) {
+// guarded: each call behind the savepoint a statement of the session runs behind, so a
+// refused article leaves the transaction's other work standing.
+void StatusChangesLibpq(benchmark::State& state, bool guarded) {
     PGconn* conn = bench::idleBareConnection();
     bench::reportingErrors(state, [&] {
         try {
@@ -69,7 +72,11 @@ void StatusChangesLibpq(benchmark::State& state) {
                 state.ResumeTiming();
                 for (const std::string& id : ids) {
                     const char* values[] = {id.c_str(), kStatus};
-                    bench::bareExecParams(conn, "select rediger.sett_status($1::bigint, $2)", 2, values);
+                    const char sql[] = "select rediger.sett_status($1::bigint, $2)";
+                    if (guarded)
+                        bench::bareExecParamsGuarded(conn, sql, 2, values);
+                    else
+                        bench::bareExecParams(conn, sql, 2, values);
                 }
                 state.PauseTiming();
                 bench::bareExec(conn, "rollback");
@@ -85,4 +92,11 @@ void StatusChangesLibpq(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(StatusChangesOurs)->Name("StatusChanges500/Query")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StatusChangesLibpq)->Name("StatusChanges500/LibpqExecParams")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StatusChangesLibpq, Bare, false)
+    ->Name("StatusChanges500/LibpqExecParams")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StatusChangesLibpq, Guarded, true)
+    ->Name("StatusChanges500/LibpqGuardPipeline")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

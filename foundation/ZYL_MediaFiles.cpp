@@ -154,7 +154,10 @@ void TZylOracleOrdImage::InsertAndLoadFromFile(const QVariant& key, const QStrin
 
 void TZylOracleOrdImage::SetProperties(const QVariant& key) {
     zyl::Ref<IZylOracleQueryHolder> holder;
-    const QByteArray bytes = OpenLOB(key, holder, false).toByteArray();
+    SetPropertiesOf(key, OpenLOB(key, holder, false).toByteArray());
+}
+
+void TZylOracleOrdImage::SetPropertiesOf(const QVariant& key, const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -251,24 +254,26 @@ void TZylPhotoUploader::StoreStream(QIODevice* stream, const zyl::Ref<IZYLFilena
     ZYL_ASSERT(stream);
     ZYL_ASSERT(services_);
     const QString path = package_->GET_DEST_PATH(1, tableId_);
-    services_->ExecSQL(QStringLiteral("begin call media_file_utilities.debug_message('<Laste opp fil via Oracle>'); end;"),
-                       true);
+    // Plain calls: as blocks each note was compiled anew on the server.
+    services_->ExecSQL(QStringLiteral("call media_file_utilities.debug_message('<Laste opp fil via Oracle>')"), true);
     stream->seek(0);
+    const QByteArray bytes = stream->readAll();
     platform::Query send;
     send.setSession(sessionOf(services_));
     send.setSql(QStringLiteral("select media_file_utilities.write_to_file(:blob, :filename)"));
     send.declareVariable(QStringLiteral("blob"), platform::otBLOB);
-    send.setVariable(QStringLiteral("blob"), stream->readAll());
+    send.setVariable(QStringLiteral("blob"), bytes);
     send.declareVariable(QStringLiteral("filename"), platform::otString);
     send.setVariable(QStringLiteral("filename"), path);
     send.execute();
-    services_->ExecSQL(QStringLiteral("begin call media_file_utilities.debug_message('</Laste opp fil via Oracle>'); end;"),
-                       true);
+    services_->ExecSQL(QStringLiteral("call media_file_utilities.debug_message('</Laste opp fil via Oracle>')"), true);
     const zyl::Ref<TZylOracleOrdImage> image(new TZylOracleOrdImage(
         services_, QStringLiteral("zyl_felles.media_fil"), QStringLiteral("mediafil_id"), QStringLiteral("bilde")));
     image->EnsureImage(mediaFileId);
     package_->CONNECT_MEDIA_FIL_TO_FILENAME(mediaFileId, path);
-    image->SetProperties(mediaFileId);
+    // The stored picture is these bytes (the link moves them as they are): no need to read
+    // them back for their properties.
+    image->SetPropertiesOf(mediaFileId, bytes);
 }
 
 int TZylPhotoUploader::UploadFile(const zyl::Ref<IZYLFilename>& file, const QString& rowId,

@@ -68,6 +68,8 @@ public:
 
     // Reads the stored picture and writes its properties beside it.
     void SetProperties(const QVariant& key);
+    // Writes the properties of the picture stored as these bytes beside it.
+    void SetPropertiesOf(const QVariant& key, const QByteArray& bytes);
     // Raises "Manglende ID" for a Null or empty key or a negative number.
     static void CheckID(const QVariant& key);
 

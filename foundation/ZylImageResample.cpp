@@ -15,9 +15,10 @@ double sinc(double x) {
     return std::sin(x) / x;
 }
 
-// One output pixel's source pixels: the first index and a weight for each following one.
+// One output pixel's source pixels: each one's index, the edge repeated beyond the
+// picture, and its weight.
 struct Contribution {
-    int first = 0;
+    std::vector<int> index;
     std::vector<double> weights;
 };
 
@@ -31,10 +32,10 @@ std::vector<Contribution> contributions(int sourceLength, int targetLength, Stre
         const int left = int(std::floor(centre - width));
         const int right = int(std::ceil(centre + width));
         Contribution& c = result[i];
-        c.first = left;
         double sum = 0.0;
         for (int j = left; j <= right; ++j) {
             const double w = stretchFilterWeight(filter, (centre - j) * kernelScale);
+            c.index.push_back(std::clamp(j, 0, sourceLength - 1));
             c.weights.push_back(w);
             sum += w;
         }
@@ -52,6 +53,79 @@ std::vector<Contribution> contributions(int sourceLength, int targetLength, Stre
 
 int clampedChannel(double v, int limit) {
     return std::clamp(int(std::lround(v)), 0, limit);
+}
+
+// A grey picture has one level per pixel: it is resampled once, not as four equal
+// channels. Scanned cards and slips are grey, and the fit is what their viewers wait for.
+struct GreyBytes {
+    static constexpr int channels = 1;
+    static void read(const uchar* line, int i, double* v) { v[0] = line[i]; }
+};
+struct GreyPixels {
+    static constexpr int channels = 1;
+    static void read(const uchar* line, int i, double* v) { v[0] = qRed(reinterpret_cast<const QRgb*>(line)[i]); }
+};
+// Premultiplied colour in the order red, green, blue, alpha.
+struct ColourPixels {
+    static constexpr int channels = 4;
+    static void read(const uchar* line, int i, double* v) {
+        const QRgb p = reinterpret_cast<const QRgb*>(line)[i];
+        v[0] = qRed(p);
+        v[1] = qGreen(p);
+        v[2] = qBlue(p);
+        v[3] = qAlpha(p);
+    }
+};
+
+template <class Pixels>
+QImage resampled(const QImage& src, const QSize& size, StretchFilter filter, bool alpha) {
+    constexpr int n = Pixels::channels;
+    const int sh = src.height();
+    const int tw = size.width();
+    const int th = size.height();
+
+    // Horizontal pass into floating channels, rows of the source height.
+    const std::vector<Contribution> across = contributions(src.width(), tw, filter);
+    std::vector<double> middle(size_t(tw) * sh * n);
+    for (int y = 0; y < sh; ++y) {
+        const uchar* line = src.constScanLine(y);
+        double* out = &middle[size_t(y) * tw * n];
+        for (int x = 0; x < tw; ++x, out += n) {
+            const Contribution& c = across[x];
+            double sum[n] = {};
+            for (size_t k = 0; k < c.weights.size(); ++k) {
+                double v[n];
+                Pixels::read(line, c.index[k], v);
+                for (int i = 0; i < n; ++i)
+                    sum[i] += c.weights[k] * v[i];
+            }
+            std::copy(sum, sum + n, out);
+        }
+    }
+
+    const std::vector<Contribution> down = contributions(sh, th, filter);
+    QImage result(tw, th, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    for (int y = 0; y < th; ++y) {
+        const Contribution& c = down[y];
+        QRgb* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < tw; ++x) {
+            double sum[n] = {};
+            for (size_t k = 0; k < c.weights.size(); ++k) {
+                const double* in = &middle[(size_t(c.index[k]) * tw + x) * n];
+                for (int i = 0; i < n; ++i)
+                    sum[i] += c.weights[k] * in[i];
+            }
+            if constexpr (n == 1) {
+                const int level = clampedChannel(sum[0], 255);
+                line[x] = qRgb(level, level, level);
+            } else {
+                // Kernels with negative lobes overshoot; premultiplied colour never exceeds alpha.
+                const int ia = alpha ? clampedChannel(sum[3], 255) : 255;
+                line[x] = qRgba(clampedChannel(sum[0], ia), clampedChannel(sum[1], ia), clampedChannel(sum[2], ia), ia);
+            }
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -111,57 +185,12 @@ QImage resampleImage(const QImage& source, const QSize& size, StretchFilter filt
     if (source.isNull() || size.isEmpty())
         return {};
     const bool alpha = source.hasAlphaChannel();
+    if (source.format() == QImage::Format_Grayscale8)
+        return resampled<GreyBytes>(source, size, filter, false);
     const QImage src = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int sw = src.width();
-    const int sh = src.height();
-    const int tw = size.width();
-    const int th = size.height();
-
-    // Horizontal pass into floating channels (B, G, R, A per pixel), rows of the source height.
-    const std::vector<Contribution> across = contributions(sw, tw, filter);
-    std::vector<double> middle(size_t(tw) * sh * 4);
-    for (int y = 0; y < sh; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        for (int x = 0; x < tw; ++x) {
-            const Contribution& c = across[x];
-            double r = 0, g = 0, b = 0, a = 0;
-            for (size_t k = 0; k < c.weights.size(); ++k) {
-                const QRgb p = line[std::clamp(c.first + int(k), 0, sw - 1)];
-                const double w = c.weights[k];
-                r += w * qRed(p);
-                g += w * qGreen(p);
-                b += w * qBlue(p);
-                a += w * qAlpha(p);
-            }
-            double* out = &middle[(size_t(y) * tw + x) * 4];
-            out[0] = r;
-            out[1] = g;
-            out[2] = b;
-            out[3] = a;
-        }
-    }
-
-    const std::vector<Contribution> down = contributions(sh, th, filter);
-    QImage result(tw, th, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < th; ++y) {
-        const Contribution& c = down[y];
-        QRgb* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < tw; ++x) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (size_t k = 0; k < c.weights.size(); ++k) {
-                const double* in = &middle[(size_t(std::clamp(c.first + int(k), 0, sh - 1)) * tw + x) * 4];
-                const double w = c.weights[k];
-                r += w * in[0];
-                g += w * in[1];
-                b += w * in[2];
-                a += w * in[3];
-            }
-            // Kernels with negative lobes overshoot; premultiplied colour never exceeds alpha.
-            const int ia = alpha ? clampedChannel(a, 255) : 255;
-            line[x] = qRgba(clampedChannel(r, ia), clampedChannel(g, ia), clampedChannel(b, ia), ia);
-        }
-    }
-    return alpha ? result : result.convertToFormat(QImage::Format_RGB32);
+    if (!alpha && source.isGrayscale())
+        return resampled<GreyPixels>(src, size, filter, false);
+    return resampled<ColourPixels>(src, size, filter, alpha);
 }
 
 } // namespace zyl

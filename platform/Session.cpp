@@ -84,6 +84,14 @@ void setUpConnection(PGconn* conn) {
     }
 }
 
+// A new server process pays for its first count of changed rows (the routine compiled,
+// pg_class read into its caches: 12 to 20 ms) at the session's first block; a connection
+// opened ahead pays it on its own thread, while the program has other work to do.
+void setUpConnectionAhead(PGconn* conn) {
+    setUpConnection(conn);
+    PQclear(PQexec(conn, kCounterQuery));
+}
+
 // A command that reports rows it inserted, updated or deleted has written.
 bool wroteRows(const PGresult* r) {
     const QByteArray tag(PQcmdStatus(const_cast<PGresult*>(r)));
@@ -179,7 +187,7 @@ void Session::connectAhead() {
     std::lock_guard lock(mutex_);
     if (conn_) return;
     // The connection is set up on its thread too: the logon that takes it has no round trip left.
-    connectAhead_ = std::make_unique<ConnectAhead>(logonUsername_, logonPassword_, logonDatabase_, setUpConnection);
+    connectAhead_ = std::make_unique<ConnectAhead>(logonUsername_, logonPassword_, logonDatabase_, setUpConnectionAhead);
 }
 
 void Session::logOn() {

@@ -6,6 +6,7 @@
 
 #include <tiffio.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -77,25 +78,35 @@ bool isCcitt(TiffCompression c) {
            || c == TiffCompression::Group4;
 }
 
-// One row of grey samples packed at `bits` each, most significant first; levels spread
-// evenly over the bits' range. One bit is min-is-white: a set bit is black.
-void packGreyRow(const uchar* grey, int width, int bits, int colours, std::vector<uint8_t>& row) {
-    std::fill(row.begin(), row.end(), 0);
+// The sample of each grey value: its level among the colours, spread evenly over the
+// bits' range. One bit is min-is-white: a set bit is black. Worked out once per picture,
+// not once per pixel.
+std::array<uint8_t, 256> greySamples(int bits, int colours) {
+    std::array<uint8_t, 256> samples{};
     const int top = (1 << bits) - 1;
-    for (int x = 0; x < width; ++x) {
-        int sample;
+    for (int grey = 0; grey < 256; ++grey) {
         if (bits == 1) {
-            sample = grey[x] < 128 ? 1 : 0;
+            samples[size_t(grey)] = grey < 128 ? 1 : 0;
         } else {
-            const int level = int(std::lround(grey[x] * (colours - 1) / 255.0));
-            sample = int(std::lround(level * double(top) / (colours - 1)));
+            const int level = int(std::lround(grey * (colours - 1) / 255.0));
+            samples[size_t(grey)] = uint8_t(std::lround(level * double(top) / (colours - 1)));
         }
-        if (bits == 8) {
-            row[x] = uint8_t(sample);
-        } else {
-            const int bit = x * bits;
-            row[bit / 8] |= uint8_t(sample << (8 - bits - bit % 8));
-        }
+    }
+    return samples;
+}
+
+// One row of grey samples packed at `bits` each, most significant first.
+void packGreyRow(const uchar* grey, int width, int bits, const std::array<uint8_t, 256>& samples,
+                 std::vector<uint8_t>& row) {
+    if (bits == 8) {
+        for (int x = 0; x < width; ++x)
+            row[size_t(x)] = samples[grey[x]];
+        return;
+    }
+    std::fill(row.begin(), row.end(), 0);
+    for (int x = 0; x < width; ++x) {
+        const int bit = x * bits;
+        row[size_t(bit / 8)] |= uint8_t(samples[grey[x]] << (8 - bits - bit % 8));
     }
 }
 
@@ -176,13 +187,14 @@ void writeTiff(const QImage& image, QIODevice* device, const TiffOptions& option
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
 
     std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
+    const std::array<uint8_t, 256> samples = greySamples(bits, options.colours);
     for (int y = 0; y < pixels.height(); ++y) {
         if (colour)
             std::memcpy(row.data(), pixels.constScanLine(y), size_t(pixels.width()) * 3);
         else if (palette)
             std::memcpy(row.data(), pixels.constScanLine(y), size_t(pixels.width()));
         else
-            packGreyRow(pixels.constScanLine(y), pixels.width(), bits, options.colours, row);
+            packGreyRow(pixels.constScanLine(y), pixels.width(), bits, samples, row);
         if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0)
             throw Exception(QStringLiteral("TIFF-fila kunne ikkje skrivast (rad %1)").arg(y));
         if (options.onRow)

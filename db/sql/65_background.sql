@@ -198,6 +198,9 @@ begin
     perform dbms_pipe.reset_buffer();
     return 1;
   end if;
+  -- Every message ends in a record item, which no caller packs: a message of no items
+  -- would be read past its end (orafce gives the bytes behind it as the first item's type).
+  perform dbms_pipe.pack_message(row(0));
   if dbms_pipe.send_message(pipe, 0) = 0 then
     return 0;
   end if;
@@ -221,6 +224,10 @@ begin
   end if;
   loop
     type := dbms_pipe.next_item_type();
+    -- The record item send_message ends every message in.
+    if type = 24 then
+      type := 0;
+    end if;
     nummer := null;
     tekst := null;
     dato := null;

@@ -89,6 +89,34 @@ TEST(ResampleTest, ShrinkingAStepKeepsBothSidesColours) {
     }
 }
 
+// A grey picture is resampled as one level per pixel: the result is the one the four
+// channels give, whichever format the grey arrives in.
+TEST(ResampleTest, GreyPicturesGiveWhatTheirColourChannelsGive) {
+    QImage grey(97, 61, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.scanLine(y)[x] = uchar((x * 37 + y * 101 + x * y) % 256);
+    // Opaque ARGB goes the four-channel way.
+    const QImage asColour = grey.convertToFormat(QImage::Format_ARGB32);
+    const QImage asRgb = grey.convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(asRgb.isGrayscale());
+    for (const FilterCase& c : filterCases) {
+        for (const QSize to : {QSize(40, 23), QSize(150, 90)}) {
+            const QImage expected = zyl::resampleImage(asColour, to, c.filter);
+            for (const QImage& source : {grey, asRgb}) {
+                const QImage out = zyl::resampleImage(source, to, c.filter);
+                ASSERT_EQ(out.format(), QImage::Format_RGB32) << c.name;
+                ASSERT_EQ(out.size(), to) << c.name;
+                for (int y = 0; y < to.height(); ++y)
+                    for (int x = 0; x < to.width(); ++x)
+                        ASSERT_EQ(qRgb(qRed(out.pixel(x, y)), qGreen(out.pixel(x, y)), qBlue(out.pixel(x, y))),
+                                  qRgb(qRed(expected.pixel(x, y)), qGreen(expected.pixel(x, y)), qBlue(expected.pixel(x, y))))
+                            << c.name << " " << source.format() << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(ResampleTest, NullSourceOrEmptySizeGivesANullImage) {
     QImage source(4, 4, QImage::Format_RGB32);
     source.fill(Qt::red);

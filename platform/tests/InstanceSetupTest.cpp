@@ -315,6 +315,33 @@ TEST_F(OwnInstance, ATestsDatabaseThatOtherFilesLeftIsMadeAgain) {
             QStringLiteral("host=%1 port=%2 dbname=zylvard_test").arg(dir.filePath(QStringLiteral("run")), port), QStringLiteral("-c"),
             QStringLiteral("select string_agg(column_name, ',') from information_schema.columns where table_name = 'v_prove'")});
     EXPECT_EQ(columns.output.trimmed(), QStringLiteral("a"));
+
+    // A row its file keeps once made ("on conflict do nothing") is what the files say
+    // only in a database made afresh, as the test run asks.
+    const auto writeRow = [&](const char* text) {
+        QFile row(db + QStringLiteral("/sql/21_rad.sql"));
+        ASSERT_TRUE(row.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        row.write(QByteArray("-- as: superuser\ncreate table if not exists zyl_setup.rad (id integer primary key, tekst text);\n"
+                             "insert into zyl_setup.rad values (1, '") + text + "') on conflict (id) do nothing;\n");
+    };
+    const auto storedRow = [&] {
+        return run(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-At"),
+                   QStringLiteral("host=%1 port=%2 dbname=zylvard_test").arg(dir.filePath(QStringLiteral("run")), port),
+                   QStringLiteral("-c"), QStringLiteral("select tekst from zyl_setup.rad")}).output.trimmed();
+    };
+    writeRow("fyrste");
+    ASSERT_EQ(run(setup, {QStringLiteral("--test")}, env, QString()).exitCode, 0);
+    writeRow("andre");
+    step = run(setup, {QStringLiteral("--test")}, env, QString());
+    EXPECT_EQ(step.exitCode, 0) << step.output.toStdString();
+    EXPECT_EQ(storedRow(), QStringLiteral("fyrste"));
+    step = run(setup, {QStringLiteral("--test"), QStringLiteral("--fresh")}, env, QString());
+    EXPECT_EQ(step.exitCode, 0) << step.output.toStdString();
+    EXPECT_TRUE(step.output.contains(QStringLiteral("the tests' database was made from other files; making it again from these")))
+        << step.output.toStdString();
+    EXPECT_EQ(storedRow(), QStringLiteral("andre"));
+    step = run(setup, {QStringLiteral("--test"), QStringLiteral("--fresh")}, env, QString());
+    EXPECT_FALSE(step.output.contains(QStringLiteral("making it again"))) << step.output.toStdString();
 }
 
 // A scoped environment variable, as it was before afterwards.

@@ -168,13 +168,12 @@ TEST_F(ObjectViewerFrame, BrowserServicesReachTheViewersOwnDatasets) {
 }
 
 // Leaving a shown object: what the user is asked and answers, and what becomes of the
-// change and of the object shown. The objects are articles of the demo dictionary (table
-// 101), since showing one that does not exist says so.
+// change and of the object shown.
 struct LeaveCase {
     const char* name;
     bool pendingChange;
     const char* answer;        // the button pressed, "" when no question is expected
-    bool clearInstead;         // ClearObject(false) instead of ShowObject("2")
+    bool clearInstead;         // ClearObject(false) instead of ShowObject("5")
     const char* idAfter;
     qlonglong savedAfter;
     bool aborts;
@@ -186,7 +185,7 @@ TEST_P(LeavingAnObject, AsksOnlyWhenChangedAndKeepsTheObjectWhenCancelled) {
     const LeaveCase& c = GetParam();
     TestViewer* viewer = makeViewer();
     testsupport::MessageRecorder recorder;
-    viewer->ShowObject(QStringLiteral("1"), {});
+    viewer->ShowObject(QStringLiteral("4"), {});
     if (c.pendingChange)
         change();
     if (*c.answer)
@@ -196,7 +195,7 @@ TEST_P(LeavingAnObject, AsksOnlyWhenChangedAndKeepsTheObjectWhenCancelled) {
         if (c.clearInstead)
             viewer->ClearObject(false);
         else
-            viewer->ShowObject(QStringLiteral("2"), {});
+            viewer->ShowObject(QStringLiteral("5"), {});
     });
 
     EXPECT_EQ(recorder.texts(), *c.answer ? QStringList({"Objektet er endret. Vil du lagre endringer?"}) : QStringList());
@@ -210,10 +209,10 @@ TEST_P(LeavingAnObject, AsksOnlyWhenChangedAndKeepsTheObjectWhenCancelled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeavingAnObject,
-    ::testing::Values(LeaveCase{"unchanged", false, "", false, "2", 0, false},
-                      LeaveCase{"saved", true, "&Lagre", false, "2", 1, false},
-                      LeaveCase{"discarded", true, "&Forkast", false, "2", 0, false},
-                      LeaveCase{"cancelled", true, "&Avbryt", false, "1", 0, true},
+    ::testing::Values(LeaveCase{"unchanged", false, "", false, "5", 0, false},
+                      LeaveCase{"saved", true, "&Lagre", false, "5", 1, false},
+                      LeaveCase{"discarded", true, "&Forkast", false, "5", 0, false},
+                      LeaveCase{"cancelled", true, "&Avbryt", false, "4", 0, true},
                       LeaveCase{"cleared_after_saving", true, "&Lagre", true, "", 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -223,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ObjectViewerFrame, ARequestWhileTheQuestionIsOpenAsksNoSecondQuestion) {
     TestViewer* viewer = makeViewer();
     testsupport::MessageRecorder recorder;
-    viewer->ShowObject(QStringLiteral("1"), {});
+    viewer->ShowObject(QStringLiteral("4"), {});
     change();
     QStringList questions;
     QString nested;
@@ -236,14 +235,14 @@ TEST_F(ObjectViewerFrame, ARequestWhileTheQuestionIsOpenAsksNoSecondQuestion) {
             nested = messageOf([&] { viewer->ShowObject(QStringLiteral("3"), {}); });
         return testsupport::buttonIndex(request, QStringLiteral("Forkast"));
     });
-    const QString raised = messageOf([&] { viewer->ShowObject(QStringLiteral("2"), {}); });
+    const QString raised = messageOf([&] { viewer->ShowObject(QStringLiteral("5"), {}); });
     ZylSetMessageHook(previous);
 
     EXPECT_EQ(questions, QStringList({"Objektet er endret. Vil du lagre endringer?"}));
     EXPECT_EQ(nested, QStringLiteral("Operasjon avbrutt."));
     EXPECT_EQ(raised, QStringLiteral("<nothing raised>"));
-    EXPECT_EQ(viewer->CurrentObjectID(), QStringLiteral("2"));
-    EXPECT_EQ(viewer->loads, QStringList({"1", "2"}));
+    EXPECT_EQ(viewer->CurrentObjectID(), QStringLiteral("5"));
+    EXPECT_EQ(viewer->loads, QStringList({"4", "5"}));
     EXPECT_EQ(saved(), 0);
 }
 
@@ -261,10 +260,10 @@ TEST_F(ObjectViewerFrame, TheFirstObjectAndANewObjectLoadWithoutQuestions) {
 TEST_F(ObjectViewerFrame, ReloadDiscardsChangesWithoutAsking) {
     TestViewer* viewer = makeViewer();
     testsupport::MessageRecorder recorder;
-    viewer->ShowObject(QStringLiteral("1"), {});
+    viewer->ShowObject(QStringLiteral("4"), {});
     change();
     viewer->ReloadObject();
-    EXPECT_EQ(viewer->loads, QStringList({"1", "1"}));
+    EXPECT_EQ(viewer->loads, QStringList({"4", "4"}));
     EXPECT_FALSE(session->inTransaction());
     EXPECT_EQ(saved(), 0);
     EXPECT_TRUE(recorder.texts().isEmpty());
@@ -305,7 +304,7 @@ TEST_F(ObjectViewerFrame, ALostConnectionIsToldOnceAndThenNeverAskedAgain) {
         auto* idle = new TestViewer(owner.get(), metaController, 101);
         for (TestViewer* v : {viewer, idle})
             v->SetBrowser(zyl::Ref<IZYLObjectViewerBrowser>(new TestBrowser(ownServices)));
-        viewer->ShowObject(QStringLiteral("1"), {});
+        viewer->ShowObject(QStringLiteral("4"), {});
         const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(60);
         viewer->now = start;
         own->execute(QStringLiteral("insert into arbeid values (1)"));
@@ -350,7 +349,7 @@ TEST_F(ObjectViewerFrame, ALostConnectionIsToldOnceAndThenNeverAskedAgain) {
         EXPECT_EQ(action, caFree);
         ASSERT_EQ(messages.texts().size(), before + 1);
         EXPECT_EQ(messages.texts().last(), QStringLiteral("Kan ikke lukke objektet. [%1]").arg(lost));
-        viewer->ShowObject(QStringLiteral("2"), {});
+        viewer->ShowObject(QStringLiteral("5"), {});
         EXPECT_EQ(messages.texts().size(), before + 1);
         for (TestViewer* v : {viewer, idle})
             v->SetBrowser({});
@@ -372,7 +371,7 @@ TEST_P(FailedCommit, ShowsTheServersMessageAndFollowsTheAnswer) {
     const FailedCommitCase& c = GetParam();
     TestViewer* viewer = makeViewer();
     testsupport::MessageRecorder recorder;
-    viewer->ShowObject(QStringLiteral("1"), {});
+    viewer->ShowObject(QStringLiteral("4"), {});
     change(1);
     change(1);
     recorder.answerNext(QStringLiteral("&Lagre"));
@@ -382,7 +381,7 @@ TEST_P(FailedCommit, ShowsTheServersMessageAndFollowsTheAnswer) {
     if (c.viaCloseQuery)
         viewer->CloseQuery(action);
     else
-        messageOf([&] { viewer->ShowObject(QStringLiteral("2"), {}); });
+        messageOf([&] { viewer->ShowObject(QStringLiteral("5"), {}); });
 
     ASSERT_EQ(recorder.messages().size(), 2);
     EXPECT_TRUE(recorder.texts()[1].startsWith(QStringLiteral("Kan ikke lagre data. \r\nFeilmelding fra basen: \r\n[")))
@@ -394,9 +393,9 @@ TEST_P(FailedCommit, ShowsTheServersMessageAndFollowsTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedCommit,
-    ::testing::Values(FailedCommitCase{"abort_keeps_object", "&Avbryt", false, caFree, "1"},
-                      FailedCommitCase{"ignore_goes_on", "&Ignorer", false, caFree, "2"},
-                      FailedCommitCase{"abort_refuses_closing", "&Avbryt", true, caNone, "1"},
+    ::testing::Values(FailedCommitCase{"abort_keeps_object", "&Avbryt", false, caFree, "4"},
+                      FailedCommitCase{"ignore_goes_on", "&Ignorer", false, caFree, "5"},
+                      FailedCommitCase{"abort_refuses_closing", "&Avbryt", true, caNone, "4"},
                       FailedCommitCase{"ignore_closes", "&Ignorer", true, caFree, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

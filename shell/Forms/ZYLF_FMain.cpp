@@ -2,6 +2,7 @@
 
 #include "foundation/L1DebugWindow.h"
 #include "foundation/L1StopWatch.h"
+#include "foundation/L1TraceBlock.h"
 #include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_Errors.h"
 #include "foundation/ZylMainMdiArea.h"
@@ -73,9 +74,12 @@ void ZylSetActionHint(QAction* action, const QString& hint) {
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FormMain"));
     resize(908, 692);
-    createLayout();
-    createActions();
-    createMenus();
+    {
+        const TL1TraceBlock trace(QStringLiteral("Main window controls"));
+        createLayout();
+        createActions();
+        createMenus();
+    }
     ZylSetMainForm(this, MdiArea);
     formCreate();
     if (ZYLFdmMain)
@@ -357,14 +361,15 @@ void TFormMain::createMenus() {
 
 void TFormMain::formCreate() {
     // Each step shows its error; the window opens with defaults for the rest.
-    const auto guarded = [](const auto& step) {
+    const auto guarded = [](const char* name, const auto& step) {
         try {
+            const TL1TraceBlock trace(QString::fromLatin1(name));
             step();
         } catch (...) {
             ZylHandleCurrentException();
         }
     };
-    guarded([this] {
+    guarded("Administration menu", [this] {
         bool admin = false;
         if (ZYLFdmMain && ZYLFdmMain->mainSession->isConnected()) {
             const zyl::Ref<IZylDBServices> services = ZYLFdmMain->GetDBServices();
@@ -372,13 +377,13 @@ void TFormMain::formCreate() {
         }
         administrationMenu_->menuAction()->setVisible(admin);
     });
-    guarded([this] {
+    guarded("Start menu", [this] {
         if (ZYLFdmMain)
             ZylAddTableCategories(StartMenu, ZYLFdmMain->GetMetaController().get(), ZYLFdmMain->GetMetaData().get());
     });
-    guarded([this] { InitializeNavigator(); });
-    guarded([this] { createDirectoryDialogs(); });
-    guarded([this] { readKeys(); });
+    guarded("InitializeNavigator", [this] { InitializeNavigator(); });
+    guarded("Directory dialogs", [this] { createDirectoryDialogs(); });
+    guarded("Window settings", [this] { readKeys(); });
     syncViewActions();
 }
 

@@ -8,6 +8,8 @@
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "shell/Units/Zyl_DBregister.h"
 
+#include <optional>
+
 namespace {
 
 const QString kPrevGroupsKey = QStringLiteral("zylexplorerdbnavigatorprevgroups");
@@ -52,9 +54,12 @@ void TZylDBSelectionDirectoryObject::SynchronizeNavigator(bool firstTime) {
         "select t1.namn namn, t1.tabell_id tabell_id, t1.snarvegtype snarvegtype, t1.snarveg_til_liste_id liste_id, "
         "t1.snarveg_til_katalog_id katalog_id from lister__liste t1, lister__katalog t2 "
         "where t1.katalog_id = t2.katalog_id and t2.katalogtype = 'STANDARDNAVIGATOR' and t1.snarvegtype is not null ");
+    // What the register holds of the groups, when it holds the key at all.
+    std::optional<QString> storedGroups;
     if (!firstTime) {
-        const QString prevGroups = groupIdsOf(reg->egenskapExist(kPrevGroupsKey) ? reg->ReadAsString(kPrevGroupsKey)
-                                                                                 : QString());
+        if (reg->egenskapExist(kPrevGroupsKey))
+            storedGroups = reg->ReadAsString(kPrevGroupsKey);
+        const QString prevGroups = groupIdsOf(storedGroups.value_or(QString()));
         sql += QStringLiteral(" and (t1.endra > :navigator_changed ");
         if (!prevGroups.isEmpty())
             sql += QStringLiteral(" or t1.gruppe_id not in (") + prevGroups + QStringLiteral(")");
@@ -92,6 +97,7 @@ void TZylDBSelectionDirectoryObject::SynchronizeNavigator(bool firstTime) {
     };
     Key previous;
     bool first = true;
+    bool made = false;
     for (; !q.eof(); q.next()) {
         const Key key{q.field(QStringLiteral("tabell_id")).toInt(), q.field(QStringLiteral("snarvegtype")).toString(),
                       q.field(QStringLiteral("liste_id")).toInt(), q.field(QStringLiteral("katalog_id")).toInt()};
@@ -100,6 +106,7 @@ void TZylDBSelectionDirectoryObject::SynchronizeNavigator(bool firstTime) {
         first = false;
         previous = key;
         const QString name = q.field(QStringLiteral("namn")).toString();
+        made = true;
         if (key.type == u"SOKJESKJEMA")
             CreateSearchFormShortcut(key.table, name);
         else if (key.type == u"LISTE")
@@ -115,7 +122,12 @@ void TZylDBSelectionDirectoryObject::SynchronizeNavigator(bool firstTime) {
     QStringList ids;
     for (; !groups.eof(); groups.next())
         ids << groups.field(QStringLiteral("gruppe_id")).toString();
-    reg->writeAsString(kPrevGroupsKey, ids.join(u','));
+    const QString groupList = ids.join(u',');
+    // A start that found nothing new and the same groups writes nothing, and so has
+    // nothing to commit.
+    if (!made && storedGroups == groupList)
+        return;
+    reg->writeAsString(kPrevGroupsKey, groupList);
     // The register writes in the caller's transaction; the value must outlive the session.
     session->commit();
 }

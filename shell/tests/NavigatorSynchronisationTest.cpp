@@ -1,10 +1,12 @@
 // A navigator directory filled from the standard navigators, as a user of groups 1 and 2
 // whom nothing else synchronises: the first time every distinct shortcut once, later only those changed after the
-// navigator or of a group missing from the stored group list, never one it holds; and a
-// list's change time moved forward.
+// navigator or of a group missing from the stored group list, never one it holds, and
+// nothing written when nothing is new; and a list's change time moved forward.
 #include "CatalogueTestSupport.h"
 
 #include "platform/Query.h"
+#include "platform/SentStatement.h"
+#include "platform/Session.h"
 #include "shell/Units/Zyl_DBregister.h"
 
 #include <QDateTime>
@@ -75,6 +77,17 @@ TEST_F(NavigatorSynchronisation, TheFirstTimeCopiesEveryDistinctShortcutOnceAndL
     QStringList groups = storedPrevGroups().split(u',');
     std::sort(groups.begin(), groups.end());
     EXPECT_EQ(groups, (QStringList{"1", "2"}));
+
+    // A later start that finds nothing new and the same groups writes nothing.
+    QList<QByteArray> sent;
+    catalogue.session->setStatementLog([&](const platform::SentStatement& statement) { sent << statement.sql; });
+    setChanged(navigator, QDateTime(QDate(3000, 1, 1), QTime(0, 0)));
+    navigator->SynchronizeNavigator(false);
+    catalogue.session->setStatementLog({});
+    EXPECT_EQ(held(navigator->GetDirectoryId()), expected);
+    EXPECT_FALSE(std::any_of(sent.begin(), sent.end(), [](const QByteArray& sql) { return sql.contains("writeasstring"); }))
+        << QByteArrayList(sent).join('\n').toStdString();
+    EXPECT_FALSE(catalogue.session->inTransaction());
 
     // Everything counts as changed and every group as new: the navigator holds them all,
     // directory shortcuts without a table too.

@@ -11,6 +11,7 @@
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "schema/Zyl_ObjectLockAction.h"
+#include "tests/support/DialogAnswerer.h"
 #include "viewers/bibliography/Fra_BibliografiFelt.h"
 #include "viewers/bibliography/Fra_BibliografiHoved.h"
 
@@ -36,7 +37,9 @@ class BibliographyLoad : public bibliographytest::ViewerTest, public ::testing::
 
 TEST_P(BibliographyLoad, ShowsTheRecordAndItsFieldsInCatalogueOrder) {
     const LoadCase& c = GetParam();
+    testsupport::MessageRecorder boxes;
     viewer->ShowObject(QString::fromLatin1(c.id), {});
+    EXPECT_EQ(boxes.texts(), c.lines < 0 ? QStringList{QStringLiteral("Objektet finst ikkje lenger.")} : QStringList());
     QStringList expected;
     for (const char* caption : c.captions)
         expected << QString::fromUtf8(caption);

@@ -146,7 +146,9 @@ TEST_F(NamnKortarkivViewer, WriteAccessDecidesWhatCanBeChanged) {
     };
     for (const Case& c : {Case{"1", false}, Case{"5", true}, Case{"6", true}, Case{"999999", true}}) {
         SCOPED_TRACE(c.card);
+        testsupport::MessageRecorder boxes;
         show(QString::fromLatin1(c.card));
+        EXPECT_EQ(boxes.texts().size(), QLatin1String(c.card) == QLatin1String("999999") ? 1 : 0) << "only a card gone is said";
         EXPECT_EQ(viewer->ReadOnlyCard(), c.readOnly);
         EXPECT_EQ(viewer->CardDataSet()->readOnly(), c.readOnly);
         EXPECT_EQ(viewer->HeadwordDataSet()->readOnly(), c.readOnly);
