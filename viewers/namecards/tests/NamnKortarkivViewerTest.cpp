@@ -138,8 +138,6 @@ TEST_F(NamnKortarkivViewer, CardOneOpensOnQuickRegistrationWithItsHeadwordAndHis
 }
 
 TEST_F(NamnKortarkivViewer, WriteAccessDecidesWhatCanBeChanged) {
-    // A card that does not exist is said to be gone.
-    testsupport::MessageRecorder recorder;
     struct Case {
         const char* card;
         bool readOnly;
