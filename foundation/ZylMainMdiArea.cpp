@@ -44,7 +44,15 @@ QMdiSubWindow* ZylShowMdiChild(QWidget* window) {
     child->show();
     // Shown beside a maximised sibling it comes maximised: a size of its own would leave it
     // maximised in name only, in a corner of the workspace.
-    if (!child->isMaximized())
-        child->resize(child->size() - window->size() + designed);
+    if (child->isMaximized())
+        return child;
+    child->resize(child->size() - window->size() + designed);
+    // Placed at the larger size its contents asked for, it may start left of or above the
+    // workspace, its own controls out of reach: brought back within it.
+    const QRect room = mainArea->viewport()->rect();
+    const QPoint at(qBound(0, child->x(), qMax(0, room.width() - child->width())),
+                    qBound(0, child->y(), qMax(0, room.height() - child->height())));
+    if (at != child->pos())
+        child->move(at);
     return child;
 }

@@ -57,6 +57,11 @@ QString PdfView::text() const {
     return all;
 }
 
+void PdfView::refresh() {
+    if (document_ && isVisible())
+        renderPages();
+}
+
 void PdfView::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     if (document_ && isVisible() && viewport()->width() != renderedWidth_)
@@ -93,9 +98,13 @@ void PdfView::renderPages() {
         auto* label = shown < layout_->count() - 1 ? qobject_cast<QLabel*>(layout_->itemAt(shown)->widget()) : nullptr;
         if (!label) {
             label = new QLabel(pages_);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             layout_->insertWidget(shown, label);
         }
         label->setPixmap(QPixmap::fromImage(image));
+        // Exactly the page: laid out before the area had grown the pages to their
+        // height, a label would keep the viewport's and show the middle of its page.
+        label->setFixedSize(image.size());
         ++shown;
     }
     while (layout_->count() - 1 > shown)

@@ -25,6 +25,8 @@ public:
     // the reader cannot open (or a locked one) leaves the view empty and answers false;
     // a reader that cannot be loaded raises Exception.
     bool load(const QString& path);
+    // The pages rendered again at the view's width now, when it is shown.
+    void refresh();
     int pageCount() const;
     // The text of every page, each page's text ending with a line break.
     QString text() const;

@@ -7,6 +7,8 @@
 #include "platform/DataSet.h"
 #include "platform/DatabaseError.h"
 
+#include <QScopedValueRollback>
+
 #include <utility>
 
 namespace {
@@ -117,6 +119,11 @@ void TZylCommonBasicObjectViewer::AskSaveChanges() {
     services->PostEdits(this);
     if (!services->HasPendingChanges(this, true))
         return;
+    // A second request to leave the object while the question is open (a timer or a
+    // click its event loop runs) gets no question of its own: the open one answers.
+    if (asking_)
+        ZylAbortOperation();
+    const QScopedValueRollback asking(asking_, true);
     switch (ZylCustomButtonDialog(QStringLiteral("Objekt er endret"),
                                   QStringLiteral("Objektet er endret. Vil du lagre endringer?"),
                                   {QStringLiteral("&Lagre"), QStringLiteral("&Forkast"), QStringLiteral("&Avbryt")},

@@ -78,6 +78,7 @@ private:
     bool modified_ = false;
     bool lost_ = false;
     bool lossRaised_ = false;   // leaving the object has raised the loss
+    bool asking_ = false;       // the question whether to save is open
     int modifiedCheckInterval_ = 2000;
     QDateTime lastModifiedCheck_;
     zyl::Ref<IZYLObjectViewerArgument> currentArgument_;

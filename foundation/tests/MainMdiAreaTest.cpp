@@ -44,6 +44,15 @@ TEST_F(MainMdiArea, ANewChildTakesItsDesignedSizeBesideNormalSiblings) {
     EXPECT_EQ(child->widget()->size(), QSize(420, 310));
 }
 
+TEST_F(MainMdiArea, ANewChildWhoseContentsAskForMoreThanTheWorkspaceLiesWithinIt) {
+    auto* window = new QLabel(QString(400, u'x'));
+    window->resize(420, 310);
+    QMdiSubWindow* child = ZylShowMdiChild(window);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->widget()->size(), QSize(420, 310));
+    EXPECT_TRUE(area_->viewport()->rect().contains(child->geometry())) << child->geometry().x() << "," << child->geometry().y();
+}
+
 TEST_F(MainMdiArea, ANewChildBesideAMaximisedOneFillsTheWorkspace) {
     QMdiSubWindow* behind = showDesigned({300, 200});
     behind->showMaximized();

@@ -3,6 +3,7 @@
 // is loaded with the first document, not with the program.
 #include "platform/PdfView.h"
 
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +73,37 @@ TEST(PdfView, ShowsEveryPageAtItsWidthAndClearsOrRefuses) {
     EXPECT_EQ(view.pageCount(), 0);
     EXPECT_TRUE(view.widget()->findChildren<QLabel*>().isEmpty());
     EXPECT_FALSE(view.load(dir.filePath(QStringLiteral("finst_ikkje.pdf"))));
+}
+
+// Dark pixels in the top rows of what the view shows, where the first page's line is.
+int darkPixelsAtTop(platform::PdfView& view, int rows) {
+    const QImage shown = view.viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < qMin(rows, shown.height()); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
+// As a report's tab makes it: a view added to a window already shown, loaded at once.
+// Its pages are shown whole from their top, not cut to the viewport's height.
+TEST(PdfView, AddedToAShownWindowShowsTheTopOfItsFirstPage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    window.resize(420, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* view = new platform::PdfView(&window);
+    layout->addWidget(view);
+    ASSERT_TRUE(view->load(twoPagePdf(dir)));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widestPage(*view) == view->viewport()->width(); }, testsupport::kPatienceMs));
+    for (const QLabel* page : view->widget()->findChildren<QLabel*>())
+        EXPECT_EQ(page->size(), page->pixmap().size());
+    // The line lies a third of an inch from the page's top: some 20 rows at this width.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return darkPixelsAtTop(*view, 60) > 0; }, testsupport::kPatienceMs));
 }
 
 // Whether a Poppler library is among the process's loaded objects.

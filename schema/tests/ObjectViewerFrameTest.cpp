@@ -216,6 +216,36 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"cleared_after_saving", true, "&Lagre", true, "", 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A second request to leave the object while the question is open (as a row change's
+// timer or a double-click reaches the viewer from the box's event loop) asks nothing:
+// it is aborted, and the open question's answer decides.
+TEST_F(ObjectViewerFrame, ARequestWhileTheQuestionIsOpenAsksNoSecondQuestion) {
+    TestViewer* viewer = makeViewer();
+    testsupport::MessageRecorder recorder;
+    viewer->ShowObject(QStringLiteral("4"), {});
+    change();
+    QStringList questions;
+    QString nested;
+    ZylMessageHook previous;
+    previous = ZylSetMessageHook([&](const ZylMessageRequest& request) {
+        if (request.buttonCaptions.size() < 3)
+            return previous(request);
+        questions << request.text;
+        if (questions.size() == 1)
+            nested = messageOf([&] { viewer->ShowObject(QStringLiteral("3"), {}); });
+        return testsupport::buttonIndex(request, QStringLiteral("Forkast"));
+    });
+    const QString raised = messageOf([&] { viewer->ShowObject(QStringLiteral("5"), {}); });
+    ZylSetMessageHook(previous);
+
+    EXPECT_EQ(questions, QStringList({"Objektet er endret. Vil du lagre endringer?"}));
+    EXPECT_EQ(nested, QStringLiteral("Operasjon avbrutt."));
+    EXPECT_EQ(raised, QStringLiteral("<nothing raised>"));
+    EXPECT_EQ(viewer->CurrentObjectID(), QStringLiteral("5"));
+    EXPECT_EQ(viewer->loads, QStringList({"4", "5"}));
+    EXPECT_EQ(saved(), 0);
+}
+
 TEST_F(ObjectViewerFrame, TheFirstObjectAndANewObjectLoadWithoutQuestions) {
     testsupport::MessageRecorder recorder;
     // No browser yet: nothing could be saved, so leaving asks nothing.

@@ -1059,6 +1059,8 @@ void TfrmObjektRedigering::ViewCurrentObject()
 
 void TfrmObjektRedigering::ShowCurrentObject()
 {
+    // Shown here: the show a click's row change has pending would only come again.
+    ChangeNodeTimer->stop();
     if (!viewer_) {
         ZylShowMessage(QStringLiteral("Ingen enkelt-viewer er tilgjengelig for denne type objekter"));
         return;

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -349,6 +350,18 @@ TEST_F(EndToEnd, RealInputWithoutWindowManager) {
 // the first hit opened, one field changed and saved, the second hit opened. The windows it
 // opens are laid out whole: no text cut, no control on another, a maximised window filling
 // the workspace.
+
+// What a walk does on its first hit besides the save.
+enum class Also {
+    nothing,
+    // The PDF run executed, its page read on the PDF tab, maximised and after a resize.
+    reportPdf,
+    // The field lies on the article's own editor: the article's node is clicked first.
+    articleNode,
+    // Cards scanned from SANE's test device through the viewer's facsimile loading.
+    scanCards,
+};
+
 struct Walk {
     const char* name;
     const char* category;
@@ -363,23 +376,32 @@ struct Walk {
     const char* column;
     // The viewer's page that holds the field, when it has pages.
     const char* fieldPage;
+    Also also;
 };
 
 void PrintTo(const Walk& walk, std::ostream* os) { *os << walk.name; }
 
 const Walk kWalks[] = {
-    {"Ordbok", "Ordboka", "Artikkel", "Oppslag (%)", "f%", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Metaordbok", "Metaordboka", "Metaordboksartikkel", "Oppslagsformer (%)", "%", "DBComment", "zyl_leks_metaordbok.v_artikkel", "artikkel", "kommentar", nullptr},
-    {"Setel", "Setlar", "Setel", "Kontekst (%)", "%", "DBMemoKommentar", "zyl_leks_setlark.v_setel", "setel_id", "kommentar", nullptr},
-    {"Bibliografi", "Setlar", "Bibliografipost", "Forfattar og tittel (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Innsamlar", "Setlar", "Innsamlar", "Namn (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Korpus", "Korpus", "Korpusutdrag", "Søkjestreng (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Paradigme", "Taggarleksikon", "Paradigme", "Paradigme (%)", "%", "ed_forklaring", "zyl_leks_tagger.v_paradigme", "id", "forklaring", nullptr},
-    {"Kart", "Stadnamn", "Kart", "Kart-namn (%)", "%", "DBEditHERAD", "zyl_namn_kart.v_kart", "kart_id", "herad", nullptr},
-    {"Namneetymologi", "Namneetymologi", "Namnesetel", "Kategori (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"Rapport", "System", "Rapport", "Tittel (%)", "%", "ed_tittel", "zylrpt.v_zylrpt_rapport", "rapport_id", "tittel", "Rapport"},
-    {"Omsetjing", "System", "Omsetjingstekst", "ID (%)", "%", "ed_category", "zyl_translation.v_zyl_trans_strings", "id", "category", nullptr},
-    {"Systemsak", "System", "Systemsaker", "Skildring (%)", "%", "ed_beskrivelse", "zyl_system.systemsak", "saksnr", "beskrivelse", nullptr},
+    {"Ordbok", "Ordboka", "Artikkel", "Oppslag (%)", "f%", "DBMemoDimKommentar", "zyl_leks_brimlex.v_artikkel", "artikkel_id", "dim_kommentar", "Dimensjonering", Also::articleNode},
+    {"Metaordbok", "Metaordboka", "Metaordboksartikkel", "Oppslagsformer (%)", "%", "DBComment", "zyl_leks_metaordbok.v_artikkel", "artikkel", "kommentar", nullptr, Also::nothing},
+    {"Setel", "Setlar", "Setel", "Kontekst (%)", "%", "DBMemoKommentar", "zyl_leks_setlark.v_setel", "setel_id", "kommentar", nullptr, Also::nothing},
+    // The record's lines are read only, its subfields' texts lie in a grid and its
+    // indicators are chosen from lists: no plain text field.
+    {"Bibliografi", "Setlar", "Bibliografipost", "Forfattar og tittel (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    // The collectors' page is read only.
+    {"Innsamlar", "Setlar", "Innsamlar", "Namn (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    // The excerpt is shown as a read-only page.
+    {"Korpus", "Korpus", "Korpusutdrag", "Søkjestreng (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    {"Lemma", "Taggarleksikon", "Lemma", "Grunnform (%)", "%", "ed_kjelde_namn", "zyl_leks_tagger.v_lemma", "lemma_id", "kjelde_namn", nullptr, Also::nothing},
+    {"Paradigme", "Taggarleksikon", "Paradigme", "Paradigme (%)", "%", "ed_forklaring", "zyl_leks_tagger.v_paradigme", "id", "forklaring", nullptr, Also::nothing},
+    {"Namnekort", "Stadnamn", "Namnekort", "Oppslagsform (%)", "%", "dxMemoHurtigregSetelmerknad", "zyl_namn_kortarkiv.v_stadnamn", "stadnamn_id", "merknad", "Hurtigregistrering", Also::scanCards},
+    {"Kart", "Stadnamn", "Kart", "Kart-namn (%)", "%", "DBEditHERAD", "zyl_namn_kart.v_kart", "kart_id", "herad", nullptr, Also::nothing},
+    // The category is chosen through a search window and the names lie in a grid: no
+    // plain text field.
+    {"Namneetymologi", "Namneetymologi", "Namnesetel", "Kategori (%)", "%", nullptr, nullptr, nullptr, nullptr, nullptr, Also::nothing},
+    {"Rapport", "System", "Rapport", "Tittel (%)", "%", "ed_tittel", "zylrpt.v_zylrpt_rapport", "rapport_id", "tittel", "Rapport", Also::reportPdf},
+    {"Omsetjing", "System", "Omsetjingstekst", "ID (%)", "%", "ed_category", "zyl_translation.v_zyl_trans_strings", "id", "category", nullptr, Also::nothing},
+    {"Systemsak", "System", "Systemsaker", "Skildring (%)", "%", "ed_beskrivelse", "zyl_system.systemsak", "saksnr", "beskrivelse", nullptr, Also::nothing},
 };
 
 class CollectionWalk : public EndToEnd, public ::testing::WithParamInterface<Walk> {
@@ -387,6 +409,8 @@ protected:
     void TearDown() override {
         EndToEnd::TearDown();
         restoreChangedRow();
+        if (!lastCardBefore_.isEmpty())
+            psql(QStringLiteral("delete from zyl_namn_kortarkiv.v_stadnamn where stadnamn_id > %1").arg(lastCardBefore_));
     }
 
     // The visible row `row` of the result grid: one of its cells.
@@ -399,10 +423,16 @@ protected:
             row == 0 ? "the first hit" : "the second hit");
     }
 
-    void openHit(int row) {
+    // A change left unsaved is discarded when the program asks.
+    void openHit(int row, bool discardChange = false) {
         if (row > 0)
             x_->click(need(isTab(QStringLiteral("Søking")), "the search page's tab").rect);
         x_->doubleClick(hit(row).rect);
+        if (discardChange) {
+            // Clicked once the window manager has placed the question, not where Qt put it first.
+            expect(x_->waitForWindow(QStringLiteral("^Objekt er endret"), kWaitMs), "the question whether to save the change");
+            x_->click(need(isButton(QStringLiteral("Forkast")), "the question's Forkast").rect);
+        }
         need([](const MapItem& item) { return isTab(QStringLiteral("Objektvisning"))(item) && item.flag; },
              "the viewer page current after the double-click");
     }
@@ -432,17 +462,35 @@ protected:
             .split(u',');
     }
 
+    // The viewer's part and page that hold the field brought to the front.
+    void showField(const Walk& walk) {
+        if (walk.also == Also::articleNode)
+            x_->click(need(
+                          [](const MapItem& item) {
+                              return item.kind == QLatin1String("node") && item.owner == QLatin1String("dxTreeList1") &&
+                                     item.key == QLatin1String("0");
+                          },
+                          "the article's node")
+                          .rect);
+        if (walk.fieldPage)
+            x_->click(need(isTab(QString::fromUtf8(walk.fieldPage)), "the field's page").rect);
+    }
+
     void changeField(const Walk& walk) {
         before_ = storedRows(walk);
         typed_ = QStringLiteral("e2e %1").arg(QLatin1String(walk.name));
-        if (walk.fieldPage)
-            x_->click(need(isTab(QString::fromUtf8(walk.fieldPage)), "the field's page").rect);
+        showField(walk);
         x_->click(need(isWidget(QString::fromLatin1(walk.field)), "the field to change").rect);
         x_->key(QStringLiteral("ctrl+a"));
         x_->type(typed_);
         need([&](const MapItem& item) { return isWidget(QString::fromLatin1(walk.field))(item) && item.text == typed_; },
              "the typed text in the field");
-        x_->click(need(isButton(QStringLiteral("Lagre")), "an enabled Lagre").rect);
+        // The meta-dictionary's viewer says "Commit" where the others say "Lagre".
+        x_->click(need([](const MapItem& item) {
+                           return isButton(QStringLiteral("Lagre"))(item) || isButton(QStringLiteral("Commit"))(item);
+                       },
+                       "an enabled Lagre")
+                      .rect);
         const QString count = QStringLiteral("select count(*) from %1 where %2 = '%3'")
                                   .arg(QLatin1String(walk.view), QLatin1String(walk.column), typed_);
         EXPECT_TRUE(pollUntil(kWaitMs, [&] { return psql(count) == QLatin1String("1"); })) << "the saved text";
@@ -466,8 +514,113 @@ protected:
         }
     }
 
+    // The demo's PDF run executed, its PDF tab in front; its page is read in the window
+    // maximised in the maximised main window, and again once the main window has its
+    // former size back, each by a double-click on the window's title.
+    void runReportAndReadItsPdf() {
+        const auto isPdfRun = isCell(QStringLiteral("cell"), QStringLiteral("ZylDBGridGenerert"), QStringLiteral("Tittel"),
+                                     QStringLiteral("Alle ordklassar (PDF)"));
+        x_->click(need(isPdfRun, "the PDF run").rect);
+        need([&](const MapItem& item) { return isPdfRun(item) && item.flag; }, "the PDF run current after its click");
+        clickButton(QStringLiteral("Kjør rapport"));
+        x_->click(need([](const MapItem& item) { return isTab(QStringLiteral("PDF"))(item) && item.owner == QLatin1String("PageControlGenerert"); },
+                       "the PDF tab of the run")
+                      .rect);
+        const auto isMain = isWidget(QStringLiteral("FormMain"));
+        const QRect normal = need(isMain, "the main window").rect;
+        doubleClickTitle(normal, -10);
+        need([&](const MapItem& item) { return isMain(item) && item.rect.width() > normal.width(); }, "the main window maximised");
+        const auto isReportWindow = [](const MapItem& item) {
+            return item.kind == QLatin1String("child") && item.text == QLatin1String("Rapport");
+        };
+        doubleClickTitle(need(isReportWindow, "the report's window").rect, 8);
+        need([&](const MapItem& item) { return isReportWindow(item) && item.flag; }, "the report's window maximised");
+        const QRect maximised = expectPdfText("the PDF in the maximised window");
+        const QRect full = need(isMain, "the main window").rect;
+        doubleClickTitle(full, -10);
+        need([&](const MapItem& item) { return isMain(item) && item.rect.width() < full.width(); },
+             "the main window at its former size");
+        need([&](const MapItem& item) { return isWidget(QStringLiteral("PdfView"))(item) && item.rect != maximised; },
+             "the PDF view sized with the main window");
+        expectPdfText("the PDF after the main window was sized");
+        expectLaidOut("the report's run");
+    }
+
+    // "Legg til faksimiler", the place of the cards chosen as a user types it into each box,
+    // "Start innskanning" on the default device (SANE's test scanner with its feeder):
+    // every page becomes a committed card of that place with its picture, listed as read.
+    // The loading window is closed again.
+    void scanCards() {
+        lastCardBefore_ = psql(QStringLiteral("select coalesce(max(stadnamn_id), 0) from zyl_namn_kortarkiv.v_stadnamn"));
+        clickButton(QStringLiteral("Legg til faksimiler"));
+        const std::pair<const char*, const char*> place[] = {{"ComboBoxStandardArkiv", "Namnearkivet i Bergen"},
+                                                             {"ComboBoxStandardFylke", "Hordaland"},
+                                                             {"ComboBoxStandardHerred", "Kvam"}};
+        for (const auto& [box, text] : place) {
+            x_->click(need(isWidget(QString::fromLatin1(box)), "a box of the cards' place").rect);
+            x_->type(QString::fromUtf8(text));
+            x_->key(QStringLiteral("Return"));
+        }
+        clickButton(QStringLiteral("Start innskanning"));
+        const QString scanned = QStringLiteral(
+            "select count(*) from zyl_namn_kortarkiv.v_stadnamn s join zyl_namn_kortarkiv.v_lokalisering l using (stadnamn_id) "
+            "join zyl_namn_kortarkiv.v_bilete b using (stadnamn_id) where s.stadnamn_id > %1 and s.status = 'Skanna' "
+            "and s.arkivnamn = 'Namnearkivet i Bergen' and l.fylke = 'Hordaland' and l.herred = 'Kvam'")
+                                    .arg(lastCardBefore_);
+        need(
+            [](const MapItem& item) {
+                return item.owner == QLatin1String("dxTreeListLastaObjekt") && item.text.startsWith(QLatin1String("Setel nr "));
+            },
+            "a scanned card in the list");
+        // Done when the button starts a scan again.
+        need(isButton(QStringLiteral("Start innskanning")), "the scan finished");
+        EXPECT_GE(psql(scanned).toInt(), 1) << "no scanned card with its place and picture";
+        // Closed by the close button at the right of its title bar.
+        const auto isLoading = [](const MapItem& item) {
+            return item.kind == QLatin1String("child") && item.text == QLatin1String("Innlasting av faksimilar");
+        };
+        const QRect loading = need(isLoading, "the facsimile loading window").rect;
+        x_->click(QRect(loading.right() - 15, loading.top() + 11, 1, 1));
+        expect(map_->waitUntil([&](const MapItems& items) { return std::none_of(items.begin(), items.end(), isLoading); },
+                               kWaitMs),
+               "the facsimile loading window closed");
+    }
+
+    // A window's title bar: the window manager's above a top-level window's area (offset
+    // negative), the workspace's own at the top of a child window's.
+    void doubleClickTitle(const QRect& window, int offset) const {
+        x_->doubleClick(QRect(window.center().x(), window.top() + offset, 1, 1));
+    }
+
+    // Dark pixels on the screen in the upper half of the PDF view, where the report's
+    // heading and table lie (its frame and scroll bar left out); the view's place.
+    QRect expectPdfText(const char* where) const {
+        const QString shot = artifactStem() + QStringLiteral("_pdf.png");
+        QRect view;
+        int dark = 0;
+        const bool shown = pollUntil(kWaitMs, [&] {
+            view = need(isWidget(QStringLiteral("PdfView")), "the PDF view").rect;
+            if (!x_->screenshot(shot))
+                throw std::runtime_error("no screenshot: ImageMagick's import is missing or failed");
+            const QImage screen(shot);
+            const QRect upper = QRect(view.left() + 4, view.top() + 4, view.width() - 30, view.height() / 2) & screen.rect();
+            dark = 0;
+            for (int y = upper.top(); y <= upper.bottom(); ++y)
+                for (int x = upper.left(); x <= upper.right(); ++x)
+                    dark += qGray(screen.pixel(x, y)) < 128 ? 1 : 0;
+            return dark >= kTextPixels;
+        });
+        QFile::remove(shot);
+        EXPECT_TRUE(shown) << where << ": " << dark << " dark pixels in " << view.width() << "x" << view.height();
+        return view;
+    }
+
+    // Far fewer than the report's heading and four table rows give at any width shown.
+    static constexpr int kTextPixels = 200;
+
     QStringList before_;
     QString typed_;
+    QString lastCardBefore_;
 };
 
 TEST_P(CollectionWalk, SearchOpenSaveAndStep) {
@@ -481,10 +634,17 @@ TEST_P(CollectionWalk, SearchOpenSaveAndStep) {
     expectLaidOut("the viewer");
     if (walk.field)
         changeField(walk);
-    openHit(1);
-    if (walk.field)
+    if (walk.also == Also::reportPdf)
+        runReportAndReadItsPdf();
+    if (walk.also == Also::scanCards)
+        scanCards();
+    // A run's new documents are the viewer's change until saved; the walk keeps none.
+    openHit(1, walk.also == Also::reportPdf);
+    if (walk.field) {
+        showField(walk);
         need([&](const MapItem& item) { return isWidget(QString::fromLatin1(walk.field))(item) && item.text != typed_; },
              "the second hit's own text in the field");
+    }
     expectLaidOut("the second hit");
 }
 

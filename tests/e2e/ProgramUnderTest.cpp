@@ -1,5 +1,7 @@
 #include "tests/e2e/ProgramUnderTest.h"
 
+#include "tests/support/TestScanners.h"
+
 #include <QDir>
 
 #include <clocale>
@@ -26,6 +28,8 @@ ProgramUnderTest::ProgramUnderTest(const QString& display, const QString& servic
     const QString build = qEnvironmentVariable("ZYL_BUILD_DIR");
     if (build.isEmpty())
         throw std::runtime_error("ZYL_BUILD_DIR names no build directory");
+    // The scanners are SANE's test devices, as tools/demo gives them.
+    testsupport::useTestScanners();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -8,9 +8,11 @@
 #include "platform/PdfView.h"
 #include "platform/Query.h"
 #include "schema/ZYL_SQLText.h"
+#include "shell/Units/ZYLF_UViewerDefinitions.h"
 
 #include <QFile>
 #include <QFrame>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -132,9 +134,18 @@ void TZYLRapportTabsheetHTML::Display() { view_->setHtml(bytes_); }
 TZYLRapportTabsheetPDF::TZYLRapportTabsheetPDF(QWidget* parent)
     : TZYLRapportTabsheet(parent, QStringLiteral("PDF"), {QStringLiteral("application/pdf")}) {
     tabsheetLayout(this);
+    if (const zyl::Ref<IZylApplication> application = ZylViewerApplication()) {
+        application->GetApplicationEvents()->AddExitSizeMoveHandler(
+            TZylNotifyHandler(this, &TZYLRapportTabsheetPDF::ExitSizeMove));
+        sizeMoveHandled_ = true;
+    }
 }
 
 TZYLRapportTabsheetPDF::~TZYLRapportTabsheetPDF() {
+    if (sizeMoveHandled_)
+        if (const zyl::Ref<IZylApplication> application = ZylViewerApplication())
+            application->GetApplicationEvents()->RemoveExitSizeMoveHandler(
+                TZylNotifyHandler(this, &TZYLRapportTabsheetPDF::ExitSizeMove));
     if (fileName_.isEmpty())
         return;
     if (view_)
@@ -171,4 +182,18 @@ void TZYLRapportTabsheetPDF::Display() {
     // A document the reader refuses would otherwise leave an empty page without a word.
     if (!view_->load(fileName_))
         throw platform::Exception(QStringLiteral("Kan ikkje vise PDF-dokumentet: lesaren opnar det ikkje"));
+}
+
+void TZYLRapportTabsheetPDF::ExitSizeMove(QObject* sender) {
+    const auto* form = qobject_cast<QWidget*>(sender);
+    if (view_ && ((form && form->isAncestorOf(this)) || FormMaximised()))
+        view_->refresh();
+}
+
+// The tab's form is the workspace window holding it, or else its top-level window.
+bool TZYLRapportTabsheetPDF::FormMaximised() const {
+    for (const QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(widget) || widget->isWindow())
+            return widget->isMaximized();
+    return false;
 }

@@ -100,7 +100,8 @@ private:
 };
 
 // The PDF goes through a temporary file of its own, deleted when the tab is cleared or
-// destroyed.
+// destroyed. The pages are rendered again when the user has moved or sized the tab's own
+// window, or any window while the tab's is maximised.
 class TZYLRapportTabsheetPDF : public TZYLRapportTabsheet {
     Q_OBJECT
 public:
@@ -109,11 +110,15 @@ public:
     void Clear() override;
     platform::PdfView* View() const { return view_; }
     QString FileName() const { return fileName_; }
+    void ExitSizeMove(QObject* sender);
 
 protected:
     void Display() override;
 
 private:
+    bool FormMaximised() const;
+
     platform::PdfView* view_ = nullptr;
     QString fileName_;
+    bool sizeMoveHandled_ = false;
 };

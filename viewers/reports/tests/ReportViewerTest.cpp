@@ -39,12 +39,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -120,6 +122,31 @@ protected:
 
     std::unique_ptr<platform::Session> second;
 };
+
+// The PDF tab renders its pages again when the user has moved or sized the tab's own
+// window, or another one while the tab's is maximised.
+TEST_F(ReportViewer, ThePdfTabRendersAgainAfterItsWindowWasMovedOrSized) {
+    showRun("Alle ordklassar (PDF)");
+    auto* pdf = static_cast<TZYLRapportTabsheetPDF*>(tab("PDF"));
+    viewer->RunPages()->setCurrentWidget(pdf);
+    // The viewer's own page in front in its shown window.
+    for (QWidget* inner = pdf; inner->parentWidget(); inner = inner->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(inner->parentWidget()))
+            stack->setCurrentWidget(inner);
+    window->show();
+    const auto page = [&] { return pdf->View() ? pdf->View()->widget()->findChild<QLabel*>() : nullptr; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() != nullptr; }, testsupport::kPatienceMs));
+    const auto renderedAgain = [&](QObject* moved) {
+        const qint64 before = page()->pixmap().cacheKey();
+        ZYLFdmMain->NotifyExitSizeMove(moved);
+        return page()->pixmap().cacheKey() != before;
+    };
+    QWidget elsewhere;
+    EXPECT_FALSE(renderedAgain(&elsewhere));
+    EXPECT_TRUE(renderedAgain(window.data()));
+    window->showMaximized();
+    EXPECT_TRUE(renderedAgain(&elsewhere));
+}
 
 TEST_F(ReportViewer, ShowsTheDefinitionTheRunsAndTheirOutputs) {
     QTabWidget* pages = viewer->DefinitionPages();
