@@ -54,6 +54,16 @@ protected:
     }
 
     QString field(const char* name) { return viewer->MapDataSet()->fieldByName(QString::fromLatin1(name))->asString(); }
+    // A sketch map of the Oslo archive, committed by the second session and removed after.
+    QString madeMap(const QString& name) {
+        const QString map = second->execute(QStringLiteral(
+            "insert into zyl_namn_kart.v_kart (kart_id, kart_arkiv, kart_type, kart_namn) "
+            "values (nextval('zyl_namn_kart.seq_kart_id'), 'Kartarkivet i Oslo', 'Skisse', $1) returning kart_id"),
+            {platform::BoundValue(name)}).text(0, 0);
+        second->commit();
+        made << map;
+        return map;
+    }
     QImage stored(const QString& mediaObject) {
         const platform::PgResult data =
             second->execute(QStringLiteral("select data from zyl_namn_kart.v_kart_bilde where media_objekt_id = %1")
@@ -155,12 +165,7 @@ TEST_F(NamnKartViewer, DeletingAMapWaitsForLagreAndAngreBringsItBack) {
 }
 
 TEST_F(NamnKartViewer, ASavedCommentIsCommittedAndAMapWithoutTypeStaysInEdit) {
-    const QString map = second->execute(QStringLiteral(
-        "insert into zyl_namn_kart.v_kart (kart_id, kart_arkiv, kart_type, kart_namn) "
-        "values (nextval('zyl_namn_kart.seq_kart_id'), 'Kartarkivet i Oslo', 'Skisse', 'Prøvekart') returning kart_id"))
-                            .text(0, 0);
-    second->commit();
-    made << map;
+    const QString map = madeMap(QStringLiteral("Prøvekart"));
     show(map);
     platform::DataSet* maps = viewer->MapDataSet();
     maps->edit();
@@ -180,12 +185,7 @@ TEST_F(NamnKartViewer, ASavedCommentIsCommittedAndAMapWithoutTypeStaysInEdit) {
 // A list read before another session deleted its map still offers the id: the viewer
 // says once that the object is gone and shows nothing, then shows the next map as usual.
 TEST_F(NamnKartViewer, AMapDeletedByAnotherSessionIsReportedOnceAndLeavesTheViewerEmpty) {
-    const QString map = second->execute(QStringLiteral(
-        "insert into zyl_namn_kart.v_kart (kart_id, kart_arkiv, kart_type, kart_namn) "
-        "values (nextval('zyl_namn_kart.seq_kart_id'), 'Kartarkivet i Oslo', 'Skisse', 'Borte snart') returning kart_id"))
-                            .text(0, 0);
-    second->commit();
-    made << map;
+    const QString map = madeMap(QStringLiteral("Borte snart"));
     show(QStringLiteral("2"));
     second->execute(QStringLiteral("delete from zyl_namn_kart.v_kart where kart_id = %1").arg(map));
     second->commit();
