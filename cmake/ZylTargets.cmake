@@ -93,16 +93,19 @@ function(zyl_add_package_tests stem dir)
 endfunction()
 
 # zyl_add_tests(NAME dir DEPENDS libs... [PGOPTIONS "-c name=value..."] [SUITES filter]
-#               [APART filter]): one test program of every *.cpp in dir. Each process of it
-# works on a database of its own (testsupport::takeOwnDatabase), so its tests run side by
+#               [APART filter] [LONG filter]): one test program of every *.cpp in dir. Each
+# process of it works on a database of its own (testsupport::takeOwnDatabase), so its tests run side by
 # side with any other. The cases SUITES takes (a gtest filter, "*" for all) run one test
 # per suite, in one process: their set-up (the program's data module, a package, rows of
 # their own) costs more than most of their cases. APART, a gtest filter, names the cases
 # among them that need a process of their own, whose suites then stay one test per case;
 # the others are one test per case. Its sessions get PGOPTIONS: commits that do not wait
 # for the disk (test data need not survive a crash), then the program's own options.
+# LONG, a gtest filter, names cases outside SUITES that run longest (an instance of their
+# own set up from nothing, say): their cost starts them first also in a run without
+# the timings of an earlier one (a fresh clone), so they do not end a parallel run alone.
 function(zyl_add_tests name dir)
-  cmake_parse_arguments(ARG "" "PGOPTIONS;SUITES;APART" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PGOPTIONS;SUITES;APART;LONG" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
@@ -124,12 +127,21 @@ function(zyl_add_tests name dir)
     ENVIRONMENT "PGOPTIONS=-c synchronous_commit=off ${ARG_PGOPTIONS}"
     ENVIRONMENT "ZYL_TEST_SERVICE=zylvard_test"
     ENVIRONMENT_MODIFICATION "ZYL_BUILD_DIR=set:${PROJECT_BINARY_DIR}")
-  if(NOT ARG_SUITES)
-    _zyl_discover_tests(${name} "" ${properties})
-    return()
+  # Every case neither SUITES nor LONG takes is a test of its own.
+  set(apartFromLong "${ARG_SUITES}")
+  if(ARG_LONG)
+    _zyl_discover_tests(${name} "${ARG_LONG}" ${properties} COST 2000)
+    string(JOIN ":" apartFromLong ${ARG_SUITES} ${ARG_LONG})
   endif()
   if(NOT ARG_SUITES STREQUAL "*")
-    _zyl_discover_tests(${name} "-${ARG_SUITES}" ${properties})
+    set(filter)
+    if(apartFromLong)
+      set(filter "-${apartFromLong}")
+    endif()
+    _zyl_discover_tests(${name} "${filter}" ${properties})
+  endif()
+  if(NOT ARG_SUITES)
+    return()
   endif()
   # A whole suite in one test runs longest: started first, it does not end a run alone,
   # also in a run without the timings of an earlier one (a fresh clone).
