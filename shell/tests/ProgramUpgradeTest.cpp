@@ -90,9 +90,11 @@ TEST(ProgramUpgrade, ACopyInstallsItsNewVersionAndLibraryAndRestartsWithItsArgum
     const QByteArray newerRecord = testsupport::versionRecord(testsupport::versionParts(current + 1));
 
     // The new program: a probe that notes its arguments, its version record after its last line.
+    // The note appears whole (renamed into place), so a test that sees the file reads all of it.
     const QString argsFile = root.filePath(QStringLiteral("probe-args"));
     const QByteArray probe =
-        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit 0\n").arg(argsFile).toUtf8() + newerRecord;
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\nexit 0\n").arg(argsFile).toUtf8()
+        + newerRecord;
     const QString probeFile = root.filePath(QStringLiteral("probe"));
     writeFile(probeFile, probe);
     const QByteArray newLibrary = withVersion(oldLibrary, testsupport::versionParts(current + 1));
