@@ -63,9 +63,19 @@ void TZylCommonBasicObjectViewer::ShowObject(const QString& objectId,
     } hold{currentArgument_};
     currentArgument_ = argument;
     CloseCurrentObject(true);
+    currentObjectId_ = objectId;
     // A vanished object leaves the viewer empty rather than half-filled.
-    currentObjectId_ = ReportObjectGone(objectId) ? QString() : objectId;
+    if (!LoadObjectIfPresent()) {
+        currentObjectId_.clear();
+        LoadObject();
+    }
+}
+
+bool TZylCommonBasicObjectViewer::LoadObjectIfPresent() {
+    if (ReportObjectGone(currentObjectId_))
+        return false;
     LoadObject();
+    return true;
 }
 
 void TZylCommonBasicObjectViewer::ClearObject(bool newObject) {

@@ -272,9 +272,11 @@ void TDlgSearchReplace::BuildWordElements()
     QList<zylleksmetaordbok::ReplaceElement> elements =
         zylleksmetaordbok::ReplaceElements(changeToWord_->text(), normaliser_->SplitChar(), rows, sync);
     if (current_) {
-        // An element without grammar keeps the one it had in the article's analysis.
+        // An element without grammar keeps the one it had in the article's analysis. An
+        // article read without one has none to look up (a division added since is refused
+        // when the article is written).
         for (zylleksmetaordbok::ReplaceElement& e : elements) {
-            if (e.form.isEmpty() || !e.grammar.isEmpty())
+            if (e.form.isEmpty() || !e.grammar.isEmpty() || !current_->divided)
                 continue;
             ReplaceStatement q(normaliser_->DBServices().get(),
                     QStringLiteral("select t1.grammatikk from v_leddanalyse_grammatikk t1, v_leddanalyse t2, "
