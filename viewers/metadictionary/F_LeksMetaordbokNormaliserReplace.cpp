@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -246,7 +247,8 @@ void TDlgSearchReplace::UpdatePreview()
     changeToWord_->clear();
     WordElements()->setRowCount(0);
     if (current_) {
-        normaliser_->ShowArticle(current_);
+        if (!runShown_ || runShown_->hasExpired(kRunShowMs))
+            ShowRunArticle();
         const QString headword = HeadwordText(current_);
         originalWord_->setText(headword);
         QString error;
@@ -437,15 +439,36 @@ void TDlgSearchReplace::ReplaceAll()
     UpdatePreview();
     if (!CanReplace())
         return;
-    try {
-        while (current_) {
-            if (!Apply())
-                throw platform::Exception(QStringLiteral("Kan ikke lagre endringer for gjeldende artikkel"));
-            FindNext();
+    QElapsedTimer shown;
+    shown.start();
+    NormaliserArticle* last = current_;
+    {
+        const QScopedValueRollback running(runShown_, &shown);
+        try {
+            while (current_) {
+                last = current_;
+                if (!Apply())
+                    throw platform::Exception(QStringLiteral("Kan ikke lagre endringer for gjeldende artikkel"));
+                FindNext();
+            }
+        } catch (const platform::Exception& e) {
+            normaliser_->ShowArticle(last);
+            ZylShowError(e.message());
+            return;
         }
-    } catch (const platform::Exception& e) {
-        ZylShowError(e.message());
     }
+    normaliser_->ShowArticle(last);
+}
+
+void TDlgSearchReplace::ShowRunArticle()
+{
+    normaliser_->ShowArticle(current_);
+    if (!runShown_)
+        return;
+    // The run keeps the event loop waiting: what it has come to is painted here.
+    normaliser_->Tree()->viewport()->repaint();
+    repaint();
+    runShown_->restart();
 }
 
 void TDlgSearchReplace::Reset()
