@@ -72,8 +72,11 @@ void TZylCommonBasicObjectViewer::ShowObject(const QString& objectId,
 }
 
 bool TZylCommonBasicObjectViewer::LoadObjectIfPresent() {
-    if (ReportObjectGone(currentObjectId_))
+    // No id while the table is asked and the user told: the previous object has gone.
+    const QString id = std::exchange(currentObjectId_, QString());
+    if (ReportObjectGone(id))
         return false;
+    currentObjectId_ = id;
     LoadObject();
     return true;
 }
