@@ -575,11 +575,13 @@ protected:
         // Done when the button starts a scan again.
         need(isButton(QStringLiteral("Start innskanning")), "the scan finished");
         EXPECT_GE(psql(scanned).toInt(), 1) << "no scanned card with its place and picture";
-        // Closed by the close button at the right of its title bar.
+        // Laid out whole with its status bar's times shown, at the size it opened with.
         const auto isLoading = [](const MapItem& item) {
             return item.kind == QLatin1String("child") && item.text == QLatin1String("Innlasting av faksimilar");
         };
         const QRect loading = need(isLoading, "the facsimile loading window").rect;
+        expectLaidOut("the facsimile loading window");
+        // Closed by the close button at the right of its title bar.
         x_->click(QRect(loading.right() - 15, loading.top() + 11, 1, 1));
         expect(map_->waitUntil([&](const MapItems& items) { return std::none_of(items.begin(), items.end(), isLoading); },
                                kWaitMs),
