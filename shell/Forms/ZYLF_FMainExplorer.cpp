@@ -211,11 +211,15 @@ void TFormMain::createDirectoryDialogs() {
     for (TZylDirectoryOpenDialog* dialog : {static_cast<TZylDirectoryOpenDialog*>(ZylDirectoryOpenDialog),
                                             static_cast<TZylDirectoryOpenDialog*>(ZylDirectorySaveDialog)})
         dialog->SetDirectoryController(ZYLFdmMain->ZylDirectoryController);
-    if (TZylDBSelectionRootDirectoryObject* root = SelectionRoot())
-        if (TZylDirectoryObject* userRoot = root->GetUserRootDirectory()) {
-            ZylDirectoryOpenDialog->SetDirectory(userRoot);
-            ZylDirectorySaveDialog->SetDirectory(userRoot);
-        }
+    // The navigator has looked the user's root up already when it shows the catalogue.
+    TZylDirectoryObject* userRoot = UserRootDirectory();
+    if (!userRoot)
+        if (TZylDBSelectionRootDirectoryObject* root = SelectionRoot())
+            userRoot = root->GetUserRootDirectory();
+    if (userRoot) {
+        ZylDirectoryOpenDialog->SetDirectory(userRoot);
+        ZylDirectorySaveDialog->SetDirectory(userRoot);
+    }
 }
 
 void TFormMain::freeDirectoryDialogs() {
