@@ -133,12 +133,16 @@ bool TFormMain::OpenContentObject(TZylDirectoryContentObject* obj, bool reuse) {
     } else if (auto* entry = dynamic_cast<TZylDBSearchSystemDirectoryContentObject*>(obj)) {
         searchFormTable = entry->GetTableId();
     }
-    if (searchFormTable >= 0)
-        if (TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByID(searchFormTable)) {
-            opened = OpenSearchForm(table, reuse);
-            if (openedAnew())
-                RecordLastUsedSearchForm(table);
-        }
+    if (searchFormTable >= 0) {
+        TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByID(searchFormTable);
+        // A shortcut of a table another application holds: said, as for a list of one,
+        // instead of a click that does nothing.
+        if (!table)
+            throw Exception(QStringLiteral("Fant ikke tilhørende tabell"));
+        opened = OpenSearchForm(table, reuse);
+        if (openedAnew())
+            RecordLastUsedSearchForm(table);
+    }
     settleChildren(wasEmpty);
     return opened;
 }
