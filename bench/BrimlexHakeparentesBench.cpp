@@ -141,9 +141,11 @@ struct Bare {
             for (int column = 0; column < PQnfields(result.get()); ++column)
                 benchmark::DoNotOptimize(PQgetvalue(result.get(), row, column));
     }
+    // The preview's select and the character map's entities its text is read with.
     void preview() {
         const char* article[] = {"1"};
         read(bench::bareExecParams(conn, "select xml.hakeparentes2xml($1::bigint) xml", 1, article));
+        read(bench::bareExec(conn, "select entitet, verdi from zyl_metadata.v_zyl_tegnkart_entitet order by entitet"));
     }
     PGconn* conn = nullptr;
 };

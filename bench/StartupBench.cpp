@@ -3,7 +3,8 @@
 // until both its sessions show their names on the server; then ended by its pid. Beside it
 // two bare connections logged on and named. A third case starts the program with a trace
 // window of the bench's own and prints when each trace block of the start-up began and
-// ended, the phases the README gives.
+// ended, the phases the README gives. Two more twins start a process of their own as the
+// program is started (bench/barestart): the two logons bare, and after Qt's application.
 #include "bench/BenchDatabase.h"
 #include "tests/support/RecordingTraceServer.h"
 #include "tests/support/TestDatabase.h"
@@ -27,10 +28,14 @@ namespace {
 
 const char kSessionNames[] = "('Zylvard - Hovudsesjon', 'Zylvard - Listesesjon')";
 
+QString buildDir()
+{
+    return qEnvironmentVariable("ZYL_BUILD_DIR", QCoreApplication::applicationDirPath() + "/..");
+}
+
 QString programPath()
 {
-    const QString buildDir = qEnvironmentVariable("ZYL_BUILD_DIR", QCoreApplication::applicationDirPath() + "/..");
-    return buildDir + QStringLiteral("/zylvard");
+    return buildDir() + QStringLiteral("/zylvard");
 }
 
 // The server's clock, so the sessions of the program just started are told from older ones.
@@ -66,9 +71,10 @@ public:
     }
     ~TracedProgram() { end(); }
 
-    void start()
+    void start() { start(programPath(), {QStringLiteral("-u"), QStringLiteral("demo/demo@") + testsupport::serviceName()}); }
+    void start(const QString& path, const QStringList& arguments)
     {
-        process_.start(programPath(), {QStringLiteral("-u"), QStringLiteral("demo/demo@") + testsupport::serviceName()});
+        process_.start(path, arguments);
         if (!process_.waitForStarted())
             throw std::runtime_error("the program did not start: " + process_.errorString().toStdString());
     }
@@ -108,7 +114,9 @@ void waitUntilGone(PGconn* observer, const std::string& since)
     }
 }
 
-void StartupToSessionsNamed(benchmark::State& state)
+// Each start timed from the exec until both sessions are named on the server, then ended.
+// Without a path, the program with the demo logon.
+void timeStartsUntilNamed(benchmark::State& state, const QString& path = {}, const QStringList& arguments = {})
 {
     bench::reportingErrors(state, [&] {
         PGconn* observer = bench::idleBareConnection();
@@ -119,13 +127,27 @@ void StartupToSessionsNamed(benchmark::State& state)
             TracedProgram program(noTrace);
             QElapsedTimer timer;
             timer.start();
-            program.start();
+            if (path.isEmpty())
+                program.start();
+            else
+                program.start(path, arguments);
             program.waitForNamedSessions(observer, since);
             state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
             program.end();
             waitUntilGone(observer, since);
         }
     });
+}
+
+void StartupToSessionsNamed(benchmark::State& state)
+{
+    timeStartsUntilNamed(state);
+}
+
+void StartupProcessTwoConnections(benchmark::State& state, const char* program)
+{
+    timeStartsUntilNamed(state, buildDir() + QStringLiteral("/bench/") + QString::fromLatin1(program),
+                         {testsupport::conninfo(QStringLiteral("demo"))});
 }
 
 void StartupLibpqTwoConnections(benchmark::State& state)
@@ -205,6 +227,16 @@ void StartupPhases(benchmark::State& state)
 BENCHMARK(StartupToSessionsNamed)->Name("Startup/ToSessionsNamed")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StartupLibpqTwoConnections)
     ->Name("Startup/LibpqTwoConnections")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(StartupProcessTwoConnections, libpq, "zyl_bench_bare_start")
+    ->Name("Startup/LibpqProcessTwoConnections")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(StartupProcessTwoConnections, qt, "zyl_bench_bare_start_qt")
+    ->Name("Startup/QtLibpqProcessTwoConnections")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

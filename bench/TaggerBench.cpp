@@ -3,8 +3,9 @@
 //                           and its seven detail datasets: paradigms, alternative codes,
 //                           marks, registered and generated full forms, special
 //                           inflections, subcategories)
-//   TaggerLemmaLoad/Libpq   the same eight selects per lemma in one block, every value
-//                           turned into the program's types
+//   TaggerLemmaLoad/Libpq   the same eight selects per lemma in one block, prepared once as
+//                           our session prepares what it sends again, every value turned
+//                           into the program's types
 //   TaggerRegenerate10K/Ours   "Regenerer alle" of paradigm m1 followed by 10,000 lemmas:
 //                           the block the paradigm viewer runs in the background, on a
 //                           clone of the session, until its window says it is done
@@ -28,9 +29,12 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Named for the file: the bench compiles as unity sources.
 namespace taggerbench {
@@ -78,15 +82,29 @@ const char* const kLemmaSelects[] = {
     "where lemma_id = $1::integer order by paradigme_id, boy_nummer",
 };
 
+// The selects prepared once on the connection, as our session prepares a statement it
+// sends again; their names.
+std::vector<std::string> preparedLemmaSelects(PGconn* conn) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < std::size(kLemmaSelects); ++i)
+        names.push_back("tl_select_" + std::to_string(i));
+    static PGconn* preparedOn = nullptr;
+    if (std::exchange(preparedOn, conn) != conn)
+        for (size_t i = 0; i < names.size(); ++i)
+            bench::barePrepare(conn, names[i].c_str(), kLemmaSelects[i]);
+    return names;
+}
+
 void LemmaLoadBare(benchmark::State& state) {
     bench::reportingErrors(state, [&] {
         PGconn* conn = bench::idleBareConnection();
+        const std::vector<std::string> selects = preparedLemmaSelects(conn);
         for (auto _ : state)
             for (const char* lemma : kLemmas) {
                 const char* id[] = {lemma};
                 bench::bareExec(conn, "begin");
-                for (const char* select : kLemmaSelects) {
-                    const bench::BareResult rows = bench::bareExecParams(conn, select, 1, id);
+                for (const std::string& select : selects) {
+                    const bench::BareResult rows = bench::bareExecPrepared(conn, select.c_str(), 1, id);
                     for (int r = 0; r < PQntuples(rows.get()); ++r)
                         for (int c = 0; c < PQnfields(rows.get()); ++c)
                             benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(rows.get(), r, c)));

@@ -346,11 +346,39 @@ QList<TZylCharmapEntity> LoadCharmapEntities(const zyl::Ref<IZylDBServices>& ser
     return entities;
 }
 
+namespace {
+
+// Every name that stands as "&name;" in the text: a name without "&" and ";" can only be
+// what lies between a "&" and the next ";". One pass, where asking for each entity would
+// read a whole preview once per entity.
+QSet<QString> ReferencedNames(const QString& text) {
+    QSet<QString> names;
+    for (qsizetype amp = text.indexOf(u'&'); amp >= 0;) {
+        const qsizetype semicolon = text.indexOf(u';', amp + 1);
+        if (semicolon < 0)
+            break;
+        const qsizetype last = text.lastIndexOf(u'&', semicolon);
+        names.insert(text.mid(last + 1, semicolon - last - 1));
+        amp = text.indexOf(u'&', semicolon + 1);
+    }
+    return names;
+}
+
+} // namespace
+
 QString ReplaceCharmapEntities(const QString& text, const zyl::Ref<IZylDBServices>& services) {
     const QList<TZylCharmapEntity> entities = services ? LoadCharmapEntities(services) : lastLoadedEntities();
     QString result = text;
-    for (const TZylCharmapEntity& entity : entities)
+    QSet<QString> referenced = ReferencedNames(result);
+    for (const TZylCharmapEntity& entity : entities) {
+        const bool plainName = !entity.name.contains(u'&') && !entity.name.contains(u';');
+        if (plainName && !referenced.contains(entity.name))
+            continue;
         result.replace(QLatin1Char('&') + entity.name + QLatin1Char(';'), entity.value);
+        // A value may bring references of its own, or join what stood around the one it
+        // replaced: the names are read again.
+        referenced = ReferencedNames(result);
+    }
     return result;
 }
 

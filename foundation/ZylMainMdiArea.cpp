@@ -46,7 +46,14 @@ QMdiSubWindow* ZylShowMdiChild(QWidget* window) {
     // maximised in name only, in a corner of the workspace.
     if (child->isMaximized())
         return child;
-    child->resize(child->size() - window->size() + designed);
+    const QSize frame = child->size() - window->size();
+    QSize size = designed;
+    // Never smaller than its layout lays out, where the workspace has the room: a child
+    // window's layout does not hold it at its minimum as a top-level window's does, and its
+    // controls would lie on each other.
+    if (QLayout* layout = window->layout())
+        size = size.expandedTo(layout->totalMinimumSize().boundedTo(mainArea->viewport()->size() - frame));
+    child->resize(frame + size);
     // Placed at the larger size its contents asked for, it may start left of or above the
     // workspace, its own controls out of reach: brought back within it.
     const QRect room = mainArea->viewport()->rect();

@@ -63,9 +63,22 @@ void TZylCommonBasicObjectViewer::ShowObject(const QString& objectId,
     } hold{currentArgument_};
     currentArgument_ = argument;
     CloseCurrentObject(true);
+    currentObjectId_ = objectId;
     // A vanished object leaves the viewer empty rather than half-filled.
-    currentObjectId_ = ReportObjectGone(objectId) ? QString() : objectId;
+    if (!LoadObjectIfPresent()) {
+        currentObjectId_.clear();
+        LoadObject();
+    }
+}
+
+bool TZylCommonBasicObjectViewer::LoadObjectIfPresent() {
+    // No id while the table is asked and the user told: the previous object has gone.
+    const QString id = std::exchange(currentObjectId_, QString());
+    if (ReportObjectGone(id))
+        return false;
+    currentObjectId_ = id;
     LoadObject();
+    return true;
 }
 
 void TZylCommonBasicObjectViewer::ClearObject(bool newObject) {

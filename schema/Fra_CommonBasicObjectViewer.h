@@ -42,6 +42,11 @@ public:
     void LoseConnection();
     bool ConnectionLost() const { return lost_; }
     virtual void LoadObject() {}
+    // Loads the object of CurrentObjectID when its table still holds it and answers
+    // whether it did. The default asks the table first; a viewer whose load reads the
+    // object's own row may load first and answer from that row (telling the user with
+    // TellObjectGone), which saves the question.
+    virtual bool LoadObjectIfPresent();
     // Discards unsaved changes without asking and shows the same object again.
     virtual void ReloadObject();
 

@@ -97,9 +97,11 @@ bool TZylObjectViewerFrame::ReportObjectGone(const QString& objectId) {
     } catch (const std::exception&) {
         return false;
     }
-    ZylShowInfo(QStringLiteral("Objektet finst ikkje lenger."));
+    TellObjectGone();
     return true;
 }
+
+void TZylObjectViewerFrame::TellObjectGone() { ZylShowInfo(QStringLiteral("Objektet finst ikkje lenger.")); }
 
 bool TZylObjectViewerFrame::queryInterface(const zyl::Guid& iid, void** out) {
     return zyl::answerInterfaces<IZYLObjectViewer, IZYLObjectViewerActivation>(this, iid, out)

@@ -71,6 +71,8 @@ protected:
     // an id the key's type refuses or a failed look-up counts as present: the viewer's
     // own loading then says what is wrong.
     bool ReportObjectGone(const QString& objectId);
+    // Tells the user that the object shown for is no longer there.
+    static void TellObjectGone();
 
 private:
     zyl::Ref<IZYLObjectViewerBrowser> browser_;

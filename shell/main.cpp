@@ -57,10 +57,10 @@ void startAndRun() {
     ZylSetAlertPresenter(zyl::Ref<IZylAlertPresenter>(new TZylProcessAlertPresenter(QStringLiteral(":/ZYLALERTBOX"))));
     {
         const TL1TraceBlock trace(QStringLiteral("Create ZYLF_DMain"));
-        ZYLFdmMain = new TZYLFdmMain;
+        // The connections open while the module's dialogs, the splash, the fonts and the
+        // image plugins are made.
+        ZYLFdmMain = new TZYLFdmMain(nullptr, TZYLFdmMain::TConnectAhead::FromCommandLine);
     }
-    // The connections open while the splash, the fonts and the image plugins load.
-    ZYLFdmMain->ConnectAheadFromCommandLine();
     const std::future<void> imagePlugins = ZylLoadImagePluginsAhead();
     // The splash shows before the logon, so the logon dialog appears over it.
     ShowSplashScreen();

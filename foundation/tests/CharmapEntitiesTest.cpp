@@ -33,11 +33,14 @@ protected:
 
 TEST_F(CharmapEntities, ReferencesAreReplacedInNameOrderWithValuesAsTheyStand) {
     // zz_b comes after zz_a: a value that is itself a reference is replaced once more
-    // only when its name follows; the value of zz_c is not decoded.
+    // only when its name follows; the value of zz_c is not decoded. The "&" of zz_g joins
+    // the text after it into a reference of zz_h, which follows and is replaced too.
     plant(QStringLiteral("zz_b"), QStringLiteral("B"));
     plant(QStringLiteral("zz_a"), QStringLiteral("&zz_b;"));
     plant(QStringLiteral("zz_c"), QStringLiteral("&zz_a;"));
     plant(QStringLiteral("zz_e"), QString());
+    plant(QStringLiteral("zz_g"), QStringLiteral("&"));
+    plant(QStringLiteral("zz_h"), QStringLiteral("H"));
     struct Case {
         const char* text;
         const char* expected;
@@ -49,6 +52,9 @@ TEST_F(CharmapEntities, ReferencesAreReplacedInNameOrderWithValuesAsTheyStand) {
         {"&zz_e;", "zz_e"},
         {"&zz_unknown; &#229; zz_b", "&zz_unknown; &#229; zz_b"},
         {"&aring;", "å"},
+        {"&zz_g;zz_h;", "H"},
+        {"&zz_g;zz_b;", "&zz_b;"},
+        {"&lt;a&zz_x&zz_b;;&amp;&zz_b", "&lt;a&zz_xB;&amp;&zz_b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReplaceCharmapEntities(QString::fromUtf8(c.text), services), QString::fromUtf8(c.expected)) << c.text;

@@ -1,11 +1,13 @@
 // Windows of the lower layers shown in the main form's workspace: at the size they were
-// given beside normal siblings, filling the workspace beside a maximised one.
+// given beside normal siblings (never below what their layout lays out, where the
+// workspace has the room), filling the workspace beside a maximised one.
 #include "foundation/ZylMainMdiArea.h"
 #include "tests/support/Patience.h"
 
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,33 @@ TEST_F(MainMdiArea, ANewChildWhoseContentsAskForMoreThanTheWorkspaceLiesWithinIt
     ASSERT_TRUE(child);
     EXPECT_EQ(child->widget()->size(), QSize(420, 310));
     EXPECT_TRUE(area_->viewport()->rect().contains(child->geometry())) << child->geometry().x() << "," << child->geometry().y();
+}
+
+TEST_F(MainMdiArea, ANewChildIsNeverSmallerThanItsLayoutWhereTheWorkspaceHasRoom) {
+    const struct {
+        const char* what;
+        QSize minimum;
+        bool withinWorkspace;
+    } cases[] = {{"room", {600, 350}, false}, {"wider and taller than the workspace", {2000, 1500}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* contents = new QLabel(QStringLiteral("Innhald"), window);
+        contents->setMinimumSize(c.minimum);
+        layout->addWidget(contents);
+        window->resize(300, 200);
+        QMdiSubWindow* child = ZylShowMdiChild(window);
+        ASSERT_TRUE(child);
+        if (c.withinWorkspace) {
+            EXPECT_EQ(child->size(), area_->viewport()->size());
+        } else {
+            EXPECT_EQ(window->size(), c.minimum);
+        }
+        EXPECT_TRUE(area_->viewport()->rect().contains(child->geometry()));
+        child->close();
+    }
 }
 
 TEST_F(MainMdiArea, ANewChildBesideAMaximisedOneFillsTheWorkspace) {

@@ -50,7 +50,7 @@ QString ZylNlsLanguageOf(const QLocale& locale) {
     }
 }
 
-TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
+TZYLFdmMain::TZYLFdmMain(QObject* owner, TConnectAhead connectAhead) : QObject(owner) {
     mainSession = new Session(this);
     mainSession->setObjectName(QStringLiteral("mainSession"));
     // Clones copy the handler and may outlive the data module.
@@ -90,6 +90,8 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner) : QObject(owner) {
     listSession->setObjectName(QStringLiteral("listSession"));
     listSession->setSqlWaitCursor(true);
     listSession->setThreadSafe(false);
+    if (connectAhead == TConnectAhead::FromCommandLine)
+        ConnectAheadFromCommandLine();
 
     postOffice_ = zyl::Ref<IZYLPostOfficeEx>(new TZYLPostOffice);
 

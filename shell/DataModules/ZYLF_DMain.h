@@ -39,7 +39,10 @@ class TZYLFdmMain : public QObject,
     Q_OBJECT
 public:
     // Also sets up the viewer definitions with this module as their application.
-    explicit TZYLFdmMain(QObject* owner = nullptr);
+    // FromCommandLine: the connections are asked for as soon as the sessions exist, so they
+    // open while the rest of the module and its dialogs are made (ConnectAheadFromCommandLine).
+    enum class TConnectAhead { No, FromCommandLine };
+    explicit TZYLFdmMain(QObject* owner = nullptr, TConnectAhead connectAhead = TConnectAhead::No);
     ~TZYLFdmMain() override;
 
     enum class TInitializeResult {

@@ -133,12 +133,16 @@ bool TFormMain::OpenContentObject(TZylDirectoryContentObject* obj, bool reuse) {
     } else if (auto* entry = dynamic_cast<TZylDBSearchSystemDirectoryContentObject*>(obj)) {
         searchFormTable = entry->GetTableId();
     }
-    if (searchFormTable >= 0)
-        if (TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByID(searchFormTable)) {
-            opened = OpenSearchForm(table, reuse);
-            if (openedAnew())
-                RecordLastUsedSearchForm(table);
-        }
+    if (searchFormTable >= 0) {
+        TZylMetaData_Table* table = ZYLFdmMain->GetMetaData()->FindTableByID(searchFormTable);
+        // A shortcut of a table another application holds: said, as for a list of one,
+        // instead of a click that does nothing.
+        if (!table)
+            throw Exception(QStringLiteral("Fant ikke tilhørende tabell"));
+        opened = OpenSearchForm(table, reuse);
+        if (openedAnew())
+            RecordLastUsedSearchForm(table);
+    }
     settleChildren(wasEmpty);
     return opened;
 }
@@ -207,11 +211,15 @@ void TFormMain::createDirectoryDialogs() {
     for (TZylDirectoryOpenDialog* dialog : {static_cast<TZylDirectoryOpenDialog*>(ZylDirectoryOpenDialog),
                                             static_cast<TZylDirectoryOpenDialog*>(ZylDirectorySaveDialog)})
         dialog->SetDirectoryController(ZYLFdmMain->ZylDirectoryController);
-    if (TZylDBSelectionRootDirectoryObject* root = SelectionRoot())
-        if (TZylDirectoryObject* userRoot = root->GetUserRootDirectory()) {
-            ZylDirectoryOpenDialog->SetDirectory(userRoot);
-            ZylDirectorySaveDialog->SetDirectory(userRoot);
-        }
+    // The navigator has looked the user's root up already when it shows the catalogue.
+    TZylDirectoryObject* userRoot = UserRootDirectory();
+    if (!userRoot)
+        if (TZylDBSelectionRootDirectoryObject* root = SelectionRoot())
+            userRoot = root->GetUserRootDirectory();
+    if (userRoot) {
+        ZylDirectoryOpenDialog->SetDirectory(userRoot);
+        ZylDirectorySaveDialog->SetDirectory(userRoot);
+    }
 }
 
 void TFormMain::freeDirectoryDialogs() {

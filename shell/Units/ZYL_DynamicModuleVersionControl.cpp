@@ -457,19 +457,27 @@ void TZylLoadableModule::Upgrade() {
 // ---------------------------------------------------------------------------------------
 
 TZylModuleVersionControl::TZylModuleVersionControl(QObject* owner)
-    : QObject(owner), progress_(new TZylProgressDialog(this)) {
-    progress_->SetCancelEnabled(false);
-    progress_->SetCaption(QStringLiteral("Oppgraderer []"));
-    progress_->SetMax(100);
-    progress_->SetPosition(0);
-    progress_->SetSmooth(false);
-    progress_->SetVisible(false);
-
+    : QObject(owner) {
     bplDirectory_ = sharedDirectory;
     const std::unique_ptr<QSettings> settings = ZylOpenSettings(settingsKey);
     // The key exists when anything was ever stored under it.
     if (!settings->childKeys().isEmpty() || !settings->childGroups().isEmpty())
         bplDirectory_ = settings->value(QStringLiteral("BplDirectory")).toString();
+}
+
+// Made when an upgrade first reports: its button's text measured at making loads the font
+// database, which the start would otherwise wait for before asking for its connections.
+TZylProgressDialog* TZylModuleVersionControl::ProgressDialog() {
+    if (!progress_) {
+        progress_ = new TZylProgressDialog(this);
+        progress_->SetCancelEnabled(false);
+        progress_->SetCaption(QStringLiteral("Oppgraderer []"));
+        progress_->SetMax(100);
+        progress_->SetPosition(0);
+        progress_->SetSmooth(false);
+        progress_->SetVisible(false);
+    }
+    return progress_;
 }
 
 TZylModuleVersionControl::~TZylModuleVersionControl() = default;

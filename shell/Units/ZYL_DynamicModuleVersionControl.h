@@ -122,7 +122,7 @@ public:
     QString ProgramFileName() const;
     void SetProgramFileName(const QString& fileName) { programFileName_ = fileName; }
 
-    TZylProgressDialog* ProgressDialog() const { return progress_; }
+    TZylProgressDialog* ProgressDialog();
 
 private:
     TZylLoadableModule* Append(std::unique_ptr<TZylLoadableModule> module);
@@ -131,7 +131,7 @@ private:
     platform::Session* session_ = nullptr;
     zyl::Ref<IZylDBServices> dbServices_;
     bool checked_ = false;
-    TZylProgressDialog* progress_;
+    TZylProgressDialog* progress_ = nullptr;
     QString restartIniFileName_;
     QString bplDirectory_;
     QString programFileName_;

@@ -173,11 +173,17 @@ void addClippedSections(QStringList& out, const QHeaderView* header) {
     }
 }
 
+// Whether the widget is a workspace's viewport, which holds its windows.
+bool isWorkspaceViewport(const QWidget* widget) {
+    const auto* area = qobject_cast<const QMdiArea*>(widget->parentWidget());
+    return area && area->viewport() == widget;
+}
+
 // Visible sibling widgets that cover each other. A workspace's windows, a stack's pages,
 // the parts of a scroll area, a tool bar or a tab bar and a splitter's handles lie on each
 // other by design.
 void addOverlaps(QStringList& out, const QWidget* parent) {
-    if (qobject_cast<const QMdiArea*>(parent) || parent->inherits("QAbstractScrollArea")
+    if (isWorkspaceViewport(parent) || parent->inherits("QAbstractScrollArea")
         || parent->inherits("QStackedWidget") || parent->inherits("QMdiSubWindow") || parent->inherits("QToolBar")
         || parent->inherits("QTabBar"))
         return;

@@ -1,8 +1,11 @@
 #include "shell/Units/ZylProgramIcon.h"
 
 #include <QFont>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+
+#include <initializer_list>
 
 namespace {
 
@@ -25,11 +28,43 @@ QPixmap drawIcon(int size) {
     return pixmap;
 }
 
+constexpr std::initializer_list<int> kIconSizes = {16, 24, 32, 48, 64};
+
+// Drawn when a window first asks for it, not when the application object is made: the Z's
+// font would load the font database before the start has asked for its connections.
+class ProgramIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return drawn().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return drawn().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int size : kIconSizes)
+            sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+    QString key() const override { return QStringLiteral("ZylProgramIcon"); }
+
+private:
+    const QIcon& drawn() {
+        if (drawn_.isNull())
+            for (const int size : kIconSizes)
+                drawn_.addPixmap(drawIcon(size));
+        return drawn_;
+    }
+
+    QIcon drawn_;
+};
+
 } // namespace
 
 QIcon ZylProgramIcon() {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(drawIcon(size));
-    return icon;
+    return QIcon(new ProgramIconEngine);
 }

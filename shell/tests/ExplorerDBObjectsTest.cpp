@@ -148,27 +148,42 @@ TEST_F(ExplorerDBObjects, ListRowsShowTableOwnerAndShortcutKind) {
     ASSERT_NE(work, nullptr);
     TZylDBSelectionDirectoryObject* navigator = lists->FindDirectory(11);
     ASSERT_NE(navigator, nullptr);
+    TZylDBSelectionDirectoryObject* standard = lists->FindDirectory(4);
+    ASSERT_NE(standard, nullptr);
     const int articleImage = table(kArticleTable)->ImageIndex();
+    // By id: a synchronisation of demo's navigator may have copied a row of the same name.
+    const auto rowOf = [](TZylDBSelectionDirectoryObject* directory, int id) -> TZylDBSelectionObject* {
+        directory->EnsureContentsLoaded();
+        for (TZylDirectoryContentObject* obj : directory->ContentList().Items())
+            if (auto* row = dynamic_cast<TZylDBSelectionObject*>(obj); row && row->GetListId() == id)
+                return row;
+        return nullptr;
+    };
     const struct {
         TZylDBSelectionDirectoryObject* directory;
+        int id;
         const char* name;
         QString type;
         int image, overlay;
+        const char* owner;
     } cases[] = {
-        {work, "Artiklar til kontroll", table(kArticleTable)->DisplayName(), articleImage, 1},
-        {work, "Blanda", "Ukjent tabelltype", 7, 1},
-        {navigator, "Artiklar til kontroll", table(kArticleTable)->DisplayName(), articleImage, 2},
-        {navigator, "Arbeidslister", "Ukjent tabelltype", 0, 0},
+        {work, 20, "Artiklar til kontroll", table(kArticleTable)->DisplayName(), articleImage, 1, "demo"},
+        {work, 23, "Blanda", "Ukjent tabelltype", 7, 1, "demo"},
+        {standard, 34, "Artiklar til kontroll", table(kArticleTable)->DisplayName(), articleImage, 2, "postgres"},
+        // demo's navigator is of the program's own application's dictionary, not this one's.
+        {navigator, 30, "Artiklar til kontroll", "Ukjent tabelltype", 7, 2, "demo"},
+        {navigator, 31, "Arbeidslister", "Ukjent tabelltype", 0, 0, "demo"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* row = childNamed<TZylDBSelectionObject>(c.directory, QString::fromUtf8(c.name));
+        TZylDBSelectionObject* row = rowOf(c.directory, c.id);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->Columns, (QStringList{c.type, "demo"}));
+        EXPECT_EQ(row->GetName(), QString::fromUtf8(c.name));
+        EXPECT_EQ(row->Columns, (QStringList{c.type, QString::fromLatin1(c.owner)}));
         EXPECT_EQ(row->ImageIndex, c.image);
         EXPECT_EQ(row->OverlayIndex, c.overlay);
     }
-    auto* search = childNamed<TZylDBSelectionObject>(lists->FindDirectory(4), "Søk i artiklar");
+    auto* search = childNamed<TZylDBSelectionObject>(standard, "Søk i artiklar");
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->ImageIndex, articleImage);
     EXPECT_EQ(search->OverlayIndex, 0);

@@ -21,6 +21,8 @@ namespace {
 using namespace demoids;
 
 constexpr int kNavigatorDirectory = 11;
+// The standard navigator: its shortcut to the articles to check is of this application's.
+constexpr int kStandardNavigator = 4;
 
 class RecordingReportService final : public zyl::InterfacedObject, public IZylReportService {
 public:
@@ -179,7 +181,7 @@ TEST_F(ExplorerDBReports, DropsRunTheReportOnObjectsAndLists) {
 
     // A list, a shortcut to it, a search-form shortcut and two lists at once.
     auto* list = contentNamed<TZylDBSelectionObject>(work, QStringLiteral("Artiklar til kontroll"));
-    auto* shortcut = contentNamed<TZylDBSelectionObject>(explorer.lists->FindDirectory(kNavigatorDirectory),
+    auto* shortcut = contentNamed<TZylDBSelectionObject>(explorer.lists->FindDirectory(kStandardNavigator),
                                                         QStringLiteral("Artiklar til kontroll"));
     auto* searchList = contentNamed<TZylDBSelectionObject>(work, QStringLiteral("Artiklar etter oppslagsord"));
     ASSERT_TRUE(list && shortcut && searchList);

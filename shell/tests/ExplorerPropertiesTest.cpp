@@ -221,7 +221,7 @@ TEST_F(ExplorerProperties, ListDialogRowsFollowTheKindOfRow) {
         {"search form shortcut", childWithId<TZylDBSelectionObject>(standard, 32), shortcutRows,
          "Søkeskjema for " + article, "", false, false},
         {"list shortcut", childWithId<TZylDBSelectionObject>(navigator, 30), shortcutRows,
-         childWithId<TZylDBSelectionObject>(work, 20)->GetPath(), "", true, true},
+         childWithId<TZylDBSelectionObject>(work, 27)->GetPath(), "", true, true},
         {"directory shortcut", lost, shortcutRows, work->GetPath(), "", true, true},
     };
     for (const auto& c : cases) {

@@ -155,6 +155,38 @@ TEST_F(GeometryMap, NamesClippedTextOverlappingSiblingsAndTheWorkspacesWindows) 
     EXPECT_EQ(child->geometry(), area->viewport()->rect());
 }
 
+// A workspace's windows lie on each other by design (they are children of its viewport);
+// two controls inside one of them that cover each other are still a fault.
+TEST_F(GeometryMap, AWorkspacesWindowsMayCoverEachOtherTheirControlsMayNot) {
+    QWidget frame;
+    frame.setObjectName(QStringLiteral("Frame"));
+    auto* area = new QMdiArea(&frame);
+    area->setObjectName(QStringLiteral("Workspace"));
+    area->setGeometry(0, 0, 500, 400);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("Content"));
+    auto* first = new QPushButton(QStringLiteral("Ein"), content);
+    first->setObjectName(QStringLiteral("First"));
+    first->setGeometry(0, 0, 100, 30);
+    auto* second = new QPushButton(QStringLiteral("To"), content);
+    second->setObjectName(QStringLiteral("Second"));
+    second->setGeometry(50, 10, 100, 30);
+    QMdiSubWindow* lower = area->addSubWindow(content);
+    QMdiSubWindow* upper = area->addSubWindow(new QLabel(QStringLiteral("Over")));
+    lower->setGeometry(10, 10, 300, 200);
+    upper->setGeometry(100, 80, 300, 200);
+    frame.resize(520, 420);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, testsupport::kPatienceMs));
+    ASSERT_TRUE(lower->geometry().intersects(upper->geometry()));
+
+    QStringList overlaps;
+    for (const QString& line : ZylGeometryMapLines())
+        if (line.startsWith(QLatin1String("overlap\t")))
+            overlaps << line.section(u'\t', 1, 4);
+    EXPECT_EQ(overlaps, QStringList{"Content\tFirst\t\tSecond"});
+}
+
 class StderrCapture {
 public:
     StderrCapture() : file_(std::tmpfile()), saved_(dup(2)) {

@@ -13,6 +13,7 @@
 #include "shell/Units/ZYL_ExplorerImages.h"
 #include "shell/Units/ZYL_ExplorerDBObjects.h"
 #include "shell/Units/ZYL_ExplorerListViewer.h"
+#include "shell/Units/ZYL_ProgressDialog.h"
 #include "tests/support/DemoIds.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/Patience.h"
@@ -56,18 +57,28 @@ protected:
 };
 
 TEST_F(MainDataModule, InitializeLogsOnFromTheCommandLineAndChoosesTheApplication) {
-    struct Case { QStringList arguments; std::optional<int> applicationId; QStringList boxes; };
+    using enum TZYLFdmMain::TConnectAhead;
+    struct Case {
+        QStringList arguments;
+        std::optional<int> applicationId;
+        QStringList boxes;
+        TZYLFdmMain::TConnectAhead connectAhead = No;
+    };
     const Case cases[] = {
         {{"-u", logonValue()}, -1, {}},
         {{"/U", logonValue(), "-a", "7"}, 7, {}},
         {{"-a", "7", "-U", logonValue()}, 7, {}},
         // A bad application id ends the start-up steps with a box; the program runs on.
         {{"-u", logonValue(), "-a", "x"}, std::nullopt, {"'x' is not a valid integer value"}},
+        // As the program makes it: the connections asked for while the module is made.
+        {{"-u", logonValue()}, -1, {}, FromCommandLine},
+        {{"-a", "7", "-U", logonValue()}, 7, {}, FromCommandLine},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + (c.connectAhead == FromCommandLine ? " ahead" : ""));
         delete ZYLFdmMain;
-        ZYLFdmMain = new TZYLFdmMain;
+        SetCommandLineParameters(QStringList{"zylvard"} + c.arguments);
+        ZYLFdmMain = new TZYLFdmMain(nullptr, c.connectAhead);
         testsupport::MessageRecorder recorder;
         ASSERT_EQ(initializeWith(c.arguments), TZYLFdmMain::TInitializeResult::Continue);
         EXPECT_TRUE(ZYLFdmMain->mainSession->isConnected());
@@ -111,6 +122,17 @@ TEST_F(MainDataModule, TheRegisterDialogIsMadeOnlyWhenFirstAsked) {
     EXPECT_EQ(fileDialogs(), 1);
     EXPECT_EQ(ZYLFdmMain->RegisterViewerOpenDialog(), dialog);
     EXPECT_EQ(fileDialogs(), 1);
+}
+
+// Its text measured at making would load the font database before the start's connections
+// are asked for.
+TEST_F(MainDataModule, TheUpgradeProgressDialogIsMadeOnlyWhenFirstAsked) {
+    TZylModuleVersionControl* control = ZYLFdmMain->ModuleVersionControl;
+    EXPECT_TRUE(control->findChildren<TZylProgressDialog*>().isEmpty());
+    TZylProgressDialog* progress = control->ProgressDialog();
+    EXPECT_FALSE(progress->Visible());
+    EXPECT_EQ(control->ProgressDialog(), progress);
+    EXPECT_EQ(control->findChildren<TZylProgressDialog*>().size(), 1);
 }
 
 TEST_F(MainDataModule, GivingUpTheListSessionIsShownAndSkipsTheLaterSteps) {

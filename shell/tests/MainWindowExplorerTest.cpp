@@ -1,6 +1,8 @@
 // The main window's explorer side against the demo catalogue, as the test login: the
-// open and save dialogs' filters and start directory, and explorer windows in the
-// workspace.
+// open and save dialogs' filters and start directory (each directory's path asked once),
+// and explorer windows in the workspace.
+#include "platform/SentStatement.h"
+#include "platform/Session.h"
 #include "schema/ZYL_MetaController.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FMain.h"
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -49,6 +52,28 @@ TEST_F(MainWindowExplorer, BothDialogsStartInTheUsersRootWithTheirFilters) {
     EXPECT_EQ(open->GetExplorer()->windowTitle(), "Åpne");
     EXPECT_EQ(save->GetExplorer()->windowTitle(), "Lagre i");
     EXPECT_EQ(window->ActionSave->GetDialog(), save);
+}
+
+// The navigator and the dialogs share what they looked up: a main window asks the path of
+// each directory it starts in once.
+TEST_F(MainWindowExplorer, AMainWindowAsksEachDirectorysPathOnce) {
+    window.reset();
+    FormMain = nullptr;
+    QList<QByteArray> paths;
+    ZYLFdmMain->listSession->setStatementLog([&](const platform::SentStatement& statement) {
+        if (statement.sql.contains("katalog_sti"))
+            paths << (statement.params.empty() ? QByteArray("?") : statement.params.front().bytes);
+    });
+    window = std::make_unique<TFormMain>();
+    FormMain = window.get();
+    ZYLFdmMain->listSession->setStatementLog({});
+    QList<QByteArray> once = paths;
+    std::sort(once.begin(), once.end());
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    EXPECT_FALSE(paths.isEmpty());
+    EXPECT_EQ(paths.size(), once.size()) << QByteArrayList(paths).join(' ').toStdString();
+    ASSERT_TRUE(window->UserRootDirectory());
+    EXPECT_EQ(window->ZylDirectoryOpenDialog->GetDirectory(), window->UserRootDirectory());
 }
 
 TEST_F(MainWindowExplorer, ExplorerWindowsOpenInTheWorkspaceAndExploringReusesThem) {

@@ -404,6 +404,9 @@ const Walk kWalks[] = {
     {"Systemsak", "System", "Systemsaker", "Skildring (%)", "%", "ed_beskrivelse", "zyl_system.systemsak", "saksnr", "beskrivelse", nullptr, Also::nothing},
 };
 
+// The dictionary's walk ends in the navigator's list of the dictionary's articles.
+const char* const kNavigatorListWalk = "Ordbok";
+
 class CollectionWalk : public EndToEnd, public ::testing::WithParamInterface<Walk> {
 protected:
     void TearDown() override {
@@ -575,15 +578,46 @@ protected:
         // Done when the button starts a scan again.
         need(isButton(QStringLiteral("Start innskanning")), "the scan finished");
         EXPECT_GE(psql(scanned).toInt(), 1) << "no scanned card with its place and picture";
-        // Closed by the close button at the right of its title bar.
+        // Laid out whole with its status bar's times shown, at the size it opened with.
         const auto isLoading = [](const MapItem& item) {
             return item.kind == QLatin1String("child") && item.text == QLatin1String("Innlasting av faksimilar");
         };
         const QRect loading = need(isLoading, "the facsimile loading window").rect;
+        expectLaidOut("the facsimile loading window");
+        // Closed by the close button at the right of its title bar.
         x_->click(QRect(loading.right() - 15, loading.top() + 11, 1, 1));
         expect(map_->waitUntil([&](const MapItems& items) { return std::none_of(items.begin(), items.end(), isLoading); },
                                kWaitMs),
                "the facsimile loading window closed");
+    }
+
+    // The navigator's entry "Artiklar til kontroll" clicked: the window of the list it
+    // leads to, which shows the list's articles. The navigator lists its rows newest first,
+    // so the fixture's entry is the last of that name (a synchronisation may have copied one
+    // of the first demo dictionary's above it).
+    void openNavigatorsList() {
+        const QString entryName = QStringLiteral("Artiklar til kontroll");
+        const QString listName = QStringLiteral("Ordboksartiklar til kontroll");
+        const auto isEntry = [&](const MapItem& item) {
+            return item.kind == QLatin1String("cell") && item.text == entryName;
+        };
+        need(isEntry, "the navigator's entry");
+        std::optional<MapItem> entry;
+        for (const MapItem& item : map_->read())
+            if (isEntry(item) && (!entry || item.key.toInt() > entry->key.toInt()))
+                entry = item;
+        expect(entry.has_value(), "the navigator's entry");
+        x_->click(entry->rect);
+        need([&](const MapItem& item) { return item.kind == QLatin1String("child") && item.text == listName; },
+             "the list's window");
+        const QString headword = psql(QStringLiteral(
+            "select min(a.ord) from zyl_leks_brimlex.v_artikkel a join zyl_metadata.lister__listedata d "
+            "on d.objekt_id = a.artikkel_id join zyl_metadata.lister__liste l on l.liste_id = d.liste_id "
+            "where l.namn = '%1' and d.tabell_id = 1000").arg(listName));
+        expect(!headword.isEmpty(), "an article in the list");
+        need([&](const MapItem& item) { return item.owner == QLatin1String("grid1") && item.text == headword; },
+             "the list's article in its window");
+        expectLaidOut("the navigator's list");
     }
 
     // A window's title bar: the window manager's above a top-level window's area (offset
@@ -646,6 +680,8 @@ TEST_P(CollectionWalk, SearchOpenSaveAndStep) {
              "the second hit's own text in the field");
     }
     expectLaidOut("the second hit");
+    if (QLatin1String(walk.name) == QLatin1String(kNavigatorListWalk))
+        openNavigatorsList();
 }
 
 INSTANTIATE_TEST_SUITE_P(Collections, CollectionWalk, ::testing::ValuesIn(kWalks),

@@ -261,6 +261,8 @@ void TZYLLeksBrimlexPrintGenerator::Prepare(const zyl::Ref<IZylDBServices>& serv
         StyleSheetBox->addItem(sheet.name + QStringLiteral(" [") + sheet.type + u']');
     }
     StyleSheetBox->setCurrentIndex(styleSheets_.isEmpty() ? -1 : 0);
+    // The splitter gives the box's pane no less than the longest name needs.
+    StyleSheetBox->setMinimumWidth(StyleSheetBox->sizeHint().width());
     fillingStyleSheets_ = false;
 }
 

@@ -381,6 +381,8 @@ void TFormLeksMetaordbokNormaliser::BuildSearchInspector()
             prefStandardLevel_->setValue(level);
     }
     q.close();
+    // Its captions whole, the bold categories' too.
+    inspectorSearch_->fitCaptionColumn();
 }
 
 void TFormLeksMetaordbokNormaliser::BuildShowInspector()
@@ -391,6 +393,7 @@ void TFormLeksMetaordbokNormaliser::BuildShowInspector()
     makeRow(inspectorShow_, nullptr, QStringLiteral("Oppslag"), {}, kTrue)->setReadOnly(true);
     makeCheckRow(inspectorShow_, QStringLiteral("Vis kortform"), true);
     makeCheckRow(inspectorShow_, QStringLiteral("Normeringsnivå"), false);
+    inspectorShow_->fitCaptionColumn();
 }
 
 void TFormLeksMetaordbokNormaliser::BuildPreferenceInspector()

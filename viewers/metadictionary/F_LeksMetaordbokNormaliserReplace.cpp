@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -246,7 +247,8 @@ void TDlgSearchReplace::UpdatePreview()
     changeToWord_->clear();
     WordElements()->setRowCount(0);
     if (current_) {
-        normaliser_->ShowArticle(current_);
+        if (!runShown_ || runShown_->hasExpired(kRunShowMs))
+            ShowRunArticle();
         const QString headword = HeadwordText(current_);
         originalWord_->setText(headword);
         QString error;
@@ -272,9 +274,11 @@ void TDlgSearchReplace::BuildWordElements()
     QList<zylleksmetaordbok::ReplaceElement> elements =
         zylleksmetaordbok::ReplaceElements(changeToWord_->text(), normaliser_->SplitChar(), rows, sync);
     if (current_) {
-        // An element without grammar keeps the one it had in the article's analysis.
+        // An element without grammar keeps the one it had in the article's analysis. An
+        // article read without one has none to look up (a division added since is refused
+        // when the article is written).
         for (zylleksmetaordbok::ReplaceElement& e : elements) {
-            if (e.form.isEmpty() || !e.grammar.isEmpty())
+            if (e.form.isEmpty() || !e.grammar.isEmpty() || !current_->divided)
                 continue;
             ReplaceStatement q(normaliser_->DBServices().get(),
                     QStringLiteral("select t1.grammatikk from v_leddanalyse_grammatikk t1, v_leddanalyse t2, "
@@ -435,15 +439,36 @@ void TDlgSearchReplace::ReplaceAll()
     UpdatePreview();
     if (!CanReplace())
         return;
-    try {
-        while (current_) {
-            if (!Apply())
-                throw platform::Exception(QStringLiteral("Kan ikke lagre endringer for gjeldende artikkel"));
-            FindNext();
+    QElapsedTimer shown;
+    shown.start();
+    NormaliserArticle* last = current_;
+    {
+        const QScopedValueRollback running(runShown_, &shown);
+        try {
+            while (current_) {
+                last = current_;
+                if (!Apply())
+                    throw platform::Exception(QStringLiteral("Kan ikke lagre endringer for gjeldende artikkel"));
+                FindNext();
+            }
+        } catch (const platform::Exception& e) {
+            normaliser_->ShowArticle(last);
+            ZylShowError(e.message());
+            return;
         }
-    } catch (const platform::Exception& e) {
-        ZylShowError(e.message());
     }
+    normaliser_->ShowArticle(last);
+}
+
+void TDlgSearchReplace::ShowRunArticle()
+{
+    normaliser_->ShowArticle(current_);
+    if (!runShown_)
+        return;
+    // The run keeps the event loop waiting: what it has come to is painted here.
+    normaliser_->Tree()->viewport()->repaint();
+    repaint();
+    runShown_->restart();
 }
 
 void TDlgSearchReplace::Reset()

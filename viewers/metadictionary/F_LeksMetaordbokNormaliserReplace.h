@@ -8,6 +8,7 @@
 #include "viewers/metadictionary/NormaliserArticleLoader.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QCheckBox;
 class QComboBox;
@@ -30,8 +31,11 @@ public:
 
     // Writes the new headword of the current article, then finds the next match.
     void Replace();
-    // Replace until no article is left; the first failure stops and is shown.
+    // Replace until no article is left; the first failure stops and is shown. While it
+    // runs, the list shows the article at hand at most every kRunShowMs and the dialog is
+    // painted then; the article last worked on is shown at the end.
     void ReplaceAll();
+    static constexpr int kRunShowMs = 100;
     void FindNext();
     void Reset();
     // "&Ok": asks to save; "&Lagre" commits and closes, anything else keeps it open.
@@ -69,6 +73,8 @@ protected:
 private:
     bool Matches(zylleksmetaordbok::NormaliserArticle* article);
     bool Apply();
+    // Selects the current article in the list and, during a run, paints the progress.
+    void ShowRunArticle();
     void BuildWordElements();
     void UpdateActions();
     QString HeadwordText(const zylleksmetaordbok::NormaliserArticle* article) const;
@@ -77,6 +83,8 @@ private:
     zylleksmetaordbok::NormaliserArticle* current_ = nullptr;
     QList<zylleksmetaordbok::NormaliserArticle*> changed_;
     bool previewPending_ = true;
+    // Set while "Bytt ut alle" runs: the time since the list last showed its article.
+    QElapsedTimer* runShown_ = nullptr;
 
     QComboBox* textToFind_;
     QComboBox* grammarToFind_;

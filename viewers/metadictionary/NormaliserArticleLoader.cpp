@@ -40,6 +40,7 @@ void LoadNormaliserArticles(platform::Session* session, const QStringList& conne
         a->grammar.clear();
         a->levels.clear();
         a->complex = false;
+        a->divided = false;
         a->formCount = 0;
         a->connectionCount = 0;
     }
@@ -72,8 +73,10 @@ void LoadNormaliserArticles(platform::Session* session, const QStringList& conne
                        a->levels += q.fieldAsString(3);
                        forms.push_back({a, q.fieldAsString(2), !q.fieldIsNull(4), {}});
                    }
-                   if (!q.fieldIsNull(5))
+                   if (!q.fieldIsNull(5)) {
                        forms.back().elements.append({q.fieldAsString(5), q.fieldAsString(6), q.fieldAsString(7)});
+                       forms.back().article->divided = true;
+                   }
                });
     for (const Form& f : forms)
         f.article->headwords << DividedHeadword(f.text, f.elements, show.splitChar, f.article->complex);

@@ -28,6 +28,8 @@ struct NormaliserArticle {
     bool complex = false;
     long long lastWordId = 0;
     int formCount = 0;
+    // A form of it had a division into elements when it was read.
+    bool divided = false;
 };
 
 struct NormaliserShow {

@@ -3,15 +3,33 @@
 #include "foundation/ZYL_Errors.h"
 #include "viewers/metadictionary/NormaliserRules.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace zylleksmetaordbok {
 
 namespace {
 
+// A replace run matches the same few expressions against every article, and compiling
+// one costs more than the match: the ones compiled last are kept (a copy shares the
+// compiled form).
+QRegularExpression Compiled(const QString& pattern)
+{
+    thread_local QHash<QString, QRegularExpression> recent;
+    auto it = recent.constFind(pattern);
+    if (it != recent.constEnd())
+        return *it;
+    if (recent.size() >= 8)
+        recent.clear();
+    QRegularExpression re(pattern);
+    re.optimize();
+    recent.insert(pattern, re);
+    return re;
+}
+
 bool Compile(const QString& pattern, QRegularExpression& re, QString& error)
 {
-    re.setPattern(pattern);
+    re = Compiled(pattern);
     if (re.isValid()) {
         error.clear();
         return true;

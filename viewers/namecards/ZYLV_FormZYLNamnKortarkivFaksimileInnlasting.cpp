@@ -37,6 +37,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -159,11 +160,20 @@ TZYLNamnKortarkivFaksimileInnlasting::TZYLNamnKortarkivFaksimileInnlasting(const
     auto* bar = new QStatusBar(scanPage);
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
-    const std::pair<const char*, int> panels[] = {{"", 50}, {"Prosess", 50}, {"", 90}, {"TIFF", 25}, {"", 90},
-                                                  {"Database", 55}, {"", 90}, {"Totalt", 50}, {"", 90}};
-    for (auto [text, width] : panels) {
-        auto* panel = new QLabel(QString::fromLatin1(text), bar);
-        panel->setMinimumWidth(width);
+    // A panel is as wide as designed, and at least as wide as its caption or the times of a
+    // run ("%4.2f/%4.2f/%4.2f", under 100 s) in the workstation's font, so neither is cut.
+    const char* const time = "00.00/00.00/00.00";
+    const struct {
+        const char* text;
+        const char* widest;
+        int width;
+    } panels[] = {{"", "0000", 50},     {"Prosess", "Prosess", 50},   {"", time, 90},
+                  {"TIFF", "TIFF", 25}, {"", time, 90},               {"Database", "Database", 55},
+                  {"", time, 90},       {"Totalt", "Totalt", 50},     {"", time, 90}};
+    for (const auto& shown : panels) {
+        auto* panel = new QLabel(QString::fromLatin1(shown.text), bar);
+        panel->setMinimumWidth(
+            std::max(shown.width, panel->fontMetrics().horizontalAdvance(QString::fromLatin1(shown.widest)) + 2));
         bar->addWidget(panel);
         panels_ << panel;
     }

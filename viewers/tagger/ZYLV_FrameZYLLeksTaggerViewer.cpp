@@ -212,6 +212,8 @@ platform::DataSet* TZYLLeksTaggerViewer::AddDataSet(const char* name, const QStr
     auto* dataSet = new platform::DataSet(this);
     dataSet->setObjectName(QString::fromLatin1(name));
     dataSet->setSql(sql);
+    // A lemma's rows and the short lists come whole in one statement, without a cursor.
+    dataSet->setQueryAllRecords(true);
     if (detail) {
         dataSet->setMaster(lemma_);
         dataSet->setDetailFields(QStringLiteral("LEMMA_ID"));
@@ -445,13 +447,24 @@ void TZYLLeksTaggerViewer::LoadObject() {
     if (!CurrentObjectID().isEmpty()) {
         lemma_->setVariable(QStringLiteral("ID"), ZylStrToInt(CurrentObjectID()));
         lemma_->open();
-        ShowText();
+        // A lemma gone meanwhile has no text to show (LoadObjectIfPresent says so).
+        if (!lemma_->isEmpty())
+            ShowText();
         if (std::exchange(selectBaseForm_, false)) {
             baseForm_->setFocus();
             baseForm_->selectAll();
         }
     }
     UpdateActions();
+}
+
+bool TZYLLeksTaggerViewer::LoadObjectIfPresent() {
+    LoadObject();
+    // The lemma's own row tells whether it is still there: no count asked first.
+    if (CurrentObjectID().isEmpty() || !lemma_->isEmpty())
+        return true;
+    TellObjectGone();
+    return false;
 }
 
 QString TZYLLeksTaggerViewer::GetNewObjectId() {

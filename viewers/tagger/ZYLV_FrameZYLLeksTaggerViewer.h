@@ -49,6 +49,7 @@ public:
 protected:
     void BrowserChanged() override;
     void LoadObject() override;
+    bool LoadObjectIfPresent() override;
     QString GetNewObjectId() override;
 
 private:

@@ -115,6 +115,11 @@ TEST_F(PrintWindow, ThreeSelectedArticlesPrintOnTheServerInSelectionOrder) {
     const QString first = window()->PdfFile();
     ASSERT_EQ(window()->StyleSheetBox->count(), 2);
     EXPECT_EQ(window()->StyleSheetBox->itemText(1), "Brimlex kompakt [XSL-FO]");
+    // Every sheet's name whole in the box.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window()->StyleSheetBox->width() >= window()->StyleSheetBox->sizeHint().width(); },
+        testsupport::kPatienceMs))
+        << window()->StyleSheetBox->width() << " < " << window()->StyleSheetBox->sizeHint().width();
     window()->StyleSheetBox->setCurrentIndex(1);
     ASSERT_TRUE(waitForPdf(2)) << log().join(u'\n').toStdString();
     EXPECT_EQ(log().first(), "Genererer XML frå databasen");

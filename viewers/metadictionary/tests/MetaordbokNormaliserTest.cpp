@@ -5,6 +5,7 @@
 // changed the row since it was listed. The window commits on
 // its own session, so what it changes is articles this process makes under a prefix of
 // its own, connected to demo slips and deleted again.
+#include "foundation/ZylInspector.h"
 #include "platform/KeyboardState.h"
 #include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
@@ -45,6 +46,21 @@ TEST_F(MetaordbokNormaliser, OpensFromTheViewerWithItsPanelsColumnsAndSearchRows
         statusKeys << a->text() + u'=' + a->shortcut().toString();
     EXPECT_EQ(statusKeys, (QStringList{"feil=Ctrl+2", "ny=Ctrl+3", "ok=Ctrl+1", "uviss="}));
     EXPECT_FALSE(window->ActionStop()->isEnabled());
+}
+
+// Every caption of the search and show panels has its room, the bold categories' too.
+TEST_F(MetaordbokNormaliser, TheSearchAndShowPanelsCaptionsAreWhole)
+{
+    for (TZylInspector* inspector : {window->InspectorSearch(), window->InspectorShow()}) {
+        SCOPED_TRACE(inspector->objectName().toStdString());
+        for (TZylInspectorRow* row : inspector->rows()) {
+            int depth = inspector->rootIsDecorated() ? 1 : 0;
+            for (QStandardItem* up = row->parent(); up; up = up->parent())
+                ++depth;
+            const int needed = QFontMetrics(row->font()).horizontalAdvance(row->text()) + depth * inspector->indentation();
+            EXPECT_GE(inspector->columnWidth(0), needed) << row->text().toStdString();
+        }
+    }
 }
 
 TEST_F(MetaordbokNormaliser, SearchListsTheArticlesSortedWhileTheFirstPanelTellsWhatRuns)

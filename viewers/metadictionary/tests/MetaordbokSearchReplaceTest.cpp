@@ -1,11 +1,14 @@
 // The normaliser's search and replace on articles of this process: the preview, "&Bytt
 // ut" behind a savepoint, "&Ok" asking to save (kept open on "&Avbryt", committed on
 // "&Lagre"), a division with the grammar question and "&Avbryt" rolling back, "Bytt ut
-// alle" stopping at an article of two forms, an invalid expression, a division replacing
+// alle" stopping at an article of two forms and asking no analysis of undivided
+// articles, an invalid expression, a division replacing
 // an old one with "*" as a grammar, an empty word, "&Avbryt" reloading every changed
 // article, a form changed elsewhere left alone, the backward search and "&Tøm skjema";
 // grammar rows typed through the navigator and the drop-down, given to the elements by
 // each synchronisation, and the progress of "&Avbryt" while it reads the articles again.
+#include "foundation/ZYL_DOABasis.h"
+#include "platform/SentStatement.h"
 #include "shell/Units/ZYL_ProgressDialog.h"
 #include "tests/support/QtPrinters.h"
 #include "viewers/metadictionary/F_LeksMetaordbokNormaliserReplace.h"
@@ -18,6 +21,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <vector>
 
 namespace {
 
@@ -197,6 +202,33 @@ TEST_F(MetaordbokSearchReplace, ReplaceAllStopsAtAnArticleOfTwoForms)
                                         prefix + QStringLiteral("ce")}));
     dialog->CancelClicked();
     EXPECT_EQ(headwords().first(), prefix + QStringLiteral("ae"));
+}
+
+// "Bytt ut alle" looks an element's grammar up in the analysis only of an article read with
+// a division (the one divided is covered above), and ends with the article it replaced last
+// selected in the list and the preview empty.
+TEST_F(MetaordbokSearchReplace, ReplaceAllAsksNoAnalysisOfUndividedArticlesAndEndsOnTheLastReplaced)
+{
+    for (const char* form : {"ae/1", "be/1", "ce/1"})
+        makeArticle({QString::fromLatin1(form)}, {});
+    TDlgSearchReplace* dialog = open("e$", "a");
+    platform::Session* session = zyl::queryInterface<IZylOracleDOADBServices>(window->DBServices())->GetSession();
+    int lookups = 0;
+    session->setStatementLog(
+        [&](const platform::SentStatement& s) { lookups += s.sql.contains("from v_leddanalyse_grammatikk t1") ? 1 : 0; });
+    dialog->ReplaceAll();
+    session->setStatementLog({});
+    EXPECT_EQ(lookups, 0);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(dialog->ChangedCount(), 3);
+    EXPECT_EQ(headwords(), (QStringList{prefix + "aa", prefix + "ba", prefix + "ca"}));
+    const std::vector<TreeListNode*> selected = window->Tree()->selectedNodes();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front()->text(0), prefix + QStringLiteral("ca"));
+    EXPECT_EQ(dialog->CurrentArticle(), nullptr);
+    EXPECT_EQ(dialog->OriginalWord()->text(), QString());
+    dialog->CancelClicked();
+    EXPECT_EQ(headwords(), (QStringList{prefix + "ae", prefix + "be", prefix + "ce"}));
 }
 
 TEST_F(MetaordbokSearchReplace, AnInvalidExpressionMatchesNothingAndSaysWhy)

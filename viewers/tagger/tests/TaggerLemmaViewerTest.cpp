@@ -5,10 +5,12 @@
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
 #include "platform/Exception.h"
+#include "platform/SentStatement.h"
 #include "schema/ZYL_ObjectViewHTML.h"
 #include "schema/ZYL_SearchDialog.h"
 #include "viewers/common/ZYL_RecordActions.h"
 #include "viewers/tagger/ZYLV_FrameZYLLeksTaggerViewer.h"
+#include "tests/support/DialogAnswerer.h"
 #include "tests/support/Patience.h"
 
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -131,6 +134,38 @@ TEST_F(TaggerLemmaViewer, ShowsTheLemmaWithItsPartsAndItsDocumentOnlyWhileTekstI
     EXPECT_EQ(html->PrimaryKey(), QStringLiteral("1"));
     show(7);
     EXPECT_EQ(html->PrimaryKey(), QStringLiteral("7"));
+}
+
+// Lemma by lemma each dataset is one plain select (no cursor to declare, fetch and close),
+// and whether the lemma is still there comes from its own row, not a count asked first.
+TEST_F(TaggerLemmaViewer, EachDatasetIsOneSelectAndAGoneLemmaIsSaidFromItsOwnRow) {
+    ASSERT_TRUE(open(1));
+    const struct {
+        int lemma;
+        bool there;
+    } cases[] = {{7, true}, {999999, false}, {4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lemma);
+        std::vector<platform::SentStatement> sent;
+        mainData->session()->setStatementLog([&](const platform::SentStatement& s) { sent.push_back(s); });
+        const testsupport::MessageRecorder said;
+        show(c.lemma);
+        mainData->session()->setStatementLog({});
+        EXPECT_EQ(said.texts(), c.there ? QStringList() : QStringList{QStringLiteral("Objektet finst ikkje lenger.")});
+        EXPECT_EQ(viewer->CurrentObjectID(), c.there ? QString::number(c.lemma) : QString());
+        EXPECT_EQ(mainData->recordCount(), c.there ? 1 : 0);
+        EXPECT_EQ(edit("ed_lemma_id")->text(), c.there ? QString::number(c.lemma) : QString());
+        QStringList selects;
+        for (const platform::SentStatement& s : sent) {
+            const QString text = QString::fromUtf8(s.sql).simplified().toLower();
+            EXPECT_FALSE(text.contains(QStringLiteral("count(")) || text.startsWith(QStringLiteral("declare"))
+                         || text.startsWith(QStringLiteral("fetch")))
+                << text.toStdString();
+            if (text.startsWith(QStringLiteral("select")))
+                selects << text.section(u' ', 0, 3);
+        }
+        EXPECT_EQ(selects.size(), 8) << selects.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(TaggerLemmaViewer, ShowsRegisteredFormsAlternativeCodesAndSpecialInflections) {
