@@ -12,8 +12,7 @@
 #include "shell/Units/ZYL_ExplorerOutBar.h"
 #include "shell/Units/ZYL_ListerPakke.h"
 #include "shell/Units/Zyl_DBregister.h"
-#include "shell/Units/Zyl_StandardBrowseImplementation.h"
-#include "shell/tests/StartedDataModule.h"
+#include "shell/tests/MainWindowFixture.h"
 #include "tests/support/Patience.h"
 #include "tests/support/RaisedMessage.h"
 
@@ -21,8 +20,6 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -32,32 +29,26 @@ constexpr int kDemoFirstMadeId = 1000;
 constexpr int kDemoLastUsed = 10;
 constexpr int kDemoStandardNavigator = 4;
 
-class DemoNavigator : public ::testing::Test {
+class DemoNavigator : public MainWindowFixture {
 protected:
+    DemoNavigator() : MainWindowFixture(QStringLiteral("demo"), {}) {}
+
     void SetUp() override {
-        ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo")), TZYLFdmMain::TInitializeResult::Continue);
-        ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
+        startDataModule();
+        if (HasFatalFailure())
+            return;
         lastUsedBefore = observer.seen(lastUsedSql);
         // The groups the demo starts with, whatever another test left in the register.
         ZYLFdmMain->GetDBRegister()->writeAsString(kDemoGroupsKey, QString());
-        window = std::make_unique<TFormMain>();
-        FormMain = window.get();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), testsupport::kPatienceMs));
+        showWindow();
     }
-    void TearDown() override {
-        window.reset();
-        FormMain = nullptr;
-        ZylSetBrowseImplementation({});
-        if (ZYLFdmMain) {
-            ZYLFdmMain->mainSession->rollback();
-            // The recently used entries the openings made.
-            for (const QString& id : observer.seen(lastUsedSql))
-                if (!lastUsedBefore.contains(id))
-                    TZylListerPakke(ZYLFdmMain->listSession).liste_slett(id.toInt());
-            ZYLFdmMain->listSession->commit();
-        }
-        delete std::exchange(ZYLFdmMain, nullptr);
+    void cleanUp() override {
+        ZYLFdmMain->mainSession->rollback();
+        // The recently used entries the openings made.
+        for (const QString& id : observer.seen(lastUsedSql))
+            if (!lastUsedBefore.contains(id))
+                TZylListerPakke(ZYLFdmMain->listSession).liste_slett(id.toInt());
+        ZYLFdmMain->listSession->commit();
     }
 
     // Closes every window an opening left, once its search has ended.
@@ -75,7 +66,6 @@ protected:
     listtest::Observer observer{QStringLiteral("demo")};
     const QString lastUsedSql = QStringLiteral("select liste_id from lister__liste where katalog_id = %1").arg(kDemoLastUsed);
     QStringList lastUsedBefore;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(DemoNavigator, EveryEntryOfItsListGroupsOpens) {
