@@ -528,7 +528,8 @@ TEST_F(GridFixture, TheDataSetsOwnDisabledControlsHoldItsSourcesAndGrids) {
     dataSet->first();
     ASSERT_EQ(grid.focusedRow(), 0);
     int notices = 0;
-    QObject::connect(&source, &TZylDataSource::dataChanged, [&](platform::DataSetChange change, int) {
+    QObject counting;  // the fixture's tear-down notifies after `notices` is gone
+    QObject::connect(&source, &TZylDataSource::dataChanged, &counting, [&](platform::DataSetChange change, int) {
         ++notices;
         EXPECT_EQ(change, platform::DataSetChange::Scrolled);
     });
