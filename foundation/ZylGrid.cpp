@@ -637,9 +637,10 @@ void TZylGrid::followDataSet() {
     // A row being edited or inserted is the dataset's own business until it is posted.
     if (followingDataSet_ || !dataSet || dataSet->state() != platform::dsBrowse || pendingRebuild_)
         return;
-    // A detail reads its rows again when its master moves and tells only of the move.
+    // A detail reads its rows again when its master moves and tells only of the move
+    // (once the update ends, when the grid is being updated).
     if (model_->outdated()) {
-        rebuild();
+        columnsChanged();
         return;
     }
     if (dataSet->isEmpty())

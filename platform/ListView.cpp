@@ -191,7 +191,7 @@ public:
 
     void* dataOfSerial(quint64 serial) const { return serials_.value(serial, nullptr); }
 
-    void sort(const std::function<bool(void*, void*)>& lessThan) {
+    void sortRows(const std::function<bool(void*, void*)>& lessThan) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         std::vector<int> order(items_.size());
         std::iota(order.begin(), order.end(), 0);
@@ -550,7 +550,7 @@ void* ListView::dataAt(QPoint pos) const {
 }
 
 void ListView::sortItems(const std::function<bool(void*, void*)>& lessThan) {
-    model_->sort(lessThan);
+    model_->sortRows(lessThan);
     afterChange();
 }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <libpq-fe.h>
 #include <optional>
+#include <poll.h>
 
 namespace platform {
 
@@ -928,8 +929,12 @@ bool Session::inTransaction() {
 
 // A server that ended the session has sent its last message and closed the socket.
 // Reading what is there tells so without a round trip: the first read takes the
-// message, the second meets the end of the stream.
+// message, the second meets the end of the stream. A socket with nothing to read (no
+// message, no end) is asked once, not read twice: this runs before every statement.
 void Session::noticeClosedConnection() {
+    if (PQstatus(conn_) != CONNECTION_OK) return;
+    pollfd socket{PQsocket(conn_), POLLIN, 0};
+    if (::poll(&socket, 1, 0) == 0) return;
     for (int i = 0; i < 2 && PQstatus(conn_) == CONNECTION_OK; ++i) PQconsumeInput(conn_);
 }
 

@@ -157,6 +157,7 @@ declare
   feil_detalj text;
   gjort boolean := false;
   avsluttingar integer := 0;
+  avbrot text;
   frist timestamptz;
   ventetid text := pg_catalog.current_setting('lock_timeout');
 begin
@@ -194,75 +195,86 @@ begin
     -- The job ends whatever moment a cancel lands at. A cancel reaches the shell of each
     -- program too: one that lands before the shell ignores it ends that shell, so the
     -- program fails while the cancel is pending, and the backend raises the cancel at its
-    -- next statement, a handler's included. So the render and the end of its job run in a
-    -- block that keeps such a cancel and ends the job once more; what went wrong is raised
-    -- once the job is gone. A cancel that lands with another error or once the result is
-    -- read is what the caller asked for. Still this render's turn: the next one starts
-    -- once this FOP is gone.
+    -- next statement, a handler's included. (The server signals the backend and then its
+    -- process group, so one cancel may be raised twice.) So the render and the end of its
+    -- job run in a block that keeps such a cancel and ends the job once more, and that
+    -- block in one that keeps a cancel its handler raises; what went wrong is raised once
+    -- the job is gone. A cancel that lands with another error or once the result is read
+    -- is what the caller asked for. Still this render's turn: the next one starts once
+    -- this FOP is gone.
+    <<avslutning>>
     loop
       begin
-        if not gjort then
-          gjort := true;
+        loop
           begin
-            -- The job records its backend. FOP runs in a process group of its own, so a cancel
-            -- or the watchdog reaches it and nothing else; the status file appears when it is
-            -- done. Its process writes its pid before it starts FOP, so a job ended before
-            -- that (its directory gone) never starts it. The watchdog works from the
-            -- database's folder of jobs, never inside the job.
-            execute pg_catalog.format(
-              'copy (select %L) to program %L',
-              pg_catalog.translate(pg_catalog.encode(pg_catalog.convert_to(fo, 'UTF8'), 'base64'), E'\n', ''),
-              xep.utan_avbrot() || xep.skalfunksjonar()
-                || E'\numask 077 && mkdir -p ' || xep.jobbmappe() || ' && chmod 0700 ../zyl_xep ' || xep.jobbmappe()
-                || ' && cd ' || xep.jobbmappe() || ' && mkdir ' || jobb
-                || ' && base64 -d > ' || jobb || '/in.fo && echo ' || pg_catalog.pg_backend_pid()
-                || ' "$(sed "s/.*) //" /proc/' || pg_catalog.pg_backend_pid() || '/stat | cut -d" " -f20)" > ' || jobb
-                || E'/backend || exit 1\n'
-                || '(cd ' || jobb || ' && exec sh -c "echo \$\$ > pid && HOME=\"\$PWD\" exec setsid sh -c '
-                || '''timeout -s KILL --foreground 300 fop -fo in.fo -pdf out.pdf'
-                || ' > fop.log 2>&1; echo \$? > status.tmp; mv status.tmp status''") < /dev/null > /dev/null 2>&1 &'
-                || E'\n'
-                || 'setsid sh -c ''' || xep.skalfunksjonar() || E'\nvakt ' || jobb || ''' < /dev/null > /dev/null 2>&1 &');
-            frist := pg_catalog.clock_timestamp() + interval '320 seconds';
-            loop
-              status := (xep.les('cat ' || mappe || '/status 2>/dev/null; exit 0'))[1];
-              exit when status is not null;
-              -- A shell that died without its status file would be waited for for ever.
-              if pg_catalog.clock_timestamp() > frist then
-                raise exception 'FOP svarte ikkje' using errcode = '57014';
-              end if;
-              perform pg_catalog.pg_sleep(0.1);
-            end loop;
-            status := pg_catalog.btrim(status, E' \n');
-            if status = '0' then
-              pdf := pg_catalog.decode(pg_catalog.array_to_string(xep.les('base64 -w 0 ' || mappe || '/out.pdf'), ''), 'base64');
-            else
-              utdata := pg_catalog.convert_from(pg_catalog.decode(pg_catalog.array_to_string(
-                          xep.les('base64 -w 0 ' || mappe || '/fop.log'), ''), 'base64'), 'UTF8');
+            if not gjort then
+              gjort := true;
+              begin
+                -- The job records its backend. FOP runs in a process group of its own, so a
+                -- cancel or the watchdog reaches it and nothing else; the status file appears
+                -- when it is done. Its process writes its pid before it starts FOP, so a job
+                -- ended before that (its directory gone) never starts it. The watchdog works
+                -- from the database's folder of jobs, never inside the job.
+                execute pg_catalog.format(
+                  'copy (select %L) to program %L',
+                  pg_catalog.translate(pg_catalog.encode(pg_catalog.convert_to(fo, 'UTF8'), 'base64'), E'\n', ''),
+                  xep.utan_avbrot() || xep.skalfunksjonar()
+                    || E'\numask 077 && mkdir -p ' || xep.jobbmappe() || ' && chmod 0700 ../zyl_xep ' || xep.jobbmappe()
+                    || ' && cd ' || xep.jobbmappe() || ' && mkdir ' || jobb
+                    || ' && base64 -d > ' || jobb || '/in.fo && echo ' || pg_catalog.pg_backend_pid()
+                    || ' "$(sed "s/.*) //" /proc/' || pg_catalog.pg_backend_pid() || '/stat | cut -d" " -f20)" > ' || jobb
+                    || E'/backend || exit 1\n'
+                    || '(cd ' || jobb || ' && exec sh -c "echo \$\$ > pid && HOME=\"\$PWD\" exec setsid sh -c '
+                    || '''timeout -s KILL --foreground 300 fop -fo in.fo -pdf out.pdf'
+                    || ' > fop.log 2>&1; echo \$? > status.tmp; mv status.tmp status''") < /dev/null > /dev/null 2>&1 &'
+                    || E'\n'
+                    || 'setsid sh -c ''' || xep.skalfunksjonar() || E'\nvakt ' || jobb || ''' < /dev/null > /dev/null 2>&1 &');
+                frist := pg_catalog.clock_timestamp() + interval '320 seconds';
+                loop
+                  status := (xep.les('cat ' || mappe || '/status 2>/dev/null; exit 0'))[1];
+                  exit when status is not null;
+                  -- A shell that died without its status file would be waited for for ever.
+                  if pg_catalog.clock_timestamp() > frist then
+                    raise exception 'FOP svarte ikkje' using errcode = '57014';
+                  end if;
+                  perform pg_catalog.pg_sleep(0.1);
+                end loop;
+                status := pg_catalog.btrim(status, E' \n');
+                if status = '0' then
+                  pdf := pg_catalog.decode(pg_catalog.array_to_string(xep.les('base64 -w 0 ' || mappe || '/out.pdf'), ''), 'base64');
+                else
+                  utdata := pg_catalog.convert_from(pg_catalog.decode(pg_catalog.array_to_string(
+                              xep.les('base64 -w 0 ' || mappe || '/fop.log'), ''), 'base64'), 'UTF8');
+                end if;
+              exception
+                when query_canceled or others then
+                  get stacked diagnostics feil_tilstand = returned_sqlstate, feil_tekst = message_text,
+                                          feil_detalj = pg_exception_detail;
+              end;
             end if;
+            perform xep.koeyr('slutt ' || jobb || '; exit 0');
+            exit avslutning;
           exception
-            when query_canceled or others then
-              get stacked diagnostics feil_tilstand = returned_sqlstate, feil_tekst = message_text,
-                                      feil_detalj = pg_exception_detail;
+            when query_canceled then
+              avbrot := coalesce(avbrot, sqlerrm);
+            when external_routine_exception then
+              -- A program that keeps failing is not a cancel.
+              avsluttingar := avsluttingar + 1;
+              if avsluttingar >= 10 then
+                raise;
+              end if;
           end;
-        end if;
-        perform xep.koeyr('slutt ' || jobb || '; exit 0');
-        exit;
+        end loop;
       exception
         when query_canceled then
-          if feil_tilstand is distinct from '57014' then
-            feil_tilstand := '57014';
-            feil_tekst := sqlerrm;
-            feil_detalj := null;
-          end if;
-        when external_routine_exception then
-          -- A program that keeps failing is not a cancel.
-          avsluttingar := avsluttingar + 1;
-          if avsluttingar >= 10 then
-            raise;
-          end if;
+          avbrot := coalesce(avbrot, sqlerrm);
       end;
     end loop;
+    if avbrot is not null and feil_tilstand is distinct from '57014' then
+      feil_tilstand := '57014';
+      feil_tekst := avbrot;
+      feil_detalj := null;
+    end if;
     if feil_tilstand is not null then
       raise exception '%', feil_tekst using errcode = feil_tilstand, detail = coalesce(feil_detalj, '');
     end if;

@@ -67,8 +67,11 @@ protected:
         return d;
     }
 
-    // The session's server process is asleep in pg_sleep, so a cancel hits the search.
+    // The session's server process is asleep in pg_sleep, so a cancel hits the search. The
+    // watcher's block may stay open between looks, and the server's activity is read once
+    // a block.
     static bool sleepingOnServer(Session* watcher, Session* searcher) {
+        watcher->execute(QStringLiteral("select pg_stat_clear_snapshot()"));
         const platform::PgResult r = watcher->execute(
             QStringLiteral("select count(*) from pg_stat_activity where pid = %1 and wait_event = 'PgSleep'")
                 .arg(searcher->backendPid()));

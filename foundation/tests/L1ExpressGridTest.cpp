@@ -509,6 +509,17 @@ TEST(GridFollowsDataSet, ReadingMovesNothingAndADetailGridFollowsItsMaster) {
         EXPECT_EQ(detailRows(), rows) << mid;
         EXPECT_EQ(detailGrid.focusedRow(), 0) << mid;
     }
+    // Within an update the grid reads them once, as the update ends.
+    int resets = 0;
+    QObject::connect(detailGrid.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    detailGrid.beginUpdate();
+    for (int mid : {2, 3})
+        ASSERT_TRUE(master.locate("MID", mid));
+    EXPECT_EQ(resets, 0);
+    detailGrid.endUpdate();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(detailRows(), "31,32,33");
+    EXPECT_EQ(detailGrid.focusedRow(), 0);
 }
 
 TEST_F(GridFixture, TheDataSetsOwnDisabledControlsHoldItsSourcesAndGrids) {
@@ -517,7 +528,8 @@ TEST_F(GridFixture, TheDataSetsOwnDisabledControlsHoldItsSourcesAndGrids) {
     dataSet->first();
     ASSERT_EQ(grid.focusedRow(), 0);
     int notices = 0;
-    QObject::connect(&source, &TZylDataSource::dataChanged, [&](platform::DataSetChange change, int) {
+    QObject counting;  // the fixture's tear-down notifies after `notices` is gone
+    QObject::connect(&source, &TZylDataSource::dataChanged, &counting, [&](platform::DataSetChange change, int) {
         ++notices;
         EXPECT_EQ(change, platform::DataSetChange::Scrolled);
     });

@@ -207,8 +207,9 @@ TEST_F(GridCellEditor, ColumnsSizedByTheUserKeepTheirWidthAndMoveWhenAllowed) {
 TEST_F(GridCellEditor, EnteringTheGridIsToldAsTheReverseOfLeavingIt) {
     int entries = 0;
     int exits = 0;
-    QObject::connect(&grid, &TZylGrid::gridEntered, [&] { ++entries; });
-    QObject::connect(&grid, &TZylGrid::gridExited, [&] { ++exits; });
+    QObject counting;  // the fixture's grid may tell after the counts are gone
+    QObject::connect(&grid, &TZylGrid::gridEntered, &counting, [&] { ++entries; });
+    QObject::connect(&grid, &TZylGrid::gridExited, &counting, [&] { ++exits; });
     other->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, testsupport::kPatienceMs));
     const int before = entries;

@@ -336,7 +336,8 @@ TEST_F(GridEditRules, DownInsertAndCtrlDeleteAddAndRemoveRowsWhenAllowed) {
 TEST_F(GridEditRules, LeavingTheGridIsToldAndDropsAnUntouchedNewRowButNotForADialog) {
     ASSERT_TRUE(showInActiveWindow(true));
     int exits = 0;
-    QObject::connect(&grid, &TZylGrid::gridExited, [&] { ++exits; });
+    QObject counting;  // the fixture's grid may tell after `exits` is gone
+    QObject::connect(&grid, &TZylGrid::gridExited, &counting, [&] { ++exits; });
 
     grid.setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, testsupport::kPatienceMs));

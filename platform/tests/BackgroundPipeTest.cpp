@@ -5,6 +5,7 @@
 // nobody can hold the turn the opens take.
 #include "platform/DatabaseError.h"
 #include "platform/Session.h"
+#include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSession.h"
 
@@ -34,13 +35,17 @@ int fillPipe(platform::Session& work) {
     return sent;
 }
 
+// The server's activity is read once a transaction, and the watcher's stays open while it
+// polls: without a fresh read a backend still there at the first look stays there for
+// ever, and one started since is gone at once.
 void waitUntilGone(platform::Session& watcher, int pid) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
+            watcher.execute(QStringLiteral("select pg_stat_clear_snapshot()"));
             return valueOf(watcher, QStringLiteral("select count(*) from pg_stat_activity where pid = $1"), {BoundValue(pid)})
                    == "0";
         },
-        60000));
+        testsupport::kPatienceMs));
 }
 
 TEST(BackgroundPipes, JobsWhoseReaderWentGiveTheirPipeBackAndTheNextOpens) {
@@ -75,13 +80,14 @@ TEST(BackgroundPipes, JobsWhoseReaderWentGiveTheirPipeBackAndTheNextOpens) {
 // Another login's connections each open a pipe and end without removing them: the next
 // job, of a login of its own, opens all the same, and none of theirs is left. They take
 // the server's pipes up to 18 of its 25, so other programs' jobs starting meanwhile
-// still find room; they end at once.
+// still find room, and at least three even when others hold those 18 (another run of
+// this test on the instance); they end at once.
 TEST(BackgroundPipes, PipesLeftByAnotherLoginsEndedConnectionsDoNotStopAJob) {
     const std::unique_ptr<platform::Session> watcher = testsupport::connectedSession(QStringLiteral("zyltest"));
     const QString inUse = QStringLiteral("select count(*) from dbms_pipe.db_pipes");
     std::vector<std::unique_ptr<platform::Session>> others;
     QStringList left;
-    while (valueOf(*watcher, inUse).toInt() < 18) {
+    while (left.size() < 3 || valueOf(*watcher, inUse).toInt() < 18) {
         others.push_back(testsupport::connectedSession(QStringLiteral("zyltest")));
         left << valueOf(*others.back(), QStringLiteral("select zyl_background.open_pipe()"));
     }
@@ -90,7 +96,6 @@ TEST(BackgroundPipes, PipesLeftByAnotherLoginsEndedConnectionsDoNotStopAJob) {
         pids << other->backendPid();
         other->logOff();
     }
-    ASSERT_FALSE(left.isEmpty());
     for (const int pid : std::as_const(pids))
         waitUntilGone(*watcher, pid);
     const std::unique_ptr<platform::Session> job = testsupport::connectedSession(QStringLiteral("zylgjest"));

@@ -79,6 +79,7 @@ TEST_F(LostConnection, AQueryRunningOnAWorkerRepliesWithTheError) {
     const int pid = session->backendPid();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
+            other->execute(QStringLiteral("select pg_stat_clear_snapshot()"));   // read once a block
             return other->execute(QStringLiteral("select count(*) from pg_stat_activity "
                                                  "where pid = $1 and state = 'active' and query like '%pg_sleep%'"),
                                   {{pid, platform::otInteger}})

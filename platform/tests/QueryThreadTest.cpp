@@ -39,12 +39,14 @@ protected:
         });
     }
     bool replied() { return QTest::qWaitFor([&] { return finished + errors.size() > 0; }, testsupport::kPatienceMs); }
-    // Until another session sees this one's backend run the statement.
+    // Until another session sees this one's backend run the statement. The other's block
+    // stays open while it polls, and the server's activity is read once a block.
     bool runningOnServer() {
         const std::unique_ptr<platform::Session> other = connectedSession();
         const int pid = session->backendPid();
         return QTest::qWaitFor(
             [&] {
+                other->execute(QStringLiteral("select pg_stat_clear_snapshot()"));
                 return other->execute(QStringLiteral("select count(*) from pg_stat_activity where pid = %1 "
                                                      "and state = 'active' and query like '%%pg_sleep%%'")
                                           .arg(pid))

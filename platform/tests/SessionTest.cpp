@@ -737,6 +737,7 @@ TEST_F(SessionTest, AStatementCutOffByTheLossRaisesItOnceAndTheNextConnectsAnew)
     auto killer = connectedSession();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
+            killer->execute(QStringLiteral("select pg_stat_clear_snapshot()"));   // read once a block
             return selectValue(*killer, QStringLiteral("select count(*) from pg_stat_activity where pid = %1 "
                                                        "and state = 'active' and query like '%%pg_sleep%%'")
                                             .arg(pid))

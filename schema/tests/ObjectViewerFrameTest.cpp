@@ -117,7 +117,9 @@ TEST_F(ObjectViewerFrame, CreationWithoutControllerOrForAnUnknownTableFailsItsAs
     for (const auto& [controller, tableId] :
          std::vector<std::pair<TZYL_MetaController*, int>>{{nullptr, 101}, {metaController, 999999}}) {
         const int before = ViewerFrameCounter;
-        EXPECT_TRUE(messageOf([&] { new TZylObjectViewerFrame(owner.get(), controller, tableId); })
+        EXPECT_TRUE(messageOf([&, controller = controller, tableId = tableId] {
+                        new TZylObjectViewerFrame(owner.get(), controller, tableId);
+                    })
                         .startsWith(QStringLiteral("Assertion failure")))
             << tableId;
         EXPECT_LE(ViewerFrameCounter, before + 1);

@@ -212,7 +212,7 @@ void TZylDBListViewForm::buildPopup() {
         {QStringLiteral("&Liste"), ListViewStyle::List},
         {QStringLiteral("&Detaljer"), ListViewStyle::Details}};
     for (const auto& [text, style] : styleItems) {
-        QAction* action = add(viewMenu_, text, [this, style] { SetViewStyle(style); });
+        QAction* action = add(viewMenu_, text, [this, style = style] { SetViewStyle(style); });
         action->setCheckable(true);
         styles->addAction(action);
         styleActions_ << action;

@@ -28,7 +28,7 @@ inline QByteArray elfNeeding(const QStringList& names) {
     entries.push_back({DT_NULL, {0}});
 
     Elf64_Ehdr header{};
-    std::copy(ELFMAG, ELFMAG + SELFMAG, header.e_ident);
+    std::copy_n(ELFMAG, SELFMAG, header.e_ident);
     header.e_ident[EI_CLASS] = ELFCLASS64;
     header.e_ident[EI_DATA] = ELFDATA2LSB;
     header.e_ident[EI_VERSION] = EV_CURRENT;

@@ -25,7 +25,7 @@ ZylZoomFilterMenu::ZylZoomFilterMenu(QMenu* menu, ZylImageView* view, const QLis
         item->setCheckable(true);
         group_->addAction(item);
         filters_ << filter;
-        connect(item, &QAction::triggered, this, [this, filter] { view_->SetZoomFilter(filter); });
+        connect(item, &QAction::triggered, this, [this, filter = filter] { view_->SetZoomFilter(filter); });
     }
     connect(menu, &QMenu::aboutToShow, this, &ZylZoomFilterMenu::UpdateChecks);
     UpdateChecks();

@@ -241,7 +241,7 @@ void TZylLeksBrimlexArtikkelViewer::buildActions() {
     }
     // The recipient groups send through the routine their one list names.
     for (const auto& [action, routine] : GroupActions())
-        connect(action, &QAction::triggered, this, [this, routine] { SendTilGruppe(routine); });
+        connect(action, &QAction::triggered, this, [this, routine = routine] { SendTilGruppe(routine); });
 }
 
 QList<QPair<QAction*, QString>> TZylLeksBrimlexArtikkelViewer::GroupActions() const {

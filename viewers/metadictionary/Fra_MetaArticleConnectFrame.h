@@ -52,6 +52,7 @@ public:
     bool Previous(bool skipSameObject) override;
     void BrowseObjects(const QStringList& ids) override;
     zyl::Ref<IZylDBServices> GetDBServices() override;
+    using TZylBasicTreeNodeObjectViewerFrame::GetDBServices;
 
     platform::DataSet* DataSet() const { return dataSet_; }
     TZylGrid* Grid() const { return grid_; }

@@ -302,6 +302,7 @@ QWidget* TZYLLeksTaggerViewer::CreateDetailPage(QWidget* parent, const char* nam
         column->setVisible(caption != nullptr);
     }
     layout->addWidget(grid, 1);
+    detailGrids_.append(grid);
     if (made)
         *made = grid;
     return page;
@@ -442,7 +443,22 @@ void TZYLLeksTaggerViewer::BrowserChanged() {
     }
 }
 
+// The details' grids are filled once, with the next lemma's rows, not emptied on the way.
 void TZYLLeksTaggerViewer::LoadObject() {
+    for (TZylGrid* grid : detailGrids_)
+        grid->beginUpdate();
+    try {
+        LoadLemma();
+    } catch (...) {
+        for (TZylGrid* grid : detailGrids_)
+            grid->endUpdate();
+        throw;
+    }
+    for (TZylGrid* grid : detailGrids_)
+        grid->endUpdate();
+}
+
+void TZYLLeksTaggerViewer::LoadLemma() {
     lemma_->close();
     if (!CurrentObjectID().isEmpty()) {
         lemma_->setVariable(QStringLiteral("ID"), ZylStrToInt(CurrentObjectID()));

@@ -60,6 +60,7 @@ private:
                               const QList<QPair<const char*, const char*>>& columns, TZylGrid** grid = nullptr);
     void CreateSearchDialogs();
     void ConnectParadigmColumns(TZylGrid* links, TZylGrid* special);
+    void LoadLemma();
     void ShowText();
     void UpdateActions();
 
@@ -67,6 +68,7 @@ private:
     int tableId_;
     QList<platform::DataSet*> dataSets_;
     QList<TZylDataSource*> sources_;
+    QList<TZylGrid*> detailGrids_;
     platform::DataSet* lemma_;
     TZylRecordActions* recordActions_;
     QAction* rebuildFullform_;

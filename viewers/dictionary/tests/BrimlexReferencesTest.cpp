@@ -199,7 +199,9 @@ TEST_P(BrimlexInsertReferenceObjects, PostsRowsAndGivesTheObjectsTheirRefIds) {
         if (v == QVariant(QStringLiteral("<T>")))
             v = textRecord.toLongLong();
     int notices = 0;
-    QObject::connect(&source, &TZylDataSource::dataChanged, [&] { ++notices; });
+    // Counts within this case only: the tear-down's cancel notifies after `notices` is gone.
+    QObject counting;
+    QObject::connect(&source, &TZylDataSource::dataChanged, &counting, [&] { ++notices; });
 
     QString error, sqlState;
     try {

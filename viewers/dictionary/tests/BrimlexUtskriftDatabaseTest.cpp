@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -19,6 +20,8 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +123,13 @@ protected:
     QString articleXml(const char* headword) {
         return value(QStringLiteral("select xml.artiklar2xml($1::bigint[])"), {BoundValue(u'{' + idOf(headword) + u'}')});
     }
+    // Until the render's FOP runs: a process works in its job directory and its process
+    // group is made.
+    bool fopRunning(const Render& render, QString& job);
+    // Holds the job's FOP still (its process group stopped) before it is done.
+    void stopFop(const QString& job);
+    // Ends the job's FOP as if it had ended on its own, before its status is written.
+    void endFop(const QString& job);
 
     std::unique_ptr<platform::Session> session;
 };
@@ -264,6 +274,53 @@ int processOf(const QByteArray& program, const QString& path) {
     return 0;
 }
 
+// A render's program that ends job `job`: a shell of its backend, or 0.
+int jobEndOf(int backendPid, const QString& job) {
+    const QByteArray ending = "\nslutt " + QFileInfo(job).fileName().toLatin1() + ';';
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = stat.readAll();
+        const QList<QByteArray> afterName = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (afterName.size() > 1 && afterName[1].toInt() == backendPid && cmdline.readAll().contains(ending))
+            return pid.toInt();
+    }
+    return 0;
+}
+
+// A process group no signal ends: its one process has ended and is not reaped until the
+// test waits for it. It is the server's user's, so the server's programs may signal it.
+pid_t lingeringGroup(uid_t serverUser) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        ::_exit(::getuid() == serverUser || ::setuid(serverUser) == 0 ? 0 : 1);
+    }
+    return pid;
+}
+
+bool BrimlexUtskriftDatabase::fopRunning(const Render& render, QString& job) {
+    return QTest::qWaitFor(
+        [&] {
+            return !(job = jobOf(render.session->backendPid())).isEmpty() && processesIn(job) > 0 && fopGroup(job) > 0
+                   && ::kill(-fopGroup(job), 0) == 0;
+        },
+        60000);
+}
+
+void BrimlexUtskriftDatabase::stopFop(const QString& job) {
+    ASSERT_EQ(::kill(-fopGroup(job), SIGSTOP), 0);
+    ASSERT_FALSE(QFileInfo::exists(job + QStringLiteral("/status"))) << "FOP ended before it was held";
+}
+
+void BrimlexUtskriftDatabase::endFop(const QString& job) {
+    ASSERT_NO_FATAL_FAILURE(stopFop(job));
+    ASSERT_EQ(::kill(-fopGroup(job), SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0; }, testsupport::kPatienceMs));
+}
+
 // A cancel may land at any moment of a render; the test holds the render still at each
 // (a process group stopped, a result file that is a FIFO it writes) before it cancels.
 // Whatever the moment, the render replies with the cancel and its job directory is gone
@@ -271,28 +328,12 @@ int processOf(const QByteArray& program, const QString& path) {
 TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
     const QString xml = articleXml("bok");
     std::unique_ptr<Render> holder;   // a render that holds the turn, its FOP stopped
-    const auto runningJob = [&](const Render& render, QString& job) {
-        // FOP runs once a process works in the render's directory and its process group
-        // is made.
-        return QTest::qWaitFor(
-            [&] {
-                return !(job = jobOf(render.session->backendPid())).isEmpty() && processesIn(job) > 0
-                       && fopGroup(job) > 0 && ::kill(-fopGroup(job), 0) == 0;
-            },
-            60000);
-    };
-    const auto stopFop = [&](const QString& job) {
-        ASSERT_EQ(::kill(-fopGroup(job), SIGSTOP), 0);
-        ASSERT_FALSE(QFileInfo::exists(job + QStringLiteral("/status"))) << "FOP ended before it was held";
-    };
     // The process of the render that reads its PDF.
     const auto reader = [](const QString& job) { return processOf("base64", QStringLiteral("zyl_xep/") + job.section(u'/', -2) + QStringLiteral("/out.pdf")); };
     // FOP has ended with success, and the render reads its PDF from a FIFO until the test
     // writes or ends the reader.
     const auto resultBeingRead = [&](const QString& job) {
-        ASSERT_NO_FATAL_FAILURE(stopFop(job));
-        ASSERT_EQ(::kill(-fopGroup(job), SIGKILL), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return processesIn(job) == 0; }, testsupport::kPatienceMs));
+        ASSERT_NO_FATAL_FAILURE(endFop(job));
         QFile::remove(job + QStringLiteral("/out.pdf"));
         ASSERT_EQ(::mkfifo(QFile::encodeName(job + QStringLiteral("/out.pdf")).constData(), 0644), 0);
         QFile status(job + QStringLiteral("/status.tmp"));
@@ -315,7 +356,7 @@ TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
          [&](std::unique_ptr<Render>& render, QString&) {
              holder = startRender(xml);
              QString held;
-             ASSERT_TRUE(runningJob(*holder, held));
+             ASSERT_TRUE(fopRunning(*holder, held));
              ASSERT_NO_FATAL_FAILURE(stopFop(held));
              render = startRender(xml);
              ASSERT_TRUE(QTest::qWaitFor(
@@ -328,21 +369,21 @@ TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
         {"while FOP renders",
          [&](std::unique_ptr<Render>& render, QString& job) {
              render = startRender(xml);
-             ASSERT_TRUE(runningJob(*render, job));
+             ASSERT_TRUE(fopRunning(*render, job));
              ASSERT_NO_FATAL_FAILURE(stopFop(job));
          },
          [](const QString&) {}, true},
         {"reading the result, its reader ended with the cancel",
          [&](std::unique_ptr<Render>& render, QString& job) {
              render = startRender(xml);
-             ASSERT_TRUE(runningJob(*render, job));
+             ASSERT_TRUE(fopRunning(*render, job));
              ASSERT_NO_FATAL_FAILURE(resultBeingRead(job));
          },
          [&](const QString& job) { ASSERT_EQ(::kill(reader(job), SIGKILL), 0); }, true},
         {"the result read, the cancel pending",
          [&](std::unique_ptr<Render>& render, QString& job) {
              render = startRender(xml);
-             ASSERT_TRUE(runningJob(*render, job));
+             ASSERT_TRUE(fopRunning(*render, job));
              ASSERT_NO_FATAL_FAILURE(resultBeingRead(job));
          },
          [](const QString& job) {
@@ -391,6 +432,51 @@ TEST_F(BrimlexUtskriftDatabase, ACancelLeavesNoJobWhateverMomentItLandsAt) {
         }
         render->session->rollback();
     }
+    EXPECT_FALSE(QFileInfo::exists(dataDirectory() + QStringLiteral("/zyl_xep")));
+}
+
+// The server signals a cancel to the backend and then to its process group: the second
+// signal may end the shell that ends the job before that shell ignores it, and the cancel
+// it leaves pending is raised by the first statement of the handler of that shell's
+// failure. The test holds the job's end (its FOP ended, its pid file naming a group that
+// outlasts KILL, which the end waits for a while) and does what that second signal does.
+TEST_F(BrimlexUtskriftDatabase, ACancelRaisedAgainWhileItsJobEndsStillEndsTheJob) {
+    const QString xml = articleXml("bok");
+    const uid_t serverUser = QFileInfo(dataDirectory()).ownerId();
+    bool caught = false;
+    QElapsedTimer patience;
+    patience.start();
+    // A render whose job ended before the test caught its end proves nothing: another.
+    while (!caught && patience.elapsed() < testsupport::kPatienceMs) {
+        const std::unique_ptr<Render> render = startRender(xml);
+        const int backend = render->session->backendPid();
+        QString job;
+        ASSERT_TRUE(fopRunning(*render, job));
+        ASSERT_NO_FATAL_FAILURE(endFop(job));
+        const pid_t group = lingeringGroup(serverUser);
+        ASSERT_GT(group, 0);
+        QFile pid(job + QStringLiteral("/pid"));
+        ASSERT_TRUE(pid.open(QIODevice::WriteOnly));
+        pid.write(QByteArray::number(group) + '\n');
+        pid.close();
+
+        render->query->breakThread();
+        int shell = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (shell = jobEndOf(backend, job)) > 0 || render->done(); },
+                                    testsupport::kPatienceMs));
+        if (shell > 0 && !render->done()) {
+            ASSERT_EQ(::kill(backend, SIGINT), 0);
+            caught = ::kill(shell, SIGKILL) == 0;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return render->done(); }, testsupport::kPatienceMs));
+        EXPECT_FALSE(render->finished);
+        EXPECT_EQ(render->errorCode, platform::kCancelledErrorCode) << render->error.toStdString();
+        EXPECT_EQ(jobOf(backend), QString()) << jobsAndProcesses(jobsDirectory());
+        EXPECT_FALSE(QFileInfo::exists(job)) << job.toStdString() << "\n" << jobsAndProcesses(jobsDirectory());
+        ASSERT_EQ(::waitpid(group, nullptr, 0), group);
+        render->session->rollback();
+    }
+    EXPECT_TRUE(caught) << "the end of no job was caught";
     EXPECT_FALSE(QFileInfo::exists(dataDirectory() + QStringLiteral("/zyl_xep")));
 }
 

@@ -79,8 +79,8 @@ TEST_F(ReportDatabase, ABadScheduleRaisesNamingIt) {
     const char* const plans[] = {
         "'ikkje xml'",
         "'<nestedato><periode>0</periode></nestedato>'",
-        "'<nestedato><periode>x</periode><sekund>0</sekund><vekedag>1</vekedag><mnd_inndeling>0</mnd_inndeling>"
-        "<mnd_posisjon>1</mnd_posisjon><maanad>1</maanad></nestedato>'",
+        ("'<nestedato><periode>x</periode><sekund>0</sekund><vekedag>1</vekedag><mnd_inndeling>0</mnd_inndeling>"
+         "<mnd_posisjon>1</mnd_posisjon><maanad>1</maanad></nestedato>'"),
         "zylrpt_dato.parameter_til_xml(4, 0, 1, 0, 1, 1)",
         "zylrpt_dato.parameter_til_xml(0, 86400, 1, 0, 1, 1)",
         "zylrpt_dato.parameter_til_xml(1, 0, 8, 0, 1, 1)",

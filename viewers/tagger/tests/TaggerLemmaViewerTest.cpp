@@ -168,6 +168,46 @@ TEST_F(TaggerLemmaViewer, EachDatasetIsOneSelectAndAGoneLemmaIsSaidFromItsOwnRow
     }
 }
 
+// Lemma by lemma each detail's grid is reset at most once, straight to the next lemma's
+// rows (not emptied on the way), holding every row of its dataset in order with the focus
+// on the dataset's row.
+TEST_F(TaggerLemmaViewer, EachDetailGridIsFilledOnceWithTheNextLemmasRows) {
+    ASSERT_TRUE(open(1));
+    const struct {
+        const char* grid;
+        const char* dataSet;
+        const char* field;
+    } details[] = {{"ZylDBGridParadigmer", "OracleDataSetLemmaParadigme", "PARADIGME_ID"},
+                   {"ZylDBGridAlternativeParadigmekoder", "OracleDataSetLemmaAlternativ", "ALT_KODE"},
+                   {"ZylDBGridRegistrerteFullformer", "OracleDataSetLemmaRegistrerteFullformer", "OPPSLAG"},
+                   {"ZylDBGridSpesialboying", "OracleDataSetLemmaSpesialBoying", "BOY_UTTRYKK"},
+                   {"ZylDBGridGenererteFullformer", "OracleDataSetLemmaGenerertFullform", "OPPSLAG"}};
+    for (int lemma : {7, 4, 4, 1}) {
+        SCOPED_TRACE(lemma);
+        std::vector<int> resets(std::size(details));
+        std::vector<QMetaObject::Connection> counting;
+        for (size_t d = 0; d < std::size(details); ++d)
+            counting.push_back(QObject::connect(grid(details[d].grid)->model(), &QAbstractItemModel::modelReset,
+                                                [&resets, d] { ++resets[d]; }));
+        show(lemma);
+        for (const QMetaObject::Connection& c : counting)
+            QObject::disconnect(c);
+        for (size_t d = 0; d < std::size(details); ++d) {
+            SCOPED_TRACE(details[d].grid);
+            TZylGrid* shown = grid(details[d].grid);
+            EXPECT_LE(resets[d], 1) << "an empty grid staying empty is left alone";
+            int fieldColumn = 0;
+            while (shown->column(fieldColumn)->fieldName() != QLatin1String(details[d].field))
+                ++fieldColumn;
+            QStringList rows;
+            for (int r = 0; r < shown->rowCount(); ++r)
+                rows << shown->cellValue(r, fieldColumn).toString();
+            EXPECT_EQ(rows.join(u','), column(data(details[d].dataSet), details[d].field));
+            EXPECT_EQ(shown->focusedRow(), data(details[d].dataSet)->isEmpty() ? -1 : 0);
+        }
+    }
+}
+
 TEST_F(TaggerLemmaViewer, ShowsRegisteredFormsAlternativeCodesAndSpecialInflections) {
     ASSERT_TRUE(open(7));
     platform::DataSet* registered = data("OracleDataSetLemmaRegistrerteFullformer");
