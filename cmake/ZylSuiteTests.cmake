@@ -2,8 +2,9 @@
 # lists the cases of a test program that the filter takes and registers one test per
 # GoogleTest suite, named "<Suite>.*", that runs the suite's cases in one process: a process
 # per case would add a program start, Qt, the sessions and the data module each time, for
-# cases that mostly take less. A suite the filter takes only in part, and a case that needs
-# a process of its own, stay one test per case.
+# cases that mostly take less. A case that needs a process of its own (APART) is a test of
+# its own; a long case (LONG) is registered by discovery; both leave the rest of their suite
+# together. A suite the filter takes only in part stays one test per case.
 # The list is made again only when the program is newer than it.
 
 # CTest reads this without a project's policies; if() needs IN_LIST below. The functions
@@ -50,9 +51,9 @@ function(_zyl_add_test_command name program filter timeout properties)
 endfunction()
 
 # zyl_suite_tests(PROGRAM file CTEST_FILE file FILTER gtest-filter APART gtest-filter
-#                 CASE_TIMEOUT seconds PROPERTIES name value...)
+#                 LONG gtest-filter CASE_TIMEOUT seconds PROPERTIES name value...)
 function(zyl_suite_tests)
-  cmake_parse_arguments(ARG "" "PROGRAM;CTEST_FILE;FILTER;APART;CASE_TIMEOUT" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM;CTEST_FILE;FILTER;APART;LONG;CASE_TIMEOUT" "PROPERTIES" ${ARGN})
   _zyl_list_cases("${ARG_PROGRAM}" "${ARG_FILTER}" taken)
   if(ARG_FILTER)
     _zyl_list_cases("${ARG_PROGRAM}" "" every)
@@ -63,39 +64,51 @@ function(zyl_suite_tests)
   if(ARG_APART)
     _zyl_list_cases("${ARG_PROGRAM}" "${ARG_APART}" apart)
   endif()
-  # A suite runs whole when the filter takes each of its cases and none must stay apart.
+  set(long)
+  if(ARG_LONG)
+    _zyl_list_cases("${ARG_PROGRAM}" "${ARG_LONG}" long)
+  endif()
+  # A suite runs together when the filter takes each of its cases.
   set(suites)
   foreach(case IN LISTS every)
     string(REGEX REPLACE "\\.[^.]*$" "" suite "${case}")
-    if(NOT DEFINED "cases_${suite}")
+    if(NOT DEFINED "whole_${suite}")
       list(APPEND suites "${suite}")
-      set("cases_${suite}" 0)
       set("whole_${suite}" TRUE)
+      set("together_${suite}")
+      set("apart_${suite}")
+      set("long_${suite}")
     endif()
-    if(case IN_LIST taken)
-      math(EXPR "cases_${suite}" "${cases_${suite}} + 1")
+    if(case IN_LIST long)
+      list(APPEND "long_${suite}" "${case}")
+    elseif(NOT case IN_LIST taken)
+      set("whole_${suite}" FALSE)
+    elseif(case IN_LIST apart)
+      list(APPEND "apart_${suite}" "${case}")
     else()
-      set("whole_${suite}" FALSE)
-    endif()
-    if(case IN_LIST apart)
-      set("whole_${suite}" FALSE)
+      list(APPEND "together_${suite}" "${case}")
     endif()
   endforeach()
   set(script)
   foreach(suite IN LISTS suites)
-    if(cases_${suite} EQUAL 0)
-      continue()
-    endif()
-    if(whole_${suite})
-      # The cases of a suite share its time, each as much as it had alone.
-      math(EXPR timeout "${ARG_CASE_TIMEOUT} * ${cases_${suite}}")
-      _zyl_add_test_command("${suite}.*" "${ARG_PROGRAM}" "${suite}.*" ${timeout} "${ARG_PROPERTIES}")
-    else()
-      foreach(case IN LISTS taken)
-        if(case MATCHES "^(.+)\\.[^.]*$" AND CMAKE_MATCH_1 STREQUAL suite)
-          _zyl_add_test_command("${case}" "${ARG_PROGRAM}" "${case}" ${ARG_CASE_TIMEOUT} "${ARG_PROPERTIES}")
-        endif()
+    foreach(case IN LISTS apart_${suite})
+      _zyl_add_test_command("${case}" "${ARG_PROGRAM}" "${case}" ${ARG_CASE_TIMEOUT} "${ARG_PROPERTIES}")
+    endforeach()
+    if(NOT whole_${suite})
+      foreach(case IN LISTS together_${suite})
+        _zyl_add_test_command("${case}" "${ARG_PROGRAM}" "${case}" ${ARG_CASE_TIMEOUT} "${ARG_PROPERTIES}")
       endforeach()
+    elseif(together_${suite})
+      # The cases of a suite share its time, each as much as it had alone.
+      list(LENGTH "together_${suite}" count)
+      math(EXPR timeout "${ARG_CASE_TIMEOUT} * ${count}")
+      set(filter "${suite}.*")
+      if(apart_${suite} OR long_${suite})
+        string(JOIN ":" left ${apart_${suite}} ${long_${suite}})
+        string(APPEND filter "-${left}")
+      endif()
+      _zyl_add_test_command("${suite}.*" "${ARG_PROGRAM}" "${filter}" ${timeout}
+        "${ARG_PROPERTIES};COST;1000")
     endif()
   endforeach()
   file(WRITE "${ARG_CTEST_FILE}" "${script}")

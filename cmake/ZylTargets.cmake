@@ -96,14 +96,15 @@ endfunction()
 #               [APART filter] [LONG filter]): one test program of every *.cpp in dir. Each
 # process of it works on a database of its own (testsupport::takeOwnDatabase), so its tests run side by
 # side with any other. The cases SUITES takes (a gtest filter, "*" for all) run one test
-# per suite, in one process: their set-up (the program's data module, a package, rows of
-# their own) costs more than most of their cases. APART, a gtest filter, names the cases
-# among them that need a process of their own, whose suites then stay one test per case;
-# the others are one test per case. Its sessions get PGOPTIONS: commits that do not wait
-# for the disk (test data need not survive a crash), then the program's own options.
-# LONG, a gtest filter, names cases outside SUITES that run longest (an instance of their
-# own set up from nothing, say): their cost starts them first also in a run without
-# the timings of an earlier one (a fresh clone), so they do not end a parallel run alone.
+# per suite, in one process: their set-up (a program start, Qt, the session, the data
+# module, a package, rows of their own) costs more than most of their cases. APART, a gtest
+# filter, names the cases among them that need a process of their own; each is a test of
+# its own beside its suite's. Cases SUITES does not take are one test per case. Its
+# sessions get PGOPTIONS: commits that do not wait for the disk (test data need not survive
+# a crash), then the program's own options. LONG, a gtest filter, names the cases that run
+# longest (an instance of their own set up from nothing, say): one test each, out of their
+# suite, so no suite's test outlasts the rest of a parallel run, and their cost starts them
+# first also in a run without the timings of an earlier one (a fresh clone).
 function(zyl_add_tests name dir)
   cmake_parse_arguments(ARG "" "PGOPTIONS;SUITES;APART;LONG" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
@@ -122,8 +123,10 @@ function(zyl_add_tests name dir)
   # What every test of the program gets, however it is registered. One variable per
   # property: a list here would be split into separate properties; CTest appends a
   # repeated ENVIRONMENT to the one before. The tests' own database, so a bare ctest never
-  # reaches the demo's. (The test runner itself runs Qt offscreen.)
+  # reaches the demo's. (The test runner itself runs Qt offscreen.) The program's name is
+  # its tests' label: `ctest -L shell_tests`.
   set(properties
+    LABELS ${name}
     ENVIRONMENT "PGOPTIONS=-c synchronous_commit=off ${ARG_PGOPTIONS}"
     ENVIRONMENT "ZYL_TEST_SERVICE=zylvard_test"
     ENVIRONMENT_MODIFICATION "ZYL_BUILD_DIR=set:${PROJECT_BINARY_DIR}")
@@ -143,9 +146,7 @@ function(zyl_add_tests name dir)
   if(NOT ARG_SUITES)
     return()
   endif()
-  # A whole suite in one test runs longest: started first, it does not end a run alone,
-  # also in a run without the timings of an earlier one (a fresh clone).
-  _zyl_add_suite_tests(${name} "${ARG_SUITES}" "${ARG_APART}" ${properties} COST 1000)
+  _zyl_add_suite_tests(${name} "${ARG_SUITES}" "${ARG_APART}" "${ARG_LONG}" ${properties})
 endfunction()
 
 # A test of one case may run this long; a test of a whole suite as long as its cases together.
@@ -174,7 +175,7 @@ endfunction()
 # The tests of `name` that `filter` takes, one per suite (cmake/ZylSuiteTests.cmake), listed
 # again before a run of the tests whenever the program or this listing's rules are newer
 # than the list.
-function(_zyl_add_suite_tests name filter apart)
+function(_zyl_add_suite_tests name filter apart long)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites")
   if(filter STREQUAL "*")
     set(filter "")
@@ -193,7 +194,8 @@ function(_zyl_add_suite_tests name filter apart)
      OR NOT \"${base}_tests.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
     include(\"${rules}\")
     zyl_suite_tests(PROGRAM [==[${program}]==] CTEST_FILE [==[${base}_tests.cmake]==]
-      FILTER [==[${filter}]==] APART [==[${apart}]==] CASE_TIMEOUT ${ZYL_CASE_TIMEOUT}
+      FILTER [==[${filter}]==] APART [==[${apart}]==] LONG [==[${long}]==]
+      CASE_TIMEOUT ${ZYL_CASE_TIMEOUT}
       PROPERTIES${properties})
   endif()
   include(\"${base}_tests.cmake\")

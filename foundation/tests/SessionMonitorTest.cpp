@@ -45,17 +45,20 @@ TEST(SessionMonitor, RecordsIdsOfConnectedSessionsAndKeepsOneListenerPerDatabase
     EXPECT_EQ(monitor.BlockingSignalName(),
               firstServices->SelectString(QStringLiteral("select zyl_session_info.get_blocking_signal_name()"), {}));
 
-    // The same database named another way counts as another database.
+    // The same database named another way counts as another database. A name of this case
+    // alone: a listener stays for the process's life, and other cases name the database too.
+    const QString otherName = testsupport::conninfo() + QStringLiteral(" application_name=")
+                              + testsupport::uniqueName(QStringLiteral("zyl_monitor_other"));
     Session other;
     other.setLogonUsername(QStringLiteral("demo"));
     other.setLogonPassword(QStringLiteral("demo"));
-    other.setLogonDatabase(testsupport::conninfo());
+    other.setLogonDatabase(otherName);
     const auto otherServices = servicesOver(&other);
     EXPECT_EQ(monitor.SessionIDOf(&other), QString()) << "registered while disconnected";
-    EXPECT_EQ(monitor.ListenerDatabases().count(testsupport::conninfo()), 0);
+    EXPECT_EQ(monitor.ListenerDatabases().count(otherName), 0);
     otherServices->SetConnected(true);
     EXPECT_EQ(monitor.SessionIDOf(&other), QString::number(other.backendPid()));
-    EXPECT_EQ(monitor.ListenerDatabases().count(testsupport::conninfo()), 1);
+    EXPECT_EQ(monitor.ListenerDatabases().count(otherName), 1);
     EXPECT_EQ(monitor.ListenerDatabases().count(testsupport::serviceName()), 1);
 
     Session* gone = second.get();

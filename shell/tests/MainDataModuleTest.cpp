@@ -189,9 +189,15 @@ TEST_F(MainDataModule, TheSessionsAndTheAlertListenerLogOnAnewAfterTheServerEnde
     const QList<int> listeners = ZylSessionMonitor().ListenerBackendPids();
     ASSERT_EQ(listeners.size(), 2);
     const QList<int> ended = listeners + QList<int>{main->backendPid(), list->backendPid()};
-    const auto killer = testsupport::connectedSession(QStringLiteral("demo"));
-    for (const int pid : ended)
-        killer->execute(QStringLiteral("select pg_terminate_backend($1, 10000)"), {{pid, platform::otInteger}});
+    // A listener serves its database for the process's life: an earlier session of another
+    // test login may have made it. Each connection is ended by its own login.
+    const auto observer = testsupport::connectedSession(QStringLiteral("demo"));
+    for (const int pid : ended) {
+        const QString login = observer->execute(QStringLiteral("select usename from pg_stat_activity where pid = $1"),
+                                                {{pid, platform::otInteger}}).text(0, 0);
+        testsupport::connectedSession(login)->execute(QStringLiteral("select pg_terminate_backend($1, 10000)"),
+                                                      {{pid, platform::otInteger}});
+    }
 
     EXPECT_EQ(selectOn(list, rolesSql), roles);
     EXPECT_EQ(selectOn(list, schemaSql), schema);

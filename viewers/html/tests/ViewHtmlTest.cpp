@@ -3,6 +3,7 @@
 // what showing an empty id and clearing leave alone. The package file beside it.
 #include "foundation/ZYL_Basis.h"
 #include "foundation/ZylImageList.h"
+#include "foundation/ZylSettings.h"
 #include "schema/ZYL_DoaMetaController.h"
 #include "schema/ZYL_GUIController.h"
 #include "schema/ZYL_MetaData.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QSettings>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -49,6 +51,13 @@ protected:
         return viewer;
     }
     void attach() { attachBrowser(); }
+    // A font a case chose stays in the user's settings; the next case starts without one.
+    void TearDown() override
+    {
+        if (viewer)
+            ZylOpenSettings(viewer->View()->RegistryKey())->remove(QString());
+        AttachedViewerFixture::TearDown();
+    }
     QString page() const { return viewer->View()->browser()->toPlainText(); }
 };
 
