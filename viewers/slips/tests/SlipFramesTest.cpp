@@ -19,7 +19,10 @@
 #include "viewers/slips/U_LeksSetelNodes.h"
 #include "viewers/slips/tests/SlipViewerTestSupport.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -56,11 +59,20 @@ TEST_F(SlipFrames, TheLogIsNewestFirstWithTheChosenRowsText)
     viewer->CardStructure()->setFocusedNode(child(9));
     platform::DataSet* log = viewer->FrameLogg()->DataSet();
     ASSERT_TRUE(log->isActive());
+    // A database copy is handed from process to process as the cases left it, and a case
+    // that saved this slip has logged it since: the installed rows are the two oldest.
     QStringList rows;
-    for (log->first(); !log->eof(); log->next())
+    QList<QDateTime> dates;
+    for (log->first(); !log->eof(); log->next()) {
         rows << log->fieldByName(QStringLiteral("LOGG#BRUKER"))->asString();
-    EXPECT_EQ(rows, (QStringList{"DEMO", "KARI"}));
+        dates << log->fieldByName(QStringLiteral("LOGG#DATO"))->asDateTime();
+    }
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows.mid(rows.size() - 2), (QStringList{"DEMO", "KARI"}));
+    EXPECT_TRUE(std::is_sorted(dates.crbegin(), dates.crend())) << "newest first";
     log->first();
+    for (int i = 0; i < rows.size() - 2; ++i)
+        log->next();
     EXPECT_EQ(viewer->FrameLogg()->Tekst()->toPlainText(), QStringLiteral("kontekst"));
     QStringList captions;
     for (int i = 0; i < viewer->FrameLogg()->Grid()->columnCount(); ++i)
