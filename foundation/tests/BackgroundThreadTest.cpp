@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -119,6 +120,9 @@ TEST_F(BackgroundWindow, ShowsTheReportsAndRemovesItsPipeWhenClosed) {
     zyl::Ref<ReportingWork> work(new ReportingWork(
         {{"1", "50", "0", "'lagrer'::text", "2", "'første linje'::text"}, {"2", "'andre linje'::text"},
          {"7", "'ukjend'::text"}, {"3"}, {"1", "99.9"}}));
+    // An assertion that ends the case early must not leave the work waiting: the tear-down
+    // waits for its thread.
+    const auto release = qScopeGuard([&] { work->mayEnd = true; });
     auto* w = start(work);
     ASSERT_TRUE(w);
     auto* bar = w->findChild<QProgressBar*>();
@@ -304,6 +308,7 @@ TEST_F(BackgroundOutcome, SuccessCommitsOnTheWorkerAndFailureOrCancelRollsBack) 
 TEST_F(BackgroundWindow, APercentOutsideTheRangeFillsTheBarAndTheCaptionShowsItAsSent) {
     testsupport::MessageRecorder boxes;
     zyl::Ref<ReportingWork> work(new ReportingWork({{"1", "150", "0", "'over'::text"}}));
+    const auto release = qScopeGuard([&] { work->mayEnd = true; });
     auto* w = start(work);
     ASSERT_TRUE(w);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->findChild<QLabel*>(QStringLiteral("status"))->text() == "over"; },
