@@ -92,7 +92,8 @@ OptionInfo infoOf(const SANE_Option_Descriptor* d) {
 
 // Reads one frame to its end; the data of a device that does not know its lines in advance
 // is whatever comes until the end.
-SANE_Status readFrame(SANE_Handle handle, Frame& frame, const Device::Progress& progress) {
+SANE_Status readFrame(SANE_Handle handle, Frame& frame, const Device::Progress& progress,
+                      const Device::StopAsked& stopAsked) {
     SANE_Parameters p;
     if (const SANE_Status s = sane_get_parameters(handle, &p); s != SANE_STATUS_GOOD)
         return s;
@@ -113,6 +114,8 @@ SANE_Status readFrame(SANE_Handle handle, Frame& frame, const Device::Progress& 
         frame.data.append(reinterpret_cast<const char*>(buffer), length);
         if (progress && length > 0)
             progress(frame.data.size(), expected);
+        if (stopAsked && stopAsked())
+            return SANE_STATUS_CANCELLED;
     }
 }
 
@@ -335,13 +338,15 @@ bool Device::setValue(const QByteArray& name, const QVariant& value) {
     return (info & SANE_INFO_INEXACT) != 0;
 }
 
-ScanResult Device::scanImage(const Progress& progress) {
+ScanResult Device::scanImage(const Progress& progress, const StopAsked& stopAsked) {
     QList<Frame> frames;
     for (;;) {
+        if (stopAsked && stopAsked())
+            return {StatusCancelled, statusText(StatusCancelled), {}};
         if (const SANE_Status s = sane_start(handleOf(handle_)); s != SANE_STATUS_GOOD)
             return {s, statusText(s), {}};
         Frame frame;
-        if (const SANE_Status s = readFrame(handleOf(handle_), frame, progress); s != SANE_STATUS_GOOD)
+        if (const SANE_Status s = readFrame(handleOf(handle_), frame, progress, stopAsked); s != SANE_STATUS_GOOD)
             return {s, statusText(s), {}};
         const bool last = frame.parameters.lastFrame;
         frames << std::move(frame);

@@ -4,8 +4,9 @@
 // SANE names, and the frames of a scan made into a QImage.
 //
 // Threads: listing devices and scanning block, so they belong on a worker thread
-// (platform/ScanWorker.h); options are set between scans only. Device::cancel may be called
-// from any thread while a scan runs, as SANE allows.
+// (platform/ScanWorker.h); options are set between scans only. A scan is called on one
+// thread only, its cancel included: a backend may end its reader both in a read that reaches
+// the end and in a cancel, and from two threads at once one of them waits for ever.
 
 #include "platform/Exception.h"
 
@@ -140,8 +141,11 @@ public:
     using Progress = std::function<void(qint64 read, qint64 expected)>;
     // Scans one picture: starts and reads every frame until the last. After a good one the
     // scan stays open, so a feeder's next start takes the next card; cancel closes it.
-    ScanResult scanImage(const Progress& progress = {});
-    // Ends the scan; from another thread while a read runs, that read ends as cancelled.
+    // stopAsked is asked before each start and after each read: when it says so, the scan
+    // returns as cancelled, still open.
+    using StopAsked = std::function<bool()>;
+    ScanResult scanImage(const Progress& progress = {}, const StopAsked& stopAsked = {});
+    // Ends the scan.
     void cancel();
 
 private:

@@ -35,7 +35,6 @@ void ScanWorker::discover() {
 void ScanWorker::acquire(std::shared_ptr<sane::Device> device, bool feeder) {
     {
         const std::lock_guard guard(lock_);
-        scanning_ = device;
         answer_ = Answer::None;
     }
     cancelled_ = false;
@@ -49,7 +48,8 @@ void ScanWorker::run(const std::shared_ptr<sane::Device>& device, bool feeder) {
     int pages = 0;
     while (!cancelled_) {
         sane::ScanResult result =
-            device->scanImage([this](qint64 read, qint64 expected) { emit progress(read, expected); });
+            device->scanImage([this](qint64 read, qint64 expected) { emit progress(read, expected); },
+                              [this] { return cancelled_.load(); });
         if (cancelled_ || result.status == sane::StatusCancelled) {
             status = sane::StatusCancelled;
             break;
@@ -72,12 +72,6 @@ void ScanWorker::run(const std::shared_ptr<sane::Device>& device, bool feeder) {
     }
     if (cancelled_)
         status = sane::StatusCancelled, text.clear();
-    // Out of cancel()'s reach first: two cancels of one device at once both wait for the
-    // backend's reader, and one of them never returns.
-    {
-        const std::lock_guard guard(lock_);
-        scanning_.reset();
-    }
     device->cancel();
     emit finished(status, text, pages);
 }
@@ -105,8 +99,6 @@ void ScanWorker::stop() {
 void ScanWorker::cancel() {
     const std::lock_guard guard(lock_);
     cancelled_ = true;
-    if (scanning_)
-        scanning_->cancel();
     answered_.notify_all();
 }
 

@@ -10,8 +10,9 @@
 //   (SANE_STATUS_NO_DOCS after a page is the normal end, before the first a failure); from
 //   a flatbed one picture. After each page it waits for goOn() or stop(), so a card the
 //   feeder took is never dropped while the main thread stores the one before.
-// - cancel() stops at once: an atomic flag and SANE's cancel; finished then has status
-//   cancelled and no text.
+// - cancel() stops at the scan's next read: an atomic flag the worker asks between SANE's
+//   calls, so only the worker's thread calls SANE during a scan (platform/Sane.h says why);
+//   finished then has status cancelled and no text.
 // - Options are set on the main thread between acquisitions only (busy() false).
 // - The destructor cancels and waits for the thread; a window that wants finished itself
 //   cancels and waits for it before it closes.
@@ -62,7 +63,6 @@ private:
 
     QThread* thread_;
     QObject* runner_; // lives on the thread; requests are queued to it
-    std::shared_ptr<sane::Device> scanning_;
     std::mutex lock_;
     std::condition_variable answered_;
     Answer answer_ = Answer::None;

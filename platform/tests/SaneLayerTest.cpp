@@ -175,6 +175,32 @@ TEST_F(SaneLayer, TheFeederGivesTenCardsThenNoDocumentsAndTenAgain) {
     }
 }
 
+// A stop asked before the start takes no card from the feeder; one asked after a read ends
+// that card's scan. Either way the scan comes back cancelled and the next is whole.
+TEST_F(SaneLayer, AStopAskedEndsTheScanAsCancelledAndTheNextScanIsWhole) {
+    std::shared_ptr<Device> device = openTest();
+    device->setValue("source", QStringLiteral("Automatic Document Feeder"));
+    device->setValue("br-y", 100); // several reads to a card
+    int asked = 0;
+    for (const int stopAt : {1, 2}) {
+        SCOPED_TRACE(stopAt);
+        asked = 0;
+        const ScanResult stopped = device->scanImage({}, [&] { return ++asked == stopAt; });
+        EXPECT_EQ(stopped.status, StatusCancelled);
+        EXPECT_TRUE(stopped.image.isNull());
+        EXPECT_EQ(asked, stopAt);
+        device->cancel();
+    }
+    // One card went with the stop after a read: nine are left, each whole.
+    for (int page = 0; page < 9; ++page) {
+        const ScanResult result = device->scanImage({}, [] { return false; });
+        ASSERT_TRUE(result.ok()) << "page " << page;
+        EXPECT_NEAR(result.image.height(), 393, 1);
+    }
+    EXPECT_EQ(device->scanImage().status, StatusNoDocs);
+    device->cancel();
+}
+
 // Frames made by hand: what a device of each kind would send.
 Frame frame(FrameFormat format, int depth, int pixels, int lines, const QByteArray& data, bool last = true) {
     const int bytesPerLine = depth == 1 ? (pixels + 7) / 8 : pixels * (depth / 8) * (format == FrameFormat::Rgb ? 3 : 1);
