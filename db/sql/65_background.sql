@@ -93,11 +93,39 @@ language sql immutable
 set search_path = pg_catalog, pg_temp
 as $$ select '10s'::text $$;
 
+-- Every progress pipe of a connection that has gone goes, whoever made it, with its
+-- unread messages. A progress pipe names its database and backend; it is left over once
+-- no backend of that database has its process id, or, in this database, the backend with
+-- the id has a later start.
+create or replace function zyl_background.fjern_forlatne() returns void
+language plpgsql security definer
+set search_path = pg_catalog, pg_temp
+as $$
+declare
+  gammal text;
+begin
+  for gammal in
+    select p.name
+      from (select d.name::text as name,
+                   pg_catalog.regexp_match(d.name::text, '^zyl_bg_(.*)_([0-9]{1,9})_[0-9a-f]{32}$') as del
+              from dbms_pipe.db_pipes d) p
+     where p.del is not null
+       and not exists (
+         select 1 from pg_catalog.pg_stat_activity a
+          where a.pid = p.del[2]::integer and a.datname = p.del[1]
+            and (a.datname <> pg_catalog.current_database()
+                 or zyl_background.pipenamn(a.pid, a.backend_start) = p.name))
+  loop
+    perform dbms_pipe.remove_pipe(gammal);
+  end loop;
+end $$;
+
 -- The connection's pipe, made anew: a pipe of the name goes first, and so does every
--- progress pipe of a connection that has gone, whoever made it, with its unread messages.
--- Called before the work and its listener start; returns the name. The turn is a row
--- lock of a sub-block that is rolled back once the pipe is made (the pipe stays: pipes
--- are not transactional), so the caller's transaction does not keep it.
+-- progress pipe of a connection that has gone. Called before the work and its listener
+-- start; returns the name. The turn is a row lock of a sub-block that is rolled back once
+-- the pipe is made (the pipe stays: pipes are not transactional), so the caller's
+-- transaction does not keep it. When orafce's memory is full (other jobs' unread
+-- reports), the open waits for room as long as it would for its turn, without the turn.
 create or replace function zyl_background.open_pipe() returns text
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp
@@ -105,49 +133,43 @@ as $$
 declare
   pipe text := zyl_background.get_pipename();
   ventetid text := pg_catalog.current_setting('lock_timeout');
-  gammal text;
+  frist timestamptz := pg_catalog.clock_timestamp() + zyl_background.ventetid()::interval;
+  laga boolean := false;
   talet integer;
 begin
-  begin
-    perform pg_catalog.set_config('lock_timeout', zyl_background.ventetid(), true);
-    perform 1 from zyl_background.tur t where t.tur = 1 for update;
-    perform pg_catalog.set_config('lock_timeout', ventetid, true);
-    perform dbms_pipe.remove_pipe(pipe);
-    -- A progress pipe names its database and backend; it is left over once no backend of
-    -- that database has its process id, or, in this database, the backend with the id has
-    -- a later start.
-    for gammal in
-      select p.name
-        from (select d.name::text as name,
-                     pg_catalog.regexp_match(d.name::text, '^zyl_bg_(.*)_([0-9]{1,9})_[0-9a-f]{32}$') as del
-                from dbms_pipe.db_pipes d) p
-       where p.del is not null
-         and not exists (
-           select 1 from pg_catalog.pg_stat_activity a
-            where a.pid = p.del[2]::integer and a.datname = p.del[1]
-              and (a.datname <> pg_catalog.current_database()
-                   or zyl_background.pipenamn(a.pid, a.backend_start) = p.name))
-    loop
-      perform dbms_pipe.remove_pipe(gammal);
-    end loop;
-    select pg_catalog.count(*)::integer into talet from dbms_pipe.db_pipes;
-    if talet >= zyl_background.max_pipes() then
-      raise exception 'Tenaren har ingen ledige meldingsrøyr for framdrift (% i bruk); prøv igjen når andre bakgrunnsjobbar er ferdige',
-        talet using errcode = '53000';
-    end if;
+  -- What a job cancelled in the middle of a report had packed is not the next one's.
+  perform dbms_pipe.reset_buffer();
+  loop
     begin
-      perform dbms_pipe.create_pipe(pipe, zyl_background.max_meldingar(), true);
-    exception when out_of_memory then
-      raise exception 'Tenaren har ikkje minne att til meldingsrøyr for framdrift; prøv igjen når andre bakgrunnsjobbar er ferdige'
-        using errcode = '53200', detail = sqlerrm;
+      perform pg_catalog.set_config('lock_timeout', zyl_background.ventetid(), true);
+      perform 1 from zyl_background.tur t where t.tur = 1 for update;
+      perform pg_catalog.set_config('lock_timeout', ventetid, true);
+      perform dbms_pipe.remove_pipe(pipe);
+      perform zyl_background.fjern_forlatne();
+      select pg_catalog.count(*)::integer into talet from dbms_pipe.db_pipes;
+      if talet >= zyl_background.max_pipes() then
+        raise exception 'Tenaren har ingen ledige meldingsrøyr for framdrift (% i bruk); prøv igjen når andre bakgrunnsjobbar er ferdige',
+          talet using errcode = '53000';
+      end if;
+      begin
+        perform dbms_pipe.create_pipe(pipe, zyl_background.max_meldingar(), true);
+        laga := true;
+      exception when out_of_memory then
+        if pg_catalog.clock_timestamp() >= frist then
+          raise exception 'Tenaren har ikkje minne att til meldingsrøyr for framdrift; prøv igjen når andre bakgrunnsjobbar er ferdige'
+            using errcode = '53200', detail = sqlerrm;
+        end if;
+      end;
+      raise exception using errcode = 'ZB001';
+    exception
+      when sqlstate 'ZB001' then
+        null;
+      when lock_not_available then
+        raise exception 'Andre bakgrunnsjobbar opnar meldingsrøyr no; prøv igjen' using errcode = '55P03';
     end;
-    raise exception using errcode = 'ZB001';
-  exception
-    when sqlstate 'ZB001' then
-      null;
-    when lock_not_available then
-      raise exception 'Andre bakgrunnsjobbar opnar meldingsrøyr no; prøv igjen' using errcode = '55P03';
-  end;
+    exit when laga;
+    perform pg_catalog.pg_sleep(0.05);
+  end loop;
   return pipe;
 end $$;
 
@@ -184,15 +206,19 @@ create or replace function zyl_background.reset_buffer() returns void
 language sql security definer set search_path = pg_catalog, pg_temp
 as $$ select dbms_pipe.reset_buffer() $$;
 
--- Sends the packed message into the connection's own pipe without waiting: 0 when it
--- went, 1 when the pipe is full or was never opened (a send makes no pipe). The packed
--- items go either way.
+-- Sends the packed message into the connection's own pipe: 0 when it went, 1 when the
+-- pipe was never opened (a send makes no pipe; the packed items go). A report is never
+-- lost for want of room: while the pipe holds its most unread messages or orafce's memory
+-- is full (every database's pipes share it), the sender waits for a reader to make room,
+-- giving back the pipes of connections that went meanwhile; only a cancel of the work
+-- ends the wait, and it takes the packed items along.
 create or replace function zyl_background.send_message() returns integer
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp
 as $$
 declare
   pipe text := zyl_background.get_pipename();
+  runde integer := 0;
 begin
   if not zyl_background.finst(pipe) then
     perform dbms_pipe.reset_buffer();
@@ -201,11 +227,24 @@ begin
   -- Every message ends in a record item, which no caller packs: a message of no items
   -- would be read past its end (orafce gives the bytes behind it as the first item's type).
   perform dbms_pipe.pack_message(row(0));
+  -- orafce keeps the packed message when it cannot take it, for the next try.
   if dbms_pipe.send_message(pipe, 0) = 0 then
     return 0;
   end if;
-  perform dbms_pipe.reset_buffer();
-  return 1;
+  begin
+    loop
+      runde := runde + 1;
+      if runde % 50 = 0 then
+        perform zyl_background.fjern_forlatne();
+      end if;
+      perform pg_catalog.pg_sleep(0.02);
+      exit when dbms_pipe.send_message(pipe, 0) = 0;
+    end loop;
+  exception when query_canceled or others then
+    perform dbms_pipe.reset_buffer();
+    raise;
+  end;
+  return 0;
 end $$;
 
 -- The next message of a pipe of the caller's login, item by item in order and ended by a

@@ -336,8 +336,8 @@ begin
     continue when not exists (select 1 from zyl_leks_brimlex.artikkel x where x.artikkel_id = a.id);
     dokument := dokument || xml.artikkel2xml(a.id);
     if progresjon then
-      -- A pipe nobody empties runs out of room, and one the connection never opened takes
-      -- nothing: the report is lost, the work goes on.
+      -- A full pipe holds the work until its reader makes room; one the connection never
+      -- opened takes nothing, and the work goes on.
       perform zyl_background.pack_message(0::numeric), zyl_background.pack_message(('Artikkel ' || a.nr || ' av ' || talet)::text),
               zyl_background.pack_message(1::numeric), zyl_background.pack_message(pg_catalog.round(100.0 * a.nr / talet, 1)),
               zyl_background.pack_message(2::numeric), zyl_background.pack_message(coalesce(formater.artikkel_oppslag(a.id), '')::text);

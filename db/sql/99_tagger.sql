@@ -265,7 +265,7 @@ begin
     til := (prosent * talet) / 100;
     continue when til < fra;
     perform tagger_fullform.lag_fullformer(ids[fra:til]);
-    -- A pipe nobody empties runs out of room: the report is lost, the work goes on.
+    -- A full pipe holds the work until its reader makes room; without a pipe the work goes on.
     perform zyl_background.pack_message(0::numeric), zyl_background.pack_message(('Lemma ' || til || ' av ' || talet)::text),
             zyl_background.pack_message(1::numeric), zyl_background.pack_message(pg_catalog.round(100.0 * til / talet, 1));
     perform zyl_background.send_message();

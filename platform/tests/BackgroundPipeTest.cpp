@@ -24,15 +24,12 @@ QString valueOf(platform::Session& session, const QString& sql, const QList<Boun
     return r.rowCount() && !r.valueIsNull(0, 0) ? r.text(0, 0) : QStringLiteral("-");
 }
 
-// Fills the session's own pipe to its limit and more; how many messages it took.
-int fillPipe(platform::Session& work) {
-    int sent = 0;
-    for (int report = 0; report < 15; ++report) {
+// Fills the session's own pipe to its limit: what it holds unread.
+void fillPipe(platform::Session& work) {
+    for (int report = 0; report < 10; ++report) {
         work.execute(QStringLiteral("select zyl_background.pack_message(repeat('x', 200))"));
-        if (valueOf(work, QStringLiteral("select zyl_background.send_message()")) == "0")
-            ++sent;
+        ASSERT_EQ(valueOf(work, QStringLiteral("select zyl_background.send_message()")), "0");
     }
-    return sent;
 }
 
 // The server's activity is read once a transaction, and the watcher's stays open while it
@@ -56,9 +53,17 @@ TEST(BackgroundPipes, JobsWhoseReaderWentGiveTheirPipeBackAndTheNextOpens) {
         const std::unique_ptr<platform::Session> work = testsupport::connectedSession(QStringLiteral("demo"));
         const QString pipe = valueOf(*work, QStringLiteral("select zyl_background.open_pipe()"));
         ASSERT_EQ(pipe, valueOf(*work, QStringLiteral("select zyl_background.get_pipename()")));
-        // A pipe holds a few messages, never all the server's room for them (other programs'
-        // pipes may hold some of it now).
-        EXPECT_LE(fillPipe(*work), 10);
+        // A pipe holds a few messages, never all the server's room for them; a report more
+        // waits for a reader (here a statement time-out ends the wait), never lost.
+        fillPipe(*work);
+        if (job == 0) {
+            work->execute(QStringLiteral("set statement_timeout = '300ms'"));
+            EXPECT_EQ(testsupport::failure(*work, QStringLiteral("select zyl_background.pack_message('x'::text), "
+                                                                 "zyl_background.send_message()"))
+                          .first,
+                      QStringLiteral("57014"));
+            work->execute(QStringLiteral("reset statement_timeout"));
+        }
         if (job % 3 == 0) {
             // The work ended normally: its end removes the pipe.
             valueOf(*work, QStringLiteral("select zyl_background.close_pipe()"));

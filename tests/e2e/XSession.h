@@ -1,6 +1,6 @@
 #pragma once
-// An X server of the test's own (Xvfb on a free display), with or without a window
-// manager, and real input into it through xdotool.
+// An X server of the test's own (Xvfb on a display number no other server holds, with
+// its lock file), with or without a window manager, and real input into it through xdotool.
 
 #include <QProcess>
 #include <QRect>
@@ -32,8 +32,10 @@ public:
     bool screenshot(const QString& path) const;
 
 private:
+    void startServer();
     bool xdotool(const QStringList& arguments, int timeoutMs = 30000) const;
 
+    int number_ = 0;
     QString display_;
     QProcess server_;
     QProcess windowManager_;

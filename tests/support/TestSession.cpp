@@ -32,13 +32,14 @@ bool pipeExists(const QString& pipe) {
                                   {platform::BoundValue(pipe)}).text(0, 0) != QLatin1String("0");
 }
 
-QStringList pipeMessages(platform::Session& session) {
+QStringList pipeMessages(platform::Session& session, const QString& pipe) {
     QStringList messages;
     for (;;) {
         // A message's rows end with one of type 0; none at all when nothing waits.
-        const platform::PgResult items = session.execute(QStringLiteral(
-            "select type, coalesce(nummer::text, tekst, dato::text, tid::text, bytar::text) "
-            "from zyl_background.receive_message(zyl_background.get_pipename())"));
+        const platform::PgResult items = session.execute(
+            QStringLiteral("select type, coalesce(nummer::text, tekst, dato::text, tid::text, bytar::text) "
+                           "from zyl_background.receive_message(coalesce($1, zyl_background.get_pipename()))"),
+            {pipe.isEmpty() ? platform::BoundValue(QVariant()) : platform::BoundValue(pipe)});
         if (items.rowCount() == 0)
             return messages;
         QStringList texts;

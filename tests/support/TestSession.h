@@ -31,9 +31,10 @@ std::pair<QString, QString> failure(platform::Session& session, const QString& s
 // one of the administrators, who alone besides the owner list the server's pipes.
 bool pipeExists(const QString& pipe);
 
-// Every message waiting in the session's own progress pipe, each as its items' texts
-// joined by "|"; the pipe is empty afterwards.
-QStringList pipeMessages(platform::Session& session);
+// Every message waiting in the session's own progress pipe (or the named pipe of another
+// connection of its login), each as its items' texts joined by "|"; the pipe is empty
+// afterwards.
+QStringList pipeMessages(platform::Session& session, const QString& pipe = {});
 
 // Runs the statement through a query on the session, as the program's own code does.
 void runQuery(platform::Session& session, const QString& sql);

@@ -163,16 +163,81 @@ TEST_F(BrimlexUtskriftDatabase, ArticlesComeInListOrderWithDuplicatesAndProgress
     EXPECT_EQ(value(QStringLiteral("select coalesce(current_setting('zyl.xml_progresjon', true), '')")), "");
     EXPECT_EQ(testsupport::pipeMessages(*session), (QStringList{QStringLiteral("0|Artikkel 1 av 2|1|50.0|2|lese"),
                                     QStringLiteral("0|Artikkel 2 av 2|1|100.0|2|bok")}));
-    // A pipe nobody empties loses reports, never the document.
-    session->execute(QStringLiteral("select xml.progresjon_paa()"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from unnest(xpath('/artiklar/artikkel', "
-                                   "xml.artiklar2xml(array_fill($1::bigint, array[500]))::xml))"),
-                    {BoundValue(lese)}),
-              "500");
-    EXPECT_LE(testsupport::pipeMessages(*session).size(), 10);
     // Without the setting nothing is reported.
     value(QStringLiteral("select xml.artiklar2xml($1::bigint[])"), {BoundValue(u'{' + lese + u'}')});
     EXPECT_EQ(testsupport::pipeMessages(*session), QStringList());
+}
+
+// Fills what is left of orafce's pipe memory, which every database of the instance
+// shares, with messages in the filler's own pipe: as large as still go, then smaller,
+// until a send finds no room (it waits, and a statement time-out ends it).
+void fillPipeMemory(platform::Session& filler) {
+    filler.execute(QStringLiteral("select zyl_background.open_pipe()"));
+    filler.execute(QStringLiteral("set statement_timeout = '300ms'"));
+    for (const int size : {3000, 1500, 700, 300, 100}) {
+        for (bool room = true; room;) {
+            try {
+                filler.execute(QStringLiteral("select zyl_background.pack_message(repeat('x', $1)), zyl_background.send_message()"),
+                               {BoundValue(size)});
+            } catch (const platform::DatabaseError& e) {
+                ASSERT_EQ(e.sqlState(), QStringLiteral("57014")) << e.message().toStdString();
+                room = false;
+            }
+        }
+    }
+    filler.execute(QStringLiteral("reset statement_timeout"));
+}
+
+// A job's reports wait for room when orafce's memory is full (another session's unread
+// messages) and when its pipe holds all it may: each arrives once a reader makes room,
+// in order, and the document is whole.
+TEST_F(BrimlexUtskriftDatabase, EveryProgressReportArrivesThoughThePipeMemoryIsFull) {
+    constexpr int kArticles = 30;   // three times what the pipe holds unread
+    const QString pipe = value(QStringLiteral("select zyl_background.get_pipename()"));
+    const std::unique_ptr<platform::Session> reader = testsupport::connectedSession(QStringLiteral("demo"));
+    const std::unique_ptr<platform::Session> filler = testsupport::connectedSession(QStringLiteral("zyltest"));
+    fillPipeMemory(*filler);
+
+    session->execute(QStringLiteral("select xml.progresjon_paa()"));
+    platform::Query job;
+    job.setSession(session.get());
+    job.setSql(QStringLiteral("select count(*) from unnest(xpath('/artiklar/artikkel', "
+                              "xml.artiklar2xml(array_fill(:id::bigint, array[:n]))::xml))"));
+    job.declareVariable(QStringLiteral("id"), platform::otString);
+    job.setVariable(QStringLiteral("id"), idOf("lese"));
+    job.declareVariable(QStringLiteral("n"), platform::otInteger);
+    job.setVariable(QStringLiteral("n"), kArticles);
+    QString error;
+    bool finished = false;
+    QObject::connect(&job, &platform::Query::threadError, [&](const platform::DatabaseError& e) { error = e.message(); });
+    QObject::connect(&job, &platform::Query::threadFinished, [&] { finished = true; });
+    job.executeInThread();
+
+    // The job waits for room before it could send them all: nobody has read yet.
+    const int jobPid = session->backendPid();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            reader->execute(QStringLiteral("select pg_stat_clear_snapshot()"));
+            return reader->execute(QStringLiteral("select wait_event from pg_stat_activity where pid = $1"), {BoundValue(jobPid)})
+                       .text(0, 0)
+                   == QStringLiteral("PgSleep");
+        },
+        testsupport::kPatienceMs));
+    filler->execute(QStringLiteral("select zyl_background.close_pipe()"));
+    QStringList reports;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            reports << testsupport::pipeMessages(*reader, pipe);
+            return !error.isEmpty() || (finished && reports.size() >= kArticles);
+        },
+        testsupport::kPatienceMs));
+    ASSERT_EQ(error, QString());
+    reports << testsupport::pipeMessages(*reader, pipe);
+    QStringList expected;
+    for (int n = 1; n <= kArticles; ++n)
+        expected << QStringLiteral("0|Artikkel %1 av %2|1|%3|2|lese").arg(n).arg(kArticles).arg(QString::number(100.0 * n / kArticles, 'f', 1));
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(job.field(0).toString(), QString::number(kArticles));
 }
 
 TEST_F(BrimlexUtskriftDatabase, TheRendererRefusesWhatItDoesNotKnowAndMakesAPdfOfTheRest) {
