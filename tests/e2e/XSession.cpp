@@ -107,19 +107,28 @@ XSession::XSession(bool windowManager) {
         xprop.waitForFinished(5000);
         return xprop.readAllStandardOutput().contains("window id");
     });
-    if (!managed)
-        throw std::runtime_error("openbox did not start: " + windowManager_.readAllStandardError().toStdString());
+    if (!managed) {
+        const std::string errors = windowManager_.readAllStandardError().toStdString();
+        shutDown();
+        throw std::runtime_error("openbox did not start: " + errors);
+    }
 }
 
-XSession::~XSession() {
+XSession::~XSession() { shutDown(); }
+
+void XSession::shutDown() {
     stop(windowManager_);
+    stopServer(number_);
+}
+
+void XSession::stopServer(int number) {
     const qint64 pid = server_.processId();
     stop(server_);
     // A server killed before it cleaned up leaves its files; while the lock still names
     // it, no other server has taken the number since.
-    if (pid > 0 && lockHolder(number_) == pid) {
-        QFile::remove(socketFileOf(number_));
-        QFile::remove(lockFileOf(number_));
+    if (pid > 0 && lockHolder(number) == pid) {
+        QFile::remove(socketFileOf(number));
+        QFile::remove(lockFileOf(number));
     }
 }
 
@@ -150,7 +159,7 @@ void XSession::startServer() {
             display_ = display;
             return;
         }
-        stop(server_);
+        stopServer(number);
         errors = QString::fromLocal8Bit(server_.readAllStandardError());
     }
     throw std::runtime_error("Xvfb found no free display: " + errors.toStdString());

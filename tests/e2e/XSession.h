@@ -33,6 +33,9 @@ public:
 
 private:
     void startServer();
+    // Stops the manager and the server; removes what a killed server of ours left.
+    void shutDown();
+    void stopServer(int number);
     bool xdotool(const QStringList& arguments, int timeoutMs = 30000) const;
 
     int number_ = 0;

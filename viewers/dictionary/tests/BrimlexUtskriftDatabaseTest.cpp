@@ -170,15 +170,19 @@ TEST_F(BrimlexUtskriftDatabase, ArticlesComeInListOrderWithDuplicatesAndProgress
 
 // Fills what is left of orafce's pipe memory, which every database of the instance
 // shares, with messages in the filler's own pipe: as large as still go, then smaller,
-// until a send finds no room (it waits, and a statement time-out ends it).
+// until a send finds no room (it waits, and a statement time-out ends it; a send that
+// gives up says so).
 void fillPipeMemory(platform::Session& filler) {
     filler.execute(QStringLiteral("select zyl_background.open_pipe()"));
     filler.execute(QStringLiteral("set statement_timeout = '300ms'"));
     for (const int size : {3000, 1500, 700, 300, 100}) {
         for (bool room = true; room;) {
             try {
-                filler.execute(QStringLiteral("select zyl_background.pack_message(repeat('x', $1)), zyl_background.send_message()"),
-                               {BoundValue(size)});
+                room = filler.execute(QStringLiteral("select zyl_background.pack_message(repeat('x', $1)), "
+                                                     "zyl_background.send_message()"),
+                                      {BoundValue(size)})
+                           .text(0, 1)
+                       == QStringLiteral("0");
             } catch (const platform::DatabaseError& e) {
                 ASSERT_EQ(e.sqlState(), QStringLiteral("57014")) << e.message().toStdString();
                 room = false;
