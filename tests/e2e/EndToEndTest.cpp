@@ -95,10 +95,13 @@ protected:
 
     // Ends every server process of the program started (its main and list sessions by
     // their names, every other connection by the program's name and process id), as the
-    // same login, and waits until they are gone. How many were ended.
+    // same login, and waits until they are gone. How many were ended. Only this process's
+    // copy of the database: another run's program on the instance has sessions of the
+    // same names.
     int endProgramBackends() const {
         return psql(QStringLiteral("select count(pg_terminate_backend(pid, 20000)) from pg_stat_activity "
-                                   "where usename = 'demo' and (application_name = 'zylvard %1' "
+                                   "where datname = current_database() and usename = 'demo' "
+                                   "and (application_name = 'zylvard %1' "
                                    "or application_name like '%% - Hovudsesjon' or application_name like '%% - Listesesjon')")
                         .arg(program_->pid()))
             .toInt();
