@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QStringList>
 
 TZylGridCaptionWidths::TZylGridCaptionWidths(QHeaderView* header) : QObject(header), header_(header) {
     header->installEventFilter(this);
@@ -16,15 +15,13 @@ TZylGridCaptionWidths* TZylGridCaptionWidths::of(QHeaderView* header) {
 int TZylGridCaptionWidths::width(int section, const QString& caption) {
     const int indicator =
         header_->isSortIndicatorShown() ? 1 + (header_->sortIndicatorSection() == section) : 0;
-    const QString key = QStringList{caption, QString::number(header_->minimumSectionSize()),
-                                    QString::number(header_->maximumSectionSize()), QString::number(indicator)}
-                            .join(QChar(0));
-    const auto kept = widths_.constFind(key);
-    if (kept != widths_.cend())
-        return *kept;
-    const int width = header_->sectionSizeHint(section);
-    widths_.insert(key, width);
-    return width;
+    Measured& kept = widths_[caption];
+    const Measured asked{header_->minimumSectionSize(), header_->maximumSectionSize(), indicator, kept.width};
+    if (kept.width > 0 && kept.minimum == asked.minimum && kept.maximum == asked.maximum && kept.indicator == indicator)
+        return kept.width;
+    kept = asked;
+    kept.width = header_->sectionSizeHint(section);
+    return kept.width;
 }
 
 // A style sheet set on the header or above it reaches the header as a style change.

@@ -24,8 +24,8 @@ namespace {
 QList<FieldDefinition> withOwnNames(QList<FieldDefinition> columns) {
     QSet<QString> used;
     for (FieldDefinition& column : columns) {
-        if (column.isRowId() || !used.contains(column.name.toUpper())) {
-            used.insert(column.name.toUpper());
+        if (QString upper = column.name.toUpper(); column.isRowId() || !used.contains(upper)) {
+            used.insert(std::move(upper));
             continue;
         }
         for (int n = 1;; ++n) {
