@@ -15,13 +15,14 @@ TZylGridCaptionWidths* TZylGridCaptionWidths::of(QHeaderView* header) {
 int TZylGridCaptionWidths::width(int section, const QString& caption) {
     const int indicator =
         header_->isSortIndicatorShown() ? 1 + (header_->sortIndicatorSection() == section) : 0;
-    Measured& kept = widths_[caption];
-    const Measured asked{header_->minimumSectionSize(), header_->maximumSectionSize(), indicator, kept.width};
-    if (kept.width > 0 && kept.minimum == asked.minimum && kept.maximum == asked.maximum && kept.indicator == indicator)
-        return kept.width;
-    kept = asked;
-    kept.width = header_->sectionSizeHint(section);
-    return kept.width;
+    const int minimum = header_->minimumSectionSize(), maximum = header_->maximumSectionSize();
+    const auto kept = widths_.constFind(caption);
+    if (kept != widths_.cend() && kept->minimum == minimum && kept->maximum == maximum && kept->indicator == indicator)
+        return kept->width;
+    // Measured before it is kept: measuring may polish the header, which can empty the store.
+    const int width = header_->sectionSizeHint(section);
+    widths_.insert(caption, {minimum, maximum, indicator, width});
+    return width;
 }
 
 // A style sheet set on the header or above it reaches the header as a style change.
