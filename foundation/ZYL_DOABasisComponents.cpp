@@ -24,6 +24,10 @@ bool isEditing(const DataSet* dataSet) {
     return dataSet->state() == platform::dsEdit || dataSet->state() == platform::dsInsert;
 }
 
+// A dataset is never a widget: the flag spares the cast through a widget's long class
+// chain, and a viewer's tree is mostly widgets.
+DataSet* asDataSet(QObject* node) { return node->isWidgetType() ? nullptr : qobject_cast<DataSet*>(node); }
+
 // Calls act on every dataset of the session in the tree, each once; a dataset's
 // details (all levels) come before the dataset itself.
 class DataSetVisitor {
@@ -31,7 +35,7 @@ public:
     DataSetVisitor(Session* session, std::function<void(DataSet*)> act) : session_(session), act_(std::move(act)) {}
 
     void visit(QObject* node) {
-        auto* dataSet = qobject_cast<DataSet*>(node);
+        DataSet* dataSet = asDataSet(node);
         if (dataSet && dataSet->session() == session_ && !done_.contains(dataSet)) {
             done_.insert(dataSet);
             for (DataSet* detail : dataSet->details())
@@ -52,7 +56,7 @@ private:
 // modified) dataset answers for its whole subtree; an edit begun on a connection that
 // has since been lost raises the loss.
 bool pendingIn(QObject* node, Session* session) {
-    if (auto* dataSet = qobject_cast<DataSet*>(node); dataSet && dataSet->session() == session) {
+    if (DataSet* dataSet = asDataSet(node); dataSet && dataSet->session() == session) {
         if (dataSet->editLost())
             throw Session::lostWorkError();
         if (dataSet->cachedUpdates()) {

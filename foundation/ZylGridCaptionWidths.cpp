@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QStringList>
 
 TZylGridCaptionWidths::TZylGridCaptionWidths(QHeaderView* header) : QObject(header), header_(header) {
     header->installEventFilter(this);
@@ -16,14 +15,13 @@ TZylGridCaptionWidths* TZylGridCaptionWidths::of(QHeaderView* header) {
 int TZylGridCaptionWidths::width(int section, const QString& caption) {
     const int indicator =
         header_->isSortIndicatorShown() ? 1 + (header_->sortIndicatorSection() == section) : 0;
-    const QString key = QStringList{caption, QString::number(header_->minimumSectionSize()),
-                                    QString::number(header_->maximumSectionSize()), QString::number(indicator)}
-                            .join(QChar(0));
-    const auto kept = widths_.constFind(key);
-    if (kept != widths_.cend())
-        return *kept;
+    const int minimum = header_->minimumSectionSize(), maximum = header_->maximumSectionSize();
+    const auto kept = widths_.constFind(caption);
+    if (kept != widths_.cend() && kept->minimum == minimum && kept->maximum == maximum && kept->indicator == indicator)
+        return kept->width;
+    // Measured before it is kept: measuring may polish the header, which can empty the store.
     const int width = header_->sectionSizeHint(section);
-    widths_.insert(key, width);
+    widths_.insert(caption, {minimum, maximum, indicator, width});
     return width;
 }
 

@@ -24,6 +24,11 @@ protected:
 private:
     explicit TZylGridCaptionWidths(QHeaderView* header);
 
+    // What a caption was measured with, and its width.
+    struct Measured {
+        int minimum = 0, maximum = 0, indicator = 0;
+        int width = 0;
+    };
     QHeaderView* header_;
-    QHash<QString, int> widths_;
+    QHash<QString, Measured> widths_;
 };

@@ -129,7 +129,27 @@ void forEachWord(const QString& sql, F visit) {
 
 } // namespace
 
+namespace {
+
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The common beginning, a word of plain letters after blanks and ended by a blank, a
+// parenthesis or a semicolon, needs no mask: nothing before it can open a literal or a
+// comment. Anything else is left to the mask (null: not this shape).
+QString plainFirstWord(const QString& sql) {
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n && sql[i].isSpace()) ++i;
+    qsizetype j = i;
+    while (j < n && (isAsciiLetter(sql[j]) || sql[j] == u'_' || (j > i && sql[j].isDigit()))) ++j;
+    if (j == i || (j < n && !sql[j].isSpace() && sql[j] != u'(' && sql[j] != u';')) return {};
+    return sql.mid(i, j - i).toLower();
+}
+
+} // namespace
+
 QString firstWord(const QString& sql) {
+    if (QString plain = plainFirstWord(sql); !plain.isNull()) return plain;
     // The mask of a beginning is the whole text's mask there, except near its end, where
     // a construct may go on past it: a word ending well before the end is the word, else
     // a longer beginning is masked. A statement is asked its first word several times on

@@ -24,8 +24,8 @@ namespace {
 QList<FieldDefinition> withOwnNames(QList<FieldDefinition> columns) {
     QSet<QString> used;
     for (FieldDefinition& column : columns) {
-        if (column.isRowId() || !used.contains(column.name.toUpper())) {
-            used.insert(column.name.toUpper());
+        if (QString upper = column.name.toUpper(); column.isRowId() || !used.contains(upper)) {
+            used.insert(std::move(upper));
             continue;
         }
         for (int n = 1;; ++n) {
@@ -140,7 +140,8 @@ void DataSet::execute() {
     batches_.clear();
     state_ = dsInactive;
     try {
-        cursor_ = std::make_unique<ResultCursor>(session_.data(), bindStatement(sql_, variables_), queryAllRecords_,
+        if (!bindPlan_.fits(sql_, variables_)) bindPlan_ = planBinding(sql_, variables_);
+        cursor_ = std::make_unique<ResultCursor>(session_.data(), bindStatement(bindPlan_, variables_), queryAllRecords_,
                                                  readBuffer_);
     } catch (...) {
         fields_.clear();

@@ -25,6 +25,7 @@
 //   worker thread emits nothing.
 
 #include "platform/BindVariable.h"
+#include "platform/BoundStatement.h"
 #include "platform/DataSetRecord.h"
 #include "platform/Field.h"
 #include "platform/FieldType.h"
@@ -318,6 +319,7 @@ private:
     int controlsDisabled_ = 0;
     QString sql_;
     QList<BindVariable> variables_;
+    BindPlan bindPlan_;   // sql_ bound against the variables' names, made again when either changes
     bool queryAllRecords_ = false;
     int readBuffer_ = 100;
     bool readOnly_ = false;

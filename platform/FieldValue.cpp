@@ -65,7 +65,9 @@ QDateTime variantAsDateTime(const QVariant& value) {
 }
 
 QVariant fieldStorageValue(TFieldType type, const QVariant& value) {
-    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+    // A text is looked at in place: filling many rows copies none to ask.
+    if (value.isNull()
+        || (value.typeId() == QMetaType::QString && static_cast<const QString*>(value.constData())->isEmpty()))
         return {};
     switch (type) {
     case ftSmallint:

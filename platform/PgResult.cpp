@@ -69,6 +69,8 @@ void PgResult::Clear::operator()(PGresult* r) const { PQclear(r); }
 PgResult::PgResult(PGresult* result) : result_(result) {
     if (!result) return;
     const int n = PQnfields(result);
+    columns_.reserve(n);
+    names_.reserve(n);
     for (int c = 0; c < n; ++c) {
         QString name = QString::fromUtf8(PQfname(result, c));
         const bool rowidCopy = name.compare(u"rowid", Qt::CaseInsensitive) == 0
@@ -91,8 +93,8 @@ int PgResult::rowCount() const { return result_ ? PQntuples(result_.get()) : 0; 
 QString PgResult::serverColumnName(int column) const { return names_.at(column); }
 
 QString PgResult::columnName(int column) const {
-    const QString name = serverColumnName(column);
-    return name == name.toLower() ? name.toUpper() : name;
+    const QString& name = names_.at(column);
+    return name.isLower() ? name.toUpper() : name;
 }
 
 int PgResult::columnIndex(const QString& name) const {

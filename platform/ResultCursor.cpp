@@ -6,7 +6,6 @@
 #include "platform/PgTypeOids.h"
 #include "platform/Session.h"
 
-#include <QRegularExpression>
 #include <atomic>
 #include <libpq-fe.h>
 
@@ -31,9 +30,12 @@ bool fitsCursor(const QString& sql) {
     return true;
 }
 
+// Every statement passes here: a scan from the end, no pattern.
 QString withoutTrailingSemicolon(QString sql) {
-    static const QRegularExpression tail(QStringLiteral("[;\\s]+$"));
-    return sql.remove(tail);
+    qsizetype end = sql.size();
+    while (end > 0 && (sql.at(end - 1) == u';' || sql.at(end - 1).isSpace())) --end;
+    sql.truncate(end);
+    return sql;
 }
 
 QString nextCursorName() {

@@ -1,5 +1,6 @@
 // Where the bind parser sees `:name` variables and where it must not.
 #include "platform/BindParser.h"
+#include "platform/BoundStatement.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,14 @@ TEST(BindParser, FirstWordAndWordsSkipCommentsAndLiterals) {
     EXPECT_EQ(firstWord(QStringLiteral("  -- note\n /* c */ BEGIN null; end;")), QStringLiteral("begin"));
     EXPECT_EQ(firstWord(QStringLiteral("Declare x int; begin null; end;")), QStringLiteral("declare"));
     EXPECT_EQ(firstWord(QStringLiteral("-- only a comment")), QString());
+    // Plain words, and words a plain beginning does not end.
+    const struct { const char* sql; const char* word; } plain[] = {
+        {"  Commit;", "commit"}, {"select(1)", "select"}, {"\tWITH\nx", "with"}, {"E'x' y", "e"},
+        {"u&\"x\" y", "u"}, {"ab$c$ d", "ab$c$"}, {"rollback", "rollback"}, {"  ", ""}, {"", ""},
+    };
+    for (const auto& p : plain)
+        EXPECT_EQ(firstWord(QString::fromUtf8(p.sql)), QString::fromUtf8(p.word)) << p.sql;
+    EXPECT_EQ(firstWord(QStringLiteral("Velæ x")), QStringLiteral("velæ"));
     // Long statements: what comes before the word, or the word itself, reaches past the
     // part of the text looked at first.
     const QString pad(300, u'x');
@@ -90,3 +99,23 @@ TEST(BindParser, FirstWordAndWordsSkipCommentsAndLiterals) {
 }
 
 } // namespace
+
+// A plan made once binds the text again with other values; a text or variables of other
+// names need a plan of their own.
+TEST(BindParser, APlanBindsItsTextWithEachCallsValues) {
+    QList<BindVariable> variables{{QStringLiteral("a"), otInteger, 1, {}}, {QStringLiteral("B"), otString, "x", {}}};
+    const QString sql = QStringLiteral("select :b, :a, :B::text");
+    const BindPlan plan = planBinding(sql, variables);
+    variables[0].value = 2;
+    variables[1].value = QStringLiteral("y");
+    const BoundStatement bound = bindStatement(plan, variables);
+    EXPECT_EQ(bound.sql, QStringLiteral("select $1, $2, $1::text"));
+    ASSERT_EQ(bound.params.size(), 2);
+    EXPECT_EQ(bound.params[0].value, QVariant(QStringLiteral("y")));
+    EXPECT_EQ(bound.params[1].value, QVariant(2));
+    EXPECT_EQ(bound.sql, bindStatement(sql, variables).sql);
+    EXPECT_TRUE(plan.fits(sql, variables));
+    EXPECT_FALSE(plan.fits(sql + u' ', variables));
+    EXPECT_FALSE(plan.fits(sql, {variables[1], variables[0]}));
+    EXPECT_FALSE(plan.fits(sql, variables.mid(0, 1)));
+}

@@ -5,6 +5,8 @@
 
 #include <libxml/tree.h>
 
+#include <limits>
+
 namespace {
 
 xmlNode* child(xmlNode* parent, const char* name)
@@ -60,7 +62,17 @@ QString TZylLeksConcordanceLine::Ref() const { return textOf(child(child(node_, 
 int TZylLeksConcordanceLine::TextId() const
 {
     xmlNode* id = child(child(node_, "info"), "textid");
-    return id ? ZylStrToInt(textOf(id)) : -1;
+    if (!id)
+        return -1;
+    // Nearly always a plain number in one text node: read from its bytes, no text made per
+    // line. Anything else takes the general way, with its error.
+    if (xmlNode* only = id->children; only && !only->next && only->type == XML_TEXT_NODE) {
+        bool ok = false;
+        const qlonglong n = QByteArrayView(reinterpret_cast<const char*>(only->content)).trimmed().toLongLong(&ok);
+        if (ok && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return int(n);
+    }
+    return ZylStrToInt(textOf(id));
 }
 
 TZylLeksConcordance::TZylLeksConcordance() = default;

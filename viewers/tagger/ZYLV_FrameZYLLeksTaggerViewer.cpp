@@ -443,19 +443,36 @@ void TZYLLeksTaggerViewer::BrowserChanged() {
     }
 }
 
-// The details' grids are filled once, with the next lemma's rows, not emptied on the way.
+// The details' grids are filled once, with the next lemma's rows, not emptied on the
+// way; the header's editors and the navigators hear of the lemma once it is in, not of
+// every dataset closed and opened on the way to it.
 void TZYLLeksTaggerViewer::LoadObject() {
+    QList<TZylDataSource*> held;
+    for (qsizetype i = 0; i < dataSets_.size(); ++i)
+        if (dataSets_[i] == lemma_ || dataSets_[i]->master() == lemma_)
+            held.append(sources_[i]);
+    const auto release = [&] {
+        for (TZylDataSource* source : held)
+            source->enableControls();
+        for (TZylGrid* grid : detailGrids_)
+            grid->endUpdate();
+    };
     for (TZylGrid* grid : detailGrids_)
         grid->beginUpdate();
+    for (TZylDataSource* source : held)
+        source->disableControls();
     try {
         LoadLemma();
     } catch (...) {
-        for (TZylGrid* grid : detailGrids_)
-            grid->endUpdate();
+        release();
         throw;
     }
-    for (TZylGrid* grid : detailGrids_)
-        grid->endUpdate();
+    release();
+    // Once the editor shows the new lemma's text.
+    if (!CurrentObjectID().isEmpty() && std::exchange(selectBaseForm_, false)) {
+        baseForm_->setFocus();
+        baseForm_->selectAll();
+    }
 }
 
 void TZYLLeksTaggerViewer::LoadLemma() {
@@ -466,10 +483,6 @@ void TZYLLeksTaggerViewer::LoadLemma() {
         // A lemma gone meanwhile has no text to show (LoadObjectIfPresent says so).
         if (!lemma_->isEmpty())
             ShowText();
-        if (std::exchange(selectBaseForm_, false)) {
-            baseForm_->setFocus();
-            baseForm_->selectAll();
-        }
     }
     UpdateActions();
 }

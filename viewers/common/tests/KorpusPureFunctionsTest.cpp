@@ -78,10 +78,13 @@ TEST(KorpusConcordance, ReadsHeaderAndLinesFromTheirNodes)
         "<other/>"
         "<concline><searched>sol</searched></concline>"
         "<concline><info><textid>abc</textid></info></concline>"
+        "<concline><info><textid>\u00a0-18\n</textid></info></concline>"
+        "<concline><info><textid>2147483648</textid></info></concline>"
+        "<concline><info><textid>4<!-- split -->2</textid></info></concline>"
         "</concordance>").toUtf8());
     EXPECT_EQ(concordance.Header().SearchStr(), "a");
     EXPECT_EQ(concordance.Header().SearchSystem(), "");
-    ASSERT_EQ(concordance.LineCount(), 3);
+    ASSERT_EQ(concordance.LineCount(), 6);
     const TZylLeksConcordanceLine& first = concordance.Line(0);
     EXPECT_EQ(first.LeftContext(), "Det gamle");
     EXPECT_EQ(first.Searched(), "huset");
@@ -98,6 +101,11 @@ TEST(KorpusConcordance, ReadsHeaderAndLinesFromTheirNodes)
     } catch (const platform::EConvertError& e) {
         EXPECT_TRUE(e.message().contains("abc")) << e.message().toStdString();
     }
+    // Any blank around the number, and a number in parts, read as a whole; one past the
+    // integers raises.
+    EXPECT_EQ(concordance.Line(3).TextId(), -18);
+    EXPECT_EQ(concordance.Line(5).TextId(), 42);
+    EXPECT_THROW(concordance.Line(4).TextId(), platform::EConvertError);
 }
 
 TEST(KorpusConcordance, ANonXmlReplyRaisesTheParseTextAndLeavesNothing)

@@ -2,6 +2,8 @@
 // inflection-number choices, and generating and saving the forms.
 #include "viewers/tagger/tests/TaggerTestSupport.h"
 
+#include "foundation/ZylDBNavigator.h"
+#include "foundation/ZylDataSource.h"
 #include "foundation/ZylGrid.h"
 #include "foundation/ZylGridColumn.h"
 #include "platform/Exception.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <functional>
 #include <vector>
@@ -170,8 +173,9 @@ TEST_F(TaggerLemmaViewer, EachDatasetIsOneSelectAndAGoneLemmaIsSaidFromItsOwnRow
 
 // Lemma by lemma each detail's grid is reset at most once, straight to the next lemma's
 // rows (not emptied on the way), holding every row of its dataset in order with the focus
-// on the dataset's row.
-TEST_F(TaggerLemmaViewer, EachDetailGridIsFilledOnceWithTheNextLemmasRows) {
+// on the dataset's row; the header's editors go straight to the next lemma's texts and
+// each navigator's buttons follow its detail's rows.
+TEST_F(TaggerLemmaViewer, EachDetailGridIsFilledOnceAndTheHeaderSetOnceWithTheNextLemma) {
     ASSERT_TRUE(open(1));
     const struct {
         const char* grid;
@@ -189,9 +193,18 @@ TEST_F(TaggerLemmaViewer, EachDetailGridIsFilledOnceWithTheNextLemmasRows) {
         for (size_t d = 0; d < std::size(details); ++d)
             counting.push_back(QObject::connect(grid(details[d].grid)->model(), &QAbstractItemModel::modelReset,
                                                 [&resets, d] { ++resets[d]; }));
+        QStringList baseForms;
+        counting.push_back(QObject::connect(edit("ed_grunnform"), &QLineEdit::textChanged,
+                                            [&baseForms](const QString& text) { baseForms << text; }));
+        const QString before = edit("ed_grunnform")->text();
         show(lemma);
         for (const QMetaObject::Connection& c : counting)
             QObject::disconnect(c);
+        EXPECT_EQ(edit("ed_lemma_id")->text(), QString::number(lemma));
+        EXPECT_EQ(edit("ed_grunnform")->text(), column(mainData, "GRUNNFORM"));
+        const QString now = column(mainData, "GRUNNFORM");
+        EXPECT_EQ(baseForms, before == now ? QStringList() : QStringList{now})
+            << "no empty text on the way";
         for (size_t d = 0; d < std::size(details); ++d) {
             SCOPED_TRACE(details[d].grid);
             TZylGrid* shown = grid(details[d].grid);
@@ -204,6 +217,13 @@ TEST_F(TaggerLemmaViewer, EachDetailGridIsFilledOnceWithTheNextLemmasRows) {
                 rows << shown->cellValue(r, fieldColumn).toString();
             EXPECT_EQ(rows.join(u','), column(data(details[d].dataSet), details[d].field));
             EXPECT_EQ(shown->focusedRow(), data(details[d].dataSet)->isEmpty() ? -1 : 0);
+            const QString navigatorName =
+                QString::fromLatin1(details[d].grid).replace(QStringLiteral("ZylDBGrid"), QStringLiteral("DBNavigator"));
+            const auto* navigator = viewer->findChild<TZylDBNavigator*>(navigatorName);
+            ASSERT_TRUE(navigator);
+            EXPECT_EQ(navigator->button(TZylDBNavigator::Delete)->isEnabled(),
+                      !data(details[d].dataSet)->readOnly() && !data(details[d].dataSet)->isEmpty());
+            EXPECT_TRUE(navigator->button(TZylDBNavigator::Insert)->isEnabled() || data(details[d].dataSet)->readOnly());
         }
     }
 }
