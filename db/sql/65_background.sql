@@ -139,6 +139,10 @@ declare
 begin
   -- What a job cancelled in the middle of a report had packed is not the next one's.
   perform dbms_pipe.reset_buffer();
+  -- A report waits for its reader: if the program goes meanwhile, the server finds its
+  -- connection gone within this time and ends the work rather than waiting for ever. For
+  -- the rest of the session, so the work's own statements have it.
+  perform pg_catalog.set_config('client_connection_check_interval', '5s', false);
   loop
     begin
       perform pg_catalog.set_config('lock_timeout', zyl_background.ventetid(), true);

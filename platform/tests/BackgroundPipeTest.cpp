@@ -7,11 +7,14 @@
 #include "platform/Session.h"
 #include "tests/support/Patience.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include <libpq-fe.h>
 
 #include <vector>
 
@@ -80,6 +83,36 @@ TEST(BackgroundPipes, JobsWhoseReaderWentGiveTheirPipeBackAndTheNextOpens) {
     const std::unique_ptr<platform::Session> next = testsupport::connectedSession(QStringLiteral("demo"));
     EXPECT_EQ(valueOf(*next, QStringLiteral("select zyl_background.open_pipe() = zyl_background.get_pipename()")), "t");
     valueOf(*next, QStringLiteral("select zyl_background.close_pipe()"));
+}
+
+// A report waiting for room ends with its program: the server finds the connection gone
+// and ends the work, so no job of a program that crashed waits for a reader for ever.
+TEST(BackgroundPipes, AReportWaitingForRoomEndsWhenItsProgramGoes) {
+    const std::unique_ptr<platform::Session> watcher = testsupport::connectedSession(QStringLiteral("zyltest"));
+    PGconn* work = PQconnectdb(testsupport::conninfo().toUtf8().constData());
+    ASSERT_EQ(PQstatus(work), CONNECTION_OK) << PQerrorMessage(work);
+    const int pid = PQbackendPID(work);
+    auto run = [&](const char* sql) {
+        PGresult* r = PQexec(work, sql);
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+        return ok;
+    };
+    ASSERT_TRUE(run("select zyl_background.open_pipe()")) << PQerrorMessage(work);
+    for (int report = 0; report < 10; ++report)
+        ASSERT_TRUE(run("select zyl_background.pack_message(repeat('x', 200)), zyl_background.send_message()"));
+    ASSERT_EQ(PQsendQuery(work, "select zyl_background.pack_message('x'::text), zyl_background.send_message()"), 1);
+    // What a backend waits for shows to its own login only.
+    const std::unique_ptr<platform::Session> sameLogin = testsupport::connectedSession(QStringLiteral("demo"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            sameLogin->execute(QStringLiteral("select pg_stat_clear_snapshot()"));
+            return valueOf(*sameLogin, QStringLiteral("select count(*) from pg_stat_activity where pid = $1 and wait_event = 'PgSleep'"),
+                           {BoundValue(pid)}) == "1";
+        },
+        testsupport::kPatienceMs));
+    PQfinish(work); // the program gone, as in a crash: the backend is told nothing
+    waitUntilGone(*watcher, pid);
 }
 
 // Another login's connections each open a pipe and end without removing them: the next
