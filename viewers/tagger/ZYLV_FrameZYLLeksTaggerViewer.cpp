@@ -20,6 +20,7 @@
 #include "viewers/tagger/ZYLP_InitZYLLeksTaggerPackage.h"
 #include "viewers/tagger/ZYLV_LeksTaggerSearchColumn.h"
 
+#include <QScopeGuard>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -451,23 +452,19 @@ void TZYLLeksTaggerViewer::LoadObject() {
     for (qsizetype i = 0; i < dataSets_.size(); ++i)
         if (dataSets_[i] == lemma_ || dataSets_[i]->master() == lemma_)
             held.append(sources_[i]);
-    const auto release = [&] {
-        for (TZylDataSource* source : held)
-            source->enableControls();
-        for (TZylGrid* grid : detailGrids_)
-            grid->endUpdate();
-    };
     for (TZylGrid* grid : detailGrids_)
         grid->beginUpdate();
     for (TZylDataSource* source : held)
         source->disableControls();
-    try {
+    {
+        const auto release = qScopeGuard([&] {
+            for (TZylDataSource* source : held)
+                source->enableControls();
+            for (TZylGrid* grid : detailGrids_)
+                grid->endUpdate();
+        });
         LoadLemma();
-    } catch (...) {
-        release();
-        throw;
     }
-    release();
     // Once the editor shows the new lemma's text.
     if (!CurrentObjectID().isEmpty() && std::exchange(selectBaseForm_, false)) {
         baseForm_->setFocus();
