@@ -97,18 +97,28 @@ as $$ select '10s'::text $$;
 -- unread messages. A progress pipe names its database and backend; it is left over once
 -- no backend of that database has its process id, or, in this database, the backend with
 -- the id has a later start.
+--
+-- A transaction reads the server's activity once and keeps what it read, and a report
+-- waiting for room (or an open waiting for memory) runs in one for as long as it waits:
+-- read as it was, every connection started since would look gone and lose its pipe with
+-- the reports in it, and its later reports would find no pipe. So the pipes are listed
+-- first and the activity read afresh after: a pipe's backend had started before its pipe
+-- was made, and is in the reading if it still runs.
 create or replace function zyl_background.fjern_forlatne() returns void
 language plpgsql security definer
 set search_path = pg_catalog, pg_temp
 as $$
 declare
   gammal text;
+  pipes text[];
 begin
+  select pg_catalog.array_agg(d.name::text) into pipes from dbms_pipe.db_pipes d;
+  perform pg_catalog.pg_stat_clear_snapshot();
   for gammal in
     select p.name
-      from (select d.name::text as name,
-                   pg_catalog.regexp_match(d.name::text, '^zyl_bg_(.*)_([0-9]{1,9})_[0-9a-f]{32}$') as del
-              from dbms_pipe.db_pipes d) p
+      from (select d.name,
+                   pg_catalog.regexp_match(d.name, '^zyl_bg_(.*)_([0-9]{1,9})_[0-9a-f]{32}$') as del
+              from pg_catalog.unnest(pipes) d(name)) p
      where p.del is not null
        and not exists (
          select 1 from pg_catalog.pg_stat_activity a

@@ -85,13 +85,11 @@ TEST(BackgroundPipes, JobsWhoseReaderWentGiveTheirPipeBackAndTheNextOpens) {
     valueOf(*next, QStringLiteral("select zyl_background.close_pipe()"));
 }
 
-// A report waiting for room ends with its program: the server finds the connection gone
-// and ends the work, so no job of a program that crashed waits for a reader for ever.
-TEST(BackgroundPipes, AReportWaitingForRoomEndsWhenItsProgramGoes) {
-    const std::unique_ptr<platform::Session> watcher = testsupport::connectedSession(QStringLiteral("zyltest"));
-    PGconn* work = PQconnectdb(testsupport::conninfo().toUtf8().constData());
+// Starts a job of demo's whose pipe holds its most unread reports and whose next report
+// waits for room; it waits when this returns.
+void startReportWaitingForRoom(PGconn*& work) {
+    work = PQconnectdb(testsupport::conninfo().toUtf8().constData());
     ASSERT_EQ(PQstatus(work), CONNECTION_OK) << PQerrorMessage(work);
-    const int pid = PQbackendPID(work);
     auto run = [&](const char* sql) {
         PGresult* r = PQexec(work, sql);
         const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
@@ -108,12 +106,82 @@ TEST(BackgroundPipes, AReportWaitingForRoomEndsWhenItsProgramGoes) {
         [&] {
             sameLogin->execute(QStringLiteral("select pg_stat_clear_snapshot()"));
             return valueOf(*sameLogin, QStringLiteral("select count(*) from pg_stat_activity where pid = $1 and wait_event = 'PgSleep'"),
-                           {BoundValue(pid)}) == "1";
+                           {BoundValue(PQbackendPID(work))}) == "1";
         },
         testsupport::kPatienceMs));
+}
+
+// A report waiting for room ends with its program: the server finds the connection gone
+// and ends the work, so no job of a program that crashed waits for a reader for ever.
+TEST(BackgroundPipes, AReportWaitingForRoomEndsWhenItsProgramGoes) {
+    const std::unique_ptr<platform::Session> watcher = testsupport::connectedSession(QStringLiteral("zyltest"));
+    PGconn* work = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReportWaitingForRoom(work));
+    const int pid = PQbackendPID(work);
     PQfinish(work); // the program gone, as in a crash: the backend is told nothing
     waitUntilGone(*watcher, pid);
 }
+
+// Whoever gives back the pipes of connections that went may have read the server's
+// activity long before in its transaction: a report waiting for room runs in one for as
+// long as it waits, and an open may follow other reads. A connection started since is
+// alive all the same: its pipe stays, and its reports arrive, all of them and in order.
+enum class Cleaner { WaitingReport, OpenLateInItsTransaction };
+
+class BackgroundPipesCleanUp : public ::testing::TestWithParam<Cleaner> {};
+
+TEST_P(BackgroundPipesCleanUp, TakesNoPipeOfAConnectionStartedSinceItsTransactionBegan) {
+    PGconn* waiting = nullptr;
+    std::unique_ptr<platform::Session> opener;
+    if (GetParam() == Cleaner::WaitingReport) {
+        ASSERT_NO_FATAL_FAILURE(startReportWaitingForRoom(waiting));
+    } else {
+        opener = testsupport::connectedSession(QStringLiteral("demo"));
+        valueOf(*opener, QStringLiteral("select count(*) from pg_stat_activity"));
+    }
+
+    const std::unique_ptr<platform::Session> job = testsupport::connectedSession(QStringLiteral("demo"));
+    const QString pipe = valueOf(*job, QStringLiteral("select zyl_background.open_pipe()"));
+    QStringList sent;
+    for (int report = 1; report <= 3; ++report) {
+        job->execute(QStringLiteral("select zyl_background.pack_message(%1::numeric), "
+                                    "zyl_background.pack_message('report %1'::text)").arg(report));
+        ASSERT_EQ(valueOf(*job, QStringLiteral("select zyl_background.send_message()")), "0");
+        sent << QStringLiteral("%1|report %1").arg(report);
+    }
+
+    if (waiting) {
+        // The waiting report gives back pipes about once a second: a pipe whose
+        // connection went shows when it has done so since the job's reports went.
+        const std::unique_ptr<platform::Session> gone = testsupport::connectedSession(QStringLiteral("demo"));
+        const QString left = valueOf(*gone, QStringLiteral("select zyl_background.open_pipe()"));
+        gone->logOff();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::pipeExists(left); }, testsupport::kPatienceMs));
+    } else {
+        valueOf(*opener, QStringLiteral("select zyl_background.open_pipe()"));
+        valueOf(*opener, QStringLiteral("select zyl_background.close_pipe()"));
+    }
+
+    const std::unique_ptr<platform::Session> reader = testsupport::connectedSession(QStringLiteral("demo"));
+    EXPECT_EQ(testsupport::pipeMessages(*reader, pipe), sent);
+    valueOf(*job, QStringLiteral("select zyl_background.close_pipe()"));
+    if (waiting) {
+        PGcancel* cancel = PQgetCancel(waiting);
+        char reason[256];
+        EXPECT_EQ(PQcancel(cancel, reason, sizeof reason), 1) << reason;
+        PQfreeCancel(cancel);
+        while (PGresult* r = PQgetResult(waiting))
+            PQclear(r);
+        PQclear(PQexec(waiting, "select zyl_background.close_pipe()"));
+        PQfinish(waiting);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BackgroundPipes, BackgroundPipesCleanUp,
+                         ::testing::Values(Cleaner::WaitingReport, Cleaner::OpenLateInItsTransaction),
+                         [](const auto& info) {
+                             return info.param == Cleaner::WaitingReport ? "WaitingReport" : "OpenLateInItsTransaction";
+                         });
 
 // Another login's connections each open a pipe and end without removing them: the next
 // job, of a login of its own, opens all the same, and none of theirs is left. They take
