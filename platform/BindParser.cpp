@@ -127,10 +127,6 @@ void forEachWord(const QString& sql, F visit) {
     }
 }
 
-} // namespace
-
-namespace {
-
 bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // The common beginning, a word of plain letters after blanks and ended by a blank, a

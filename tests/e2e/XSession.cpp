@@ -66,11 +66,19 @@ qint64 lockHolder(int number) {
     return lock.open(QIODevice::ReadOnly) ? lock.readAll().trimmed().toLongLong() : 0;
 }
 
-bool answers(const QString& display) {
+// What xprop printed about the display's root window; null when it did not answer.
+QByteArray rootProperties(const QString& display, const QStringList& arguments) {
     QProcess xprop;
     xprop.setProcessEnvironment(environmentFor(display));
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-len"), QStringLiteral("0")});
-    return xprop.waitForFinished(5000) && xprop.exitStatus() == QProcess::NormalExit && xprop.exitCode() == 0;
+    xprop.start(QStringLiteral("xprop"), QStringList{QStringLiteral("-root")} + arguments);
+    if (!xprop.waitForFinished(5000) || xprop.exitStatus() != QProcess::NormalExit || xprop.exitCode() != 0)
+        return {};
+    QByteArray out = xprop.readAllStandardOutput();
+    return out.isNull() ? QByteArray("") : out;
+}
+
+bool answers(const QString& display) {
+    return !rootProperties(display, {QStringLiteral("-len"), QStringLiteral("0")}).isNull();
 }
 
 void stop(QProcess& process) {
@@ -101,11 +109,7 @@ XSession::XSession(bool windowManager) {
     const bool managed = pollUntil(kStartMs, [&] {
         if (windowManager_.state() == QProcess::NotRunning)
             windowManager_.start();
-        QProcess xprop;
-        xprop.setProcessEnvironment(environmentFor(display_));
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        xprop.waitForFinished(5000);
-        return xprop.readAllStandardOutput().contains("window id");
+        return rootProperties(display_, {QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains("window id");
     });
     if (!managed) {
         const std::string errors = windowManager_.readAllStandardError().toStdString();

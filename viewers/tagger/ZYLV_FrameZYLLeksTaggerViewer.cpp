@@ -20,7 +20,6 @@
 #include "viewers/tagger/ZYLP_InitZYLLeksTaggerPackage.h"
 #include "viewers/tagger/ZYLV_LeksTaggerSearchColumn.h"
 
-#include <QScopeGuard>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
