@@ -12,7 +12,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <future>
 
 using platform::Session;
 
@@ -42,7 +41,9 @@ TZylAlertAnswer presentAlert(TZylAlertKind kind, const QString& caption, const Q
 } // namespace
 
 // A listener has a lookup connection of its own beside its listening one: when the
-// alert comes, the program's sessions may all be waiting on the lock.
+// alert comes, the program's sessions may all be waiting on the lock. The lookup logs on
+// at the first alert that needs it, not at the start: logons on one server take their
+// turns, and an alert comes only after seconds of waiting.
 struct TZylDoaSessionMonitor::Listener {
     QString database;
     std::unique_ptr<Session> lookup;
@@ -171,10 +172,6 @@ void TZylDoaSessionMonitor::ConnectAhead(const QString& username, const QString&
     auto listener = std::make_unique<Listener>();
     listener->database = database;
     listener->lookup = std::make_unique<Session>();
-    listener->lookup->setLogonUsername(username);
-    listener->lookup->setLogonPassword(password);
-    listener->lookup->setLogonDatabase(database);
-    listener->lookup->connectAhead();
     listener->event = std::make_unique<platform::Event>();
     listener->event->connectAhead(username, password, database);
     listenersAhead_.push_back(std::move(listener));
@@ -223,11 +220,6 @@ void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
     listener->lookup->setLogonUsername(session->logonUsername());
     listener->lookup->setLogonPassword(session->logonPassword());
     listener->lookup->setLogonDatabase(database);
-    // The lookup logs on while the listening connection is made: two logons at once,
-    // not one after the other. No alert is handled before it is done (the monitor
-    // lock), and its error reaches the caller as before.
-    std::future<void> lookupLogon =
-        std::async(std::launch::async, [lookup = listener->lookup.get()] { lookup->logOn(); });
 
     platform::Event* event = listener->event.get();
     event->setSession(session);
@@ -247,7 +239,6 @@ void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
             RestartListener(*own, own->event->session());
     });
     event->start();
-    lookupLogon.get();
     listeners_.push_back(std::move(listener));
     detector_->AddDatabase(database, session->logonUsername(), session->logonPassword());
 }
@@ -268,6 +259,13 @@ TZylDoaSessionMonitor::Listener* TZylDoaSessionMonitor::listenerOf(platform::Eve
         if (listener->event.get() == event)
             return listener.get();
     return nullptr;
+}
+
+// Under the monitor lock. A logon error reaches the handler, which gives up that alert.
+Session* TZylDoaSessionMonitor::loggedOnLookup(Listener& listener) {
+    if (!listener.lookup->isConnected())
+        listener.lookup->logOn();
+    return listener.lookup.get();
 }
 
 void TZylDoaSessionMonitor::AlertReceived(platform::Event* listener, const QString& alertName,
@@ -301,7 +299,7 @@ void TZylDoaSessionMonitor::ReadBroadcasts(platform::Event* listener, const QStr
         if (!own || named <= own->lastBroadcast)
             return;
         try {
-            const platform::PgResult rows = own->lookup->executeUnguarded(
+            const platform::PgResult rows = loggedOnLookup(*own)->executeUnguarded(
                 QStringLiteral("select id, melding, avsendar from zyl_session_info.broadcast_messages($1::bigint, "
                                "$2::bigint)"),
                 {{QString::number(own->lastBroadcast)}, {QString::number(named)}});
@@ -361,7 +359,7 @@ void TZylDoaSessionMonitor::AskAboutBlockedSession(platform::Event* listener, co
             if (!message.isEmpty() && !message.contains(QStringLiteral("#%1#").arg(holder->SessionID)))
                 continue;
             try {
-                user = selectText(own->lookup.get(),
+                user = selectText(loggedOnLookup(*own),
                                   QStringLiteral("select zyl_session_info.username_of_blocking_session($1)"),
                                   {platform::BoundValue{holder->SessionID.toInt(), platform::otInteger}});
             } catch (const std::exception&) {
@@ -419,8 +417,11 @@ QList<int> TZylDoaSessionMonitor::ListenerBackendPids() const {
     std::lock_guard monitorLock(monitorLock_);
     QList<int> pids;
     for (const auto& listener : listeners_)
-        if (listener->event->isStarted())
-            pids << listener->event->backendPid() << listener->lookup->backendPid();
+        if (listener->event->isStarted()) {
+            pids << listener->event->backendPid();
+            if (listener->lookup->isConnected())
+                pids << listener->lookup->backendPid();
+        }
     return pids;
 }
 

@@ -57,9 +57,9 @@ public:
     // the listener reach the caller.
     void AddSession(platform::Session* session);
     void RemoveSession(platform::Session* session);
-    // Opens a listener's two connections for this logon on threads of their own while
-    // the caller goes on: the listener made for its database takes them if its
-    // session's logon is still this one. Does nothing once that database has one.
+    // Opens a listener's listening connection for this logon on a thread of its own while
+    // the caller goes on: the listener made for its database takes it if its session's
+    // logon is still this one. Does nothing once that database has one.
     void ConnectAhead(const QString& username, const QString& password, const QString& database);
     // Runs on the listener's thread.
     void AlertReceived(platform::Event* listener, const QString& alertName, const QVariantList& info);
@@ -78,9 +78,10 @@ public:
     QStringList ListenerDatabases() const;
     // The recorded id of the session; empty for a session not recorded or not connected.
     QString SessionIDOf(platform::Session* session) const;
-    // The server process ids of each listening listener's two connections, in the order
-    // the listeners were made; a listener a lost connection ended is left out until a
-    // session of its database connects anew, which starts it again.
+    // The server process ids of each listening listener's connections, in the order the
+    // listeners were made: the listening one, then the lookup once an alert logged it on.
+    // A listener a lost connection ended is left out until a session of its database
+    // connects anew, which starts it again.
     QList<int> ListenerBackendPids() const;
 
 private:
@@ -92,6 +93,7 @@ private:
     void AskAboutBlockedSession(platform::Event* listener, const QString& message);
     void ReadBroadcasts(platform::Event* listener, const QString& message);
     Listener* listenerOf(platform::Event* event) const;
+    platform::Session* loggedOnLookup(Listener& listener);
     // Broadcasts are shown one after another on a thread of their own, so a box waiting
     // for its OK never holds back a blocking alert on the listener's thread.
     void QueueBroadcast(const QString& text);

@@ -83,7 +83,7 @@ TEST(SessionMonitor, AListenerTakesTheConnectionsOpenedAheadForItsDatabase) {
     };
     TZylDoaSessionMonitor& monitor = ZylSessionMonitor();
     monitor.ConnectAhead(QStringLiteral("demo"), QStringLiteral("demo"), database);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastStatements().size() == 2; }, testsupport::kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastStatements().size() == 1; }, testsupport::kPatienceMs));
     const QList<int> ahead = lastStatements().keys();
 
     Session session;
@@ -93,17 +93,13 @@ TEST(SessionMonitor, AListenerTakesTheConnectionsOpenedAheadForItsDatabase) {
     const auto services = servicesOver(&session);
     services->SetConnected(true);
     EXPECT_EQ(monitor.ListenerDatabases().count(database), 1);
-    // Both are the listener's now: the listening one subscribed, the lookup logged on.
+    // The one opened ahead listens now; the lookup has not logged on, as no alert came.
     const QMap<int, QString> statements = lastStatements();
-    QStringList aheadStatements;
-    for (int pid : ahead)
-        aheadStatements << statements.value(pid);
-    EXPECT_EQ(aheadStatements.filter(QRegularExpression(QStringLiteral("^listen "))).size(), 1)
-        << aheadStatements.join(u'|').toStdString();
-    EXPECT_EQ(aheadStatements.filter(QRegularExpression(QStringLiteral("."))).size(), 2)
-        << aheadStatements.join(u'|').toStdString();
-    // No third connection was made for the listener: the session, the two, the detector's.
-    EXPECT_LE(statements.size(), 4);
+    EXPECT_TRUE(statements.value(ahead.value(0)).startsWith(QStringLiteral("listen ")))
+        << statements.value(ahead.value(0)).toStdString();
+    EXPECT_EQ(monitor.ListenerBackendPids().count(ahead.value(0)), 1);
+    // No other connection was made for the listener: the session, the listening one, the detector's.
+    EXPECT_LE(statements.size(), 3);
 }
 
 // One session holds a lock that another, on a thread of its own, waits for.

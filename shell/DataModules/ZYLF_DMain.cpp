@@ -222,7 +222,7 @@ void TZYLFdmMain::ConnectAheadFromCommandLine() {
     if (!SetLogonFromCommandLine(mainSession, QStringLiteral("u"), TCharSet("-/"), true))
         return;
     // The logon and the list session's clone take these; the monitor's listener for the
-    // database, made when the list session connects, takes its two.
+    // database, made when the list session connects, takes its listening one.
     mainSession->connectAhead();
     listSession->setLogonUsername(mainSession->logonUsername());
     listSession->setLogonPassword(mainSession->logonPassword());

@@ -186,8 +186,9 @@ TEST_F(MainDataModule, TheSessionsAndTheAlertListenerLogOnAnewAfterTheServerEnde
     const QVariant roles = selectOn(list, rolesSql), schema = selectOn(list, schemaSql);
     list->commit();
     main->commit();
+    // The listening connection; its lookup logs on only when an alert needs it.
     const QList<int> listeners = ZylSessionMonitor().ListenerBackendPids();
-    ASSERT_EQ(listeners.size(), 2);
+    ASSERT_FALSE(listeners.isEmpty());
     const QList<int> ended = listeners + QList<int>{main->backendPid(), list->backendPid()};
     // A listener serves its database for the process's life: an earlier session of another
     // test login may have made it. Each connection is ended by its own login.
@@ -205,7 +206,7 @@ TEST_F(MainDataModule, TheSessionsAndTheAlertListenerLogOnAnewAfterTheServerEnde
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QList<int> now = ZylSessionMonitor().ListenerBackendPids();
-            return now.size() == 2 && now[0] != 0 && !ended.contains(now[0]);
+            return !now.isEmpty() && now[0] != 0 && !ended.contains(now[0]);
         },
         testsupport::kPatienceMs));
     EXPECT_EQ(selectOn(main, "select 5").toInt(), 5);
