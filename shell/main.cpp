@@ -57,7 +57,7 @@ void startAndRun() {
     ZylSetAlertPresenter(zyl::Ref<IZylAlertPresenter>(new TZylProcessAlertPresenter(QStringLiteral(":/ZYLALERTBOX"))));
     {
         const TL1TraceBlock trace(QStringLiteral("Create ZYLF_DMain"));
-        // The connections open while the module's dialogs, the splash, the fonts and the
+        // The connections open while the rest of the module, the splash, the fonts and the
         // image plugins are made.
         ZYLFdmMain = new TZYLFdmMain(nullptr, TZYLFdmMain::TConnectAhead::FromCommandLine);
     }

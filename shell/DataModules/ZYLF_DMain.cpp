@@ -113,14 +113,6 @@ TZYLFdmMain::TZYLFdmMain(QObject* owner, TConnectAhead connectAhead) : QObject(o
     ZylDirectoryController = new TZylDirectoryController(this);
     ZylDirectoryController->setObjectName(QStringLiteral("ZylDirectoryController"));
 
-    // Activates itself on its first Execute, once the list session is connected.
-    ZylDBListOpenDialog = new TZylDBListOpenDialog(this);
-    ZylDBListOpenDialog->setObjectName(QStringLiteral("ZylDBListOpenDialog"));
-    ZylDBListOpenDialog->SetMetaController(TheMetaController);
-    ZylDBListOpenDialog->SetSession(listSession);
-    ZylDBListOpenDialog->SetActive(false);
-    ZylDBListOpenDialog->SetTitle(QStringLiteral("Åpne liste"));
-
     interfacedMetaController_ = TZYLInterfacedMetaController::Create();
     interfacedMetaController_->SetMetaController(TheMetaController);
     dbRegister_ = zyl::Ref<IZyl_DBregister>(new TZyl_DBregister);
@@ -140,7 +132,7 @@ TZYLFdmMain::~TZYLFdmMain() {
     // The explorer's tree may hold objects over the sessions: it goes before them.
     delete std::exchange(ZylDirectoryController, nullptr);
     // Its lists live on the list session.
-    delete std::exchange(ZylDBListOpenDialog, nullptr);
+    delete std::exchange(dbListOpenDialog_, nullptr);
     delete std::exchange(registerViewerOpenDialog_, nullptr);
     FinalizeViewerDefinitions();
     ZylFreeViewerDefinitions();
@@ -163,6 +155,19 @@ QFileDialog* TZYLFdmMain::RegisterViewerOpenDialog() {
         registerViewerOpenDialog_->setDirectory(registerViewerDirectory_);
     }
     return registerViewerOpenDialog_;
+}
+
+TZylDBListOpenDialog* TZYLFdmMain::ZylDBListOpenDialog() {
+    if (!dbListOpenDialog_) {
+        // Activates itself on its first Execute, once the list session is connected.
+        dbListOpenDialog_ = new TZylDBListOpenDialog(this);
+        dbListOpenDialog_->setObjectName(QStringLiteral("ZylDBListOpenDialog"));
+        dbListOpenDialog_->SetMetaController(TheMetaController);
+        dbListOpenDialog_->SetSession(listSession);
+        dbListOpenDialog_->SetActive(false);
+        dbListOpenDialog_->SetTitle(QStringLiteral("Åpne liste"));
+    }
+    return dbListOpenDialog_;
 }
 
 TZYLFdmMain::TInitializeResult TZYLFdmMain::Initialize(int defaultApplicationId) {

@@ -40,7 +40,7 @@ class TZYLFdmMain : public QObject,
 public:
     // Also sets up the viewer definitions with this module as their application.
     // FromCommandLine: the connections are asked for as soon as the sessions exist, so they
-    // open while the rest of the module and its dialogs are made (ConnectAheadFromCommandLine).
+    // open while the rest of the module is made (ConnectAheadFromCommandLine).
     enum class TConnectAhead { No, FromCommandLine };
     explicit TZYLFdmMain(QObject* owner = nullptr, TConnectAhead connectAhead = TConnectAhead::No);
     ~TZYLFdmMain() override;
@@ -132,7 +132,9 @@ public:
     // objects together, and the first window never needs it.
     QFileDialog* RegisterViewerOpenDialog();
     TZylDirectoryController* ZylDirectoryController;
-    TZylDBListOpenDialog* ZylDBListOpenDialog;
+    // Picks a stored list on the list session. Made when first asked, like the file dialog
+    // above: its window is not needed before the main window shows.
+    TZylDBListOpenDialog* ZylDBListOpenDialog();
 
 private:
     // Offers to upgrade modules older than their registered versions, restarting the
@@ -148,6 +150,7 @@ private:
     zyl::Ref<IZYLMetaControllerEx> interfacedMetaController_;
     zyl::Ref<IZylDBServices> dbServices_;
     QFileDialog* registerViewerOpenDialog_ = nullptr;
+    TZylDBListOpenDialog* dbListOpenDialog_ = nullptr;
     QString registerViewerDirectory_;
     zyl::Ref<IZYLPostOfficeEx> postOffice_;
     zyl::Ref<IZyl_DBregister> dbRegister_;

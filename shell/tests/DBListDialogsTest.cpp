@@ -315,7 +315,7 @@ TEST(DBListDialogsInTheProgram, TheOpenDialogPicksAListOnTheListSession) {
     ZylResetDBListDialogState();
     ASSERT_EQ(testsupport::startDataModule(QStringLiteral("demo"), {QStringLiteral("-a"), QStringLiteral("1")}),
               TZYLFdmMain::TInitializeResult::Continue);
-    TZylDBListOpenDialog* open = ZYLFdmMain->ZylDBListOpenDialog;
+    TZylDBListOpenDialog* open = ZYLFdmMain->ZylDBListOpenDialog();
     EXPECT_EQ(open->Window()->windowTitle(), QStringLiteral("Åpne liste"));
     QStringList multiLists;
     inNextModal([&](QWidget*) {
