@@ -160,7 +160,7 @@ void TZylDoaSessionMonitor::RemoveSession(Session* session) {
 }
 
 void TZylDoaSessionMonitor::ConnectAhead(const QString& username, const QString& password,
-                                         const QString& database) {
+                                         const QString& database, std::shared_future<void> after) {
     std::lock_guard monitorLock(monitorLock_);
     if (shutDown_)
         return;
@@ -173,7 +173,7 @@ void TZylDoaSessionMonitor::ConnectAhead(const QString& username, const QString&
     listener->database = database;
     listener->lookup = std::make_unique<Session>();
     listener->event = std::make_unique<platform::Event>();
-    listener->event->connectAhead(username, password, database);
+    listener->event->connectAhead(username, password, database, std::move(after));
     listenersAhead_.push_back(std::move(listener));
 }
 

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -58,9 +59,11 @@ public:
     void AddSession(platform::Session* session);
     void RemoveSession(platform::Session* session);
     // Opens a listener's listening connection for this logon on a thread of its own while
-    // the caller goes on: the listener made for its database takes it if its session's
-    // logon is still this one. Does nothing once that database has one.
-    void ConnectAhead(const QString& username, const QString& password, const QString& database);
+    // the caller goes on, after the logon `after` stands for when that is valid: the
+    // listener made for its database takes it if its session's logon is still this one.
+    // Does nothing once that database has one.
+    void ConnectAhead(const QString& username, const QString& password, const QString& database,
+                      std::shared_future<void> after = {});
     // Runs on the listener's thread.
     void AlertReceived(platform::Event* listener, const QString& alertName, const QVariantList& info);
 

@@ -38,10 +38,11 @@ Event::~Event() {
         closeConnection();
 }
 
-void Event::connectAhead(const QString& username, const QString& password, const QString& database) {
+void Event::connectAhead(const QString& username, const QString& password, const QString& database,
+                         std::shared_future<void> after) {
     if (conn_ || isStarted())
         return;
-    connectAhead_ = std::make_unique<ConnectAhead>(username, password, database);
+    connectAhead_ = std::make_unique<ConnectAhead>(username, password, database, nullptr, std::move(after));
 }
 
 void Event::start() {

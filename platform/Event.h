@@ -19,6 +19,7 @@
 #include <QVariantList>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -60,8 +61,10 @@ public:
     void setOnError(ErrorHandler handler) { onError_ = std::move(handler); }
 
     // Opens the listening connection for this logon on a thread of its own while the
-    // caller goes on; the next start() takes it when its session's logon is this one.
-    void connectAhead(const QString& username, const QString& password, const QString& database);
+    // caller goes on, after the logon `after` stands for when that is valid; the next
+    // start() takes it when its session's logon is this one.
+    void connectAhead(const QString& username, const QString& password, const QString& database,
+                      std::shared_future<void> after = {});
 
     // Connects (or reuses the kept connection) and registers before it returns, so
     // nothing sent afterwards is missed. Raises DatabaseError when the logon fails and

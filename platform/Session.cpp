@@ -184,11 +184,13 @@ Session::~Session() {
 
 // ---------------------------------------------------------------- logon
 
-void Session::connectAhead() {
+std::shared_future<void> Session::connectAhead(std::shared_future<void> after) {
     std::lock_guard lock(mutex_);
-    if (conn_) return;
+    if (conn_) return {};
     // The connection is set up on its thread too: the logon that takes it has no round trip left.
-    connectAhead_ = std::make_unique<ConnectAhead>(logonUsername_, logonPassword_, logonDatabase_, setUpConnectionAhead);
+    connectAhead_ = std::make_unique<ConnectAhead>(logonUsername_, logonPassword_, logonDatabase_, setUpConnectionAhead,
+                                                   std::move(after));
+    return connectAhead_->loggedOn();
 }
 
 void Session::logOn() {

@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -68,8 +69,10 @@ public:
     std::function<void(Session*)> onChange;
 
     // Opens the connection for the logon fields as they are now on a thread of its own
-    // (platform/PgConnectAhead.h); the next logOn() takes it. Nothing when connected.
-    void connectAhead();
+    // (platform/PgConnectAhead.h), after the logon `after` stands for when that is valid;
+    // the next logOn() takes it. Gives what stands for this logon being done; nothing
+    // (not valid) when connected.
+    std::shared_future<void> connectAhead(std::shared_future<void> after = {});
     // Raises DatabaseError with the server's (or libpq's) message. On a session whose
     // connection was lost it connects anew.
     void logOn();

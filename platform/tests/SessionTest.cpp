@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -955,7 +957,9 @@ TEST_F(SessionConnectAhead, AChangedOrFailedLogonMakesItsOwnAttemptAndNothingIsL
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto s = taggedSession(QString::fromLatin1(c.aheadPassword));
-        s->connectAhead();
+        const std::shared_future<void> loggedOn = s->connectAhead();
+        // Done, failed or not: an attempt waiting for it goes on.
+        ASSERT_EQ(loggedOn.wait_for(std::chrono::milliseconds(testsupport::kPatienceMs)), std::future_status::ready);
         s->setLogonPassword(QString::fromLatin1(c.logonPassword));
         try {
             s->logOn();
@@ -966,6 +970,22 @@ TEST_F(SessionConnectAhead, AChangedOrFailedLogonMakesItsOwnAttemptAndNothingIsL
         EXPECT_FALSE(s->isConnected());
         ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().isEmpty(); }, testsupport::kPatienceMs));
     }
+}
+
+// Logons take their turns on the server: an attempt after another waits for its logon.
+TEST_F(SessionConnectAhead, AnAttemptAfterAnotherLogsOnOnlyOnceThatOneIsDone) {
+    std::promise<void> first;
+    auto s = taggedSession(QStringLiteral("demo"));
+    const std::shared_future<void> loggedOn = s->connectAhead(first.get_future().share());
+    QTest::qWait(300);
+    EXPECT_TRUE(taggedBackends().isEmpty());
+    EXPECT_EQ(loggedOn.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    first.set_value();
+    ASSERT_EQ(loggedOn.wait_for(std::chrono::milliseconds(testsupport::kPatienceMs)), std::future_status::ready);
+    ASSERT_EQ(taggedBackends().size(), 1);
+    s->logOn();
+    EXPECT_EQ(s->backendPid(), taggedBackends().value(0));
 }
 
 TEST_F(SessionConnectAhead, AConnectionNobodyTookIsClosedWithItsSession) {

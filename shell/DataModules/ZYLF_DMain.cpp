@@ -227,14 +227,16 @@ void TZYLFdmMain::ConnectAheadFromCommandLine() {
     if (!SetLogonFromCommandLine(mainSession, QStringLiteral("u"), TCharSet("-/"), true))
         return;
     // The logon and the list session's clone take these; the monitor's listener for the
-    // database, made when the list session connects, takes its listening one.
-    mainSession->connectAhead();
+    // database, made when the list session connects, takes its listening one. The logon
+    // waits for the main session's alone, so that one logs on first; the other two, not
+    // wanted before the upgrade check is done, follow it.
+    const std::shared_future<void> mainLoggedOn = mainSession->connectAhead();
     listSession->setLogonUsername(mainSession->logonUsername());
     listSession->setLogonPassword(mainSession->logonPassword());
     listSession->setLogonDatabase(mainSession->logonDatabase());
-    listSession->connectAhead();
+    listSession->connectAhead(mainLoggedOn);
     ZylSessionMonitor().ConnectAhead(mainSession->logonUsername(), mainSession->logonPassword(),
-                                     mainSession->logonDatabase());
+                                     mainSession->logonDatabase(), mainLoggedOn);
 }
 
 bool TZYLFdmMain::UpgradeModulesAtStartUp() {
