@@ -46,8 +46,8 @@ TZylAlertAnswer presentAlert(TZylAlertKind kind, const QString& caption, const Q
 // turns, and an alert comes only after seconds of waiting.
 struct TZylDoaSessionMonitor::Listener {
     QString database;
-    std::unique_ptr<Session> lookup;
-    std::unique_ptr<platform::Event> event;
+    std::unique_ptr<Session> lookup = std::make_unique<Session>();
+    std::unique_ptr<platform::Event> event = std::make_unique<platform::Event>();
     qint64 lastBroadcast = 0;   // the newest broadcast shown or sent before the listener began
 };
 
@@ -171,8 +171,6 @@ void TZylDoaSessionMonitor::ConnectAhead(const QString& username, const QString&
     TakeListenerAhead(database);
     auto listener = std::make_unique<Listener>();
     listener->database = database;
-    listener->lookup = std::make_unique<Session>();
-    listener->event = std::make_unique<platform::Event>();
     listener->event->connectAhead(username, password, database, std::move(after));
     listenersAhead_.push_back(std::move(listener));
 }
@@ -213,8 +211,6 @@ void TZylDoaSessionMonitor::EnsureAlertListener(Session* session) {
     if (!listener) {
         listener = std::make_unique<Listener>();
         listener->database = database;
-        listener->lookup = std::make_unique<Session>();
-        listener->event = std::make_unique<platform::Event>();
     }
     listener->lastBroadcast = names.value(0, 2).toLongLong();
     listener->lookup->setLogonUsername(session->logonUsername());

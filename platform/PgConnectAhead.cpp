@@ -8,29 +8,27 @@ namespace platform {
 
 ConnectAhead::ConnectAhead(const QString& username, const QString& password, const QString& database,
                            std::function<void(PGconn*)> setUp, std::shared_future<void> after)
-    : ConnectAhead(username, password, database, std::move(setUp), std::move(after),
-                   std::make_shared<std::promise<void>>()) {}
-
-ConnectAhead::ConnectAhead(const QString& username, const QString& password, const QString& database,
-                           std::function<void(PGconn*)> setUp, std::shared_future<void> after,
-                           std::shared_ptr<std::promise<void>> loggedOn)
-    : username_(username), password_(password), database_(database), loggedOn_(loggedOn->get_future().share()),
+    : username_(username), password_(password), database_(database),
       opening_(std::async(std::launch::async, [username, password, database, setUp = std::move(setUp),
-                                               after = std::move(after), loggedOn = std::move(loggedOn)]() -> PGconn* {
+                                               after = std::move(after), loggedOn = &loggedOnPromise_]() -> PGconn* {
           if (after.valid())
               after.wait();
           PGconn* conn = nullptr;
           try {
               conn = openConnection(username, password, database);
-              loggedOn->set_value();
+          } catch (...) {
+              // The logon's own attempt tells the user why.
+          }
+          loggedOn->set_value();
+          if (!conn)
+              return nullptr;
+          try {
               if (setUp)
                   setUp(conn);
               return conn;
           } catch (...) {
-              if (!conn)
-                  loggedOn->set_value();
               PQfinish(conn);
-              return nullptr;   // the logon's own attempt tells the user why
+              return nullptr;
           }
       })) {}
 

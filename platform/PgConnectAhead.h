@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <future>
-#include <memory>
 
 typedef struct pg_conn PGconn;
 
@@ -36,14 +35,13 @@ public:
     std::shared_future<void> loggedOn() const { return loggedOn_; }
 
 private:
-    ConnectAhead(const QString& username, const QString& password, const QString& database,
-                 std::function<void(PGconn*)> setUp, std::shared_future<void> after,
-                 std::shared_ptr<std::promise<void>> loggedOn);
-
     const QString username_;
     const QString password_;
     const QString database_;
-    std::shared_future<void> loggedOn_;
+    // Set by the attempt's thread, which has ended before these go: opening_ is waited for
+    // by take() and the destructor, and goes first.
+    std::promise<void> loggedOnPromise_;
+    const std::shared_future<void> loggedOn_ = loggedOnPromise_.get_future().share();
     std::future<PGconn*> opening_;
 };
 
