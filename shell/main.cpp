@@ -11,6 +11,7 @@
 #include "platform/FreedMemory.h"
 #include "platform/LocalTimeZone.h"
 #include "shell/DataModules/ZYLF_DMain.h"
+#include "shell/Forms/ZYLF_FMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
 #include "shell/Units/ZYLF_UApplicationUnits.h"
 #include "schema/ZYL_DoaMetaController.h"
@@ -64,6 +65,9 @@ void startAndRun() {
     const std::future<void> imagePlugins = ZylLoadImagePluginsAhead();
     // The splash shows before the logon, so the logon dialog appears over it.
     ShowSplashScreen();
+    // The main window's controls need no database: they are made while the logon is under
+    // way, and the window is filled once the metadata is read.
+    auto mainWindow = std::make_unique<TFormMain>(nullptr, TFormMain::TFill::Later);
     const auto initialized = [] {
         const TL1TraceBlock trace(QStringLiteral("Initialize ZYLF_DMain"));
         return ZYLFdmMain->Initialize(-1);
@@ -84,7 +88,7 @@ void startAndRun() {
     }
     ZylSetBrowseImplementation(zyl::Ref<IZylBrowseImplementation>(new TZYLStandardBrowseImplementation));
     browseFromCommandLine();
-    RunApplication(ZylProductName() + QStringLiteral(", Tolvek"));
+    RunApplication(ZylProductName() + QStringLiteral(", Tolvek"), std::move(mainWindow));
 }
 
 void finalize() {

@@ -44,6 +44,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TFormMain* FormMain = nullptr;
 
 namespace {
@@ -71,7 +73,7 @@ void ZylSetActionHint(QAction* action, const QString& hint) {
     action->setStatusTip(longHint.isEmpty() ? shortHint : longHint);
 }
 
-TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
+TFormMain::TFormMain(QWidget* parent, TFill fill) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FormMain"));
     resize(908, 692);
     {
@@ -80,6 +82,13 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
         createActions();
         createMenus();
     }
+    if (fill == TFill::AtOnce)
+        Fill();
+}
+
+void TFormMain::Fill() {
+    if (std::exchange(filled_, true))
+        return;
     ZylSetMainForm(this, MdiArea);
     formCreate();
     if (ZYLFdmMain)

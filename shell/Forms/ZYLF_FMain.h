@@ -52,8 +52,15 @@ class StatusBar;
 class TFormMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFormMain(QWidget* parent = nullptr);
+    // The controls need nothing from the database: the start makes them while its logon
+    // is under way and fills the window once the metadata is read.
+    enum class TFill { AtOnce, Later };
+    explicit TFormMain(QWidget* parent = nullptr, TFill fill = TFill::AtOnce);
     ~TFormMain() override;
+
+    // The parts read from the database: the menus that depend on the user, the
+    // navigator and the window's settings. Once only.
+    void Fill();
 
     QMdiArea* MdiArea;
     QWidget* MainControlBar;
@@ -202,6 +209,7 @@ private:
     QPointer<QMenuBar> mergedMenuBar_;
     QTimer* sizeMoveTimer_ = nullptr;
     bool inSizeMove_ = false;
+    bool filled_ = false;
     int navigatorWidth_ = 0;
     // Weak: the directories belong to the directory controller.
     zyl::Ref<IZylDirectoryContentObject> selectionRoot_, navigatorDirectory_, lastUsedDirectory_,

@@ -27,15 +27,17 @@ QString ZylProductName() {
     return QStringLiteral("Zylvard");
 }
 
-void RunApplication(const QString& title) {
+void RunApplication(const QString& title, std::unique_ptr<TFormMain> mainWindow) {
     if (SplashScreen)
         SplashScreen->repaint();
     QGuiApplication::setApplicationDisplayName(ZylProductName());
 
-    const auto mainWindow = [] {
+    {
         const TL1TraceBlock trace(QStringLiteral("Create FormMain"));
-        return std::make_unique<TFormMain>();
-    }();
+        if (!mainWindow)
+            mainWindow = std::make_unique<TFormMain>(nullptr, TFormMain::TFill::Later);
+        mainWindow->Fill();
+    }
     FormMain = mainWindow.get();
     const zyl::Ref<IZylDBServices> services = ZYLFdmMain->GetDBServices();
     FormMain->StatusPanel(2)->setText(services->GetLogonUsername() + QLatin1Char('@') + services->GetLogonDatabase());

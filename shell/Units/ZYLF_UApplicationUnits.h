@@ -3,8 +3,13 @@
 
 #include <QString>
 
-// Returns when the message loop ends (the main window was closed).
-void RunApplication(const QString& title);
+#include <memory>
+
+class TFormMain;
+
+// Returns when the message loop ends (the main window was closed). Without a main
+// window, one is made here.
+void RunApplication(const QString& title, std::unique_ptr<TFormMain> mainWindow = {});
 
 // The product name, which is also the application title.
 QString ZylProductName();

@@ -1,5 +1,6 @@
 // The run routine and the program itself against the demo database.
 #include "foundation/L1Utils.h"
+#include "foundation/ZylMainMdiArea.h"
 #include "platform/Query.h"
 #include "platform/Session.h"
 #include "shell/DataModules/ZYLF_DMain.h"
@@ -99,6 +100,32 @@ TEST_F(RunApplicationTest, TheAboutBoxIsMadeWhenFirstAskedAndShownByItsAction) {
     EXPECT_EQ(FormVersionInfo, nullptr);
     EXPECT_EQ(caption, "Zylvard");
     EXPECT_TRUE(modules.startsWith(QCoreApplication::applicationFilePath() + "\n")) << modules.toStdString();
+}
+
+// The program makes its main window's controls before it logs on; the run fills it.
+TEST(RunApplicationWithWindowMadeFirst, FillsTheWindowMadeBeforeTheLogon) {
+    ZYLFdmMain = new TZYLFdmMain;
+    SetCommandLineParameters({"zylvard", "-u", "demo/demo@" + testsupport::serviceName()});
+    auto window = std::make_unique<TFormMain>(nullptr, TFormMain::TFill::Later);
+    TFormMain* made = window.get();
+    EXPECT_NE(ZylMainForm(), made);
+    EXPECT_EQ(made->ZylDirectoryDCOutBar->GroupCount(), 0);
+    ASSERT_EQ(ZYLFdmMain->Initialize(-1), TZYLFdmMain::TInitializeResult::Continue);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        checked = true;
+        EXPECT_EQ(FormMain, made);
+        EXPECT_EQ(ZylMainForm(), made);
+        EXPECT_TRUE(made->isVisible());
+        // The navigator's groups and the start menu's categories come from the database.
+        EXPECT_GT(made->ZylDirectoryDCOutBar->GroupCount(), 0);
+        EXPECT_GT(made->StartMenu->actions().size(), 6);
+        made->close();
+    });
+    RunApplication("Zylvard, Tolvek", std::move(window));
+    EXPECT_TRUE(checked);
+    delete std::exchange(ZYLFdmMain, nullptr);
+    SetCommandLineParameters({});
 }
 
 // The built program, started as a user would, names both its sessions on the server.
