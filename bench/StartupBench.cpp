@@ -78,13 +78,15 @@ public:
         if (!process_.waitForStarted())
             throw std::runtime_error("the program did not start: " + process_.errorString().toStdString());
     }
-    // Waits for both named sessions; the program ending first is an error.
+    // Waits for both named sessions; the program ending first is an error. A question each
+    // millisecond: asked every 0.2 ms, the bench's own work took 15-20 ms of processor time
+    // in each start of the program, on the cores the program runs on.
     void waitForNamedSessions(PGconn* observer, const std::string& since)
     {
         while (namedSessionsSince(observer, since) < 2) {
             if (process_.state() != QProcess::Running)
                 throw std::runtime_error("the program ended before naming its sessions");
-            QThread::usleep(200);
+            QThread::usleep(1000);
         }
     }
     void end()
