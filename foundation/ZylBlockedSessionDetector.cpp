@@ -63,6 +63,10 @@ void TZylBlockedSessionDetector::run() {
         QString::number(secondsSetting(ZylBlockedRepeatIntervalValue(), 30)),
     };
     std::unique_lock lock(lock_);
+    // The first round waits one period too: a wait is signalled only once it has lasted
+    // the minimum wait, so nothing is lost, and the program's start is not shared with a
+    // logon of this thread's own.
+    wake_.wait_for(lock, kPeriod, [this] { return stop_; });
     while (!stop_) {
         const std::vector<Target> targets = targets_;
         lock.unlock();

@@ -1,7 +1,8 @@
 #pragma once
-// Every running client drives the server's detection of blocked sessions: every 3 s it
-// calls zyl_session_info.signal_blocked_sessions for each logon database, on a
-// connection and thread of its own, and commits. The server runs it at most every 2 s
+// Every running client drives the server's detection of blocked sessions: every 3 s,
+// from 3 s after its first database was added, it calls
+// zyl_session_info.signal_blocked_sessions for each logon database, on a connection and
+// thread of its own, and commits. The server runs it at most every 2 s
 // whatever the number of clients, signals a wait once it has lasted the minimum wait and
 // the same wait again only after the repeat interval; the two are read from the settings
 // at every call.
