@@ -34,8 +34,12 @@ QStringList CommandLineParameters() {
 }
 
 QString GetCommandLineValue(const QString& name, const TCharSet& switchChars, bool ignoreCase) {
+    return GetCommandLineValue(CommandLineParameters(), name, switchChars, ignoreCase);
+}
+
+QString GetCommandLineValue(const QStringList& parameters, const QString& name, const TCharSet& switchChars,
+                            bool ignoreCase) {
     const QString wanted = ignoreCase ? name.toUpper() : name;
-    const QStringList parameters = CommandLineParameters();
     QString switchName;
     for (int i = 0; i + 1 < parameters.size(); ++i) {
         if (isSwitch(parameters[i], switchChars)) {

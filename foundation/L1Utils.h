@@ -27,6 +27,9 @@ QString ZylGetTempFileName();
 // The value following the switch `name` (written after one of the switch characters)
 // among the command-line parameters; empty when absent or followed by another switch.
 QString GetCommandLineValue(const QString& name, const TCharSet& switchChars, bool ignoreCase);
+// The same among the given parameters (index 0 is the program).
+QString GetCommandLineValue(const QStringList& parameters, const QString& name, const TCharSet& switchChars,
+                            bool ignoreCase);
 // The parameters GetCommandLineValue reads (index 0 is the program); by default the
 // application's arguments. Tests set their own and reset with an empty list.
 void SetCommandLineParameters(const QStringList& parameters);

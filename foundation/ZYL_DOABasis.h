@@ -6,8 +6,10 @@
 #include "foundation/L1CharSet.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 class Query;
@@ -123,9 +125,17 @@ void CopySessionRolesAndSchema(platform::Session* source, platform::Session* tar
 // holds and then reports the lock error, instead of freezing; rollbacks keep the setting.
 void LimitLockWaits(IZylDBServices* services);
 
-// Fills the session's logon from the command-line switch whose value is
-// user/password@database; false (session unchanged) when the value is missing or
-// not of that form.
+// The logon given by the command-line switch whose value is user/password@database;
+// nothing when the value is missing or not of that form.
+struct TZylLogon {
+    QString username;
+    QString password;
+    QString database;
+};
+std::optional<TZylLogon> LogonFromCommandLine(const QStringList& parameters, const QString& switchName,
+                                              const TCharSet& switchChars, bool ignoreCase);
+// Fills the session's logon from that switch among the program's parameters; false
+// (session unchanged) when there is none.
 bool SetLogonFromCommandLine(platform::Session* session, const QString& switchName,
                              const TCharSet& switchChars, bool ignoreCase);
 

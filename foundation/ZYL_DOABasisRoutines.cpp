@@ -101,17 +101,26 @@ void CloneOracleSession(Session* source, Session* target) {
     RefreshMonitoredSession(target);
 }
 
-bool SetLogonFromCommandLine(Session* session, const QString& switchName, const TCharSet& switchChars,
-                             bool ignoreCase) {
-    ZYL_ASSERT(session);
-    const QString value = GetCommandLineValue(switchName, switchChars, ignoreCase);
+std::optional<TZylLogon> LogonFromCommandLine(const QStringList& parameters, const QString& switchName,
+                                              const TCharSet& switchChars, bool ignoreCase) {
+    const QString value = GetCommandLineValue(parameters, switchName, switchChars, ignoreCase);
     const qsizetype slash = value.indexOf(QLatin1Char('/'));
     const qsizetype at = value.indexOf(QLatin1Char('@'));
     if (value.isEmpty() || slash < 0 || at < slash)
+        return std::nullopt;
+    return TZylLogon{value.left(slash), value.mid(slash + 1, at - slash - 1), value.mid(at + 1)};
+}
+
+bool SetLogonFromCommandLine(Session* session, const QString& switchName, const TCharSet& switchChars,
+                             bool ignoreCase) {
+    ZYL_ASSERT(session);
+    const std::optional<TZylLogon> logon =
+        LogonFromCommandLine(CommandLineParameters(), switchName, switchChars, ignoreCase);
+    if (!logon)
         return false;
-    session->setLogonUsername(value.left(slash));
-    session->setLogonPassword(value.mid(slash + 1, at - slash - 1));
-    session->setLogonDatabase(value.mid(at + 1));
+    session->setLogonUsername(logon->username);
+    session->setLogonPassword(logon->password);
+    session->setLogonDatabase(logon->database);
     return true;
 }
 

@@ -93,6 +93,13 @@ void setUpConnectionAhead(PGconn* conn) {
     PQclear(PQexec(conn, kCounterQuery));
 }
 
+// The attempt made before any session, until the first session that connects ahead takes it.
+std::mutex firstAttemptMutex;
+std::unique_ptr<ConnectAhead>& firstAttempt() {
+    static std::unique_ptr<ConnectAhead> attempt;
+    return attempt;
+}
+
 // A command that reports rows it inserted, updated or deleted has written.
 bool wroteRows(const PGresult* r) {
     const QByteArray tag(PQcmdStatus(const_cast<PGresult*>(r)));
@@ -187,10 +194,20 @@ Session::~Session() {
 std::shared_future<void> Session::connectAhead(std::shared_future<void> after) {
     std::lock_guard lock(mutex_);
     if (conn_) return {};
+    {
+        std::lock_guard first(firstAttemptMutex);
+        connectAhead_ = std::move(firstAttempt());
+    }
     // The connection is set up on its thread too: the logon that takes it has no round trip left.
-    connectAhead_ = std::make_unique<ConnectAhead>(logonUsername_, logonPassword_, logonDatabase_, setUpConnectionAhead,
-                                                   std::move(after));
+    if (!connectAhead_)
+        connectAhead_ = std::make_unique<ConnectAhead>(logonUsername_, logonPassword_, logonDatabase_,
+                                                       setUpConnectionAhead, std::move(after));
     return connectAhead_->loggedOn();
+}
+
+void Session::connectAheadOfSessions(const QString& username, const QString& password, const QString& database) {
+    std::lock_guard first(firstAttemptMutex);
+    firstAttempt() = std::make_unique<ConnectAhead>(username, password, database, setUpConnectionAhead);
 }
 
 void Session::logOn() {

@@ -73,6 +73,10 @@ public:
     // the next logOn() takes it. Gives what stands for this logon being done; nothing
     // (not valid) when connected.
     std::shared_future<void> connectAhead(std::shared_future<void> after = {});
+    // A logon known before any session is made (the program's command line) starts here on
+    // a thread of its own. The first session that connects ahead takes this attempt instead
+    // of making one; its logon gets the connection when the logon fields are the same.
+    static void connectAheadOfSessions(const QString& username, const QString& password, const QString& database);
     // Raises DatabaseError with the server's (or libpq's) message. On a session whose
     // connection was lost it connects anew.
     void logOn();

@@ -5,11 +5,13 @@
 #include "foundation/L1TraceBlock.h"
 #include "foundation/ZylBuiltInImage.h"
 #include "foundation/L1Utils.h"
+#include "foundation/ZYL_DOABasis.h"
 #include "foundation/ZYL_SessionMonitor.h"
 #include "foundation/ZylProcessAlertPresenter.h"
 #include "foundation/ZylScreenCursors.h"
 #include "platform/FreedMemory.h"
 #include "platform/LocalTimeZone.h"
+#include "platform/Session.h"
 #include "shell/DataModules/ZYLF_DMain.h"
 #include "shell/Forms/ZYLF_FMain.h"
 #include "shell/Forms/ZYLF_FSplash.h"
@@ -24,9 +26,11 @@
 #include "shell/Units/ZylGeometryMap.h"
 #include "viewers/ZylLinkedPackages.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include <future>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -46,6 +50,21 @@ void browseFromCommandLine() {
             ZylHandleCurrentException();
         }
     });
+}
+
+// The logon on the command line goes ahead of Qt's application, which takes a while to
+// make. The attempt's thread names its connection after the application, whose name the
+// application would set meanwhile: it is set first, as the application sets it.
+void connectAheadOfTheApplication(int argc, char** argv) {
+    QStringList parameters;
+    for (int i = 0; i < argc; ++i)
+        parameters << QString::fromLocal8Bit(argv[i]);
+    const std::optional<TZylLogon> logon =
+        LogonFromCommandLine(parameters, QStringLiteral("u"), TCharSet("-/"), true);
+    if (!logon)
+        return;
+    QCoreApplication::setApplicationName(QFileInfo(parameters.value(0)).fileName());
+    platform::Session::connectAheadOfSessions(logon->username, logon->password, logon->database);
 }
 
 void startAndRun() {
@@ -116,6 +135,7 @@ int main(int argc, char** argv) {
     // Before the application starts any thread: they set the heap and the environment.
     platform::keepFreedMemory();
     platform::nameLocalTimeZone();
+    connectAheadOfTheApplication(argc, argv);
     ZylApplication app(argc, argv);
     ZylStartGeometryMap(&app);
     int exitCode = 0;

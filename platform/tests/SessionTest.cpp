@@ -988,6 +988,26 @@ TEST_F(SessionConnectAhead, AnAttemptAfterAnotherLogsOnOnlyOnceThatOneIsDone) {
     EXPECT_EQ(s->backendPid(), taggedBackends().value(0));
 }
 
+// The program starts its command line's logon before it makes any session.
+TEST_F(SessionConnectAhead, AnAttemptMadeBeforeAnySessionGoesToTheFirstSessionThatConnectsAhead) {
+    auto first = taggedSession(QStringLiteral("demo"));
+    Session::connectAheadOfSessions(first->logonUsername(), first->logonPassword(), first->logonDatabase());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taggedBackends().size() == 1; }, testsupport::kPatienceMs));
+    const int opened = taggedBackends().value(0);
+
+    first->connectAhead();
+    first->logOn();
+    EXPECT_EQ(first->backendPid(), opened);
+    EXPECT_EQ(taggedBackends(), QList<int>{opened});
+
+    // Taken once: the next session makes its own.
+    auto second = taggedSession(QStringLiteral("demo"));
+    second->connectAhead();
+    second->logOn();
+    EXPECT_NE(second->backendPid(), opened);
+    EXPECT_EQ(taggedBackends().size(), 2);
+}
+
 TEST_F(SessionConnectAhead, AConnectionNobodyTookIsClosedWithItsSession) {
     auto s = taggedSession(QStringLiteral("demo"));
     s->connectAhead();

@@ -229,7 +229,8 @@ void TZYLFdmMain::ConnectAheadFromCommandLine() {
     // The logon and the list session's clone take these; the monitor's listener for the
     // database, made when the list session connects, takes its listening one. The logon
     // waits for the main session's alone, so that one logs on first; the other two, not
-    // wanted before the upgrade check is done, follow it.
+    // wanted before the upgrade check is done, follow it. The program's start made the main
+    // session's attempt before Qt's application; the main session takes that one.
     const std::shared_future<void> mainLoggedOn = mainSession->connectAhead();
     listSession->setLogonUsername(mainSession->logonUsername());
     listSession->setLogonPassword(mainSession->logonPassword());
