@@ -95,10 +95,7 @@ void setUpConnectionAhead(PGconn* conn) {
 
 // The attempt made before any session, until the first session that connects ahead takes it.
 std::mutex firstAttemptMutex;
-std::unique_ptr<ConnectAhead>& firstAttempt() {
-    static std::unique_ptr<ConnectAhead> attempt;
-    return attempt;
-}
+std::unique_ptr<ConnectAhead> firstAttempt;
 
 // A command that reports rows it inserted, updated or deleted has written.
 bool wroteRows(const PGresult* r) {
@@ -196,7 +193,7 @@ std::shared_future<void> Session::connectAhead(std::shared_future<void> after) {
     if (conn_) return {};
     {
         std::lock_guard first(firstAttemptMutex);
-        connectAhead_ = std::move(firstAttempt());
+        connectAhead_ = std::move(firstAttempt);
     }
     // The connection is set up on its thread too: the logon that takes it has no round trip left.
     if (!connectAhead_)
@@ -207,7 +204,7 @@ std::shared_future<void> Session::connectAhead(std::shared_future<void> after) {
 
 void Session::connectAheadOfSessions(const QString& username, const QString& password, const QString& database) {
     std::lock_guard first(firstAttemptMutex);
-    firstAttempt() = std::make_unique<ConnectAhead>(username, password, database, setUpConnectionAhead);
+    firstAttempt = std::make_unique<ConnectAhead>(username, password, database, setUpConnectionAhead);
 }
 
 void Session::logOn() {
